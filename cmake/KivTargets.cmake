@@ -1,0 +1,39 @@
+# Shared compile settings and the source-selection rule used by every directory.
+#
+# Sources ending in _win32.cpp are built only for Windows, sources ending in
+# _posix.cpp only elsewhere; every other source in a platform-neutral directory
+# must build on both.
+
+add_library(kiv_options INTERFACE)
+target_include_directories(kiv_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(kiv_options INTERFACE KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(WIN32)
+  target_compile_definitions(kiv_options INTERFACE
+    UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+  target_compile_options(kiv_options INTERFACE -Wall -Wextra -Wno-unused-parameter
+    -Wno-cast-function-type -Wno-missing-field-initializers)
+  target_link_options(kiv_options INTERFACE -static -static-libgcc -static-libstdc++)
+else()
+  target_compile_options(kiv_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+  if(KIV_SANITIZE)
+    target_compile_options(kiv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+    target_link_options(kiv_options INTERFACE -fsanitize=address,undefined)
+  endif()
+endif()
+
+# kiv_collect_sources(<out-var> <dir>...): every .cpp below the directories,
+# filtered by the platform suffix rule above.
+function(kiv_collect_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  if(WIN32)
+    list(FILTER result EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER result EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

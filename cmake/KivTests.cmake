@@ -1,0 +1,41 @@
+include(GoogleTest)
+
+if(WIN32)
+  # One Xvfb display and one persistent wineserver for the whole test run.
+  set(KIV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  set(KIV_DISPLAY ":47" CACHE STRING "X display the Windows tests use")
+  add_test(NAME wine.start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh start ${KIV_WINEPREFIX} ${KIV_DISPLAY})
+  add_test(NAME wine.stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh stop ${KIV_WINEPREFIX} ${KIV_DISPLAY})
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+  set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};DISPLAY=${KIV_DISPLAY};WINEDEBUG=-all")
+endif()
+
+# kiv_add_test_program(<name> SOURCES ... LIBS ...): one GoogleTest program, one
+# CTest test per test case; under Windows each runs through Wine in the fixture.
+function(kiv_add_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main kiv_options)
+  gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    TEST_LIST added)
+  if(WIN32 AND added)
+    set_tests_properties(${added} PROPERTIES FIXTURES_REQUIRED wine
+      ENVIRONMENT "${KIV_TEST_ENVIRONMENT}" TIMEOUT 120)
+  endif()
+endfunction()
+
+# kiv_add_test_dir(<prefix> <dir> LIBS ...): a test program per subdirectory of <dir>.
+function(kiv_add_test_dir prefix dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB groups LIST_DIRECTORIES true ${dir}/*)
+  foreach(group IN LISTS groups)
+    if(IS_DIRECTORY ${group})
+      get_filename_component(gname ${group} NAME)
+      kiv_collect_sources(srcs ${group})
+      if(srcs)
+        kiv_add_test_program(${prefix}_${gname} SOURCES ${srcs} LIBS ${ARG_LIBS})
+      endif()
+    endif()
+  endforeach()
+endfunction()
