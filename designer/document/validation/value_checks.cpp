@@ -1,0 +1,229 @@
+#include "designer/document/validation/value_checks.h"
+
+#include <array>
+
+namespace kiv::designer {
+namespace {
+
+bool isAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (lowerAscii(text[i]) != lowerAscii(prefix[i])) return false;
+  return true;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Length of the byte or %XX escape at pos that encodes `wanted` (0 when it does not).
+std::size_t encodedCharAt(std::string_view text, std::size_t pos, bool allowEscape,
+                          bool (*wanted)(char)) {
+  if (pos >= text.size()) return 0;
+  if (wanted(text[pos])) return 1;
+  if (allowEscape && text[pos] == '%' && pos + 2 < text.size()) {
+    const int hi = hexValue(text[pos + 1]);
+    const int lo = hexValue(text[pos + 2]);
+    if (hi >= 0 && lo >= 0 && wanted(static_cast<char>(hi * 16 + lo))) return 3;
+  }
+  return 0;
+}
+
+bool isQuestionMark(char c) { return c == '?'; }
+
+// True when the text at pos begins with "??" and a separator: the prefix of a
+// native object path (\??\C:\..., \??\UNC\host\share\...), which reaches
+// devices and network shares past the checks for drive letters and "\\".
+bool startsWithObjectPrefix(std::string_view text, std::size_t pos, bool allowEscape) {
+  for (int i = 0; i < 2; ++i) {
+    const std::size_t n = encodedCharAt(text, pos, allowEscape, isQuestionMark);
+    if (n == 0) return false;
+    pos += n;
+  }
+  return encodedCharAt(text, pos, allowEscape, isSeparator) != 0;
+}
+
+int daysInMonth(int32_t year, int32_t month) {
+  static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2) {
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return leap ? 29 : 28;
+  }
+  return kDays[static_cast<std::size_t>(month - 1)];
+}
+
+int32_t clampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+bool isValidIdentifier(std::string_view text, bool allowEmpty) {
+  if (text.empty()) return allowEmpty;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (!isAsciiLetter(first) && first != '_') return false;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '_') return false;
+  }
+  return true;
+}
+
+bool isReservedWord(std::string_view text) {
+  static constexpr std::array<std::string_view, 45> kWords{
+      "and",     "byref",    "case",      "const",     "continuecase", "continueloop", "default",
+      "dim",     "do",       "else",      "elseif",    "endfunc",      "endif",        "endselect",
+      "endswitch", "endwith", "enum",     "exit",      "exitloop",     "false",        "for",
+      "func",    "global",   "if",        "in",        "local",        "next",         "not",
+      "null",    "or",       "redim",     "return",    "select",       "static",       "step",
+      "switch",  "then",     "to",        "true",      "until",        "volatile",     "wend",
+      "while",   "with",     "xor"};
+  std::string lower(text);
+  for (char& c : lower) c = lowerAscii(c);
+  for (std::string_view word : kWords)
+    if (lower == word) return true;
+  return false;
+}
+
+bool isValidHandlerName(std::string_view text, bool allowEmpty) {
+  if (!isValidIdentifier(text, allowEmpty)) return false;
+  return text.empty() || !isReservedWord(text);
+}
+
+const char* valueKindName(int tag) {
+  switch (tag) {
+    case 0: return "string";
+    case 1: return "integer";
+    case 2: return "double";
+    case 3: return "boolean";
+    case 4: return "color";
+    default: return "unknown";
+  }
+}
+
+bool validateUtf8(std::string_view text, std::size_t* units) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      if (lead == 0) return false;
+      ++count;
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    uint32_t scalar;
+    uint32_t minimum;
+    if ((lead & 0xE0) == 0xC0) {
+      length = 2, scalar = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, scalar = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, scalar = lead & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (length > n - i) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      scalar = (scalar << 6) | (c & 0x3F);
+    }
+    if (scalar < minimum || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) return false;
+    count += scalar > 0xFFFF ? 2 : 1;
+    i += length;
+  }
+  if (units) *units = count;
+  return true;
+}
+
+bool isValidSurfaceId(std::string_view text) {
+  if (text.empty() || text.size() > 64) return false;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '_' && c != '-') return false;
+  }
+  return true;
+}
+
+bool isAllowedMediaSource(std::string_view text) {
+  if (text.empty()) return true;
+  for (char ch : text)
+    if (static_cast<unsigned char>(ch) < 0x20) return false;
+  if (startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://")) return true;
+  if (startsWithNoCase(text, "file:")) {
+    if (text.size() == 5) return false;
+    std::size_t pos = 5;
+    int separators = 0;
+    while (const std::size_t n = encodedCharAt(text, pos, true, isSeparator)) {
+      ++separators;
+      pos += n;
+    }
+    if (separators == 2 || separators >= 4) return false;
+    // After the separators the address names a local path; a native object
+    // prefix there would lead to a share or a device all the same.
+    return !(separators > 0 && startsWithObjectPrefix(text, pos, true));
+  }
+  if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1])) return false;
+  if (isSeparator(text[0]) && startsWithObjectPrefix(text, 1, false)) return false;
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return true;
+  return colon == 1 && isAsciiLetter(static_cast<unsigned char>(text[0]));
+}
+
+bool parseDateYmd(std::string_view text, int32_t& year, int32_t& month, int32_t& day) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i = 0; i < 10; ++i)
+    if (i != 4 && i != 7 && !isAsciiDigit(static_cast<unsigned char>(text[i]))) return false;
+  auto number = [&](std::size_t from, std::size_t count) {
+    int32_t v = 0;
+    for (std::size_t i = from; i < from + count; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  const int32_t y = clampInt(number(0, 4), 1, 9999);
+  const int32_t m = clampInt(number(5, 2), 1, 12);
+  const int32_t d = clampInt(number(8, 2), 1, daysInMonth(y, m));
+  year = y;
+  month = m;
+  day = d;
+  return true;
+}
+
+bool isValidHourMinute(std::string_view text) {
+  if (text.size() != 5 || text[2] != ':') return false;
+  for (std::size_t i : {0u, 1u, 3u, 4u})
+    if (!isAsciiDigit(static_cast<unsigned char>(text[i]))) return false;
+  const int hours = (text[0] - '0') * 10 + (text[1] - '0');
+  const int minutes = (text[3] - '0') * 10 + (text[4] - '0');
+  return hours < 24 && minutes < 60;
+}
+
+int32_t eventArity(std::string_view event) {
+  static constexpr std::array<std::pair<std::string_view, int32_t>, 16> kArity{{
+      {"click", 1},       {"close", 1},           {"media", 1},          {"dataviewdbl", 1},
+      {"treeselect", 1},  {"treedbl", 1},         {"change", 2},         {"value", 2},
+      {"number", 2},      {"cellclick", 2},       {"dataviewreorder", 2}, {"dataviewcheck", 2},
+      {"beforeclose", 2}, {"key", 3},             {"resize", 3},         {"treereorder", 3},
+  }};
+  for (const auto& [name, arity] : kArity)
+    if (name == event) return arity;
+  return -1;
+}
+
+std::size_t countPipeFields(std::string_view text) {
+  if (text.empty()) return 0;
+  std::size_t count = 1;
+  for (char c : text)
+    if (c == '|') ++count;
+  return count;
+}
+
+}  // namespace kiv::designer

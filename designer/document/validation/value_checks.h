@@ -1,0 +1,45 @@
+#pragma once
+// Small pure checks on names, texts and property values that document
+// validation, the script generator and the inspector share.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kiv::designer {
+
+struct DesignNode;
+struct PropSpec;
+class PropValue;
+
+// A letter or underscore followed by ASCII letters, digits and underscores.
+bool isValidIdentifier(std::string_view text, bool allowEmpty);
+// One of the script language's reserved words, compared without regard to ASCII case.
+bool isReservedWord(std::string_view text);
+// An identifier that, when not empty, is not a reserved word.
+bool isValidHandlerName(std::string_view text, bool allowEmpty);
+// "string", "integer", "double", "boolean" or "color" for the value tags 0 to 4.
+const char* valueKindName(int tag);
+// Strict UTF-8 (no NUL, overlong forms, surrogates or scalars above U+10FFFF).
+// On success writes the UTF-16 length when units is given.
+bool validateUtf8(std::string_view text, std::size_t* units = nullptr);
+// 1 to 64 ASCII letters, digits, '_' or '-'.
+bool isValidSurfaceId(std::string_view text);
+// A web address, a local path or a local file address; never a network share,
+// a device path or a native object path.
+bool isAllowedMediaSource(std::string_view text);
+// "YYYY-MM-DD", with each part clamped into the calendar; outs written on success only.
+bool parseDateYmd(std::string_view text, int32_t& year, int32_t& month, int32_t& day);
+// "HH:MM" with hours below 24 and minutes below 60.
+bool isValidHourMinute(std::string_view text);
+// Number of arguments the script handler of the event receives, -1 for unknown events.
+int32_t eventArity(std::string_view event);
+// 0 for the empty text, else the number of '|' plus one.
+std::size_t countPipeFields(std::string_view text);
+// Checks one property value against its specification; on failure replaces
+// *message (when given) with the reason.
+bool checkPropValue(const DesignNode& node, const PropSpec& spec, const PropValue& value,
+                    std::string* message);
+
+}  // namespace kiv::designer
