@@ -1,0 +1,123 @@
+#include "designer/catalog/list_formats.h"
+
+namespace kiv::designer {
+
+namespace {
+
+// Cuts the text at each LF; the part after the last LF is a line too, so a text
+// ending in LF yields a final empty line. One CR at the end of a line is removed.
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (true) {
+    size_t lf = text.find('\n', pos);
+    std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (lf == std::string::npos) break;
+    pos = lf + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> splitPipe(const std::string& text) {
+  std::vector<std::string> items;
+  std::string current;
+  for (char c : text) {
+    if (c == '|') {
+      items.push_back(std::move(current));
+      current.clear();
+    } else if (c != '\r') {
+      current += c;
+    }
+  }
+  items.push_back(std::move(current));
+  return items;
+}
+
+std::vector<TreeLine> parseTreeText(const std::string& text) {
+  std::vector<TreeLine> out;
+  for (std::string& line : splitLines(text)) {
+    int32_t depth = 0;
+    bool pendingBlank = false;
+    size_t i = 0;
+    for (; i < line.size() && (line[i] == ' ' || line[i] == '\t'); ++i) {
+      if (line[i] == '\t') {
+        ++depth;
+        pendingBlank = false;
+      } else if (pendingBlank) {
+        ++depth;
+        pendingBlank = false;
+      } else {
+        pendingBlank = true;
+      }
+    }
+    if (i == line.size()) continue;
+    out.push_back(TreeLine{depth, line.substr(i)});
+  }
+  return out;
+}
+
+std::string formatTreeText(const std::vector<TreeLine>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    if (lines[i].depth > 0) out.append(static_cast<size_t>(lines[i].depth) * 2, ' ');
+    out += lines[i].text;
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> parseTsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  if (text.empty()) return rows;
+  for (const std::string& line : splitLines(text)) {
+    if (line.empty()) continue;
+    std::vector<std::string> cells;
+    size_t pos = 0;
+    while (true) {
+      size_t tab = line.find('\t', pos);
+      cells.push_back(line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
+      if (tab == std::string::npos) break;
+      pos = tab + 1;
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+std::string formatTsvRows(const std::vector<std::vector<std::string>>& rows) {
+  std::string out;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r > 0) out += '\n';
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      if (c > 0) out += '\t';
+      out += rows[r][c];
+    }
+  }
+  return out;
+}
+
+std::vector<PropSection> groupPropSpecsBySection(const std::vector<PropSpec>& specs) {
+  std::vector<PropSection> sections;
+  for (const PropSpec& spec : specs) {
+    const std::string name = spec.group.empty() ? std::string("外观") : spec.group;
+    PropSection* target = nullptr;
+    for (PropSection& s : sections) {
+      if (s.name == name) {
+        target = &s;
+        break;
+      }
+    }
+    if (!target) {
+      sections.push_back(PropSection{name, {}});
+      target = &sections.back();
+    }
+    target->specs.push_back(spec);
+  }
+  return sections;
+}
+
+}  // namespace kiv::designer

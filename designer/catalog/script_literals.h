@@ -1,0 +1,48 @@
+#pragma once
+// Small pure functions that turn design values into AutoIt source text and read
+// a few value forms back. The code emitters, the script generator and importer,
+// validation and the live preview all share them, so that a literal written in
+// one place reads back identically in another.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kiv::designer {
+
+struct DesignNode;
+
+// Shortest decimal text that reads back as exactly v; plain or exponent
+// notation, whichever is shorter (plain on a tie): 1, 0.5, 1e+05, 1e-04.
+std::string formatNumber(double v);
+
+// Copy without leading and trailing space, TAB, CR and LF (other white space stays).
+std::string trim(const std::string& text);
+
+// Lines of the form "index=value" or "index<TAB>value"; malformed lines, empty
+// parts, non-digit indexes and indexes above 2147483647 are skipped.
+std::vector<std::pair<int32_t, std::string>> parseIndexedLines(const std::string& text);
+
+// True when the trimmed text is one number (decimal, 0x hexadecimal or 0-octal,
+// optional sign) below 2^32; out is written only then.
+bool parseUInt32(const std::string& text, uint32_t& out);
+
+// "0x" and exactly eight upper-case hexadecimal digits.
+std::string formatHex8(uint32_t v);
+
+// AutoIt string literal of the text. Quotes are doubled; LF, TAB and NUL leave the
+// literal and are joined back as @CRLF, @TAB and ChrW(0); CR is dropped. The
+// result therefore never holds a line break and always ends the literal it opens.
+std::string au3Quote(const std::string& text);
+
+// "$KIV_VAR_*" name of a variant index; anything outside 1..6 is the default.
+std::string variantConst(int64_t i);
+
+// "$KIV_ALIGN_*" name of an alignment index; anything outside 1..3 is start.
+std::string alignConst(int64_t i);
+
+// The node's x, y, w and h in decimal, joined by ", ".
+std::string rectArgs(const DesignNode& node);
+
+}  // namespace kiv::designer

@@ -1,0 +1,69 @@
+#pragma once
+// The one registry of the widget types the designer can place. It is built once,
+// on the first call of instance(), and read-only afterwards, so references into
+// it stay valid for the rest of the run.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "designer/catalog/widget_def.h"
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+
+class WidgetCatalog {
+ public:
+  // The global catalog, built on the first call (thread-safe). If the build
+  // throws, nothing is kept and the next call builds again.
+  static const WidgetCatalog& instance();
+
+  // First definition whose type equals the name byte for byte, or null.
+  const WidgetDef* find(const std::string& type) const;
+
+  // A new node of the type with its catalog defaults and the document's next uid.
+  // An unregistered type still gets a bare node. Refuses (null, with a message)
+  // when the document has no uid left to hand out.
+  std::unique_ptr<DesignNode> createNode(const std::string& type, Document& document,
+                                         std::string* message = nullptr) const;
+
+  // The types of the type's conversion family in catalog order, itself included;
+  // empty when it has no family or the family has a single member.
+  std::vector<std::string> sameFamilyTypes(const std::string& type) const;
+
+  const std::vector<WidgetDef>& definitions() const { return defs; }
+
+  // Mutators, used only while the catalog is being built. Each acts on the first
+  // matching type (and key) and silently does nothing when there is none.
+  void add(WidgetDef def);
+  void setEvents(const std::string& type, std::vector<std::string> events);
+  void setFamily(const std::string& type, const std::string& family);
+  void setPropRange(const std::string& type, const std::string& key, double minValue, double maxValue);
+  void setPropMaxBytes(const std::string& type, const std::string& key, int32_t bytes);
+  void setPropUnitCap(const std::string& type, const std::string& key);
+  // A non-empty key replaces the primary text key; true flags are ORed in.
+  void setTextProp(const std::string& type, TextProp textProp);
+  void setChildRule(const std::string& type, int32_t maxChildren, int32_t childSlotMode);
+  // Appends the spec unless the type already has that key (the old spec stays).
+  void addProp(const std::string& type, PropSpec spec);
+  void addPropToAllExcept(const PropSpec& spec, const std::vector<std::string>& excluded);
+
+  WidgetDef* findMutable(const std::string& type);
+
+ private:
+  std::vector<WidgetDef> defs;
+};
+
+// Sets the creation-call positions and property arguments of a type, and its
+// capability flags 0 to 3 from whether x, y, w and h are present.
+void setCallLayout(WidgetCatalog& catalog, const std::string& type, int32_t parentArg, int32_t xArg,
+                   int32_t yArg, int32_t wArg, int32_t hArg, std::vector<PropArg> args);
+
+// The three registration passes and the finalization, in build order.
+void registerCoreWidgets(WidgetCatalog& catalog);
+void registerStandardWidgets(WidgetCatalog& catalog);
+void registerExtendedWidgets(WidgetCatalog& catalog);
+void finalizeCatalog(WidgetCatalog& catalog);
+void buildCatalog(WidgetCatalog& catalog);
+
+}  // namespace kiv::designer
