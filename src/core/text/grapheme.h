@@ -1,0 +1,41 @@
+#pragma once
+// Stepping over UTF-16 code points and finding extended grapheme cluster
+// boundaries, so that editing, counting and truncation never split a
+// user-perceived character.
+//
+// Positions are UTF-16 unit offsets into a wide string that holds one UTF-16
+// unit per wchar_t (see text_utils.h). Characters of the Basic Multilingual
+// Plane take their mark classes from the system (system_text.h).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mui {
+
+// The code point at index, moving index past it. A high surrogate followed by a
+// low surrogate is one code point; a lone surrogate is returned as it is. At or
+// past the end (or before the start): 0, index unchanged.
+char32_t next_code_point(std::wstring_view text, int& index);
+
+// The code point before index, moving index to its start; a low surrogate
+// preceded by a high surrogate gives the pair. At 0 or past the end: 0, index
+// unchanged.
+char32_t prev_code_point(std::wstring_view text, int& index);
+
+// True when a grapheme cluster boundary lies at index; 0, the end and
+// positions outside the text are boundaries.
+bool is_grapheme_boundary(std::wstring_view text, int index);
+
+// The first boundary after index; the length at or past the end.
+int next_grapheme_boundary(std::wstring_view text, int index);
+
+// Every boundary in ascending order, from 0 to the length; {0} for an empty text.
+std::vector<int> grapheme_boundaries(std::wstring_view text);
+
+// The number of grapheme clusters (0 for an empty text).
+int grapheme_count(std::wstring_view text);
+
+// The first grapheme cluster (empty for an empty text).
+std::wstring first_grapheme(std::wstring_view text);
+
+}  // namespace mui

@@ -1,0 +1,28 @@
+#pragma once
+// The window manager's side of a theme: the system caption's light or dark look
+// and the window border colour. The system's theme and text settings themselves
+// are read by the sources this module installs behind system_theme.h and
+// system_text.h when the runtime loads.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "src/core/theme/theme.h"
+
+namespace mui {
+
+// Immersive dark mode (attribute 20, or 19 on older systems when 20 is
+// refused). False for a NULL handle or when the window manager refused.
+bool set_dark_title_bar(HWND window, bool dark);
+
+// The border colour attribute (34): the colour, or no border colour when its
+// alpha is 0. False for a NULL handle or when the window manager refused.
+bool set_window_border_color(HWND window, std::uint32_t argb);
+
+// After a theme was assigned: a dark caption exactly when the theme is dark,
+// the border colour from `window_border`, and the whole client area
+// invalidated. Returns whether the border colour was accepted (when not, the
+// frame painter draws the border itself).
+bool apply_theme_to_window_frame(HWND window, const Theme& theme);
+
+}  // namespace mui
