@@ -16,6 +16,8 @@ namespace kiv::designer {
 struct TreeLine {
   int32_t depth = 0;
   std::string text;
+
+  friend bool operator==(const TreeLine&, const TreeLine&) = default;
 };
 
 // One inspector section: its (untranslated) name and its specs in input order.
