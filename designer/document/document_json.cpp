@@ -1,0 +1,915 @@
+#include "designer/document/document_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+
+namespace kiv::designer {
+
+namespace {
+
+constexpr int32_t kSchemaVersion = 6;
+constexpr std::size_t kMaxSurfaces = 128;
+constexpr int32_t kMaxDepth = 128;
+constexpr uint32_t kMaxNodes = 32768;
+constexpr uint64_t kUidMax = std::numeric_limits<uint64_t>::max();
+
+constexpr const char* kMsgNoSurface = "The document has no design surface.";
+constexpr const char* kMsgTooManySurfaces = "The document contains too many design surfaces.";
+constexpr const char* kMsgActiveInvalid = "The active design surface is invalid.";
+constexpr const char* kMsgEmptySurface = "The document contains an empty design surface.";
+constexpr const char* kMsgTooDeep = "The design tree exceeds the maximum nesting depth.";
+constexpr const char* kMsgTooManyNodes = "The document contains too many design nodes.";
+constexpr const char* kMsgNullNode = "The document contains a null design node.";
+constexpr const char* kMsgSerialize = "Unable to serialize the design document.";
+constexpr const char* kMsgSerializedTooLarge = "The serialized design document exceeds the maximum file size.";
+constexpr const char* kMsgEmptyText = "The design document is empty.";
+constexpr const char* kMsgTextTooLarge = "The design document exceeds the maximum file size.";
+constexpr const char* kMsgInvalidJson = "The design document contains invalid JSON.";
+constexpr const char* kMsgRootNotObject = "The design document root must be an object.";
+constexpr const char* kMsgUnknownField = "The design document contains an unknown or duplicate JSON field.";
+constexpr const char* kMsgSchema = "Unsupported design document schema version.";
+constexpr const char* kMsgMainMissing = "The main design surface is missing.";
+constexpr const char* kMsgMainInvalid = "The main design surface is invalid.";
+constexpr const char* kMsgSurfaceList = "The design surface list is invalid or too large.";
+constexpr const char* kMsgActiveIdInvalid = "The active design surface id is missing or invalid.";
+constexpr const char* kMsgOneMain = "The design surface list must contain exactly one main surface.";
+constexpr const char* kMsgMetadata = "Surface metadata must exactly match its Window root.";
+constexpr const char* kMsgActiveNoTree = "The active design surface is invalid or has no design tree.";
+constexpr const char* kMsgNextUid = "The next design node id is invalid.";
+
+void setMessage(std::string* message, const char* text) {
+    if (message) *message = text;
+}
+
+void setMessageIfEmpty(std::string* message, const char* text) {
+    if (message && message->empty()) *message = text;
+}
+
+// ---------------------------------------------------------------------------
+// Shared helpers
+
+// RapidJSON reports exhausted memory by handing back null; turn that into the
+// program's out-of-memory path instead of a crash or a half-built value.
+class ThrowingAllocator {
+public:
+    static const bool kNeedFree = true;
+    void* Malloc(size_t size) {
+        if (!size) return nullptr;
+        void* p = std::malloc(size);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    void* Realloc(void* original, size_t, size_t newSize) {
+        if (newSize == 0) {
+            std::free(original);
+            return nullptr;
+        }
+        void* p = std::realloc(original, newSize);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    static void Free(void* p) { std::free(p); }
+};
+
+using JsonDocument =
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<ThrowingAllocator>, ThrowingAllocator>;
+using JsonValue = JsonDocument::ValueType;
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// The zero byte is allowed: JSON writes it as an escape.
+bool isUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length;
+        uint32_t scalar;
+        uint32_t minimum;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, scalar = c & 0x1F, minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, scalar = c & 0x0F, minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, scalar = c & 0x07, minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            scalar = (scalar << 6) | (p[i] & 0x3F);
+        }
+        if (scalar < minimum || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) return false;
+        p += length;
+    }
+    return true;
+}
+
+bool isValidEventKey(std::string_view text) {
+    if (text.empty() || text.size() > 64) return false;
+    for (char c : text) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Empty, or an ASCII letter or underscore followed by letters, digits and underscores.
+bool isHandlerText(std::string_view text) {
+    if (text.empty()) return true;
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (!letter(text[0])) return false;
+    for (char c : text) {
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    }
+    return true;
+}
+
+// Set of node uids seen in one text: open addressing, uid 0 marks a free slot
+// (no node may carry it).
+class UidSet {
+public:
+    UidSet() : slots_(64, 0) {}
+    // False when the uid was already present.
+    bool insert(uint64_t uid) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        return place(slots_, uid);
+    }
+
+private:
+    static std::size_t hash(uint64_t v, std::size_t mask) {
+        v ^= v >> 33;
+        v *= 0xff51afd7ed558ccdull;
+        v ^= v >> 33;
+        return static_cast<std::size_t>(v) & mask;
+    }
+    bool place(std::vector<uint64_t>& table, uint64_t uid) {
+        std::size_t mask = table.size() - 1;
+        for (std::size_t i = hash(uid, mask);; i = (i + 1) & mask) {
+            if (table[i] == uid) return false;
+            if (table[i] == 0) {
+                table[i] = uid;
+                ++count_;
+                return true;
+            }
+        }
+    }
+    void grow() {
+        std::vector<uint64_t> bigger(slots_.size() * 2, 0);
+        count_ = 0;
+        for (uint64_t uid : slots_) {
+            if (uid) place(bigger, uid);
+        }
+        slots_.swap(bigger);
+    }
+    std::vector<uint64_t> slots_;
+    std::size_t count_ = 0;
+};
+
+// The 22 layout keys in the order they are written.
+constexpr std::string_view kLayoutKeys[] = {
+    "x",          "y",        "w",        "h",       "dir",     "pad",      "mar",      "gap",
+    "grow",       "align",    "justify",  "aspectW", "aspectH", "dragHandle", "fontSize", "fontFamily",
+    "fgColor",    "bgColor",  "disabled", "wrapText", "elevated", "slot",
+};
+enum LayoutKey { kX, kY, kW, kH, kDir, kPad, kMar, kGap, kGrow, kAlign, kJustify, kAspectW, kAspectH,
+                 kDragHandle, kFontSize, kFontFamily, kFgColor, kBgColor, kDisabled, kWrapText, kElevated,
+                 kSlot };
+
+// The single (non-array) layout keys with the field each one names.
+int32_t DesignNode::*const kScalarLayoutFields[] = {
+    &DesignNode::x,          &DesignNode::y,        &DesignNode::w,        &DesignNode::h,
+    &DesignNode::dir,        nullptr,               nullptr,               &DesignNode::gap,
+    &DesignNode::grow,       &DesignNode::align,    &DesignNode::justify,  &DesignNode::aspectW,
+    &DesignNode::aspectH,    &DesignNode::dragHandle, &DesignNode::fontSize, &DesignNode::fontFamily,
+    &DesignNode::fgColor,    &DesignNode::bgColor,  &DesignNode::disabled, &DesignNode::wrapText,
+    &DesignNode::elevated,   &DesignNode::slot,
+};
+static_assert(std::size(kLayoutKeys) == 22 && std::size(kScalarLayoutFields) == 22);
+
+// ---------------------------------------------------------------------------
+// Writing
+
+// Appends RapidJSON's output straight to a std::string.
+class StringOutput {
+public:
+    typedef char Ch;
+    explicit StringOutput(std::string& out) : out_(out) {}
+    void Put(char c) { out_.push_back(c); }
+    void Flush() {}
+    std::string& out_;
+};
+
+// Shortest round-trip digits of a finite double, written plainly for
+// magnitudes from 1e-6 up to below 1e21 (integral values keep ".0") and in
+// exponent form otherwise ("1e21", "5e-324", no "+").
+void formatDouble(double value, std::string& out) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::size_t pos = 0;
+    if (sci[0] == '-') {
+        out.push_back('-');
+        pos = 1;
+    }
+    std::size_t ePos = sci.find('e');
+    std::string digits;
+    for (std::size_t i = pos; i < ePos; ++i) {
+        if (sci[i] != '.') digits.push_back(sci[i]);
+    }
+    int exponent = 0;
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+    if (digits == "0") {
+        out += "0.0";
+        return;
+    }
+    const int n = static_cast<int>(digits.size());
+    if (exponent >= -6 && exponent <= 20) {
+        if (exponent >= 0) {
+            if (n <= exponent + 1) {
+                out += digits;
+                out.append(static_cast<std::size_t>(exponent + 1 - n), '0');
+                out += ".0";
+            } else {
+                out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+                out.push_back('.');
+                out.append(digits, static_cast<std::size_t>(exponent + 1), std::string::npos);
+            }
+        } else {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += digits;
+        }
+        return;
+    }
+    out.push_back(digits[0]);
+    if (n > 1) {
+        out.push_back('.');
+        out.append(digits, 1, std::string::npos);
+    }
+    out.push_back('e');
+    out += std::to_string(exponent);
+}
+
+// Where a defect of a tree is reported: the reader names the main tree and
+// the child surfaces' trees differently.
+enum class WriteSection { Main, Surfaces };
+
+class DocumentWriter {
+public:
+    DocumentWriter(std::string& out) : stream_(out), json_(stream_) {}
+
+    // Serializes the checked document; false with the message on a defect.
+    bool write(const Document& doc, const DesignSurface& mainSurface, std::string* message) {
+        json_.StartObject();
+        key("schemaVersion");
+        json_.Int(doc.schemaVersion);
+        key("nextUid");
+        json_.Uint64(doc.nextUid);
+        key("root");
+        section_ = WriteSection::Main;
+        if (!writeNode(*mainSurface.tree)) return fail(message);
+        key("surfaces");
+        section_ = WriteSection::Surfaces;
+        json_.StartArray();
+        for (const auto& surface : doc.surfaces) {
+            if (!writeSurface(surface)) return fail(message);
+        }
+        json_.EndArray();
+        key("activeSurfaceId");
+        if (!string(doc.activeSurfaceId)) return fail(message);
+        json_.EndObject();
+        if (doc.nextUid <= largestUid_ || largestUid_ == kUidMax) {
+            setMessage(message, kMsgNextUid);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool fail(std::string* message) {
+        if (serializeFailed_) {
+            setMessage(message, kMsgSerialize);
+        } else {
+            setMessage(message, section_ == WriteSection::Main ? kMsgMainInvalid : kMsgOneMain);
+        }
+        return false;
+    }
+
+    void key(std::string_view k) { json_.Key(k.data(), static_cast<rapidjson::SizeType>(k.size())); }
+
+    bool string(std::string_view s) {
+        if (!isUtf8(s)) {
+            serializeFailed_ = true;
+            return false;
+        }
+        json_.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+        return true;
+    }
+
+    bool stringKey(std::string_view s) {
+        if (!isUtf8(s)) {
+            serializeFailed_ = true;
+            return false;
+        }
+        key(s);
+        return true;
+    }
+
+    bool writeSurface(const DesignSurface& surface) {
+        const DesignNode* root = surface.tree.get();
+        if (!surface.isMain && !root) return false;
+        std::string_view title = surface.title;
+        int32_t w = surface.w;
+        int32_t h = surface.h;
+        if (root) {
+            if (const PropValue* v = root->props.find("title"); v && v->tag == PropValue::kString) title = v->stringValue;
+            if (const PropValue* v = root->props.find("w"); v && v->tag == PropValue::kInt) {
+                w = static_cast<int32_t>(static_cast<uint32_t>(v->intValue));
+            }
+            if (const PropValue* v = root->props.find("h"); v && v->tag == PropValue::kInt) {
+                h = static_cast<int32_t>(static_cast<uint32_t>(v->intValue));
+            }
+        }
+        json_.StartObject();
+        key("id");
+        if (!string(surface.id)) return false;
+        key("title");
+        if (!string(title)) return false;
+        key("w");
+        json_.Int(w);
+        key("h");
+        json_.Int(h);
+        key("isMain");
+        json_.Bool(surface.isMain);
+        if (!surface.isMain) {
+            key("tree");
+            if (!writeNode(*root)) return false;
+        }
+        json_.EndObject();
+        return true;
+    }
+
+    bool writePropValue(const PropValue& value) {
+        json_.StartObject();
+        key("t");
+        switch (value.tag) {
+            case PropValue::kString:
+                json_.String("s", 1);
+                key("v");
+                if (!string(value.stringValue)) return false;
+                break;
+            case PropValue::kInt:
+                json_.String("i", 1);
+                key("v");
+                json_.Int64(value.intValue);
+                break;
+            case PropValue::kDouble: {
+                if (!std::isfinite(value.doubleValue)) {
+                    serializeFailed_ = true;
+                    return false;
+                }
+                json_.String("d", 1);
+                key("v");
+                number_.clear();
+                formatDouble(value.doubleValue, number_);
+                json_.RawValue(number_.data(), number_.size(), rapidjson::kNumberType);
+                break;
+            }
+            case PropValue::kBool:
+                json_.String("b", 1);
+                key("v");
+                json_.Bool(value.boolValue);
+                break;
+            case PropValue::kColor:
+                json_.String("c", 1);
+                key("v");
+                json_.Uint(value.colorValue);
+                break;
+            default:
+                return false;  // no kind the reader knows
+        }
+        json_.EndObject();
+        return true;
+    }
+
+    bool writeNode(const DesignNode& node) {
+        // The checks the reader applies to every node, so that no written
+        // text is refused on reading.
+        if (node.type.empty() || node.uid == 0 || !uids_.insert(node.uid)) return false;
+        if (node.dir < 0 || node.dir > 3) return false;
+        if (node.uid > largestUid_) largestUid_ = node.uid;
+        json_.StartObject();
+        key("type");
+        if (!string(node.type)) return false;
+        key("name");
+        if (!string(node.name)) return false;
+        key("uid");
+        json_.Uint64(node.uid);
+        key("props");
+        json_.StartObject();
+        for (const auto& [k, value] : node.props) {
+            if (!stringKey(k) || !writePropValue(value)) return false;
+        }
+        json_.EndObject();
+        key("layout");
+        json_.StartObject();
+        for (std::size_t i = 0; i < std::size(kLayoutKeys); ++i) {
+            key(kLayoutKeys[i]);
+            if (i == kPad || i == kMar) {
+                const auto& four = i == kPad ? node.pad : node.mar;
+                json_.StartArray();
+                for (int32_t v : four) json_.Int(v);
+                json_.EndArray();
+            } else {
+                json_.Int(node.*kScalarLayoutFields[i]);
+            }
+        }
+        json_.EndObject();
+        key("events");
+        json_.StartObject();
+        for (const auto& [event, handler] : node.events) {
+            if (!isValidEventKey(event) || !isHandlerText(handler)) return false;
+            key(event);
+            json_.String(handler.data(), static_cast<rapidjson::SizeType>(handler.size()));
+        }
+        json_.EndObject();
+        key("children");
+        json_.StartArray();
+        for (const auto& child : node.children) {
+            if (!writeNode(*child)) return false;
+        }
+        json_.EndArray();
+        json_.EndObject();
+        return true;
+    }
+
+    StringOutput stream_;
+    rapidjson::PrettyWriter<StringOutput, rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> json_;
+    UidSet uids_;
+    uint64_t largestUid_ = 0;
+    WriteSection section_ = WriteSection::Main;
+    bool serializeFailed_ = false;
+    std::string number_;
+};
+
+// Structural limits of one surface tree, walked with an explicit stack.
+bool checkTreeForSave(const DesignNode* tree, uint32_t& nodeCount, std::string* message) {
+    if (!tree) {
+        setMessage(message, kMsgEmptySurface);
+        return false;
+    }
+    std::vector<std::pair<const DesignNode*, int32_t>> stack{{tree, 1}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (depth > kMaxDepth) {
+            setMessage(message, kMsgTooDeep);
+            return false;
+        }
+        if (++nodeCount > kMaxNodes) {
+            setMessage(message, kMsgTooManyNodes);
+            return false;
+        }
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+            if (!*it) {
+                setMessage(message, kMsgNullNode);
+                return false;
+            }
+            stack.push_back({it->get(), depth + 1});
+        }
+    }
+    return true;
+}
+
+// Surface-level rules of the reader, checked before anything is written.
+bool checkSurfacesForSave(const Document& doc, const DesignSurface*& mainSurface, std::string* message) {
+    if (doc.schemaVersion != kSchemaVersion) {
+        setMessage(message, kMsgSchema);
+        return false;
+    }
+    mainSurface = nullptr;
+    int mainCount = 0;
+    for (const auto& s : doc.surfaces) {
+        if (s.isMain) {
+            ++mainCount;
+            if (!mainSurface) mainSurface = &s;
+        }
+    }
+    if (mainCount != 1) {
+        setMessage(message, kMsgOneMain);
+        return false;
+    }
+    if (mainSurface->tree->type != "Window") {
+        setMessage(message, kMsgMainInvalid);
+        return false;
+    }
+    for (std::size_t i = 0; i < doc.surfaces.size(); ++i) {
+        const DesignSurface& s = doc.surfaces[i];
+        bool duplicate = false;
+        for (std::size_t j = 0; j < i && !duplicate; ++j) duplicate = doc.surfaces[j].id == s.id;
+        if (s.id.empty() || duplicate || s.tree->type != "Window") {
+            setMessage(message, kMsgOneMain);
+            return false;
+        }
+    }
+    // The title and size written for a surface come from its Window root when
+    // the root holds them, else from the surface record; the reader demands
+    // the root's values (empty or 0 when absent), so a record that differs
+    // from an absent property cannot be written.
+    for (const auto& s : doc.surfaces) {
+        const PropertyMap& props = s.tree->props;
+        const PropValue* title = props.find("title");
+        const PropValue* w = props.find("w");
+        const PropValue* h = props.find("h");
+        if ((!(title && title->tag == PropValue::kString) && !s.title.empty()) ||
+            (!(w && w->tag == PropValue::kInt) && s.w != 0) || (!(h && h->tag == PropValue::kInt) && s.h != 0)) {
+            setMessage(message, kMsgMetadata);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+// RapidJSON turns a lone low-surrogate escape ("\uDC00") into an encoded
+// surrogate instead of rejecting it. Called on text that parsed, so every
+// backslash starts a well-formed escape inside a string and every high
+// surrogate escape is followed by a low one.
+bool hasLoneSurrogateEscape(std::string_view text) {
+    auto hex4 = [&](std::size_t at) {
+        unsigned v = 0;
+        for (std::size_t i = at; i < at + 4; ++i) {
+            char c = text[i];
+            v = v * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        return v;
+    };
+    std::size_t i = 0;
+    while (true) {
+        const void* hit = std::memchr(text.data() + i, '\\', text.size() - i);
+        if (!hit) return false;
+        std::size_t p = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (text[p + 1] != 'u') {
+            i = p + 2;
+            continue;
+        }
+        unsigned cp = hex4(p + 2);
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            i = p + 12;  // the pair
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return true;
+        } else {
+            i = p + 6;
+        }
+    }
+}
+
+// checkKnownFields: the value is an object whose keys all come from the list,
+// none repeated. slots[i] receives the value of keys[i] (null when absent).
+template <std::size_t N>
+bool checkKnownFields(const JsonValue& object, std::string* message, const std::string_view (&keys)[N],
+                      const JsonValue* (&slots)[N]) {
+    for (auto& s : slots) s = nullptr;
+    if (!object.IsObject()) return false;
+    for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+        std::string_view name(m->name.GetString(), m->name.GetStringLength());
+        std::size_t i = 0;
+        while (i < N && keys[i] != name) ++i;
+        if (i == N || slots[i]) {
+            setMessage(message, kMsgUnknownField);
+            return false;
+        }
+        slots[i] = &m->value;
+    }
+    return true;
+}
+
+constexpr std::string_view kTopKeys[] = {"schemaVersion", "nextUid", "root", "surfaces", "activeSurfaceId"};
+constexpr std::string_view kSurfaceKeys[] = {"id", "title", "w", "h", "isMain", "tree"};
+constexpr std::string_view kNodeKeys[] = {"type", "name", "uid", "props", "layout", "events", "children"};
+constexpr std::string_view kValueKeys[] = {"t", "v"};
+
+std::string_view view(const JsonValue& v) { return {v.GetString(), v.GetStringLength()}; }
+
+struct ReadState {
+    UidSet uids;
+    uint64_t largestUid = 0;
+    uint32_t nodeCount = 0;
+};
+
+bool readPropValue(const JsonValue& object, PropValue& value, std::string* message) {
+    const JsonValue* f[2];
+    if (!checkKnownFields(object, message, kValueKeys, f)) return false;
+    const JsonValue* t = f[0];
+    const JsonValue* v = f[1];
+    if (!t || !t->IsString() || t->GetStringLength() != 1 || !v) return false;
+    switch (t->GetString()[0]) {
+        case 's':
+            if (!v->IsString()) return false;
+            value = PropValue(std::string(view(*v)));
+            return true;
+        case 'i':
+            if (!v->IsInt64()) return false;
+            value = PropValue(static_cast<int64_t>(v->GetInt64()));
+            return true;
+        case 'd': {
+            if (!v->IsNumber()) return false;
+            double d = v->GetDouble();
+            if (!std::isfinite(d)) return false;
+            value = PropValue(d);
+            return true;
+        }
+        case 'b':
+            if (!v->IsBool()) return false;
+            value = PropValue(v->GetBool());
+            return true;
+        case 'c':
+            if (!v->IsUint()) return false;
+            value = PropValue(static_cast<uint32_t>(v->GetUint()));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool readLayout(const JsonValue& object, DesignNode& node, std::string* message) {
+    const JsonValue* f[22];
+    if (!checkKnownFields(object, message, kLayoutKeys, f)) return false;
+    for (std::size_t i = 0; i < 22; ++i) {
+        const JsonValue* v = f[i];
+        if (!v) return false;
+        if (i == kPad || i == kMar) {
+            if (!v->IsArray() || v->Size() != 4) return false;
+            auto& four = i == kPad ? node.pad : node.mar;
+            for (rapidjson::SizeType k = 0; k < 4; ++k) {
+                if (!(*v)[k].IsInt()) return false;
+                four[k] = (*v)[k].GetInt();
+            }
+        } else {
+            if (!v->IsInt()) return false;
+            node.*kScalarLayoutFields[i] = v->GetInt();
+        }
+    }
+    return node.dir >= 0 && node.dir <= 3;
+}
+
+DesignNodePtr readNode(const JsonValue& object, int32_t depth, ReadState& state, bool& ok, std::string* message) {
+    if (!ok) return nullptr;
+    auto failed = [&]() -> DesignNodePtr {
+        ok = false;
+        return nullptr;
+    };
+    const JsonValue* f[7];
+    if (!checkKnownFields(object, message, kNodeKeys, f)) return failed();
+    if (depth > kMaxDepth) {
+        setMessage(message, kMsgTooDeep);
+        return failed();
+    }
+    if (++state.nodeCount > kMaxNodes) {
+        setMessage(message, kMsgTooManyNodes);
+        return failed();
+    }
+    const JsonValue *type = f[0], *name = f[1], *uid = f[2], *props = f[3], *layout = f[4], *events = f[5],
+                    *children = f[6];
+    if (!type || !type->IsString() || !name || !name->IsString() || !uid || !uid->IsUint64()) return failed();
+    const uint64_t uidValue = uid->GetUint64();
+    if (type->GetStringLength() == 0 || uidValue == 0 || !state.uids.insert(uidValue)) return failed();
+    if (uidValue > state.largestUid) state.largestUid = uidValue;
+
+    DesignNodePtr node = makeDesignNode();
+    node->type.assign(type->GetString(), type->GetStringLength());
+    node->name.assign(name->GetString(), name->GetStringLength());
+    node->uid = uidValue;
+
+    if (!props || !props->IsObject()) return failed();
+    auto& propStorage = node->props.storage();
+    for (auto m = props->MemberBegin(); m != props->MemberEnd(); ++m) {
+        const std::size_t before = propStorage.size();
+        auto it = propStorage.emplace_hint(propStorage.end(), std::string(view(m->name)), PropValue());
+        if (propStorage.size() == before) return failed();  // repeated key
+        if (!readPropValue(m->value, it->second, message)) return failed();
+    }
+
+    if (!layout || !readLayout(*layout, *node, message)) return failed();
+
+    if (!events || !events->IsObject()) return failed();
+    for (auto m = events->MemberBegin(); m != events->MemberEnd(); ++m) {
+        std::string_view event = view(m->name);
+        if (!isValidEventKey(event) || !m->value.IsString() || !isHandlerText(view(m->value))) return failed();
+        const std::size_t before = node->events.size();
+        node->events.emplace_hint(node->events.end(), std::string(event), std::string(view(m->value)));
+        if (node->events.size() == before) return failed();  // repeated key
+    }
+
+    if (!children || !children->IsArray()) return failed();
+    node->children.reserve(children->Size());
+    for (const JsonValue& c : children->GetArray()) {
+        DesignNodePtr child = readNode(c, depth + 1, state, ok, message);
+        if (!child) return failed();
+        child->parent = node.get();
+        node->children.push_back(std::move(child));
+    }
+    return node;
+}
+
+bool parseJson(std::string_view text, JsonDocument& json) {
+    // RapidJSON skips a leading byte order mark and takes a zero byte for the
+    // end of the text; strict JSON allows neither.
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+        return false;
+    }
+    if (std::memchr(text.data(), 0, text.size())) return false;
+    // Iterative parsing keeps deep nesting off the call stack.
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+    json.Parse<kFlags>(text.data(), text.size());
+    if (json.HasParseError()) return false;
+    return !hasLoneSurrogateEscape(text);
+}
+
+bool metadataMatches(const DesignSurface& s) {
+    const PropertyMap& props = s.tree->props;
+    const PropValue* title = props.find("title");
+    const PropValue* w = props.find("w");
+    const PropValue* h = props.find("h");
+    const std::string_view expectedTitle =
+        title && title->tag == PropValue::kString ? std::string_view(title->stringValue) : std::string_view();
+    const int32_t expectedW = w && w->tag == PropValue::kInt ? static_cast<int32_t>(static_cast<uint32_t>(w->intValue)) : 0;
+    const int32_t expectedH = h && h->tag == PropValue::kInt ? static_cast<int32_t>(static_cast<uint32_t>(h->intValue)) : 0;
+    return s.title == expectedTitle && s.w == expectedW && s.h == expectedH;
+}
+
+// Reads the text into doc; message holds the reason on failure.
+bool readInto(std::string_view text, Document& doc, std::string* message) {
+    if (text.empty()) {
+        setMessage(message, kMsgEmptyText);
+        return false;
+    }
+    if (text.size() > kMaxDocumentBytes) {
+        setMessage(message, kMsgTextTooLarge);
+        return false;
+    }
+    JsonDocument json;
+    if (!parseJson(text, json)) {
+        setMessage(message, kMsgInvalidJson);
+        return false;
+    }
+    if (!json.IsObject()) {
+        setMessage(message, kMsgRootNotObject);
+        return false;
+    }
+    const JsonValue* top[5];
+    if (!checkKnownFields(json, message, kTopKeys, top)) return false;
+    const JsonValue *schema = top[0], *nextUid = top[1], *root = top[2], *surfaces = top[3], *active = top[4];
+
+    if (!schema || !schema->IsInt() || schema->GetInt() != kSchemaVersion) {
+        setMessage(message, kMsgSchema);
+        return false;
+    }
+    doc.schemaVersion = kSchemaVersion;
+
+    if (!root || !root->IsObject()) {
+        setMessage(message, kMsgMainMissing);
+        return false;
+    }
+    ReadState state;
+    bool ok = true;
+    DesignNodePtr mainTree = readNode(*root, 1, state, ok, message);
+    if (!mainTree || mainTree->type != "Window") {
+        setMessageIfEmpty(message, kMsgMainInvalid);
+        return false;
+    }
+
+    if (!surfaces || !surfaces->IsArray() || surfaces->Empty() || surfaces->Size() > kMaxSurfaces) {
+        setMessage(message, kMsgSurfaceList);
+        return false;
+    }
+    if (!active || !active->IsString()) {
+        setMessage(message, kMsgActiveIdInvalid);
+        return false;
+    }
+    doc.activeSurfaceId.assign(active->GetString(), active->GetStringLength());
+
+    int mainCount = 0;
+    std::size_t mainIndex = 0;
+    doc.surfaces.reserve(surfaces->Size());
+    for (const JsonValue& entry : surfaces->GetArray()) {
+        auto surfaceFailed = [&] {
+            setMessageIfEmpty(message, kMsgOneMain);
+            return false;
+        };
+        const JsonValue* f[6];
+        if (!checkKnownFields(entry, message, kSurfaceKeys, f)) return surfaceFailed();
+        const JsonValue *id = f[0], *title = f[1], *w = f[2], *h = f[3], *isMain = f[4], *tree = f[5];
+        if (!id || !id->IsString() || !title || !title->IsString() || !w || !w->IsInt() || !h || !h->IsInt() ||
+            !isMain || !isMain->IsBool()) {
+            return surfaceFailed();
+        }
+        DesignSurface surface;
+        surface.id.assign(id->GetString(), id->GetStringLength());
+        surface.title.assign(title->GetString(), title->GetStringLength());
+        surface.w = w->GetInt();
+        surface.h = h->GetInt();
+        surface.isMain = isMain->GetBool();
+        if (surface.id.empty() || doc.findSurfaceIndex(surface.id) >= 0) return surfaceFailed();
+        if (surface.isMain) {
+            ++mainCount;
+            if (tree) return surfaceFailed();
+            mainIndex = doc.surfaces.size();
+        } else {
+            if (!tree || !tree->IsObject()) return surfaceFailed();
+            surface.tree = readNode(*tree, 1, state, ok, message);
+            if (!surface.tree || surface.tree->type != "Window") return surfaceFailed();
+        }
+        doc.surfaces.push_back(std::move(surface));
+    }
+    if (mainCount != 1) {
+        setMessage(message, kMsgOneMain);
+        return false;
+    }
+    doc.surfaces[mainIndex].tree = std::move(mainTree);
+
+    for (const auto& s : doc.surfaces) {
+        if (!s.tree || !metadataMatches(s)) {
+            setMessage(message, kMsgMetadata);
+            return false;
+        }
+    }
+    if (!doc.activeTree()) {
+        setMessage(message, kMsgActiveNoTree);
+        return false;
+    }
+    if (!nextUid || !nextUid->IsUint64() || state.largestUid == kUidMax || nextUid->GetUint64() <= state.largestUid) {
+        setMessage(message, kMsgNextUid);
+        return false;
+    }
+    doc.nextUid = nextUid->GetUint64();
+    return true;
+}
+
+std::string encode(const Document& doc, std::string* message) {
+    if (doc.surfaces.empty()) {
+        setMessage(message, kMsgNoSurface);
+        return {};
+    }
+    if (doc.surfaces.size() > kMaxSurfaces) {
+        setMessage(message, kMsgTooManySurfaces);
+        return {};
+    }
+    if (doc.activeSurfaceIndex() < 0) {
+        setMessage(message, kMsgActiveInvalid);
+        return {};
+    }
+    uint32_t nodeCount = 0;
+    for (const auto& s : doc.surfaces) {
+        if (!checkTreeForSave(s.tree.get(), nodeCount, message)) return {};
+    }
+    const DesignSurface* mainSurface = nullptr;
+    if (!checkSurfacesForSave(doc, mainSurface, message)) return {};
+
+    std::string text;
+    // Roughly 1.2 KiB of text per node with typical property counts.
+    text.reserve(static_cast<std::size_t>(nodeCount) * 1200 + 256);
+    DocumentWriter writer(text);
+    if (!writer.write(doc, *mainSurface, message)) return {};
+    if (text.size() > kMaxDocumentBytes) {
+        setMessage(message, kMsgSerializedTooLarge);
+        return {};
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string encodeDocumentJson(const Document& document, std::string* message) {
+    if (message) message->clear();
+    return encode(document, message);
+}
+
+bool decodeDocumentJson(std::string_view text, Document& target, std::string* message) {
+    if (message) message->clear();
+    Document fresh;
+    if (!readInto(text, fresh, message)) return false;
+    target = std::move(fresh);
+    if (message) message->clear();
+    return true;
+}
+
+}  // namespace kiv::designer
