@@ -72,8 +72,8 @@ std::string writeArg(const Arg& a, const DesignNode& node, CodeCtx& ctx) {
     case Form::FalseIfFalse: return flag(node, a.key, true) ? "True" : "False";
     case Form::IsOne: return num(node, a.key, 0) == 1 ? "1" : "0";
     case Form::EmptyText: return "\"\"";
-    case Form::ChartType: return chartConst(num(node, a.key, 0));
-    case Form::DrawerSide: return drawerConst(num(node, a.key, 1));
+    case Form::ChartType: return chartConst(num(node, a.key, a.integer));
+    case Form::DrawerSide: return drawerConst(num(node, a.key, a.integer));
     case Form::X: return std::to_string(node.x);
     case Form::Y: return std::to_string(node.y);
     case Form::W: return std::to_string(node.w);

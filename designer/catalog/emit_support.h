@@ -47,7 +47,7 @@ enum class Form {
   Variant,     // variantConst of the integer property
   Colour,      // shortHex of the colour property (default: integer)
   TrueIfTrue,  // "True" only for a Bool true, else "False"
-  FalseIfFalse,// "False" only for a Bool false, else "True"
+  FalseIfFalse,  // "False" only for a Bool false, else "True"
   IsOne,       // "1" when the integer property is exactly 1, else "0"
   EmptyText,   // an empty string literal
   ChartType,   // $KIV_CHART_* from the integer property

@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "designer/catalog/spec_builders.h"
+#include "designer/catalog/definition_builders.h"
 #include "designer/catalog/widget_catalog.h"
 
 namespace kiv::designer {
@@ -170,7 +170,7 @@ void applyChildRules(WidgetCatalog& c) {
 }
 
 void applySingleTypeProps(WidgetCatalog& c) {
-  using namespace spec;
+  using namespace make;
   const std::vector<std::string> networkOptions = {"默认安全", "允许无效证书", "允许降级重定向", "两者均允许"};
   c.addProp("Panel", boolean("bordered", "显示边框", false, "外观"));
   c.addProp("Text", boolean("autoSize", "按内容自适应", false, "布局"));
@@ -185,7 +185,7 @@ void applySingleTypeProps(WidgetCatalog& c) {
 const char* const kTextInputs[] = {"Input", "PasswordInput", "NumberInput", "AutoComplete", "TextArea"};
 
 void applyTextInputExtras(WidgetCatalog& c) {
-  using namespace spec;
+  using namespace make;
   const char* edit = "编辑";
   for (const char* t : kTextInputs) {
     const int64_t padTB = std::string(t) == "TextArea" ? 10 : 5;
@@ -203,7 +203,7 @@ void applyTextInputExtras(WidgetCatalog& c) {
 }
 
 void applyClickActionProps(WidgetCatalog& c) {
-  using namespace spec;
+  using namespace make;
   const char* group = "点击动作";
   std::vector<PropSpec> specs = {
       choice("clickAction", "点击动作", 0, {"无", "打开窗口", "弹消息框", "弹通知"}, group),
@@ -220,7 +220,7 @@ void applyClickActionProps(WidgetCatalog& c) {
 }
 
 void applyCommonProps(WidgetCatalog& c) {
-  using namespace spec;
+  using namespace make;
   const std::vector<std::string> notWindow = {"Window"};
   const std::vector<std::string> notWindowOrDrawer = {"Window", "Drawer"};
   c.addPropToAllExcept(text("tooltip", "悬停提示", "", "交互"), notWindow);

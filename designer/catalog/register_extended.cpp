@@ -3,7 +3,7 @@
 
 #include "designer/catalog/emit_support.h"
 #include "designer/catalog/emitters.h"
-#include "designer/catalog/spec_builders.h"
+#include "designer/catalog/definition_builders.h"
 #include "designer/catalog/widget_catalog.h"
 
 namespace kiv::designer {
@@ -20,7 +20,7 @@ using emit::rect;
 }  // namespace
 
 void registerExtendedWidgets(WidgetCatalog& catalog) {
-  using namespace spec;
+  using namespace make;
   const char* look = "外观";
   const char* behave = "行为";
   const char* data = "数据";

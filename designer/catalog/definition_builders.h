@@ -8,7 +8,7 @@
 
 #include "designer/catalog/widget_def.h"
 
-namespace kiv::designer::spec {
+namespace kiv::designer::make {
 
 PropSpec text(const char* key, const char* label, const char* def, const char* group);
 PropSpec multiline(const char* key, const char* label, const char* def, const char* group);
@@ -28,4 +28,4 @@ WidgetDef container(const char* type, const char* displayName, const char* categ
 // The definition with its own properties in display order and its emitters.
 WidgetDef define(WidgetDef def, std::vector<PropSpec> props, CreateEmitter create, SetupEmitter setup = nullptr);
 
-}  // namespace kiv::designer::spec
+}  // namespace kiv::designer::make

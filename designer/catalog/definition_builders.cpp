@@ -1,6 +1,6 @@
-#include "designer/catalog/spec_builders.h"
+#include "designer/catalog/definition_builders.h"
 
-namespace kiv::designer::spec {
+namespace kiv::designer::make {
 
 namespace {
 
@@ -72,4 +72,4 @@ WidgetDef define(WidgetDef def, std::vector<PropSpec> props, CreateEmitter creat
   return def;
 }
 
-}  // namespace kiv::designer::spec
+}  // namespace kiv::designer::make
