@@ -1,6 +1,7 @@
 #include "designer/document/validation/value_checks.h"
 
 #include <array>
+#include <cmath>
 
 namespace kiv::designer {
 namespace {
@@ -224,6 +225,54 @@ std::size_t countPipeFields(std::string_view text) {
   for (char c : text)
     if (c == '|') ++count;
   return count;
+}
+
+int32_t valueTagForKind(PropKind kind) {
+  switch (kind) {
+    case PropKind::Int:
+    case PropKind::Enum: return PropValue::kInt;
+    case PropKind::Float: return PropValue::kDouble;
+    case PropKind::Bool: return PropValue::kBool;
+    case PropKind::Color: return PropValue::kColor;
+    case PropKind::String:
+    case PropKind::Multiline:
+    default: return PropValue::kString;
+  }
+}
+
+bool checkPropValue(const DesignNode& node, const PropSpec& spec, const PropValue& value, std::string* message) {
+  auto fail = [&](const char* suffix) {
+    if (message) *message = "Property '" + spec.key + "' on widget " + node.type + suffix;
+    return false;
+  };
+  double number = 0.0;
+  switch (value.tag) {
+    case PropValue::kString: {
+      const int64_t limit = spec.maxTextBytes != 0             ? spec.maxTextBytes
+                            : spec.kind == PropKind::Multiline ? 8388608
+                                                               : 1048576;
+      std::size_t units = 0;
+      if (static_cast<int64_t>(value.stringValue.size()) > limit || !validateUtf8(value.stringValue, &units) ||
+          (spec.maxTextUnits != 0 && static_cast<int64_t>(units) > spec.maxTextUnits))
+        return fail(" is too large or is not valid UTF-8.");
+      return true;
+    }
+    case PropValue::kDouble:
+      if (!std::isfinite(value.doubleValue)) return fail(" must be finite.");
+      number = value.doubleValue;
+      break;
+    case PropValue::kInt:
+      if (value.intValue < INT32_MIN || value.intValue > INT32_MAX) return fail(" exceeds the supported integer range.");
+      number = static_cast<double>(value.intValue);
+      break;
+    default:
+      return true;
+  }
+  if (number < spec.minValue || number > spec.maxValue) return fail(" is outside its schema range.");
+  if (spec.kind == PropKind::Enum &&
+      (number < 0 || number >= static_cast<double>(spec.options.size())))
+    return fail(" has an invalid enum value.");
+  return true;
 }
 
 }  // namespace kiv::designer

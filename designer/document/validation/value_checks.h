@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
-namespace kiv::designer {
+#include "designer/catalog/widget_def.h"
+#include "designer/document/design_node.h"
 
-struct DesignNode;
-struct PropSpec;
-class PropValue;
+namespace kiv::designer {
 
 // A letter or underscore followed by ASCII letters, digits and underscores.
 bool isValidIdentifier(std::string_view text, bool allowEmpty);
@@ -37,6 +36,8 @@ bool isValidHourMinute(std::string_view text);
 int32_t eventArity(std::string_view event);
 // 0 for the empty text, else the number of '|' plus one.
 std::size_t countPipeFields(std::string_view text);
+// The value tag that properties of the kind carry.
+int32_t valueTagForKind(PropKind kind);
 // Checks one property value against its specification; on failure replaces
 // *message (when given) with the reason.
 bool checkPropValue(const DesignNode& node, const PropSpec& spec, const PropValue& value,

@@ -1,0 +1,116 @@
+#include "designer/document/commands/command_stack.h"
+
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+
+bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bool mergeable) {
+  if (!command) return false;
+  // Room first, so that recording cannot fail once the document has changed.
+  undoEntries_.reserve(undoEntries_.size() + 1);
+  const uint64_t before = currentRevision_;
+  if (!command->apply(document)) {
+    mergeOpen_ = false;
+    return false;
+  }
+  document.syncSurfaceMetadata();
+  const uint64_t revision = nextRevision_++;
+  if (mergeable && mergeOpen_ && !undoEntries_.empty() && undoEntries_.back().command &&
+      undoEntries_.back().command->mergeWith(*command)) {
+    undoEntries_.back().revisionAfter = revision;
+  } else {
+    undoEntries_.push_back(HistoryEntry{std::move(command), before, revision, 0});
+  }
+  redoEntries_.clear();
+  currentRevision_ = revision;
+  mergeOpen_ = mergeable;
+  trim();
+  return true;
+}
+
+bool CommandStack::undo(Document& document) {
+  if (undoEntries_.empty()) return false;
+  redoEntries_.reserve(redoEntries_.size() + 1);
+  HistoryEntry& entry = undoEntries_.back();
+  if (!entry.command || !entry.command->revert(document)) {
+    mergeOpen_ = false;
+    return false;
+  }
+  document.syncSurfaceMetadata();
+  currentRevision_ = entry.revisionBefore;
+  redoEntries_.push_back(std::move(entry));
+  undoEntries_.pop_back();
+  mergeOpen_ = false;
+  trim();
+  return true;
+}
+
+bool CommandStack::redo(Document& document) {
+  if (redoEntries_.empty()) return false;
+  undoEntries_.reserve(undoEntries_.size() + 1);
+  HistoryEntry& entry = redoEntries_.back();
+  if (!entry.command || !entry.command->apply(document)) {
+    mergeOpen_ = false;
+    return false;
+  }
+  document.syncSurfaceMetadata();
+  currentRevision_ = entry.revisionAfter;
+  undoEntries_.push_back(std::move(entry));
+  redoEntries_.pop_back();
+  mergeOpen_ = false;
+  trim();
+  return true;
+}
+
+void CommandStack::clear() {
+  undoEntries_.clear();
+  redoEntries_.clear();
+  currentRevision_ = savedRevision_ = nextRevision_++;
+  mergeOpen_ = false;
+  totalCost_ = 0;
+}
+
+void CommandStack::markSaved() {
+  savedRevision_ = currentRevision_;
+  mergeOpen_ = false;
+}
+
+void CommandStack::markModified() {
+  currentRevision_ = nextRevision_++;
+  mergeOpen_ = false;
+}
+
+void CommandStack::recomputeCosts() {
+  uint32_t total = 0;
+  for (auto* list : {&undoEntries_, &redoEntries_}) {
+    for (HistoryEntry& entry : *list) {
+      entry.cost = addCost(kEntryOverhead, entry.command ? entry.command->cost() : 0);
+      total = addCost(total, entry.cost);
+    }
+  }
+  totalCost_ = total;
+}
+
+// The oldest undo step goes first; with none left, the redo step farthest from the present.
+void CommandStack::dropOldest() {
+  if (!undoEntries_.empty())
+    undoEntries_.erase(undoEntries_.begin());
+  else if (!redoEntries_.empty())
+    redoEntries_.erase(redoEntries_.begin());
+}
+
+void CommandStack::trim() {
+  recomputeCosts();
+  while (undoEntries_.size() + redoEntries_.size() > kMaxEntries) dropOldest();
+  for (;;) {
+    recomputeCosts();
+    if (totalCost_ <= kMaxTotalCost) break;
+    dropOldest();
+    if (undoEntries_.empty() && redoEntries_.empty()) {
+      recomputeCosts();
+      break;
+    }
+  }
+}
+
+}  // namespace kiv::designer

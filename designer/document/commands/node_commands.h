@@ -1,0 +1,191 @@
+#pragma once
+// Commands that change the geometry, layout fields, type, place or existence
+// of single design nodes. Targets are named by uid and looked up on every call.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "designer/document/commands/command.h"
+#include "designer/document/design_node.h"
+
+namespace kiv::designer {
+
+class MoveCmd final : public Command {
+ public:
+  MoveCmd(uint64_t uid, int32_t x, int32_t y) : uid(uid), x(x), y(y) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "move"; }
+  bool mergeWith(const Command& newer) override;
+  uint32_t cost() const override { return 40; }
+
+  uint64_t uid;
+  int32_t x, y;
+  int32_t oldX = 0, oldY = 0;
+  bool captured = false;
+};
+
+class ResizeCmd final : public Command {
+ public:
+  ResizeCmd(uint64_t uid, int32_t x, int32_t y, int32_t w, int32_t h) : uid(uid), x(x), y(y), w(w), h(h) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "resize"; }
+  bool mergeWith(const Command& newer) override;
+  uint32_t cost() const override { return 56; }
+
+  uint64_t uid;
+  int32_t x, y, w, h;
+  int32_t oldX = 0, oldY = 0, oldW = 0, oldH = 0;
+  bool captured = false;
+};
+
+class AlignCmd final : public Command {
+ public:
+  AlignCmd(uint64_t uid, int32_t align) : uid(uid), align(align) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "align"; }
+  uint32_t cost() const override { return 32; }
+
+  uint64_t uid;
+  int32_t align;
+  int32_t oldAlign = 0;
+  bool captured = false;
+};
+
+class SetLayoutCmd final : public Command {
+ public:
+  SetLayoutCmd(uint64_t uid, LayoutField field, int32_t value) : uid(uid), field(field), value(value) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "set-layout"; }
+  bool mergeWith(const Command& newer) override;
+  uint32_t cost() const override { return 32; }
+
+  uint64_t uid;
+  LayoutField field;
+  int32_t value;
+  int32_t oldValue = 0;
+  bool captured = false;
+};
+
+// Sets a Window node's "w" and "h" properties; the surface follows through
+// Document::syncSurfaceMetadata.
+class SetWindowSizeCmd final : public Command {
+ public:
+  SetWindowSizeCmd(uint64_t uid, int32_t w, int32_t h) : uid(uid), w(w), h(h) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "set-window-size"; }
+  uint32_t cost() const override { return 40; }
+
+  uint64_t uid;
+  int32_t w, h;
+  int32_t oldW = 0, oldH = 0;
+  bool captured = false;
+  // Whether "w" and "h" existed before; revert removes a property it created.
+  bool hadW = false, hadH = false;
+};
+
+// Every layout field of a node except the geometry that other commands own.
+struct NodeStyleFields {
+  int32_t dir = 0;
+  std::array<int32_t, 4> pad{};
+  std::array<int32_t, 4> mar{};
+  int32_t gap = 0, grow = 0, aspectW = 0, aspectH = 0, dragHandle = 0, fontSize = 0, fontFamily = 0;
+  int32_t fgColor = 0, bgColor = 0, disabled = 0, wrapText = 0, elevated = 0, align = 0, justify = 0;
+};
+
+// Converts a node to another widget type (a member of its family, or another
+// basic container for the direction button). The node becomes a valid node of
+// the new type: properties the type does not know are dropped, missing ones
+// get their defaults, shared ones are kept when their kind and value suit the
+// new type, events it does not raise are unbound and style fields it does not
+// support are cleared. Revert restores the old type, map, events and fields.
+class ChangeTypeCmd final : public Command {
+ public:
+  ChangeTypeCmd(uint64_t uid, std::string type, int32_t dir) : uid(uid), newType(std::move(type)), newDir(dir) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "change-type"; }
+  uint32_t cost() const override;
+
+  uint64_t uid;
+  std::string newType;
+  int32_t newDir;
+  std::string oldType;
+  int32_t oldDir = 0;
+  bool captured = false;
+  PropertyMap oldProps;
+  EventMap oldEvents;
+  NodeStyleFields oldFields;
+};
+
+class ReorderCmd final : public Command {
+ public:
+  ReorderCmd(uint64_t uid, int32_t index) : uid(uid), newIndex(index) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "reorder"; }
+  uint32_t cost() const override { return 32; }
+
+  uint64_t uid;
+  int32_t newIndex;
+  int32_t oldIndex = -1;
+  bool captured = false;
+};
+
+// Moves a node under another parent, right after the anchor sibling (0: first).
+class ReparentCmd final : public Command {
+ public:
+  ReparentCmd(uint64_t uid, uint64_t newParentUid, uint64_t anchorUid)
+      : uid(uid), newParentUid(newParentUid), anchorUid(anchorUid) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "reparent"; }
+  uint32_t cost() const override { return 56; }
+
+  uint64_t uid;
+  uint64_t newParentUid;
+  uint64_t anchorUid;
+  uint64_t oldParentUid = 0;
+  uint64_t oldAnchorUid = 0;
+  bool captured = false;
+  // Pane or page the node held in its old parent, put back on revert.
+  int32_t oldSlot = -1;
+};
+
+// Inserts a node it owns until applied (and again after each revert).
+class AddNodeCmd final : public Command {
+ public:
+  AddNodeCmd(uint64_t parentUid, int32_t index, DesignNodePtr node)
+      : parentUid(parentUid), index(index), node(std::move(node)), nodeUid(this->node ? this->node->uid : 0) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "add"; }
+  uint32_t cost() const override;
+
+  uint64_t parentUid;
+  int32_t index;
+  DesignNodePtr node;
+  uint64_t nodeUid;
+};
+
+// Removes a node and holds it while applied.
+class DeleteNodeCmd final : public Command {
+ public:
+  explicit DeleteNodeCmd(uint64_t uid) : uid(uid) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "delete"; }
+  uint32_t cost() const override;
+
+  uint64_t uid;
+  uint64_t parentUid = 0;
+  int32_t index = -1;
+  DesignNodePtr node;
+};
+
+}  // namespace kiv::designer

@@ -1,0 +1,226 @@
+#include "designer/document/commands/property_commands.h"
+
+#include <algorithm>
+
+#include "designer/catalog/list_formats.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+namespace {
+
+// Index of the first item equal to the text, -1 when none.
+int64_t indexOf(const std::vector<std::string>& items, const std::string& text) {
+  const auto it = std::find(items.begin(), items.end(), text);
+  return it == items.end() ? -1 : static_cast<int64_t>(it - items.begin());
+}
+
+// Where an old index lands among the new titles: the position of its title,
+// else the fallback.
+int64_t follow(const std::vector<std::string>& oldTitles, const std::vector<std::string>& newTitles, int64_t index,
+               int64_t fallback) {
+  if (index < 0 || index >= static_cast<int64_t>(oldTitles.size())) return fallback;
+  const int64_t found = indexOf(newTitles, oldTitles[static_cast<std::size_t>(index)]);
+  return found >= 0 ? found : fallback;
+}
+
+constexpr std::array<const char*, 4> kClickActionKeys{"clickAction", "opensWindow", "msgBody", "notifyBody"};
+
+void applySlots(Document& document, const std::vector<SlotChange>& slots) {
+  for (const SlotChange& change : slots)
+    if (DesignNode* node = document.findNodeByUid(change.uid)) node->slot = change.slot;
+}
+
+}  // namespace
+
+bool SetPropCmd::apply(Document& document) {
+  DesignNode* node = document.findNodeByUid(uid);
+  if (!node) return false;
+  if (!captured) {
+    const PropValue* old = node->props.find(key);
+    hadOldValue = old != nullptr;
+    oldValue = old ? *old : PropValue();
+    captured = true;
+  }
+  node->props.set(key, newValue);
+  if (!tabsCaptured && node->type == "Tabs" && key == "options" && newValue.tag == PropValue::kString) {
+    hadSelected = node->props.contains("selected");
+    selectedBefore = node->props.getInt("selected", 0);
+    const std::vector<std::string> oldTitles =
+        splitPipe(oldValue.tag == PropValue::kString ? oldValue.stringValue : std::string());
+    const std::vector<std::string> newTitles = splitPipe(newValue.stringValue);
+    const auto last = static_cast<int64_t>(newTitles.size()) - 1;
+    const int64_t fallback = selectedBefore <= last ? selectedBefore : last;
+    selectedAfter = follow(oldTitles, newTitles, selectedBefore, fallback);
+    for (const DesignNodePtr& child : node->children) {
+      if (!child) continue;
+      slotsBefore.push_back({child->uid, child->slot});
+      slotsAfter.push_back({child->uid, static_cast<int32_t>(follow(oldTitles, newTitles, child->slot, fallback))});
+    }
+    tabsCaptured = true;
+  }
+  // Replayed on every apply, also when a merged run ended on a value that is
+  // not a text: the pages stay where the run left them.
+  if (tabsCaptured) {
+    node->props.set("selected", PropValue(selectedAfter));
+    applySlots(document, slotsAfter);
+  }
+  return true;
+}
+
+bool SetPropCmd::revert(Document& document) {
+  DesignNode* node = document.findNodeByUid(uid);
+  if (!node || !captured) return false;
+  if (hadOldValue)
+    node->props.set(key, oldValue);
+  else
+    node->props.erase(key);
+  if (tabsCaptured) {
+    if (hadSelected)
+      node->props.set("selected", PropValue(selectedBefore));
+    else
+      node->props.erase("selected");
+    applySlots(document, slotsBefore);
+  }
+  return true;
+}
+
+bool SetPropCmd::mergeWith(const Command& newer) {
+  const auto* other = dynamic_cast<const SetPropCmd*>(&newer);
+  if (!other || other->uid != uid || other->key != key) return false;
+  newValue = other->newValue;
+  if (other->tabsCaptured) {
+    // When this run's first edit left the pages alone, the state before the
+    // newer edit is also the state before the run.
+    if (!tabsCaptured) {
+      slotsBefore = other->slotsBefore;
+      selectedBefore = other->selectedBefore;
+      hadSelected = other->hadSelected;
+    }
+    slotsAfter = other->slotsAfter;
+    selectedAfter = other->selectedAfter;
+    tabsCaptured = true;
+  }
+  return true;
+}
+
+uint32_t SetPropCmd::cost() const {
+  uint32_t total = addCost(208, key.capacity());
+  if (newValue.tag == PropValue::kString) total = addCost(total, newValue.stringValue.capacity());
+  if (oldValue.tag == PropValue::kString) total = addCost(total, oldValue.stringValue.capacity());
+  total = addCost(total, 16ull * slotsBefore.capacity());
+  return addCost(total, 16ull * slotsAfter.capacity());
+}
+
+bool SetClickActionCmd::apply(Document& document) {
+  DesignNode* node = document.findNodeByUid(uid);
+  if (!node) return false;
+  const WidgetDef* def = WidgetCatalog::instance().find(node->type);
+  if (!def || !def->textProp.caps[kCapClickAction]) return false;
+  if (!captured) {
+    const int64_t old = node->props.getInt("clickAction", 0);
+    oldAction = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(old)));
+    oldOpensWindow = node->props.getString("opensWindow", "");
+    oldMsgBody = node->props.getString("msgBody", "");
+    oldNotifyBody = node->props.getString("notifyBody", "");
+    for (std::size_t i = 0; i < kClickActionKeys.size(); ++i) hadKeys[i] = node->props.contains(kClickActionKeys[i]);
+    captured = true;
+  }
+  const int32_t chosen = action >= 0 && action <= 3 ? action : 0;
+  // Built on a copy so that the four properties change together.
+  PropertyMap props = node->props;
+  props.set("clickAction", PropValue(int64_t{chosen}));
+  props.set("opensWindow", PropValue(chosen == 1 ? target : std::string()));
+  if (chosen != 2) props.set("msgBody", PropValue(std::string()));
+  if (chosen != 3) props.set("notifyBody", PropValue(std::string()));
+  node->props = std::move(props);
+  return true;
+}
+
+bool SetClickActionCmd::revert(Document& document) {
+  DesignNode* node = document.findNodeByUid(uid);
+  if (!node || !captured) return false;
+  PropertyMap props = node->props;
+  props.set("clickAction", PropValue(int64_t{oldAction}));
+  props.set("opensWindow", PropValue(oldOpensWindow));
+  props.set("msgBody", PropValue(oldMsgBody));
+  props.set("notifyBody", PropValue(oldNotifyBody));
+  for (std::size_t i = 0; i < kClickActionKeys.size(); ++i)
+    if (!hadKeys[i]) props.erase(kClickActionKeys[i]);
+  node->props = std::move(props);
+  return true;
+}
+
+uint32_t SetClickActionCmd::cost() const {
+  uint32_t total = addCost(128, target.capacity());
+  total = addCost(total, oldOpensWindow.capacity());
+  total = addCost(total, oldMsgBody.capacity());
+  return addCost(total, oldNotifyBody.capacity());
+}
+
+bool SetEventCmd::apply(Document& document) {
+  DesignNode* node = document.findNodeByUid(uid);
+  if (!node) return false;
+  if (!captured) {
+    const auto it = node->events.find(event);
+    oldHandler = it == node->events.end() ? std::string() : it->second;
+    captured = true;
+  }
+  if (handler.empty())
+    node->events.erase(event);
+  else
+    node->events[event] = handler;
+  return true;
+}
+
+bool SetEventCmd::revert(Document& document) {
+  DesignNode* node = document.findNodeByUid(uid);
+  if (!node || !captured) return false;
+  if (oldHandler.empty())
+    node->events.erase(event);
+  else
+    node->events[event] = oldHandler;
+  return true;
+}
+
+bool SetEventCmd::mergeWith(const Command& newer) {
+  const auto* other = dynamic_cast<const SetEventCmd*>(&newer);
+  if (!other || other->uid != uid || other->event != event) return false;
+  handler = other->handler;
+  return true;
+}
+
+uint32_t SetEventCmd::cost() const {
+  uint32_t total = addCost(96, event.capacity());
+  total = addCost(total, handler.capacity());
+  return addCost(total, oldHandler.capacity());
+}
+
+bool RenameCmd::apply(Document& document) {
+  DesignNode* node = document.findNodeByUid(uid);
+  if (!node) return false;
+  if (!captured) {
+    oldName = node->name;
+    captured = true;
+  }
+  node->name = newName;
+  return true;
+}
+
+bool RenameCmd::revert(Document& document) {
+  DesignNode* node = document.findNodeByUid(uid);
+  if (!node || !captured) return false;
+  node->name = oldName;
+  return true;
+}
+
+bool RenameCmd::mergeWith(const Command& newer) {
+  const auto* other = dynamic_cast<const RenameCmd*>(&newer);
+  if (!other || other->uid != uid) return false;
+  newName = other->newName;
+  return true;
+}
+
+uint32_t RenameCmd::cost() const { return addCost(addCost(72, newName.capacity()), oldName.capacity()); }
+
+}  // namespace kiv::designer

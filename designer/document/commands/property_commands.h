@@ -1,0 +1,103 @@
+#pragma once
+// Commands that change a node's property values, event bindings, click action
+// and variable name.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "designer/document/commands/command.h"
+#include "designer/document/prop_value.h"
+
+namespace kiv::designer {
+
+struct SlotChange {
+  uint64_t uid = 0;
+  int32_t slot = -1;
+};
+
+// Sets one property. Editing the titles ("options") of a Tabs container also
+// moves its selected page and its pages' slots along with their titles.
+class SetPropCmd final : public Command {
+ public:
+  SetPropCmd(uint64_t uid, std::string key, PropValue value)
+      : uid(uid), key(std::move(key)), newValue(std::move(value)) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "set-prop"; }
+  bool mergeWith(const Command& newer) override;
+  uint32_t cost() const override;
+
+  uint64_t uid;
+  std::string key;
+  PropValue newValue;
+  PropValue oldValue;
+  bool captured = false;
+  std::vector<SlotChange> slotsBefore;
+  std::vector<SlotChange> slotsAfter;
+  int64_t selectedBefore = 0;
+  int64_t selectedAfter = 0;
+  bool tabsCaptured = false;
+  // Whether the key (and, for a Tabs titles edit, "selected") existed before
+  // the first apply; revert removes a key that the edit created.
+  bool hadOldValue = false;
+  bool hadSelected = false;
+};
+
+// Click actions: 0 none, 1 open the window in "opensWindow", 2 message box
+// ("msgBody"), 3 notification ("notifyBody").
+class SetClickActionCmd final : public Command {
+ public:
+  SetClickActionCmd(uint64_t uid, int32_t action, std::string target)
+      : uid(uid), action(action), target(std::move(target)) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "click-action"; }
+  uint32_t cost() const override;
+
+  uint64_t uid;
+  int32_t action;
+  int32_t oldAction = 0;
+  std::string target;
+  std::string oldOpensWindow, oldMsgBody, oldNotifyBody;
+  bool captured = false;
+  // Which of "clickAction", "opensWindow", "msgBody" and "notifyBody" existed
+  // before; revert removes those that apply created.
+  std::array<bool, 4> hadKeys{};
+};
+
+// Binds an event to a handler, or unbinds it for an empty handler name.
+class SetEventCmd final : public Command {
+ public:
+  SetEventCmd(uint64_t uid, std::string event, std::string handler)
+      : uid(uid), event(std::move(event)), handler(std::move(handler)) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "set-event"; }
+  bool mergeWith(const Command& newer) override;
+  uint32_t cost() const override;
+
+  uint64_t uid;
+  std::string event;
+  std::string handler;
+  std::string oldHandler;
+  bool captured = false;
+};
+
+class RenameCmd final : public Command {
+ public:
+  RenameCmd(uint64_t uid, std::string name) : uid(uid), newName(std::move(name)) {}
+  bool apply(Document& document) override;
+  bool revert(Document& document) override;
+  std::string_view name() const override { return "rename"; }
+  bool mergeWith(const Command& newer) override;
+  uint32_t cost() const override;
+
+  uint64_t uid;
+  std::string newName;
+  std::string oldName;
+  bool captured = false;
+};
+
+}  // namespace kiv::designer

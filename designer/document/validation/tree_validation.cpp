@@ -1,0 +1,154 @@
+#include "designer/document/validation/tree_validation.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+#include "designer/catalog/list_formats.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/validation/value_checks.h"
+#include "designer/document/validation/widget_rules.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 128;
+constexpr std::size_t kMaxHandlerBytes = 128;
+constexpr int32_t kMaxCoordinate = 1000000;
+
+bool fail(std::string* message, std::string text) {
+  if (message) *message = std::move(text);
+  return false;
+}
+
+bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+bool layoutInRange(const DesignNode& n) {
+  if (!within(n.x, -kMaxCoordinate, kMaxCoordinate) || !within(n.y, -kMaxCoordinate, kMaxCoordinate)) return false;
+  if (!within(n.w, 0, kMaxCoordinate) || !within(n.h, 0, kMaxCoordinate)) return false;
+  for (int32_t v : n.pad)
+    if (v < 0) return false;
+  for (int32_t v : n.mar)
+    if (v < 0) return false;
+  if (n.gap < 0 || n.grow < 0 || n.aspectW < 0 || n.aspectH < 0) return false;
+  if (!within(n.align, 0, 3) || !within(n.justify, 0, 3)) return false;
+  if (!within(n.fontSize, 0, 512) || !within(n.fontFamily, 0, 7)) return false;
+  for (int32_t flag : {n.dragHandle, n.disabled, n.wrapText, n.elevated})
+    if (flag != 0 && flag != 1) return false;
+  return true;
+}
+
+bool usesOnlySupportedFields(const DesignNode& node, const WidgetDef& def) {
+  bool supported = true;
+  forEachGatedField(node, [&](int flag, const int32_t& field) {
+    if (field != 0 && !def.textProp.caps[static_cast<std::size_t>(flag)]) supported = false;
+  });
+  return supported;
+}
+
+bool checkProperties(const DesignNode& node, const WidgetDef& def, std::string* message) {
+  std::map<std::string_view, const PropSpec*> specs;
+  for (const PropSpec& spec : def.props) specs.emplace(spec.key, &spec);
+  for (const auto& [key, value] : node.props) {
+    const auto it = specs.find(key);
+    if (it == specs.end()) return fail(message, "Unknown property '" + key + "' on widget " + node.type + ".");
+    const PropSpec& spec = *it->second;
+    const int32_t tag = valueTagForKind(spec.kind);
+    if (value.tag != tag)
+      return fail(message, "Property '" + key + "' on widget " + node.type + " must be " + valueKindName(tag) + ".");
+    if (!checkPropValue(node, spec, value, message)) return false;
+  }
+  return true;
+}
+
+bool checkEvents(const DesignNode& node, const WidgetDef& def, std::string* message) {
+  for (const auto& [event, handler] : node.events) {
+    if (std::find(def.events.begin(), def.events.end(), event) == def.events.end())
+      return fail(message, "Unknown event '" + event + "' on widget " + node.type + ".");
+    // An empty handler binds nothing. The design file keeps such entries and
+    // the script generator skips them, so they are accepted here.
+    if (handler.empty()) continue;
+    if (!isValidHandlerName(handler, false) || handler.size() > kMaxHandlerBytes)
+      return fail(message, "Invalid event handler on widget " + node.type + ".");
+  }
+  return true;
+}
+
+bool checkChildSlot(const DesignNode& node, const DesignNode& child, std::set<int32_t>& slotsSeen,
+                    std::string* message) {
+  if (node.type == "SplitPane") {
+    if (child.slot != 0 && child.slot != 1) return fail(message, "SplitPane child slot must be 0 or 1.");
+    if (!slotsSeen.insert(child.slot).second) return fail(message, "SplitPane child slots must be unique.");
+  } else if (node.type == "Tabs") {
+    const std::size_t pages = splitPipe(node.props.getString("options", "")).size();
+    if (child.slot < 0 || static_cast<std::size_t>(child.slot) >= pages)
+      return fail(message, "Tabs child slot must reference an existing page.");
+  } else if (child.slot != -1) {
+    return fail(message, "Only SplitPane or Tabs children may carry a container slot.");
+  }
+  return true;
+}
+
+}  // namespace
+
+template <int Form>
+bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
+                   std::string* message) {
+  constexpr bool normalising = Form == kNormalisingValidation;
+  if (depth > kMaxTreeDepth) return fail(message, "Designer schema limit exceeded.");
+  if (++nodeCount > kMaxDocumentNodes) return fail(message, "Designer schema limit exceeded.");
+
+  const WidgetDef* def = WidgetCatalog::instance().find(node.type);
+  if (!def) return fail(message, "Unknown widget type: " + node.type);
+  if (node.uid == 0 || !uids.insert(node.uid).second) return fail(message, "Invalid or duplicate design node uid.");
+  if (node.name.size() > kMaxNameBytes || !validateUtf8(node.name))
+    return fail(message, "Invalid or oversized widget name on " + node.type + ".");
+  if (node.type != "Window" && !isValidIdentifier(node.name, true))
+    return fail(message, "Invalid AutoIt variable name on widget " + node.type + ".");
+
+  if (!checkProperties(node, *def, message)) return false;
+  for (const PropSpec& spec : def->props) {
+    if (node.props.contains(spec.key)) continue;
+    if constexpr (normalising)
+      node.props.set(spec.key, spec.defaultValue);
+    else
+      return fail(message, "Missing property '" + spec.key + "' on widget " + node.type + ".");
+  }
+
+  if (!def->isContainer && !node.children.empty())
+    return fail(message, "Non-container widget has child nodes: " + node.type);
+  if (node.type == "Window" && node.parent) return fail(message, "Window node cannot have a parent.");
+  if (node.type != "Window" && !node.parent) return fail(message, "Only a Window may be a design tree root.");
+  if (!layoutInRange(node))
+    return fail(message, "Widget layout fields are outside the supported range: " + node.type + ".");
+  if (def->maxChildren >= 0 && node.children.size() > static_cast<std::size_t>(def->maxChildren))
+    return fail(message, node.type + " exceeds its child limit.");
+  if (!usesOnlySupportedFields(node, *def))
+    return fail(message, "Widget carries a layout/style field unsupported by its renderer: " + node.type + ".");
+  if (!checkEvents(node, *def, message)) return false;
+  if (!checkWidgetSemantics(node, message)) return false;
+
+  std::set<int32_t> slotsSeen;
+  for (const auto& child : node.children) {
+    if (!child) return fail(message, "Null design child.");
+    if constexpr (normalising)
+      child->parent = &node;
+    else if (child->parent != &node)
+      return fail(message, "Design tree parent pointer is inconsistent.");
+    if (!checkChildSlot(node, *child, slotsSeen, message)) return false;
+    if (child->type == "Window") return fail(message, "A Window cannot be nested inside another design tree.");
+    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message)) return false;
+  }
+  return true;
+}
+
+template bool validateNodes<kReadOnlyValidation>(const DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
+                                                 std::string*);
+template bool validateNodes<kNormalisingValidation>(DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
+                                                    std::string*);
+
+bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message) {
+  return validateNodes<kReadOnlyValidation>(root, 1, nodeCount, uids, message);
+}
+
+}  // namespace kiv::designer

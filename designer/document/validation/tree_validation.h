@@ -1,0 +1,56 @@
+#pragma once
+// Validation of one design tree against the widget catalog, in two forms: the
+// read-only form only checks; the normalising form (for freshly imported
+// documents) adds missing properties with their defaults and sets parent links.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <type_traits>
+
+#include "designer/catalog/widget_def.h"
+#include "designer/document/design_node.h"
+
+namespace kiv::designer {
+
+inline constexpr int kReadOnlyValidation = 0;
+inline constexpr int kNormalisingValidation = 1;
+
+template <int Form>
+using ValidatedNode = std::conditional_t<Form == kNormalisingValidation, DesignNode, const DesignNode>;
+
+// Largest nesting depth (the root has depth 1) and node count of a document.
+inline constexpr int32_t kMaxTreeDepth = 128;
+inline constexpr int32_t kMaxDocumentNodes = 32768;
+
+// Calls fn(capability flag, field) for each layout or style field that the
+// flag must allow before the field may be non-zero.
+template <typename Node, typename Fn>
+void forEachGatedField(Node& node, Fn&& fn) {
+  for (auto& v : node.pad) fn(kCapPadding, v);
+  fn(kCapGap, node.gap);
+  fn(kCapAlign, node.align);
+  fn(kCapAlign, node.justify);
+  for (auto& v : node.mar) fn(kCapMargin, v);
+  fn(kCapAspect, node.aspectW);
+  fn(kCapAspect, node.aspectH);
+  fn(kCapDragHandle, node.dragHandle);
+  fn(kCapFontSize, node.fontSize);
+  fn(kCapFontFamily, node.fontFamily);
+  fn(kCapForeground, node.fgColor);
+  fn(kCapBackground, node.bgColor);
+  fn(kCapDisabled, node.disabled);
+  fn(kCapWrap, node.wrapText);
+  fn(kCapElevated, node.elevated);
+}
+
+// Walks the node and its subtree. The counter and uid set are shared by every
+// tree of a document; on failure *message (when given) is replaced.
+template <int Form>
+bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
+                   std::string* message);
+
+// The read-only walk of one tree from its root.
+bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message);
+
+}  // namespace kiv::designer

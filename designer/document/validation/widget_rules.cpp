@@ -1,0 +1,194 @@
+#include "designer/document/validation/widget_rules.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "designer/catalog/list_formats.h"
+#include "designer/catalog/script_literals.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/validation/value_checks.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr std::size_t kMaxDataViewColumns = 1024;
+constexpr std::size_t kMaxDataViewCells = 1024;
+constexpr std::size_t kMaxPieSlices = 32;
+constexpr std::size_t kMaxChartPoints = 100000;
+constexpr std::size_t kMaxPaletteColors = 64;
+
+// Returns the failure text of the first broken rule for the node, or null.
+using Rule = const char*;
+
+Rule clickActionRule(const DesignNode& node) {
+  const WidgetDef* def = WidgetCatalog::instance().find(node.type);
+  if (!def || !def->textProp.caps[kCapClickAction]) return nullptr;
+  const int64_t action = node.props.getInt("clickAction", 0);
+  if (action < 0 || action > 3) return "Click action is outside the supported range";
+  const bool opens = !node.props.getString("opensWindow", "").empty();
+  const bool message = !node.props.getString("msgBody", "").empty();
+  const bool notify = !node.props.getString("notifyBody", "").empty();
+  bool consistent = false;
+  switch (action) {
+    case 0: consistent = !opens && !message && !notify; break;
+    case 1: consistent = opens && !message && !notify; break;
+    case 2: consistent = !opens && !notify; break;
+    case 3: consistent = !opens && !message; break;
+  }
+  return consistent ? nullptr : "Click action fields are inconsistent";
+}
+
+Rule datePickerRule(const DesignNode& node) {
+  int64_t bounds[2] = {10101, 99991231};
+  const char* keys[3] = {"value", "min", "max"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = node.props.getString(keys[i], "");
+    if (text.empty()) continue;
+    int32_t y = 0, m = 0, d = 0;
+    if (!parseDateYmd(text, y, m, d)) return "DatePicker values must use YYYY-MM-DD";
+    if (i > 0) bounds[i - 1] = int64_t{y} * 10000 + m * 100 + d;
+  }
+  return bounds[0] > bounds[1] ? "DatePicker requires min <= max" : nullptr;
+}
+
+// A chart value: the whole field is one finite, non-negative decimal number in
+// the classic notation (no sign but a leading minus, no blanks).
+bool parseChartValue(const std::string& field, double& value) {
+  if (field.empty() || field[0] == '+') return false;
+  const char* first = field.data();
+  const char* last = first + field.size();
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+  if (error != std::errc() || end != last) return false;
+  return std::isfinite(value) && value >= 0.0;
+}
+
+Rule chartRule(const DesignNode& node) {
+  const int64_t chartType = node.props.getInt("type", 0);
+  const std::string data = node.props.getString("data", "");
+  const std::size_t limit = chartType == 2 ? kMaxPieSlices : kMaxChartPoints;
+  const std::size_t dataFields = countPipeFields(data);
+  const std::size_t labelFields = countPipeFields(node.props.getString("labels", ""));
+  if (dataFields == 0 || dataFields > limit || labelFields > limit || labelFields > dataFields)
+    return "Chart data exceeds the selected chart type limit";
+  bool positive = false;
+  for (const std::string& field : splitPipe(data)) {
+    double value = 0.0;
+    if (!parseChartValue(field, value)) return "Chart data must contain finite non-negative numbers";
+    positive = positive || value > 0.0;
+  }
+  return chartType == 2 && !positive ? "Pie chart requires a positive total" : nullptr;
+}
+
+Rule paginationRule(const DesignNode& node) {
+  const int64_t total = node.props.getInt("total", 0);
+  const int64_t pageSize = node.props.getInt("page_size", 10);
+  const int64_t current = node.props.getInt("current", 1);
+  constexpr const char* kText = "Pagination current page is out of range";
+  if (pageSize <= 0) return kText;
+  // Properties hold 32-bit values once validated, but the sum is kept safe for any input.
+  int64_t pages = 1;
+  if (total > 0) pages = total / pageSize + (total % pageSize != 0 ? 1 : 0);
+  if (pages < 1) pages = 1;
+  return current >= 1 && current <= pages ? nullptr : kText;
+}
+
+Rule dataViewRule(const DesignNode& node) {
+  const std::size_t columns = splitPipe(node.props.getString("columns", "")).size();
+  if (columns > kMaxDataViewColumns) return "DataView column count is invalid";
+  for (const auto& row : parseTsvRows(node.props.getString("rows", "")))
+    if (row.size() > kMaxDataViewCells) return "DataView row contains too many cells";
+  for (const auto& [index, text] : parseIndexedLines(node.props.getString("comboColumns", "")))
+    if (index < 0 || static_cast<std::size_t>(index) >= columns) return "DataView Combo column index is invalid";
+  return nullptr;
+}
+
+Rule treeRule(const DesignNode& node) {
+  const std::vector<TreeLine> lines = parseTreeText(node.props.getString("nodes", ""));
+  int32_t previous = -1;
+  for (const TreeLine& line : lines) {
+    if (int64_t{line.depth} > int64_t{previous} + 1) return "Tree outline contains an invalid depth jump";
+    previous = line.depth;
+  }
+  return nullptr;
+}
+
+Rule paletteRule(const DesignNode& node) {
+  const std::string palette = node.props.getString("palette", "");
+  if (palette.empty()) return nullptr;
+  const std::vector<std::string> entries = splitPipe(palette);
+  if (entries.size() > kMaxPaletteColors) return "ColorPicker palette must contain 1 to 64 colors";
+  for (const std::string& entry : entries) {
+    uint32_t argb = 0;
+    if (!parseUInt32(entry, argb)) return "ColorPicker palette contains an invalid ARGB color";
+  }
+  return nullptr;
+}
+
+Rule typeRules(const DesignNode& node) {
+  const PropertyMap& p = node.props;
+  const std::string& type = node.type;
+  if (type == "MediaView")
+    return isAllowedMediaSource(p.getString("source", ""))
+               ? nullptr
+               : "MediaView source must be HTTP(S), a local path, or a local file URL";
+  if (type == "NumberInput") {
+    const double min = p.getDouble("min", 0.0), max = p.getDouble("max", 100.0), value = p.getDouble("value", 0.0);
+    return min <= max && min <= value && value <= max ? nullptr : "NumberInput requires min <= value <= max";
+  }
+  if (type == "Slider") {
+    const int64_t min = p.getInt("min", 0), max = p.getInt("max", 100), value = p.getInt("value", 0);
+    return min <= max && min <= value && value <= max && p.getInt("step", 1) > 0
+               ? nullptr
+               : "Slider requires min <= value <= max and step > 0";
+  }
+  if (type == "Progress") {
+    const int64_t min = p.getInt("min", 0), max = p.getInt("max", 100), value = p.getInt("value", 0);
+    return min < max && min <= value && value <= max ? nullptr
+                                                     : "Progress requires min < max and min <= value <= max";
+  }
+  if (type == "DatePicker") return datePickerRule(node);
+  if (type == "TimePicker") {
+    const std::string value = p.getString("value", "");
+    const int64_t step = p.getInt("minuteStep", 5);
+    return (value.empty() || isValidHourMinute(value)) && step >= 1 && step <= 60
+               ? nullptr
+               : "TimePicker requires HH:MM and a minute step from 1 to 60";
+  }
+  if (type == "Rate") return p.getInt("value", 0) <= p.getInt("max", 5) ? nullptr : "Rate value cannot exceed max";
+  if (type == "Chart") return chartRule(node);
+  if (type == "Pagination") return paginationRule(node);
+  if (type == "Radio" || type == "Combo" || type == "Segmented" || type == "Tabs" || type == "Steps" ||
+      type == "Sidebar") {
+    const std::size_t count = splitPipe(p.getString(type == "Sidebar" ? "items" : "options", "")).size();
+    const int64_t selected = p.getInt("selected", 0);
+    return selected >= 0 && static_cast<uint64_t>(selected) < count ? nullptr
+                                                                    : "Selected option index is out of range";
+  }
+  if (type == "DataView") return dataViewRule(node);
+  if (type == "Tree") return treeRule(node);
+  return nullptr;
+}
+
+Rule sizeLimitRule(const DesignNode& node) {
+  const PropertyMap& p = node.props;
+  const int64_t maxW = p.getInt("maxW", 0), maxH = p.getInt("maxH", 0);
+  if ((maxW > 0 && p.getInt("minW", 0) > maxW) || (maxH > 0 && p.getInt("minH", 0) > maxH))
+    return "Minimum element size cannot exceed maximum size";
+  return nullptr;
+}
+
+}  // namespace
+
+bool checkWidgetSemantics(const DesignNode& node, std::string* message) {
+  Rule failure = clickActionRule(node);
+  if (!failure) failure = typeRules(node);
+  if (!failure) failure = sizeLimitRule(node);
+  if (!failure && node.type == "ColorPicker") failure = paletteRule(node);
+  if (!failure) return true;
+  if (message) *message = std::string(failure) + ": " + node.type;
+  return false;
+}
+
+}  // namespace kiv::designer
