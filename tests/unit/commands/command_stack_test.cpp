@@ -1,0 +1,193 @@
+#include "designer/document/commands/command_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "designer/document/commands/node_commands.h"
+#include "designer/document/commands/property_commands.h"
+#include "tests/unit/commands/command_fixture.h"
+
+using namespace kiv::designer;
+using namespace kiv::designer::testing;
+
+namespace {
+
+struct Push {
+  std::function<std::unique_ptr<Command>(uint64_t a, uint64_t b)> make;
+  bool mergeable;
+};
+
+std::unique_ptr<Command> move(uint64_t uid, int32_t x) { return std::make_unique<MoveCmd>(uid, x, 7); }
+
+}  // namespace
+
+TEST(CommandStack, FreshStackAndRefusedPushes) {
+  Document doc = makeSampleDocument();
+  CommandStack stack;
+  EXPECT_FALSE(stack.isDirty());
+  EXPECT_FALSE(stack.undo(doc));
+  EXPECT_FALSE(stack.redo(doc));
+  EXPECT_FALSE(stack.push(doc, nullptr, true));
+
+  const uint64_t button = findByType(doc, "Button")->uid;
+  ASSERT_TRUE(stack.push(doc, move(button, 1), true));
+  // A failed push changes nothing and closes merging.
+  EXPECT_FALSE(stack.push(doc, move(999999, 2), true));
+  EXPECT_EQ(stack.undoEntries().size(), 1u);
+  ASSERT_TRUE(stack.push(doc, move(button, 3), true));
+  EXPECT_EQ(stack.undoEntries().size(), 2u);
+}
+
+TEST(CommandStack, MergeRules) {
+  struct Case {
+    const char* what;
+    std::vector<Push> pushes;
+    bool saveBeforeLast;
+    std::size_t entries;
+  };
+  auto moveA = [](uint64_t a, uint64_t) { return move(a, 5); };
+  auto moveB = [](uint64_t, uint64_t b) { return move(b, 5); };
+  auto layout = [](LayoutField f) {
+    return [f](uint64_t a, uint64_t) { return std::make_unique<SetLayoutCmd>(a, f, 4); };
+  };
+  auto prop = [](const char* key) {
+    return [key](uint64_t a, uint64_t) { return std::make_unique<SetPropCmd>(a, key, PropValue("x")); };
+  };
+  auto event = [](const char* e) {
+    return [e](uint64_t a, uint64_t) { return std::make_unique<SetEventCmd>(a, e, "OnIt"); };
+  };
+  auto rename = [](uint64_t a, uint64_t) { return std::make_unique<RenameCmd>(a, "n"); };
+  auto resize = [](uint64_t a, uint64_t) { return std::make_unique<ResizeCmd>(a, 1, 2, 3, 4); };
+  auto align = [](uint64_t a, uint64_t) { return std::make_unique<AlignCmd>(a, 1); };
+  const Case cases[] = {
+      {"same node moves merge", {{moveA, true}, {moveA, true}, {moveA, true}}, false, 1},
+      {"different nodes do not", {{moveA, true}, {moveB, true}}, false, 2},
+      {"a non-mergeable push does not open merging", {{moveA, false}, {moveA, true}}, false, 2},
+      {"a non-mergeable push is never absorbed", {{moveA, true}, {moveA, false}}, false, 2},
+      {"a save closes merging", {{moveA, true}, {moveA, true}}, true, 2},
+      {"layout merges per field", {{layout(LayoutField::PadLeft), true}, {layout(LayoutField::PadTop), true}}, false, 2},
+      {"same layout field", {{layout(LayoutField::Gap), true}, {layout(LayoutField::Gap), true}}, false, 1},
+      {"same property key", {{prop("text"), true}, {prop("text"), true}}, false, 1},
+      {"other property key", {{prop("text"), true}, {prop("tooltip"), true}}, false, 2},
+      {"same event", {{event("click"), true}, {event("click"), true}}, false, 1},
+      {"other event", {{event("click"), true}, {event("change"), true}}, false, 2},
+      {"renames", {{rename, true}, {rename, true}}, false, 1},
+      {"resizes", {{resize, true}, {resize, true}}, false, 1},
+      {"align never merges", {{align, true}, {align, true}}, false, 2},
+      {"different classes never merge", {{moveA, true}, {resize, true}}, false, 2},
+  };
+  for (const Case& c : cases) {
+    Document doc = makeSampleDocument();
+    const uint64_t a = findByType(doc, "Button")->uid;
+    const uint64_t b = findByType(doc, "Text")->uid;
+    const std::string before = canonicalJson(doc);
+    CommandStack stack;
+    for (std::size_t i = 0; i < c.pushes.size(); ++i) {
+      if (c.saveBeforeLast && i + 1 == c.pushes.size()) stack.markSaved();
+      ASSERT_TRUE(stack.push(doc, c.pushes[i].make(a, b), c.pushes[i].mergeable)) << c.what;
+    }
+    EXPECT_EQ(stack.undoEntries().size(), c.entries) << c.what;
+    EXPECT_TRUE(stack.isDirty()) << c.what;
+    // Undoing every step returns to the state before the first edit of each run.
+    while (stack.undo(doc)) {
+    }
+    EXPECT_EQ(canonicalJson(doc), before) << c.what;
+    EXPECT_EQ(stack.isDirty(), c.saveBeforeLast) << c.what;
+  }
+}
+
+TEST(CommandStack, RevisionsAndDirtyFlag) {
+  Document doc = makeSampleDocument();
+  const uint64_t button = findByType(doc, "Button")->uid;
+  CommandStack stack;
+  ASSERT_TRUE(stack.push(doc, move(button, 1), false));
+  stack.markSaved();
+  ASSERT_TRUE(stack.push(doc, move(button, 2), false));
+  EXPECT_TRUE(stack.isDirty());
+  ASSERT_TRUE(stack.undo(doc));
+  EXPECT_FALSE(stack.isDirty());
+  ASSERT_TRUE(stack.undo(doc));
+  EXPECT_TRUE(stack.isDirty());
+  ASSERT_TRUE(stack.redo(doc));
+  EXPECT_FALSE(stack.isDirty());
+  // A push drops the redo steps.
+  ASSERT_TRUE(stack.push(doc, move(button, 3), false));
+  EXPECT_TRUE(stack.redoEntries().empty());
+  EXPECT_FALSE(stack.redo(doc));
+
+  std::vector<uint64_t> seen{stack.currentRevision()};
+  for (const HistoryEntry& e : stack.undoEntries()) {
+    seen.push_back(e.revisionBefore);
+    seen.push_back(e.revisionAfter);
+  }
+  stack.clear();
+  EXPECT_FALSE(stack.isDirty());
+  EXPECT_TRUE(stack.undoEntries().empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), stack.currentRevision()), 0);
+  stack.markModified();
+  EXPECT_TRUE(stack.isDirty());
+  EXPECT_TRUE(stack.undoEntries().empty() && stack.redoEntries().empty());
+}
+
+TEST(CommandStack, FailedUndoKeepsTheEntry) {
+  Document doc = makeSampleDocument();
+  DesignNode* text = findByType(doc, "Text");
+  const uint64_t uid = text->uid;
+  CommandStack stack;
+  ASSERT_TRUE(stack.push(doc, move(uid, 1), true));
+  DetachedChild gone = detachChild(text->parent, uid);
+  ASSERT_TRUE(gone.node);
+  EXPECT_FALSE(stack.undo(doc));
+  EXPECT_EQ(stack.undoEntries().size(), 1u);
+  EXPECT_TRUE(stack.redoEntries().empty());
+  EXPECT_TRUE(stack.isDirty());
+}
+
+TEST(CommandStack, EntryLimit) {
+  Document doc = makeSampleDocument();
+  const uint64_t button = findByType(doc, "Button")->uid;
+  CommandStack stack;
+  for (int32_t i = 0; i < 513; ++i) ASSERT_TRUE(stack.push(doc, move(button, 100 + i), false));
+  ASSERT_EQ(stack.undoEntries().size(), 512u);
+  EXPECT_EQ(static_cast<const MoveCmd&>(*stack.undoEntries().front().command).x, 101);
+  EXPECT_EQ(stack.totalCost(), 512u * (32u + 40u));
+  // 512 undos reach the first move's result, not the state before it.
+  while (stack.undo(doc)) {
+  }
+  EXPECT_EQ(doc.findNodeByUid(button)->x, 100);
+  EXPECT_EQ(stack.redoEntries().size(), 512u);
+}
+
+TEST(CommandStack, CostLimit) {
+  Document doc = makeSampleDocument();
+  const uint64_t button = findByType(doc, "Button")->uid;
+  {
+    // Three steps of 22 MiB exceed 64 MiB together: the oldest goes.
+    CommandStack stack;
+    for (const char* key : {"a", "b", "c"})
+      ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(button, key, PropValue(std::string(22u << 20, 'x'))),
+                             false));
+    EXPECT_EQ(stack.undoEntries().size(), 2u);
+    EXPECT_LE(stack.totalCost(), CommandStack::kMaxTotalCost);
+    while (stack.undo(doc)) {
+    }
+    EXPECT_TRUE(doc.findNodeByUid(button)->props.contains("a"));
+    EXPECT_FALSE(doc.findNodeByUid(button)->props.contains("b"));
+  }
+  {
+    // One step above the limit: applied, but nothing is kept to undo it.
+    Document doc2 = makeSampleDocument();
+    CommandStack stack;
+    ASSERT_TRUE(stack.push(doc2, move(button, 9), false));
+    ASSERT_TRUE(stack.undo(doc2));
+    ASSERT_TRUE(stack.push(doc2, std::make_unique<SetPropCmd>(button, "text", PropValue(std::string(65u << 20, 'y'))),
+                           false));
+    EXPECT_TRUE(stack.undoEntries().empty());
+    EXPECT_TRUE(stack.redoEntries().empty());
+    EXPECT_EQ(stack.totalCost(), 0u);
+    EXPECT_TRUE(stack.isDirty());
+    EXPECT_EQ(doc2.findNodeByUid(button)->props.getString("text", "").size(), 65u << 20);
+    EXPECT_FALSE(stack.undo(doc2));
+  }
+}
