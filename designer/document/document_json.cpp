@@ -11,6 +11,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 
+#include "designer/document/validation/document_validation.h"
+
 namespace kiv::designer {
 
 namespace {
@@ -907,6 +909,23 @@ bool decodeDocumentJson(std::string_view text, Document& target, std::string* me
     if (message) message->clear();
     Document fresh;
     if (!readInto(text, fresh, message)) return false;
+    target = std::move(fresh);
+    if (message) message->clear();
+    return true;
+}
+
+std::string writeDocumentJson(const Document& document, std::string* message) {
+    if (message) message->clear();
+    if (!visit_document<kReadOnlyValidation>(document, message)) return {};
+    return encode(document, message);
+}
+
+bool readDocumentJson(std::string_view text, Document& target, std::string* message) {
+    if (message) message->clear();
+    Document fresh;
+    if (!readInto(text, fresh, message)) return false;
+    if (message) message->clear();
+    if (!visit_document<kReadOnlyValidation>(static_cast<const Document&>(fresh), message)) return false;
     target = std::move(fresh);
     if (message) message->clear();
     return true;
