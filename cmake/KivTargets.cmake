@@ -7,6 +7,12 @@
 add_library(kiv_options INTERFACE)
 target_include_directories(kiv_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kiv_options INTERFACE KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# RapidJSON is header-only and lives in the host's /usr/include. Expose only its
+# own directory: putting all of /usr/include on the cross compiler's path would
+# shadow the Windows C library headers.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/third_party/include)
+file(CREATE_LINK /usr/include/rapidjson ${CMAKE_BINARY_DIR}/third_party/include/rapidjson SYMBOLIC)
+target_include_directories(kiv_options SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/third_party/include)
 if(WIN32)
   target_compile_definitions(kiv_options INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)

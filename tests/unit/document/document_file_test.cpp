@@ -13,6 +13,7 @@
 #include "designer/document/document_json.h"
 #include "designer/document/safe_file.h"
 #include "document_fixtures.h"
+#include "failing_file_layer.h"
 #include "fake_file_layer.h"
 
 namespace kiv::designer {
@@ -224,6 +225,10 @@ TEST_F(PosixFiles, ScriptsStartWithTheByteOrderMark) {
     ASSERT_TRUE(writeFileAtomic(wide, "Global $x"));
     EXPECT_EQ(fixtures::readBytes(path("out.au3")), "\xEF\xBB\xBFGlobal $x");
     EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(PosixFiles, EachFailingCallLeavesAWholeFile) {
+    fixtures::checkEachFailingCallLeavesAWholeFile(dir / "sub", validDocument(), validText());
 }
 
 }  // namespace
