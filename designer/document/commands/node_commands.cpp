@@ -228,11 +228,14 @@ bool ChangeTypeCmd::apply(Document& document) {
   if (!node) return false;
   const WidgetDef* def = WidgetCatalog::instance().find(newType);
   if (!def) return false;
-  // A type that cannot hold the node's children would leave an invalid tree.
-  if (!node->children.empty() &&
-      (!def->isContainer ||
-       (def->maxChildren >= 0 && node->children.size() > static_cast<std::size_t>(def->maxChildren))))
-    return false;
+  // A type that cannot hold the node's children, or places them by another
+  // rule (panes, pages), would leave an invalid tree.
+  if (!node->children.empty()) {
+    const WidgetDef* current = WidgetCatalog::instance().find(node->type);
+    if (!def->isContainer || !current || current->childSlotMode != def->childSlotMode ||
+        (def->maxChildren >= 0 && node->children.size() > static_cast<std::size_t>(def->maxChildren)))
+      return false;
+  }
   if (!captured) {
     oldType = node->type;
     oldDir = node->dir;
@@ -389,7 +392,11 @@ bool DeleteNodeCmd::revert(Document& document) {
   DesignNode* parent = document.findNodeByUid(parentUid);
   if (!parent || !node) return false;
   parent->children.reserve(parent->children.size() + 1);
-  insertChild(*parent, std::move(node), index);
+  // The node goes back with the pane or page it had: insertion would fit a
+  // slot that the container no longer offers to the selected page.
+  const int32_t slot = node->slot;
+  DesignNode* restored = insertChild(*parent, std::move(node), index);
+  if (restored) restored->slot = slot;
   return true;
 }
 
