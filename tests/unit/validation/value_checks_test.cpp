@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace kiv::designer;
@@ -132,4 +133,59 @@ TEST(ValueChecks, MediaSources) {
       {"\\?\\a.mp4", true},  // a single '?' is just an odd local name
   };
   for (const Case& c : cases) EXPECT_EQ(isAllowedMediaSource(c.text), c.allowed) << c.text;
+}
+
+TEST(ValueChecks, PropertyValues) {
+  DesignNode node;
+  node.type = "Widget";
+  PropSpec text;
+  text.key = "t";
+  PropSpec multi = text;
+  multi.kind = PropKind::Multiline;
+  PropSpec capped = text;
+  capped.maxTextBytes = 4;
+  capped.maxTextUnits = 2;
+  PropSpec number;
+  number.key = "n";
+  number.kind = PropKind::Int;
+  PropSpec ranged = number;
+  ranged.minValue = 0;
+  ranged.maxValue = 10;
+  PropSpec choice = number;
+  choice.kind = PropKind::Enum;
+  choice.options = {"a", "b"};
+  const std::string prefix = "Property 't' on widget Widget";
+  const std::string nPrefix = "Property 'n' on widget Widget";
+  struct Case {
+    const PropSpec* spec;
+    PropValue value;
+    std::string message;  // "" when accepted
+  };
+  const Case cases[] = {
+      {&text, PropValue(std::string(1048576, 'x')), ""},
+      {&text, PropValue(std::string(1048577, 'x')), prefix + " is too large or is not valid UTF-8."},
+      {&multi, PropValue(std::string(8388608, 'x')), ""},
+      {&multi, PropValue(std::string(8388609, 'x')), prefix + " is too large or is not valid UTF-8."},
+      {&text, PropValue("\xC3"), prefix + " is too large or is not valid UTF-8."},
+      {&capped, PropValue("\xC3\xA9\xC3\xA9"), ""},
+      {&capped, PropValue("\xF0\x9F\x98\x80"), ""},  // 4 bytes, 2 units
+      {&capped, PropValue("abc"), prefix + " is too large or is not valid UTF-8."},
+      {&number, PropValue(int64_t{-2147483648LL}), ""},
+      {&number, PropValue(int64_t{2147483647}), ""},
+      {&number, PropValue(int64_t{2147483648LL}), nPrefix + " exceeds the supported integer range."},
+      {&number, PropValue(std::numeric_limits<double>::quiet_NaN()), nPrefix + " must be finite."},
+      {&ranged, PropValue(10.0), ""},
+      {&ranged, PropValue(int64_t{11}), nPrefix + " is outside its schema range."},
+      {&ranged, PropValue(-0.5), nPrefix + " is outside its schema range."},
+      {&choice, PropValue(int64_t{1}), ""},
+      {&choice, PropValue(int64_t{2}), nPrefix + " has an invalid enum value."},
+      {&choice, PropValue(int64_t{-1}), nPrefix + " has an invalid enum value."},
+      {&text, PropValue(true), ""},
+      {&text, PropValue(0xFF000000u), ""},
+  };
+  for (const Case& c : cases) {
+    std::string message = "untouched";
+    EXPECT_EQ(checkPropValue(node, *c.spec, c.value, &message), c.message.empty()) << c.message;
+    EXPECT_EQ(message, c.message.empty() ? "untouched" : c.message);
+  }
 }

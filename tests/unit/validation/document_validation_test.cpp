@@ -1,0 +1,333 @@
+#include "designer/document/validation/document_validation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "designer/document/validation/value_checks.h"
+#include "tests/unit/commands/command_fixture.h"
+
+using namespace kiv::designer;
+using namespace kiv::designer::testing;
+
+namespace {
+
+std::string readOnly(const Document& doc) {
+  std::string message = "untouched";
+  return visit_document<kReadOnlyValidation>(doc, &message) ? "" : message;
+}
+
+DesignNode& root(Document& doc, std::size_t surface = 0) { return *doc.surfaces[surface].tree; }
+DesignNode& button(Document& doc) { return *findByType(doc, "Button"); }
+DesignNode& panel(Document& doc) { return *findByType(doc, "Panel"); }
+
+// A chain of `count` Panels below the main root, the deepest at depth count + 1.
+void nestPanels(Document& doc, int count) {
+  DesignNode* at = &root(doc);
+  for (int i = 0; i < count; ++i) at = addNode(doc, *at, "Panel");
+}
+
+// Flat Panels below the main root until the document holds `total` nodes.
+void fillTo(Document& doc, std::size_t total) {
+  const std::size_t present = allNodes(doc).size();
+  DesignNode& column = *addNode(doc, root(doc), "Column");
+  for (std::size_t i = present + 1; i < total; ++i) addNode(doc, column, "Panel");
+}
+
+std::string astral(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "\xF0\x9F\x98\x80";
+  return out;
+}
+
+}  // namespace
+
+TEST(DocumentValidation, SampleDocumentPasses) {
+  Document doc = makeSampleDocument();
+  EXPECT_EQ(readOnly(doc), "");
+}
+
+// One broken document per message; "" marks the passing side of a boundary.
+TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
+  using Change = std::function<void(Document&)>;
+  struct Case {
+    const char* what;
+    Change change;
+    std::string message;
+  };
+  const Case cases[] = {
+      // Document level.
+      {"active id names no surface", [](Document& d) { d.activeSurfaceId = "nowhere"; d.schemaVersion = 5; },
+       "Document has no active design tree."},
+      {"no surfaces", [](Document& d) { d.surfaces.clear(); }, "Document has no active design tree."},
+      {"schema 5", [](Document& d) { d.schemaVersion = 5; }, "Only the current Designer schema version is supported."},
+      {"128 surfaces",
+       [](Document& d) {
+         for (int i = 3; i < 128; ++i) d.surfaces.push_back(makeSurface(d, "w" + std::to_string(i), false));
+       },
+       ""},
+      {"129 surfaces",
+       [](Document& d) {
+         for (int i = 3; i < 129; ++i) d.surfaces.push_back(makeSurface(d, "w" + std::to_string(i), false));
+       },
+       "A design document must contain 1 to 128 surfaces."},
+      {"ids differing only in case", [](Document& d) { d.surfaces[1].id = "Main"; },
+       "Invalid or duplicate design surface metadata."},
+      {"id with a dot", [](Document& d) { d.surfaces[1].id = "dlg.2"; }, "Invalid or duplicate design surface metadata."},
+      {"surface without tree", [](Document& d) { d.surfaces[2].tree.reset(); },
+       "Every design surface must own a Window root."},
+      {"surface with a Panel root", [](Document& d) { d.surfaces[2].tree = makeNode(d, "Panel"); },
+       "Every design surface must own a Window root."},
+      {"no main surface", [](Document& d) { d.surfaces[0].isMain = false; },
+       "The design document must contain exactly one main surface."},
+      {"two main surfaces", [](Document& d) { d.surfaces[1].isMain = true; },
+       "The design document must contain exactly one main surface."},
+      {"width 120", [](Document& d) { root(d, 1).props.set("w", PropValue(int64_t{120})); }, ""},
+      {"width 119", [](Document& d) { root(d, 1).props.set("w", PropValue(int64_t{119})); },
+       "Property 'w' on widget Window is outside its schema range."},
+      {"120 x 80 and 16384 x 16384",
+       [](Document& d) {
+         root(d, 1).props.set("w", PropValue(int64_t{120}));
+         root(d, 1).props.set("h", PropValue(int64_t{80}));
+         root(d, 2).props.set("w", PropValue(int64_t{16384}));
+         root(d, 2).props.set("h", PropValue(int64_t{16384}));
+       },
+       ""},
+      {"title of 512 units", [](Document& d) { root(d, 1).props.set("title", PropValue(std::string(512, 't'))); }, ""},
+      {"title of 513 units", [](Document& d) { root(d, 1).props.set("title", PropValue(std::string(513, 't'))); },
+       "Invalid Window root metadata."},
+      {"title of 600 units in 300 characters", [](Document& d) { root(d, 1).props.set("title", PropValue(astral(300))); },
+       "Invalid Window root metadata."},
+      {"modal main window", [](Document& d) { root(d).props.set("modal", PropValue(true)); },
+       "The main Window cannot be modal."},
+      {"modal child window", [](Document& d) { root(d, 1).props.set("modal", PropValue(true)); }, ""},
+      {"opens another child window",
+       [](Document& d) {
+         button(d).props.set("clickAction", PropValue(int64_t{1}));
+         button(d).props.set("opensWindow", PropValue("about"));
+       },
+       ""},
+      {"opens the main window",
+       [](Document& d) {
+         button(d).props.set("clickAction", PropValue(int64_t{1}));
+         button(d).props.set("opensWindow", PropValue("main"));
+       },
+       "opensWindow must reference another non-main Window with exact casing."},
+      {"opens its own window",
+       [](Document& d) {
+         DesignNode& b = *findByType(d, "Button", 2);  // in "dlg"
+         b.props.set("clickAction", PropValue(int64_t{1}));
+         b.props.set("opensWindow", PropValue("dlg"));
+       },
+       "opensWindow must reference another non-main Window with exact casing."},
+      {"opens a window in other letter case",
+       [](Document& d) {
+         button(d).props.set("clickAction", PropValue(int64_t{1}));
+         button(d).props.set("opensWindow", PropValue("About"));
+       },
+       "opensWindow must reference another non-main Window with exact casing."},
+      {"one handler for two arities",
+       [](Document& d) {
+         button(d).events["click"] = "OnSave";
+         findByType(d, "Input")->events["change"] = "onsave";
+       },
+       "AutoIt handler 'onsave' is reused with incompatible callback signatures."},
+      {"one handler for a click and a close",
+       [](Document& d) {
+         button(d).events["click"] = "OnSave";
+         root(d, 1).events["close"] = "ONSAVE";
+       },
+       ""},
+      // Tree level.
+      {"depth 128", [](Document& d) { nestPanels(d, 127); }, ""},
+      {"depth 129", [](Document& d) { nestPanels(d, 128); }, "Designer schema limit exceeded."},
+      {"32768 nodes", [](Document& d) { fillTo(d, 32768); }, ""},
+      {"32769 nodes", [](Document& d) { fillTo(d, 32769); }, "Designer schema limit exceeded."},
+      {"unknown type", [](Document& d) { button(d).type = "Buton"; }, "Unknown widget type: Buton"},
+      {"uid 0", [](Document& d) { button(d).uid = 0; }, "Invalid or duplicate design node uid."},
+      {"one uid in two windows", [](Document& d) { root(d, 2).children[0]->uid = button(d).uid; },
+       "Invalid or duplicate design node uid."},
+      {"name of 128 bytes", [](Document& d) { button(d).name = std::string(128, 'n'); }, ""},
+      {"name of 129 bytes", [](Document& d) { button(d).name = std::string(129, 'n'); },
+       "Invalid or oversized widget name on Button."},
+      {"name that is not UTF-8", [](Document& d) { root(d).name = "\xC0\x80"; },
+       "Invalid or oversized widget name on Window."},
+      {"reserved word as a name", [](Document& d) { button(d).name = "If"; }, ""},
+      {"window named in prose", [](Document& d) { root(d).name = "主 窗口 1"; }, ""},
+      {"name starting with a digit", [](Document& d) { panel(d).name = "1st"; },
+       "Invalid AutoIt variable name on widget Panel."},
+      {"unknown property", [](Document& d) { button(d).props.set("bogus", PropValue(int64_t{1})); },
+       "Unknown property 'bogus' on widget Button."},
+      {"property of the wrong kind", [](Document& d) { findByType(d, "Slider")->props.set("value", PropValue(5.0)); },
+       "Property 'value' on widget Slider must be integer."},
+      {"text too large", [](Document& d) { button(d).props.set("text", PropValue(std::string(1048577, 'x'))); },
+       "Property 'text' on widget Button is too large or is not valid UTF-8."},
+      {"text not UTF-8", [](Document& d) { button(d).props.set("text", PropValue("\xFF")); },
+       "Property 'text' on widget Button is too large or is not valid UTF-8."},
+      {"double not finite",
+       [](Document& d) {
+         addNode(d, panel(d), "NumberInput")->props.set("value", PropValue(std::numeric_limits<double>::infinity()));
+       },
+       "Property 'value' on widget NumberInput must be finite."},
+      {"integer beyond 32 bits", [](Document& d) { findByType(d, "Slider")->props.set("value", PropValue(int64_t{2147483648})); },
+       "Property 'value' on widget Slider exceeds the supported integer range."},
+      {"integer out of range", [](Document& d) { root(d).props.set("h", PropValue(int64_t{16385})); },
+       "Property 'h' on widget Window is outside its schema range."},
+      {"enum index equal to the option count",
+       [](Document& d) {
+         const auto count = WidgetCatalog::instance().find("Button")->findProp("variant")->options.size();
+         button(d).props.set("variant", PropValue(static_cast<int64_t>(count)));
+       },
+       "Property 'variant' on widget Button has an invalid enum value."},
+      {"enum index -1", [](Document& d) { button(d).props.set("variant", PropValue(int64_t{-1})); },
+       "Property 'variant' on widget Button has an invalid enum value."},
+      {"missing property", [](Document& d) { button(d).props.erase("text"); }, "Missing property 'text' on widget Button."},
+      {"button with children", [](Document& d) { addNode(d, button(d), "Text"); },
+       "Non-container widget has child nodes: Button"},
+      {"root window with a parent link", [](Document& d) { root(d, 2).parent = &button(d); },
+       "Window node cannot have a parent."},
+      {"font family 8", [](Document& d) { button(d).fontFamily = 8; },
+       "Widget layout fields are outside the supported range: Button."},
+      {"x beyond a million", [](Document& d) { button(d).x = 1000001; },
+       "Widget layout fields are outside the supported range: Button."},
+      {"negative width", [](Document& d) { button(d).w = -1; },
+       "Widget layout fields are outside the supported range: Button."},
+      {"disabled 2", [](Document& d) { button(d).disabled = 2; },
+       "Widget layout fields are outside the supported range: Button."},
+      {"three SplitPane children",
+       [](Document& d) {
+         DesignNode& split = *findByType(d, "SplitPane");
+         DesignNodePtr third = makeNode(d, "Panel");
+         third->slot = 1;
+         third->parent = &split;
+         split.children.push_back(std::move(third));
+       },
+       "SplitPane exceeds its child limit."},
+      {"font family on a Slider", [](Document& d) { findByType(d, "Slider")->fontFamily = 1; },
+       "Widget carries a layout/style field unsupported by its renderer: Slider."},
+      {"grow on a Slider", [](Document& d) { findByType(d, "Slider")->grow = 3; }, ""},
+      {"unknown event", [](Document& d) { button(d).events["change"] = "OnChange"; },
+       "Unknown event 'change' on widget Button."},
+      {"handler that is a keyword", [](Document& d) { button(d).events["click"] = "Func"; },
+       "Invalid event handler on widget Button."},
+      {"handler of 129 bytes", [](Document& d) { button(d).events["click"] = std::string(129, 'h'); },
+       "Invalid event handler on widget Button."},
+      {"handler of 128 bytes", [](Document& d) { button(d).events["click"] = std::string(128, 'h'); }, ""},
+      // The design file keeps an event entry without a handler; it binds nothing.
+      {"empty handler", [](Document& d) { button(d).events["click"] = ""; }, ""},
+      {"text of exactly 1 MiB", [](Document& d) { button(d).props.set("text", PropValue(std::string(1048576, 'x'))); },
+       ""},
+      {"widget rule", [](Document& d) { addNode(d, panel(d), "Rate")->props.set("value", PropValue(int64_t{6})); },
+       "Rate value cannot exceed max: Rate"},
+      {"combo selection past its options", [](Document& d) { addNode(d, panel(d), "Combo")->props.set("selected", PropValue(int64_t{3})); },
+       "Selected option index is out of range: Combo"},
+      {"null child", [](Document& d) { panel(d).children.push_back(nullptr); }, "Null design child."},
+      {"child linked to another parent", [](Document& d) { panel(d).children[0]->parent = &root(d); },
+       "Design tree parent pointer is inconsistent."},
+      {"SplitPane pane 2", [](Document& d) { findByType(d, "SplitPane")->children[1]->slot = 2; },
+       "SplitPane child slot must be 0 or 1."},
+      {"SplitPane panes both 0", [](Document& d) { findByType(d, "SplitPane")->children[1]->slot = 0; },
+       "SplitPane child slots must be unique."},
+      {"Tabs page 2 of 2", [](Document& d) {
+         DesignNode& tabs = *findByType(d, "Tabs");
+         tabs.props.set("options", PropValue("a|b"));
+         tabs.children[1]->slot = 2;
+       },
+       "Tabs child slot must reference an existing page."},
+      {"Tabs page -1", [](Document& d) { findByType(d, "Tabs")->children[0]->slot = -1; },
+       "Tabs child slot must reference an existing page."},
+      {"Panel child with a slot", [](Document& d) { panel(d).children[0]->slot = 0; },
+       "Only SplitPane or Tabs children may carry a container slot."},
+      {"nested window", [](Document& d) { addNode(d, panel(d), "Window"); },
+       "A Window cannot be nested inside another design tree."},
+  };
+  for (const Case& c : cases) {
+    Document doc = makeSampleDocument();
+    c.change(doc);
+    EXPECT_EQ(readOnly(doc), c.message) << c.what;
+  }
+}
+
+TEST(DocumentValidation, TreeRootsOutsideADocument) {
+  Document doc;
+  DesignNodePtr orphan = makeNode(doc, "Panel");
+  int32_t count = 0;
+  std::set<uint64_t> uids;
+  std::string message;
+  EXPECT_FALSE(validateTree(*orphan, count, uids, &message));
+  EXPECT_EQ(message, "Only a Window may be a design tree root.");
+  // The counter and the uid set keep what the walk added.
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(uids.count(orphan->uid), 1u);
+}
+
+TEST(DocumentValidation, NormalisingRepairs) {
+  Document doc = makeSampleDocument();
+  DesignNode& b = button(doc);
+  b.props.erase("text");
+  b.props.erase("variant");
+  DesignNode& child = *panel(doc).children[1];
+  child.parent = &root(doc);
+  root(doc, 1).props.set("title", PropValue("对话框"));
+  doc.surfaces[1].title = "stale";
+  doc.surfaces[1].w = 1;
+  doc.nextUid = 1;
+  uint64_t largest = 0;
+  for (DesignNode* n : allNodes(doc)) largest = std::max(largest, n->uid);
+
+  EXPECT_NE(readOnly(doc), "");
+  std::string message = "kept";
+  ASSERT_TRUE(visit_document<kNormalisingValidation>(doc, &message));
+  EXPECT_EQ(message, "kept");
+  EXPECT_EQ(b.props.getString("text", ""), "按钮");
+  EXPECT_EQ(b.props.getInt("variant", -1), 0);
+  EXPECT_EQ(child.parent, &panel(doc));
+  EXPECT_EQ(doc.surfaces[1].title, "对话框");
+  EXPECT_EQ(doc.surfaces[1].w, root(doc, 1).props.getInt("w", 0));
+  EXPECT_EQ(doc.nextUid, largest + 1);
+  EXPECT_EQ(readOnly(doc), "");
+
+  // The read-only instance does not hold nextUid to the uids in use.
+  doc.nextUid = 1;
+  EXPECT_EQ(readOnly(doc), "");
+
+  // A refusal in the normalising form is reported like the read-only one.
+  b.name = "1st";
+  EXPECT_FALSE(visit_document<kNormalisingValidation>(doc, &message));
+  EXPECT_EQ(message, "Invalid AutoIt variable name on widget Button.");
+}
+
+TEST(DocumentValidation, ForGenerateAndSingleWindows) {
+  Document doc = makeSampleDocument();
+  std::string message = "stale";
+  EXPECT_TRUE(validateDocumentForGenerate(doc, &message));
+  EXPECT_EQ(message, "");
+  doc.schemaVersion = 7;
+  EXPECT_FALSE(validateDocumentForGenerate(doc, &message));
+  EXPECT_EQ(message, "Only the current Designer schema version is supported.");
+
+  // One child window alone, as its preview checks it.
+  int32_t count = 0;
+  std::set<uint64_t> uids;
+  std::map<std::string, int32_t> arities;
+  EXPECT_TRUE(validateTree(root(doc, 1), count, uids, &message));
+  EXPECT_TRUE(checkHandlerSignatures(root(doc, 1), arities, &message));
+  EXPECT_EQ(count, 4);
+}
+
+// Whatever the design file keeps, validation accepts once it is read back.
+TEST(DocumentValidation, AcceptsWhatTheFileFormatRoundTrips) {
+  Document doc = makeSampleDocument();
+  button(doc).events["click"] = "";  // an event entry without a handler
+  button(doc).name = "btnOk";
+  findByType(doc, "Text")->fgColor = static_cast<int32_t>(0xFF102030u);
+  root(doc).props.set("title", PropValue("标题 \x1F"));
+  ASSERT_EQ(readOnly(doc), "");
+  std::string message;
+  const std::string text = encodeDocumentJson(doc, &message);
+  ASSERT_FALSE(text.empty()) << message;
+  Document back;
+  ASSERT_TRUE(decodeDocumentJson(text, back, &message)) << message;
+  EXPECT_EQ(readOnly(back), "");
+  EXPECT_EQ(encodeDocumentJson(back, &message), text);
+}
