@@ -1,5 +1,6 @@
 #include "designer/document/document_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 
 #include "designer/document/validation/document_validation.h"
@@ -730,6 +733,84 @@ DesignNodePtr readNode(const JsonValue& object, int32_t depth, ReadState& state,
     return node;
 }
 
+// Converts RapidJSON's number tokens itself: integers to the widest kind that
+// holds them (a token with a fraction or an exponent is never an integer, so
+// 6.0 is not 6), everything else to the correctly rounded double. Numbers
+// beyond the range of a double make the text invalid; ones too small for it
+// read as zero. Every other event goes straight to the document builder.
+class NumberConvertingHandler {
+public:
+    explicit NumberConvertingHandler(JsonDocument& out) : out_(out) {}
+
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const char* end = text + length;
+        const bool integral = std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+        if (integral) {
+            if (text[0] == '-') {
+                int64_t v = 0;
+                if (std::from_chars(text, end, v).ec == std::errc()) return out_.Int64(v);
+            } else {
+                uint64_t v = 0;
+                if (std::from_chars(text, end, v).ec == std::errc()) return out_.Uint64(v);
+            }
+        }
+        double d = 0;
+        const auto result = std::from_chars(text, end, d);
+        if (result.ec == std::errc::result_out_of_range) {
+            if (!isUnderflow(text, end)) return false;
+            d = text[0] == '-' ? -0.0 : 0.0;
+        } else if (result.ec != std::errc() || result.ptr != end) {
+            return false;
+        }
+        return out_.Double(d);
+    }
+
+    bool Null() { return out_.Null(); }
+    bool Bool(bool b) { return out_.Bool(b); }
+    bool Int(int i) { return out_.Int(i); }
+    bool Uint(unsigned u) { return out_.Uint(u); }
+    bool Int64(int64_t i) { return out_.Int64(i); }
+    bool Uint64(uint64_t u) { return out_.Uint64(u); }
+    bool Double(double d) { return out_.Double(d); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return out_.String(s, n, copy); }
+    bool StartObject() { return out_.StartObject(); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return out_.Key(s, n, copy); }
+    bool EndObject(rapidjson::SizeType n) { return out_.EndObject(n); }
+    bool StartArray() { return out_.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { return out_.EndArray(n); }
+
+private:
+    // An out-of-range number is too small rather than too large when, written
+    // as 0.ddd times ten to the power P, P is not positive. JSON grammar: an
+    // integer part without leading zeros, an optional fraction and exponent.
+    static bool isUnderflow(const char* p, const char* end) {
+        if (*p == '-') ++p;
+        const char* intEnd = std::find_if(p, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+        int64_t power = 0;
+        if (*p != '0') {
+            power = intEnd - p;
+        } else {
+            const char* q = intEnd < end && *intEnd == '.' ? intEnd + 1 : intEnd;
+            const char* digitsEnd = std::find_if(q, end, [](char c) { return c == 'e' || c == 'E'; });
+            const char* first = std::find_if(q, digitsEnd, [](char c) { return c != '0'; });
+            if (first == digitsEnd) return true;  // zero
+            power = -(first - q);
+        }
+        const char* e = std::find_if(intEnd, end, [](char c) { return c == 'e' || c == 'E'; });
+        int64_t exponent = 0;
+        if (e < end) {
+            ++e;
+            bool negative = false;
+            if (*e == '+' || *e == '-') negative = *e++ == '-';
+            for (; e < end; ++e) exponent = std::min<int64_t>(exponent * 10 + (*e - '0'), 1000000);
+            if (negative) exponent = -exponent;
+        }
+        return power + exponent <= 0;
+    }
+
+    JsonDocument& out_;
+};
+
 bool parseJson(std::string_view text, JsonDocument& json) {
     // RapidJSON skips a leading byte order mark and takes a zero byte for the
     // end of the text; strict JSON allows neither.
@@ -738,12 +819,21 @@ bool parseJson(std::string_view text, JsonDocument& json) {
         return false;
     }
     if (std::memchr(text.data(), 0, text.size())) return false;
-    // Iterative parsing keeps deep nesting off the call stack.
+    // Iterative parsing keeps deep nesting off the call stack. Numbers arrive
+    // as text and are converted above, exactly.
     constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
-    json.Parse<kFlags>(text.data(), text.size());
-    if (json.HasParseError()) return false;
-    return !hasLoneSurrogateEscape(text);
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    bool parsed = false;
+    auto generate = [&](JsonDocument& handler) {
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> reader;
+        NumberConvertingHandler converter(handler);
+        parsed = !reader.Parse<kFlags>(in, converter).IsError();
+        return parsed;
+    };
+    json.Populate(generate);
+    return parsed && !hasLoneSurrogateEscape(text);
 }
 
 bool metadataMatches(const DesignSurface& s) {

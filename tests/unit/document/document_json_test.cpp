@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -244,6 +245,35 @@ TEST(DocumentJson, TextsAtTheLimitsAreRead) {
         std::string message;
         EXPECT_TRUE(decodeDocumentJson(c.text, target, &message)) << c.what << ": " << message;
         EXPECT_EQ(target.filePath, "") << c.what;
+    }
+}
+
+TEST(DocumentJson, NumbersAreReadExactly) {
+    struct Case {
+        const char* token;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"3", 3.0},
+        {"-0", 0.0},
+        {"-0.0", -0.0},
+        {"0.1", 0.1},
+        {"2.2250738585072011e-308", 2.2250738585072011e-308},
+        {"4.9406564584124654e-324", 5e-324},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"0.0000e-999999999999", 0.0},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"18446744073709551615674407440737018446", 1.8446744073709551615674407440737018446e37},
+        {"1.7976931348623157e308", DBL_MAX},
+    };
+    for (const auto& c : cases) {
+        const std::string text = replaced(kValid, R"("t":"s","v":"OK")", std::string(R"("t":"d","v":)") + c.token);
+        Document target;
+        std::string message;
+        ASSERT_TRUE(decodeDocumentJson(text, target, &message)) << c.token << ": " << message;
+        const double read = target.findNodeByUid(2)->props.getDouble("text", 99);
+        EXPECT_EQ(std::memcmp(&read, &c.value, sizeof read), 0) << c.token << " read as " << read;
     }
 }
 

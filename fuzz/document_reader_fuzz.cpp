@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to the design document reader. Besides crashes,
+// leaks and undefined behaviour it checks the promise that every text the
+// writer produces reads back and is written again byte for byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "designer/document/document_json.h"
+
+using kiv::designer::Document;
+
+namespace {
+
+void require(bool condition, const char* what, const std::string& message) {
+    if (!condition) {
+        std::fprintf(stderr, "broken promise: %s (%s)\n", what, message.c_str());
+        std::abort();
+    }
+}
+
+template <typename Read, typename Write>
+void checkRoundTrip(std::string_view text, Read read, Write write) {
+    Document doc;
+    std::string message;
+    if (!read(text, doc, &message)) {
+        require(!message.empty(), "a refused text names its reason", message);
+        return;
+    }
+    const std::string written = write(doc, &message);
+    // A compact text may grow past the size limit once pretty-printed.
+    if (written.empty() && message == "The serialized design document exceeds the maximum file size.") return;
+    require(!written.empty(), "a document that was read can be written", message);
+    Document again;
+    require(read(written, again, &message), "a written text reads back", message);
+    require(write(again, &message) == written, "writing is stable", message);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The text form alone, which most inputs get deepest into ...
+    checkRoundTrip(text, kiv::designer::decodeDocumentJson, kiv::designer::encodeDocumentJson);
+    // ... and the full reader with the document validation.
+    checkRoundTrip(text, kiv::designer::readDocumentJson, kiv::designer::writeDocumentJson);
+    return 0;
+}
