@@ -6,22 +6,26 @@ if(WIN32)
   set(KIV_DISPLAY ":47" CACHE STRING "X display the Windows tests use")
   add_test(NAME wine.start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh start ${KIV_WINEPREFIX} ${KIV_DISPLAY})
   add_test(NAME wine.stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh stop ${KIV_WINEPREFIX} ${KIV_DISPLAY})
-  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
   set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};DISPLAY=${KIV_DISPLAY};WINEDEBUG=-all")
 endif()
 
-# kiv_add_test_program(<name> SOURCES ... LIBS ...): one GoogleTest program, one
-# CTest test per test case; under Windows each runs through Wine in the fixture.
+# kiv_add_test_program(<name> SOURCES ... LIBS ...): one GoogleTest program.
+# Natively every test case is a CTest test of its own. Under Windows each program
+# is one CTest test that runs all its cases in one Wine process: where 32-bit code
+# has to go through a user-mode emulator, starting a Wine process costs close to a
+# minute, so one process per case would not fit in a CI run.
 function(kiv_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main kiv_options)
-  gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-    TEST_LIST added)
-  if(WIN32 AND added)
-    set_tests_properties(${added} PROPERTIES FIXTURES_REQUIRED wine
-      ENVIRONMENT "${KIV_TEST_ENVIRONMENT}" TIMEOUT 120)
+  if(WIN32)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
+      ENVIRONMENT "${KIV_TEST_ENVIRONMENT}" TIMEOUT 900)
+  else()
+    gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endif()
 endfunction()
 

@@ -9,7 +9,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
   cmake ninja-build ccache g++ clang
   mingw-w64 g++-mingw-w64-i686-posix
-  wine wine32 xvfb xauth x11-utils imagemagick
+  wine wine32 wine64 xvfb xauth x11-utils imagemagick qemu-user-static
   googletest libgtest-dev libbenchmark-dev rapidjson-dev
   fonts-dejavu-core fonts-wqy-microhei
 )
@@ -32,4 +32,18 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Some kernels are built with 32-bit execution switched off. Wine's 32-bit loader
+# is a 32-bit Linux program, so there it runs through qemu's user-mode emulator,
+# registered for i386 programs by hand (Debian does not register it on amd64).
+if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  binfmt=/proc/sys/fs/binfmt_misc
+  [ -e "$binfmt/register" ] || $SUDO mount -t binfmt_misc binfmt_misc "$binfmt"
+  if [ ! -e "$binfmt/qemu-i386" ]; then
+    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:FOCP' \
+      | $SUDO tee "$binfmt/register" >/dev/null
+  fi
+  /lib/ld-linux.so.2 --version >/dev/null 2>&1 || { echo "setup: cannot run 32-bit programs on this machine"; exit 1; }
+  echo "setup: 32-bit programs run through qemu-i386 on this kernel"
 fi

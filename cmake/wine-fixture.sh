@@ -5,36 +5,29 @@
 # service processes would otherwise hold them open for ever.
 set -u
 action=$1
-prefix=$2
-display=$3
-export WINEPREFIX="$prefix" DISPLAY="$display" WINEDEBUG=-all
-# No browser or .NET runtime downloads during prefix creation.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-lock="/tmp/.X${display#:}-lock"
+export WINEPREFIX=$2
+export DISPLAY=$3
+. "$(dirname "$0")/wine-env.sh"
+lock="/tmp/.X${DISPLAY#:}-lock"
 
 case "$action" in
 start)
-  mkdir -p "$prefix"
-  if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
+  mkdir -p "$WINEPREFIX"
+  if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
     rm -f "$lock"
-    setsid Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    setsid Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     for _ in $(seq 1 100); do
-      xdpyinfo -display "$display" >/dev/null 2>&1 && break
+      xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break
       sleep 0.1
     done
   fi
-  setsid wineserver -p </dev/null >/dev/null 2>&1
-  setsid wine wineboot -i </dev/null >/dev/null 2>&1
-  # wineboot returns before its child services settle; wait until the server is idle.
-  wineserver -w </dev/null >/dev/null 2>&1 &
-  waiter=$!
-  sleep 1; kill "$waiter" 2>/dev/null
-  setsid wineserver -p </dev/null >/dev/null 2>&1
-  xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "Xvfb did not start on $display"; exit 1; }
-  echo "wine ready: prefix $prefix display $display"
+  xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY"; exit 1; }
+  setsid "$KIV_WINESERVER" -p </dev/null >/dev/null 2>&1
+  setsid "$KIV_WINE" wineboot -i </dev/null >/dev/null 2>&1
+  echo "wine ready: prefix $WINEPREFIX display $DISPLAY"
   ;;
 stop)
-  wineserver -k </dev/null >/dev/null 2>&1
+  "$KIV_WINESERVER" -k </dev/null >/dev/null 2>&1
   if [ -f "$lock" ]; then
     pid=$(tr -d ' ' <"$lock")
     [ -n "$pid" ] && kill "$pid" 2>/dev/null

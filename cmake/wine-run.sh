@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine. The test fixture has already started the
-# display and a persistent wineserver for WINEPREFIX, so this starts quickly.
-: "${WINEDEBUG:=-all}"
-export WINEDEBUG
-exec wine "$@"
+# display and a persistent wineserver for WINEPREFIX.
+. "$(dirname "$0")/wine-env.sh"
+exec "$KIV_WINE" "$@"
