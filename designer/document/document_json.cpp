@@ -208,15 +208,32 @@ static_assert(std::size(kLayoutKeys) == 22 && std::size(kScalarLayoutFields) == 
 // ---------------------------------------------------------------------------
 // Writing
 
-// Appends RapidJSON's output straight to a std::string.
+// RapidJSON's output stream over a std::string. The string is grown ahead in
+// large steps and trimmed by finish(); PutReserve/PutUnsafe let the writer
+// copy runs of characters without a capacity check per byte.
 class StringOutput {
 public:
     typedef char Ch;
-    explicit StringOutput(std::string& out) : out_(out) {}
-    void Put(char c) { out_.push_back(c); }
+    explicit StringOutput(std::string& out) : out_(out), size_(out.size()) {}
+    void Put(char c) {
+        if (size_ == out_.size()) grow(1);
+        out_[size_++] = c;
+    }
+    void Reserve(std::size_t count) {
+        if (out_.size() - size_ < count) grow(count);
+    }
+    void PutUnchecked(char c) { out_[size_++] = c; }
     void Flush() {}
+    void finish() { out_.resize(size_); }
+
+private:
+    void grow(std::size_t count) { out_.resize(std::max(out_.size() * 2, size_ + count + 4096)); }
     std::string& out_;
+    std::size_t size_;
 };
+
+inline void PutReserve(StringOutput& stream, std::size_t count) { stream.Reserve(count); }
+inline void PutUnsafe(StringOutput& stream, char c) { stream.PutUnchecked(c); }
 
 // Shortest round-trip digits of a finite double, written plainly for
 // magnitudes from 1e-6 up to below 1e21 (integral values keep ".0") and in
@@ -297,6 +314,7 @@ public:
         key("activeSurfaceId");
         if (!string(doc.activeSurfaceId)) return fail(message);
         json_.EndObject();
+        stream_.finish();
         if (doc.nextUid <= largestUid_ || largestUid_ == kUidMax) {
             setMessage(message, kMsgNextUid);
             return false;
