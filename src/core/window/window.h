@@ -17,6 +17,7 @@
 #include "src/core/element/rect.h"
 #include "src/core/text/builtin_strings.h"
 #include "src/core/theme/theme.h"
+#include "src/core/window/timers.h"
 
 namespace mui {
 
@@ -258,6 +259,7 @@ class Window {
   // Per-window state of the renderer, the timers, the deferred events, the
   // overlays' animation and the notifications: each owner adds its own member
   // below (one struct of its own header).
+  WindowTimers timing;  // script timers, animation bookkeeping, deferred element events
 
   std::shared_ptr<LifetimeState> lifetime;
 };
