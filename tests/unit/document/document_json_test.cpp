@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "designer/document/document_file.h"
 #include "designer/document/document_json.h"
 #include "document_fixtures.h"
 
@@ -212,17 +215,28 @@ TEST(DocumentJson, BrokenTextsAreRefusedAndLeaveTheTargetAlone) {
         {"title differs from the root", replaced(valid, R"("title":"T")", R"("title":"x")"),
          "Surface metadata must exactly match its Window root."},
     };
+    // Through the full reader and through loading the same bytes from a file,
+    // which must stay as it was.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("kiv-broken-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".kivd");
     for (const auto& c : cases) {
-        Document target = fixtures::smallDocument();
-        target.filePath = "keep.kivd";
-        std::string message = "stale";
-        EXPECT_FALSE(decodeDocumentJson(c.text, target, &message)) << c.what;
-        EXPECT_EQ(message, c.message) << c.what;
-        EXPECT_EQ(target.filePath, "keep.kivd") << c.what;
-        EXPECT_EQ(target.nextUid, 3u) << c.what;
-        ASSERT_EQ(target.surfaces.size(), 1u) << c.what;
-        EXPECT_EQ(target.surfaces[0].tree->children[0]->name, "btnOk") << c.what;
+        { std::ofstream(file, std::ios::binary) << c.text; }
+        for (int viaFile = 0; viaFile < 2; ++viaFile) {
+            Document target = fixtures::smallDocument();
+            target.filePath = "keep.kivd";
+            std::string message = "stale";
+            const bool read = viaFile ? loadDocumentFile(file.string(), target, &message)
+                                      : readDocumentJson(c.text, target, &message);
+            EXPECT_FALSE(read) << c.what;
+            EXPECT_EQ(message, c.message) << c.what;
+            EXPECT_EQ(target.filePath, "keep.kivd") << c.what;
+            EXPECT_EQ(target.nextUid, 3u) << c.what;
+            ASSERT_EQ(target.surfaces.size(), 1u) << c.what;
+            EXPECT_EQ(target.surfaces[0].tree->children[0]->name, "btnOk") << c.what;
+        }
+        EXPECT_TRUE(readBytes(file.string()) == c.text) << c.what;
     }
+    std::filesystem::remove(file);
 }
 
 TEST(DocumentJson, TextsAtTheLimitsAreRead) {

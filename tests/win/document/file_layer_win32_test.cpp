@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "designer/catalog/widget_catalog.h"
+#include "tests/unit/document/catalog_fixtures.h"
 #include "designer/document/document_file.h"
 #include "designer/document/document_json.h"
 #include "designer/document/safe_file.h"
@@ -16,18 +16,6 @@
 
 namespace kiv::designer {
 namespace {
-
-Document validDocument() {
-    Document doc;
-    doc.ensureMainSurface();
-    const WidgetCatalog& catalog = WidgetCatalog::instance();
-    DesignNodePtr root = catalog.createNode("Window", doc);
-    DesignNodePtr button = catalog.createNode("Button", doc);
-    button->name = "btnOk";
-    assignContainerSlot(*root, std::move(button));
-    doc.setActiveTree(std::move(root));
-    return doc;
-}
 
 std::string utf8(const std::filesystem::path& p) {
     const std::u8string s = p.u8string();
@@ -57,7 +45,7 @@ protected:
 
 TEST_F(Win32Files, SaveCreatesThenReplacesAndLoadReadsBack) {
     const std::filesystem::path file = dir / L"\x8BBE\x8BA1.kivd";
-    Document doc = validDocument();
+    Document doc = fixtures::validDocument();
     std::string message;
     ASSERT_TRUE(saveDocumentFile(doc, utf8(file), &message)) << message;
     doc.activeTree()->children[0]->name = "btnCancel";
@@ -73,7 +61,7 @@ TEST_F(Win32Files, SaveCreatesThenReplacesAndLoadReadsBack) {
 
 TEST_F(Win32Files, MissingDirectoryLeavesNoFile) {
     std::string message;
-    EXPECT_FALSE(saveDocumentFile(validDocument(), utf8(dir / L"missing" / L"a.kivd"), &message));
+    EXPECT_FALSE(saveDocumentFile(fixtures::validDocument(), utf8(dir / L"missing" / L"a.kivd"), &message));
     EXPECT_EQ(message, "Unable to create a temporary design document beside the target file.");
     EXPECT_FALSE(writeFileAtomic((dir / L"missing" / L"s.au3").wstring(), "x"));
     EXPECT_EQ(entries(), 0u);
@@ -84,7 +72,7 @@ TEST_F(Win32Files, ReadOnlyTargetKeepsItsContent) {
     { std::ofstream(file, std::ios::binary) << "old"; }
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
     std::string message;
-    EXPECT_FALSE(saveDocumentFile(validDocument(), utf8(file), &message));
+    EXPECT_FALSE(saveDocumentFile(fixtures::validDocument(), utf8(file), &message));
     EXPECT_EQ(message, "Unable to atomically replace the design document.");
     EXPECT_EQ(fixtures::fileBytes(file), "old");
     EXPECT_EQ(entries(), 1u);
@@ -101,9 +89,9 @@ TEST_F(Win32Files, ScriptsStartWithTheByteOrderMark) {
 
 TEST_F(Win32Files, EachFailingCallLeavesAWholeFile) {
     std::string message;
-    const std::string text = writeDocumentJson(validDocument(), &message);
+    const std::string text = writeDocumentJson(fixtures::validDocument(), &message);
     ASSERT_FALSE(text.empty()) << message;
-    fixtures::checkEachFailingCallLeavesAWholeFile(dir / L"sub", validDocument(), text);
+    fixtures::checkEachFailingCallLeavesAWholeFile(dir / L"sub", fixtures::validDocument(), text);
 }
 
 }  // namespace
