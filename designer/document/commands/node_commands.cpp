@@ -196,8 +196,8 @@ bool SetWindowSizeCmd::apply(Document& document) {
   if (!captured) {
     const PropValue* oldWValue = node->props.find("w");
     const PropValue* oldHValue = node->props.find("h");
-    hadW = oldWValue != nullptr;
-    hadH = oldHValue != nullptr;
+    if (oldWValue) previousW = *oldWValue;
+    if (oldHValue) previousH = *oldHValue;
     oldW = oldWValue && oldWValue->tag == PropValue::kInt ? lowInt32(oldWValue->intValue) : w;
     oldH = oldHValue && oldHValue->tag == PropValue::kInt ? lowInt32(oldHValue->intValue) : h;
     captured = true;
@@ -210,15 +210,20 @@ bool SetWindowSizeCmd::apply(Document& document) {
 bool SetWindowSizeCmd::revert(Document& document) {
   DesignNode* node = document.findNodeByUid(uid);
   if (!node || !captured) return false;
-  if (hadW)
-    node->props.set("w", PropValue(int64_t{oldW}));
-  else
-    node->props.erase("w");
-  if (hadH)
-    node->props.set("h", PropValue(int64_t{oldH}));
-  else
-    node->props.erase("h");
+  for (auto [key, previous] : {std::pair{"w", &previousW}, std::pair{"h", &previousH}}) {
+    if (*previous)
+      node->props.set(key, **previous);
+    else
+      node->props.erase(key);
+  }
   return true;
+}
+
+uint32_t SetWindowSizeCmd::cost() const {
+  uint32_t total = 40;
+  for (const auto* previous : {&previousW, &previousH})
+    if (*previous && (*previous)->tag == PropValue::kString) total = addCost(total, (*previous)->stringValue.capacity());
+  return total;
 }
 
 // ---- type change -------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "designer/document/commands/command.h"
@@ -79,14 +80,15 @@ class SetWindowSizeCmd final : public Command {
   bool apply(Document& document) override;
   bool revert(Document& document) override;
   std::string_view name() const override { return "set-window-size"; }
-  uint32_t cost() const override { return 40; }
+  uint32_t cost() const override;
 
   uint64_t uid;
   int32_t w, h;
   int32_t oldW = 0, oldH = 0;
   bool captured = false;
-  // Whether "w" and "h" existed before; revert removes a property it created.
-  bool hadW = false, hadH = false;
+  // "w" and "h" as they were; revert puts them back exactly and removes a
+  // property that apply created.
+  std::optional<PropValue> previousW, previousH;
 };
 
 // Every layout field of a node except the geometry that other commands own.

@@ -84,6 +84,15 @@ TEST(NodeCommands, SetWindowSizeRemovesWhatItCreated) {
   EXPECT_TRUE(dlg.props == before) << "w must be absent again and h back at 600";
   ASSERT_TRUE(cmd.apply(doc));
   EXPECT_EQ(dlg.props.getInt("w", 0), 300);
+
+  // A value of another kind comes back as it was.
+  DesignNode& about = *doc.surfaces[2].tree;
+  about.props.set("h", PropValue(250.5));
+  const PropertyMap aboutBefore = about.props;
+  SetWindowSizeCmd other(about.uid, 400, 300);
+  ASSERT_TRUE(other.apply(doc));
+  ASSERT_TRUE(other.revert(doc));
+  EXPECT_TRUE(about.props == aboutBefore);
 }
 
 TEST(NodeCommands, ReorderClampsAndRestores) {
