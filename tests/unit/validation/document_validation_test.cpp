@@ -315,19 +315,19 @@ TEST(DocumentValidation, ForGenerateAndSingleWindows) {
   EXPECT_EQ(count, 4);
 }
 
-// Whatever the design file keeps, validation accepts once it is read back.
+// Whatever the design file keeps, validation accepts once it is read back:
+// the writer and the reader both run it.
 TEST(DocumentValidation, AcceptsWhatTheFileFormatRoundTrips) {
   Document doc = makeSampleDocument();
   button(doc).events["click"] = "";  // an event entry without a handler
   button(doc).name = "btnOk";
   findByType(doc, "Text")->fgColor = static_cast<int32_t>(0xFF102030u);
   root(doc).props.set("title", PropValue("标题 \x1F"));
-  ASSERT_EQ(readOnly(doc), "");
   std::string message;
-  const std::string text = encodeDocumentJson(doc, &message);
+  const std::string text = writeDocumentJson(doc, &message);
   ASSERT_FALSE(text.empty()) << message;
   Document back;
-  ASSERT_TRUE(decodeDocumentJson(text, back, &message)) << message;
+  ASSERT_TRUE(readDocumentJson(text, back, &message)) << message;
   EXPECT_EQ(readOnly(back), "");
-  EXPECT_EQ(encodeDocumentJson(back, &message), text);
+  EXPECT_EQ(writeDocumentJson(back, &message), text);
 }
