@@ -38,7 +38,7 @@ int32_t eventArity(std::string_view event);
 std::size_t countPipeFields(std::string_view text);
 // The value tag that properties of the kind carry.
 int32_t valueTagForKind(PropKind kind);
-// Checks one property value against its specification; on failure replaces
+// Checks one property value against its PropSpec; on failure replaces
 // *message (when given) with the reason.
 bool checkPropValue(const DesignNode& node, const PropSpec& spec, const PropValue& value,
                     std::string* message);
