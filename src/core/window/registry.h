@@ -55,10 +55,10 @@ std::vector<HWND> snapshot_windows();
 // off the UI thread is a misuse and is reported; the map is returned anyway.
 const std::unordered_map<HWND, Window*>& all_windows();
 
-// The final teardown of a window (non-client destroy): erases the handle from
-// the map and queues the record on the retired-window list (once). The window
-// procedure calls it after clearing the record's handle.
-void retire_window(HWND handle, Window* window);
+// Queues a torn-down record on the retired-window list unless its queued flag
+// is already set; flush_deferred_deletes frees it. The final teardown calls it
+// after unregistering the handle.
+void queue_retired_window(Window* window);
 // Under the registry lock: when no window remains, posts WM_KIV_NO_WINDOWS to
 // the UI thread (the current thread when none is claimed), or a quit message
 // with exit code 0 when that post fails.

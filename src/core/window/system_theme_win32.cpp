@@ -123,6 +123,10 @@ bool set_window_border_color(HWND window, std::uint32_t argb) {
   return set_dword_attribute(window, kAttributeBorderColor, border_color_attribute_value(argb));
 }
 
+bool set_window_dword_attribute(HWND window, DWORD attribute, DWORD value) {
+  return window != nullptr && set_dword_attribute(window, attribute, value);
+}
+
 bool apply_theme_to_window_frame(HWND window, const Theme& theme) {
   set_dark_title_bar(window, theme_is_dark(theme));
   const bool border_applied = set_window_border_color(window, theme.window_border);

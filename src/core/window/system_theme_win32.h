@@ -19,6 +19,10 @@ bool set_dark_title_bar(HWND window, bool dark);
 // alpha is 0. False for a NULL handle or when the window manager refused.
 bool set_window_border_color(HWND window, std::uint32_t argb);
 
+// Any 32-bit window-manager attribute (corner preference, backdrop, cloaking).
+// False when the window manager is missing or refused.
+bool set_window_dword_attribute(HWND window, DWORD attribute, DWORD value);
+
 // After a theme was assigned: a dark caption exactly when the theme is dark,
 // the border colour from `window_border`, and the whole client area
 // invalidated. Returns whether the border colour was accepted (when not, the

@@ -91,6 +91,11 @@ struct WindowHooks {
 };
 WindowHooks& window_hooks();
 
+// Unregisters the "KIVWindow" class when it is registered (shutdown). Success
+// or a class that no longer exists forgets it; any other failure is logged at
+// level 1 and answers false.
+bool unregister_window_class();
+
 // Installs the process-wide element services (DPI scale, invalidation and
 // relayout through the owning window). Idempotent; window creation calls it.
 void install_window_services();
@@ -123,9 +128,24 @@ class Window {
   // Ends the modal state (nothing when not modal); the owner is enabled again
   // when no other modal window holds it.
   void end_modal(bool activate_owner);
+  // The record's part of the final teardown message (WM_NCDESTROY), after the
+  // window procedure has dropped what it keeps elsewhere (media events,
+  // background tasks, animation tables): ends a modal state without
+  // activation, clears focus (restoring a detached input-method context),
+  // pointer targets, overlays and the id map, orphans the tree, releases the
+  // lifetime token and the graphics resources, clears the handle and
+  // unregisters it, runs and clears the window observer (failures ignored),
+  // queues the record for deferred freeing and posts the last-window message
+  // when no window remains.
+  void finish_teardown();
   // Teardown of the record: the system window (if any) is destroyed, then every
-  // resource released. Freeing the record afterwards is the caller's.
+  // resource released. Freeing the record afterwards is the caller's (the
+  // record is not queued for deferred freeing by the teardown message it
+  // causes). Safe to call more than once; the destructor calls it.
   void destroy();
+  // Moves the window to the centre of the work area of its nearest monitor
+  // (size, z-order and activation unchanged). False when the system refused.
+  bool center_on_work_area();
 
   // ---- DPI and theme -----------------------------------------------------------
   void on_dpi_changed(int new_dpi, const RECT* suggested);
@@ -178,8 +198,11 @@ class Window {
   // Final teardown of the tree: tokens released, context-menu links and owner
   // cleared for the element, its children and owned elements.
   void orphan_tree(Element* element);
-  // Destroys the retired elements (called by the registry's flush).
+  // Destroys the retired elements.
   void free_retired_elements();
+  // Associates the window's input-method context again when it was detached
+  // for a focused element that turns the input method off.
+  void restore_ime_context();
 
   // ---- lifetime ----------------------------------------------------------------------
   uint64_t serial() const { return lifetime ? lifetime->serial : 0; }
@@ -262,6 +285,7 @@ class Window {
   WindowTimers timing;  // script timers, animation bookkeeping, deferred element events
 
   std::shared_ptr<LifetimeState> lifetime;
+  bool torn_down = false;  // destroy() has run
 };
 
 }  // namespace mui

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "src/api/export.h"
+#include "src/api/frame.h"
 #include "src/core/base/last_error.h"
 #include "src/core/theme/system_theme.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/system_theme_win32.h"
 #include "src/core/window/window.h"
-#include "src/core/window/window_lookup.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ KIV_EXPORT(int, 0, _UI_ThemeSetMode, (HWND window, int mode), (window, mode)) {
     mui::set_last_error(mui::LastErrorCode::OutOfRange);
     return 0;
   }
-  target->theme_mode = mode;
-  mui::theme_copy_assign(target->theme, mui::theme_for_mode(mode, mui::system_theme_source()));
-  target->border_color_applied = mui::apply_theme_to_window_frame(window, target->theme);
+  target->assign_theme(mui::theme_for_mode(mode, mui::system_theme_source()), mode);
   mui::set_last_error(mui::LastErrorCode::Success);
   return 1;
 }
@@ -65,7 +63,7 @@ KIV_EXPORT(int, 0, _UI_ThemeSetColor, (HWND window, const wchar_t* name, unsigne
   }
   target->theme.color(static_cast<mui::ThemeColor>(slot)) = argb;
   // Only the border follows a single colour; the caption is decided when a whole theme is assigned.
-  target->border_color_applied = mui::set_window_border_color(window, target->theme.window_border);
+  target->border_color_applied = mui::set_window_border_color(window, target->theme.window_border) ? 1 : 0;
   InvalidateRect(window, nullptr, FALSE);
   mui::set_last_error(mui::LastErrorCode::Success);
   return 1;
