@@ -86,6 +86,10 @@ struct ServiceHooks {
   // with the rectangle the stack last occupied.
   bool (*expire_notifications)(Window& window, uint64_t now_ms, Rect* last_stack) = nullptr;
 
+  // ---- title bar ------------------------------------------------------------------
+  // The caption button under a client point (non-zero), or 0.
+  int (*title_bar_button_at)(Element& title_bar, int x, int y) = nullptr;
+
   // ---- web views ------------------------------------------------------------------
   // Union of the rectangles of shown web views in the tree; false when none.
   bool (*collect_webview_rect)(Element& root, Rect* out) = nullptr;
