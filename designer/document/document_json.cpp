@@ -208,28 +208,36 @@ static_assert(std::size(kLayoutKeys) == 22 && std::size(kScalarLayoutFields) == 
 // ---------------------------------------------------------------------------
 // Writing
 
-// RapidJSON's output stream over a std::string. The string is grown ahead in
-// large steps and trimmed by finish(); PutReserve/PutUnsafe let the writer
-// copy runs of characters without a capacity check per byte.
+// RapidJSON's output stream into a std::string, through a chunk buffer so
+// that each byte costs no capacity check of the string and growing the string
+// never fills memory that is about to be overwritten. PutReserve/PutUnsafe
+// let the writer copy runs of characters with one check per run.
 class StringOutput {
 public:
     typedef char Ch;
-    explicit StringOutput(std::string& out) : out_(out), size_(out.size()) {}
+    explicit StringOutput(std::string& out) : out_(out), chunk_(64 * 1024) {}
     void Put(char c) {
-        if (size_ == out_.size()) grow(1);
-        out_[size_++] = c;
+        if (used_ == chunk_.size()) drain();
+        chunk_[used_++] = c;
     }
     void Reserve(std::size_t count) {
-        if (out_.size() - size_ < count) grow(count);
+        if (chunk_.size() - used_ < count) {
+            drain();
+            if (chunk_.size() < count) chunk_.resize(count);
+        }
     }
-    void PutUnchecked(char c) { out_[size_++] = c; }
+    void PutUnchecked(char c) { chunk_[used_++] = c; }
     void Flush() {}
-    void finish() { out_.resize(size_); }
+    void finish() { drain(); }
 
 private:
-    void grow(std::size_t count) { out_.resize(std::max(out_.size() * 2, size_ + count + 4096)); }
+    void drain() {
+        out_.append(chunk_.data(), used_);
+        used_ = 0;
+    }
     std::string& out_;
-    std::size_t size_;
+    std::vector<char> chunk_;
+    std::size_t used_ = 0;
 };
 
 inline void PutReserve(StringOutput& stream, std::size_t count) { stream.Reserve(count); }
@@ -998,8 +1006,9 @@ std::string encode(const Document& doc, std::string* message) {
     if (!checkSurfacesForSave(doc, mainSurface, message)) return {};
 
     std::string text;
-    // Roughly 1.2 KiB of text per node with typical property counts.
-    text.reserve(static_cast<std::size_t>(nodeCount) * 1200 + 256);
+    // About 2 KiB of text per node with typical property counts, and never
+    // more than a text may hold.
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(nodeCount) * 2048 + 4096, kMaxDocumentBytes + 65536));
     DocumentWriter writer(text);
     if (!writer.write(doc, *mainSurface, message)) return {};
     if (text.size() > kMaxDocumentBytes) {
