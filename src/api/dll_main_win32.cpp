@@ -1,5 +1,13 @@
-// Entry point of KIV.dll. It must not load or free libraries: it runs under the
-// loader lock, where that can deadlock the host process.
+// Entry point of KIV.dll. It runs under the loader lock, where loading or
+// freeing a library can deadlock the host process, so it only uses modules
+// that are already in memory. Thread notifications stay on: the runtime's
+// per-thread storage (the last-error slot of worker threads) is released
+// through them when a thread ends.
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+#include "src/core/loop/startup.h"
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) mui::set_dpi_awareness_at_load();
+  return TRUE;
+}

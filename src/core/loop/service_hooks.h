@@ -46,6 +46,12 @@ struct ServiceHooks {
   void (*stop_image_decoder)() = nullptr;          // decoder threads stopped, cache dropped
   void (*stop_network_image_workers)() = nullptr;  // requests cancelled, workers joined
 
+  // ---- graphics -------------------------------------------------------------------
+  // Releases the graphics devices (moving the device generation on, so that
+  // every window rebuilds its device objects later) and the process-wide
+  // factories, uninitialising COM when the library initialised it (shutdown).
+  void (*release_graphics)() = nullptr;
+
   // ---- media events (the caller never holds the media lock) -------------------
   // Drops every queued event of the window (serial 0: of every serial).
   void (*drop_media_events)(HWND window, uint64_t window_serial) = nullptr;
