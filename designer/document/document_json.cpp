@@ -837,9 +837,7 @@ private:
     JsonDocument& out_;
 };
 
-// `buffer` receives a copy of the text that the parser splits in place; the
-// parsed strings point into it, so it must outlive `json`.
-bool parseJson(std::string_view text, std::string& buffer, JsonDocument& json) {
+bool parseJson(std::string_view text, JsonDocument& json) {
     // RapidJSON skips a leading byte order mark and takes a zero byte for the
     // end of the text; strict JSON allows neither.
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
@@ -849,12 +847,16 @@ bool parseJson(std::string_view text, std::string& buffer, JsonDocument& json) {
     if (std::memchr(text.data(), 0, text.size())) return false;
     // Iterative parsing keeps deep nesting off the call stack. Numbers arrive
     // as text and are converted above, exactly.
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                                rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
-    buffer.assign(text.data(), text.size());  // zero-terminated by std::string
+    // The bounded memory stream matters: the encoding check reads the
+    // continuation bytes of a sequence without looking for the end, which a
+    // stream over a zero-terminated buffer (in-place parsing) would let run
+    // past the buffer on a sequence cut off at the end of the text.
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
     bool parsed = false;
     auto generate = [&](JsonDocument& handler) {
-        rapidjson::InsituStringStream in(buffer.data());
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
         rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> reader;
         NumberConvertingHandler converter(handler);
         parsed = !reader.Parse<kFlags>(in, converter).IsError();
@@ -886,9 +888,8 @@ bool readInto(std::string_view text, Document& doc, std::string* message) {
         setMessage(message, kMsgTextTooLarge);
         return false;
     }
-    std::string buffer;
     JsonDocument json;
-    if (!parseJson(text, buffer, json)) {
+    if (!parseJson(text, json)) {
         setMessage(message, kMsgInvalidJson);
         return false;
     }

@@ -167,6 +167,7 @@ TEST(DocumentJson, BrokenTextsAreRefusedAndLeaveTheTargetAlone) {
          "The design document contains invalid JSON."},
         {"encoded surrogate", replaced(valid, "\"btnOk\"", "\"\xED\xA0\x80\""),
          "The design document contains invalid JSON."},
+        {"sequence cut off at the end", "{\"a\":\"\xF0\x9F", "The design document contains invalid JSON."},
         {"overlong encoding", replaced(valid, "\"btnOk\"", "\"\xC0\xAF\""), "The design document contains invalid JSON."},
         {"NaN literal", replaced(valid, "\"nextUid\":3", "\"nextUid\":NaN"), "The design document contains invalid JSON."},
         {"number beyond double", replaced(valid, "\"nextUid\":3", "\"nextUid\":1e400"),
