@@ -85,6 +85,12 @@ struct ServiceHooks {
   // Resets the editor's edit-kind state (after the edit menu gave it focus).
   void (*reset_edit_kind)(Element& editor) = nullptr;
 
+  // ---- widgets -----------------------------------------------------------------------
+  // After _UI_SetBounds stored the requested rectangle: widgets that size
+  // themselves (combo box width, radio group and sidebar height) switch their
+  // automatic size on or off and may fix the requested height.
+  void (*adjust_set_bounds)(Element& element) = nullptr;
+
   // ---- in-window notifications -------------------------------------------------
   // True while the window shows notifications (the animation timer then runs).
   bool (*notifications_showing)(const Window& window) = nullptr;
