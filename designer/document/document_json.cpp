@@ -618,10 +618,15 @@ bool checkKnownFields(const JsonValue& object, std::string* message, const std::
                       const JsonValue* (&slots)[N]) {
     for (auto& s : slots) s = nullptr;
     if (!object.IsObject()) return false;
+    std::size_t expected = 0;  // written texts list the keys in table order
     for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
         std::string_view name(m->name.GetString(), m->name.GetStringLength());
-        std::size_t i = 0;
-        while (i < N && keys[i] != name) ++i;
+        std::size_t i = expected;
+        if (i >= N || keys[i] != name) {
+            i = 0;
+            while (i < N && keys[i] != name) ++i;
+        }
+        expected = i + 1;
         if (i == N || slots[i]) {
             setMessage(message, kMsgUnknownField);
             return false;
