@@ -15,6 +15,7 @@
 
 #include "src/core/element/element.h"
 #include "src/core/element/rect.h"
+#include "src/core/render/window_render_state.h"
 #include "src/core/text/builtin_strings.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/timers.h"
@@ -283,6 +284,7 @@ class Window {
   // overlays' animation and the notifications: each owner adds its own member
   // below (one struct of its own header).
   WindowTimers timing;  // script timers, animation bookkeeping, deferred element events
+  WindowRenderState render;  // drawing objects and render caches
 
   std::shared_ptr<LifetimeState> lifetime;
   bool torn_down = false;  // destroy() has run

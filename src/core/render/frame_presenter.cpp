@@ -1,0 +1,178 @@
+#include "src/core/render/frame_presenter.h"
+
+#include <dcomp.h>
+
+#include "src/core/render/graphics_devices.h"
+
+namespace mui {
+namespace {
+
+template <class T>
+void release(T*& p) {
+  if (p != nullptr) {
+    p->Release();
+    p = nullptr;
+  }
+}
+
+// -1 undecided, 0 window-bound swap chains, 1 composition.
+int g_composition_path = -1;
+PresenterFactory g_factory = nullptr;
+
+using CreateCompositionDevice = HRESULT(WINAPI*)(IDXGIDevice*, REFIID, void**);
+
+// The composition engine's entry point, looked up once; the library does not
+// link against it, so it loads on systems (and emulators) without it.
+CreateCompositionDevice composition_entry_point() {
+  static const CreateCompositionDevice entry = [] {
+    HMODULE module = LoadLibraryExW(L"dcomp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module == nullptr) return CreateCompositionDevice{nullptr};
+    return reinterpret_cast<CreateCompositionDevice>(GetProcAddress(module, "DCompositionCreateDevice"));
+  }();
+  return entry;
+}
+
+DXGI_SWAP_CHAIN_DESC1 swap_chain_desc(const PresenterRequest& request, bool keep_alpha) {
+  DXGI_SWAP_CHAIN_DESC1 desc{};
+  desc.Width = request.width > 0 ? request.width : 1;
+  desc.Height = request.height > 0 ? request.height : 1;
+  desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+  desc.Stereo = FALSE;
+  desc.SampleDesc.Count = 1;
+  desc.SampleDesc.Quality = 0;
+  desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+  desc.BufferCount = 2;
+  desc.Scaling = DXGI_SCALING_STRETCH;
+  desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
+  desc.AlphaMode = keep_alpha ? DXGI_ALPHA_MODE_PREMULTIPLIED : DXGI_ALPHA_MODE_IGNORE;
+  desc.Flags = 0;
+  return desc;
+}
+
+// The device's DXGI interface and the factory that made its adapter.
+HRESULT dxgi_objects(ID3D11Device* device, IDXGIDevice** dxgi_device, IDXGIFactory2** factory) {
+  *dxgi_device = nullptr;
+  *factory = nullptr;
+  if (device == nullptr) return E_POINTER;
+  HRESULT hr = device->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(dxgi_device));
+  if (FAILED(hr)) return hr;
+  IDXGIAdapter* adapter = nullptr;
+  hr = (*dxgi_device)->GetAdapter(&adapter);
+  if (SUCCEEDED(hr)) {
+    hr = adapter->GetParent(__uuidof(IDXGIFactory2), reinterpret_cast<void**>(factory));
+    adapter->Release();
+  }
+  if (FAILED(hr)) {
+    release(*dxgi_device);
+    *factory = nullptr;
+  }
+  return hr;
+}
+
+class SwapChainPresenter : public FramePresenter {
+ public:
+  ~SwapChainPresenter() override {
+    // Swap chain first, then the composition objects that showed it.
+    release(swap_chain_);
+    release(visual_);
+    release(target_);
+    release(composition_);
+  }
+
+  HRESULT back_buffer(IDXGISurface** surface) override {
+    return swap_chain_->GetBuffer(0, __uuidof(IDXGISurface), reinterpret_cast<void**>(surface));
+  }
+
+  HRESULT resize(UINT width, UINT height) override {
+    return swap_chain_->ResizeBuffers(0, width > 0 ? width : 1, height > 0 ? height : 1, DXGI_FORMAT_UNKNOWN, 0);
+  }
+
+  HRESULT present(const RECT* dirty) override {
+    DXGI_PRESENT_PARAMETERS parameters{};
+    RECT rect{};
+    if (dirty != nullptr) {
+      rect = *dirty;
+      parameters.DirtyRectsCount = 1;
+      parameters.pDirtyRects = &rect;
+    }
+    return swap_chain_->Present1(1, 0, &parameters);
+  }
+
+  bool uses_composition() const override { return composition_ != nullptr; }
+
+  HRESULT create_for_window(const PresenterRequest& request) {
+    IDXGIDevice* dxgi = nullptr;
+    IDXGIFactory2* factory = nullptr;
+    HRESULT hr = dxgi_objects(request.device, &dxgi, &factory);
+    if (FAILED(hr)) return hr;
+    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, false);
+    hr = factory->CreateSwapChainForHwnd(request.device, request.window, &desc, nullptr, nullptr, &swap_chain_);
+    if (FAILED(hr)) swap_chain_ = nullptr;
+    factory->Release();
+    dxgi->Release();
+    return hr;
+  }
+
+  HRESULT create_for_composition(const PresenterRequest& request, CreateCompositionDevice create_device) {
+    IDXGIDevice* dxgi = nullptr;
+    IDXGIFactory2* factory = nullptr;
+    HRESULT hr = dxgi_objects(request.device, &dxgi, &factory);
+    if (FAILED(hr)) return hr;
+    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, request.transparent);
+    hr = factory->CreateSwapChainForComposition(request.device, &desc, nullptr, &swap_chain_);
+    if (FAILED(hr)) swap_chain_ = nullptr;
+    if (SUCCEEDED(hr)) {
+      hr = create_device(dxgi, __uuidof(IDCompositionDevice), reinterpret_cast<void**>(&composition_));
+      if (FAILED(hr)) composition_ = nullptr;
+    }
+    if (SUCCEEDED(hr)) hr = composition_->CreateTargetForHwnd(request.window, TRUE, &target_);
+    if (SUCCEEDED(hr)) hr = composition_->CreateVisual(&visual_);
+    if (SUCCEEDED(hr)) hr = visual_->SetContent(swap_chain_);
+    if (SUCCEEDED(hr)) hr = target_->SetRoot(visual_);
+    if (SUCCEEDED(hr)) hr = composition_->Commit();
+    factory->Release();
+    dxgi->Release();
+    return hr;
+  }
+
+ private:
+  IDXGISwapChain1* swap_chain_ = nullptr;
+  IDCompositionDevice* composition_ = nullptr;
+  IDCompositionTarget* target_ = nullptr;
+  IDCompositionVisual* visual_ = nullptr;
+};
+
+}  // namespace
+
+HRESULT create_frame_presenter(const PresenterRequest& request, std::unique_ptr<FramePresenter>* out) {
+  out->reset();
+  if (request.device == nullptr || request.window == nullptr) return E_INVALIDARG;
+
+  if (g_composition_path != 0) {
+    const CreateCompositionDevice entry = composition_entry_point();
+    HRESULT hr = E_NOTIMPL;
+    if (entry != nullptr) {
+      auto presenter = std::make_unique<SwapChainPresenter>();
+      hr = presenter->create_for_composition(request, entry);
+      if (SUCCEEDED(hr)) {
+        g_composition_path = 1;
+        *out = std::move(presenter);
+        return hr;
+      }
+    }
+    // Once composition has worked it stays the path; a device loss decides nothing.
+    if (g_composition_path == 1 || is_device_loss(hr)) return hr;
+    g_composition_path = 0;
+  }
+
+  auto presenter = std::make_unique<SwapChainPresenter>();
+  const HRESULT hr = presenter->create_for_window(request);
+  if (SUCCEEDED(hr)) *out = std::move(presenter);
+  return hr;
+}
+
+void set_presenter_factory(PresenterFactory factory) { g_factory = factory; }
+PresenterFactory presenter_factory() { return g_factory != nullptr ? g_factory : &create_frame_presenter; }
+int composition_path_state() { return g_composition_path; }
+
+}  // namespace mui

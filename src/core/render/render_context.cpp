@@ -1,0 +1,584 @@
+#include "src/core/render/render_context.h"
+
+#include <d2d1effects.h>
+#include <dwrite_2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "src/core/render/font_families.h"
+
+namespace mui {
+namespace {
+
+// The blur effect's class id, spelled out so that no GUID library is needed.
+constexpr GUID kGaussianBlurEffect = {0x1feb6d69, 0x2fe6, 0x4ac9, {0x8c, 0x58, 0x1d, 0x7f, 0x93, 0xe7, 0xa6, 0xa5}};
+
+constexpr float kPi = 3.14159265358979323846f;
+
+template <class T>
+void release(T*& p) {
+  if (p != nullptr) {
+    p->Release();
+    p = nullptr;
+  }
+}
+
+D2D1_RECT_F rect_f(const Rect& r) {
+  return D2D1::RectF(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(int64_t{r.x} + r.w),
+                     static_cast<float>(int64_t{r.y} + r.h));
+}
+
+void release_text_layout(IDWriteTextLayout* layout) {
+  if (layout != nullptr) layout->Release();
+}
+
+void apply_alignment(IDWriteTextFormat* format, int align_h, int align_v) {
+  DWRITE_TEXT_ALIGNMENT horizontal = DWRITE_TEXT_ALIGNMENT_LEADING;
+  if (align_h == kAlignCentre) horizontal = DWRITE_TEXT_ALIGNMENT_CENTER;
+  if (align_h == kAlignTrailing) horizontal = DWRITE_TEXT_ALIGNMENT_TRAILING;
+  format->SetTextAlignment(horizontal);
+  format->SetParagraphAlignment(align_v == kAlignCentre ? DWRITE_PARAGRAPH_ALIGNMENT_CENTER
+                                                        : DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
+}
+
+int32_t size_key(float font_size, float scale) {
+  const double v = std::round(static_cast<double>(font_size) * scale * 16.0);  // halves away from zero
+  if (!(v > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+D2D1_COLOR_F to_color_f(uint32_t argb) {
+  return D2D1::ColorF(static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                      static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>((argb >> 24) & 0xFF) / 255.0f);
+}
+
+// ---- cache -------------------------------------------------------------------------
+
+RenderCache::~RenderCache() {
+  clear();
+  release(font_fallback);
+}
+
+void RenderCache::clear_brushes() {
+  for (auto& [argb, b] : brushes) {
+    if (b != nullptr) b->Release();
+  }
+  brushes.clear();
+}
+
+void RenderCache::clear_text_formats() {
+  for (auto& [key, format] : text_formats) {
+    if (format != nullptr) format->Release();
+  }
+  text_formats.clear();
+}
+
+void RenderCache::clear() {
+  clear_brushes();
+  clear_text_formats();
+}
+
+// ---- construction ----------------------------------------------------------------
+
+RenderContext::RenderContext(float scale, ID2D1RenderTarget* target, IDWriteFactory* text_factory, RenderCache* cache)
+    : target_(target), text_factory_(text_factory), scale_(scale), cache_(cache) {
+  if (target_ != nullptr) {
+    if (FAILED(target_->QueryInterface(__uuidof(ID2D1DeviceContext), reinterpret_cast<void**>(&device_context_)))) {
+      device_context_ = nullptr;
+    }
+    target_->GetFactory(&geometry_factory_);
+  }
+}
+
+RenderContext::~RenderContext() {
+  release(device_context_);
+  release(geometry_factory_);
+  transforms_.clear();
+}
+
+// ---- resources ---------------------------------------------------------------------
+
+ID2D1SolidColorBrush* RenderContext::brush(uint32_t argb) {
+  if (target_ == nullptr) return nullptr;
+  if (cache_ != nullptr) {
+    if (auto it = cache_->brushes.find(argb); it != cache_->brushes.end()) {
+      it->second->AddRef();
+      return it->second;
+    }
+  }
+  ID2D1SolidColorBrush* made = nullptr;
+  if (FAILED(target_->CreateSolidColorBrush(to_color_f(argb), &made)) || made == nullptr) return nullptr;
+  if (cache_ != nullptr) {
+    cache_->brushes.emplace(argb, made);
+    made->AddRef();
+  }
+  return made;
+}
+
+IDWriteTextFormat* RenderContext::text_format(float font_size, const std::wstring& family, bool bold, bool wrap) {
+  if (text_factory_ == nullptr) return nullptr;
+  TextFormatKey key{family, size_key(font_size, scale_), bold, wrap};
+  if (cache_ != nullptr) {
+    if (auto it = cache_->text_formats.find(key); it != cache_->text_formats.end()) {
+      it->second->AddRef();
+      return it->second;
+    }
+    if (!cache_->font_fallback_looked_up) {
+      cache_->font_fallback_looked_up = true;
+      IDWriteFactory2* factory2 = nullptr;
+      if (SUCCEEDED(text_factory_->QueryInterface(__uuidof(IDWriteFactory2), reinterpret_cast<void**>(&factory2)))) {
+        if (FAILED(factory2->GetSystemFontFallback(&cache_->font_fallback))) cache_->font_fallback = nullptr;
+        factory2->Release();
+      }
+    }
+  }
+
+  const std::wstring resolved = resolve_font_family(text_factory_, family);
+  IDWriteTextFormat* format = nullptr;
+  if (FAILED(text_factory_->CreateTextFormat(resolved.c_str(), nullptr,
+                                             bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
+                                             DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, font_size * scale_,
+                                             L"", &format)) ||
+      format == nullptr) {
+    return nullptr;
+  }
+  if (cache_ != nullptr && cache_->font_fallback != nullptr) {
+    IDWriteTextFormat1* format1 = nullptr;
+    if (SUCCEEDED(format->QueryInterface(__uuidof(IDWriteTextFormat1), reinterpret_cast<void**>(&format1)))) {
+      format1->SetFontFallback(cache_->font_fallback);
+      format1->Release();
+    }
+  }
+  if (wrap) {
+    format->SetWordWrapping(DWRITE_WORD_WRAPPING_WRAP);
+  } else {
+    format->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
+    IDWriteInlineObject* ellipsis = nullptr;
+    if (SUCCEEDED(text_factory_->CreateEllipsisTrimmingSign(format, &ellipsis))) {
+      DWRITE_TRIMMING trimming{DWRITE_TRIMMING_GRANULARITY_CHARACTER, 0, 0};
+      format->SetTrimming(&trimming, ellipsis);
+      ellipsis->Release();
+    }
+  }
+  if (cache_ != nullptr) {
+    cache_->text_formats.emplace(std::move(key), format);
+    format->AddRef();
+  }
+  return format;
+}
+
+// ---- shapes ------------------------------------------------------------------------
+
+void RenderContext::fill_rounded_rect(const Rect& rect, uint32_t argb, float radius) {
+  ID2D1SolidColorBrush* b = brush(argb);
+  if (b == nullptr) return;
+  const float r = radius * scale_;
+  if (radius > 0.0f) {
+    target_->FillRoundedRectangle(D2D1::RoundedRect(rect_f(rect), r, r), b);
+  } else {
+    target_->FillRectangle(rect_f(rect), b);
+  }
+  b->Release();
+}
+
+void RenderContext::stroke_rounded_rect(const Rect& rect, uint32_t argb, float width, float radius) {
+  ID2D1SolidColorBrush* b = brush(argb);
+  if (b == nullptr) return;
+  const float w = width * scale_;
+  D2D1_RECT_F r = rect_f(rect);
+  r.left += w / 2.0f;
+  r.top += w / 2.0f;
+  r.right -= w / 2.0f;
+  r.bottom -= w / 2.0f;
+  if (radius > 0.0f) {
+    target_->DrawRoundedRectangle(D2D1::RoundedRect(r, radius * scale_, radius * scale_), b, w);
+  } else {
+    target_->DrawRectangle(r, b, w);
+  }
+  b->Release();
+}
+
+void RenderContext::draw_line(float x1, float y1, float x2, float y2, uint32_t argb, float width) {
+  ID2D1SolidColorBrush* b = brush(argb);
+  if (b == nullptr) return;
+  target_->DrawLine(D2D1::Point2F(x1, y1), D2D1::Point2F(x2, y2), b, width * scale_);
+  b->Release();
+}
+
+void RenderContext::fill_circle(float cx, float cy, float radius, uint32_t argb) {
+  ID2D1SolidColorBrush* b = brush(argb);
+  if (b == nullptr) return;
+  target_->FillEllipse(D2D1::Ellipse(D2D1::Point2F(cx, cy), radius * scale_, radius * scale_), b);
+  b->Release();
+}
+
+void RenderContext::fill_polygon(const float* points, int count, uint32_t argb) {
+  if (points == nullptr || count < 3 || geometry_factory_ == nullptr || target_ == nullptr) return;
+  ID2D1PathGeometry* path = nullptr;
+  if (FAILED(geometry_factory_->CreatePathGeometry(&path))) return;
+  ID2D1GeometrySink* sink = nullptr;
+  if (SUCCEEDED(path->Open(&sink))) {
+    sink->BeginFigure(D2D1::Point2F(points[0], points[1]), D2D1_FIGURE_BEGIN_FILLED);
+    for (int i = 1; i < count; ++i) sink->AddLine(D2D1::Point2F(points[2 * i], points[2 * i + 1]));
+    sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+    const HRESULT closed = sink->Close();
+    sink->Release();
+    if (SUCCEEDED(closed)) {
+      if (ID2D1SolidColorBrush* b = brush(argb)) {
+        target_->FillGeometry(path, b);
+        b->Release();
+      }
+    }
+  }
+  path->Release();
+}
+
+void RenderContext::fill_pie_slice(float cx, float cy, float radius, float start_angle, float sweep_angle,
+                                   uint32_t argb) {
+  if (geometry_factory_ == nullptr || target_ == nullptr) return;
+  // A full turn would start and end its arc at one point and draw nothing.
+  if (sweep_angle >= 360.0f) {
+    fill_circle(cx, cy, radius, argb);
+    return;
+  }
+  const float r = radius * scale_;
+  const float a0 = start_angle * kPi / 180.0f;
+  const float a1 = (start_angle + sweep_angle) * kPi / 180.0f;
+  ID2D1PathGeometry* path = nullptr;
+  if (FAILED(geometry_factory_->CreatePathGeometry(&path))) return;
+  ID2D1GeometrySink* sink = nullptr;
+  if (SUCCEEDED(path->Open(&sink))) {
+    sink->BeginFigure(D2D1::Point2F(cx, cy), D2D1_FIGURE_BEGIN_FILLED);
+    sink->AddLine(D2D1::Point2F(cx + r * std::cos(a0), cy + r * std::sin(a0)));
+    sink->AddArc(D2D1::ArcSegment(D2D1::Point2F(cx + r * std::cos(a1), cy + r * std::sin(a1)), D2D1::SizeF(r, r), 0.0f,
+                                  D2D1_SWEEP_DIRECTION_CLOCKWISE,
+                                  sweep_angle > 180.0f ? D2D1_ARC_SIZE_LARGE : D2D1_ARC_SIZE_SMALL));
+    sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+    const HRESULT closed = sink->Close();
+    sink->Release();
+    if (SUCCEEDED(closed)) {
+      if (ID2D1SolidColorBrush* b = brush(argb)) {
+        target_->FillGeometry(path, b);
+        b->Release();
+      }
+    }
+  }
+  path->Release();
+}
+
+void RenderContext::fill_crescent(float cx, float cy, float radius, float offset_x, float offset_y,
+                                  float second_radius, uint32_t argb) {
+  if (geometry_factory_ == nullptr || target_ == nullptr) return;
+  ID2D1EllipseGeometry* outer = nullptr;
+  ID2D1EllipseGeometry* cut = nullptr;
+  ID2D1PathGeometry* path = nullptr;
+  const float r1 = radius * scale_;
+  const float r2 = second_radius * scale_;
+  const D2D1_POINT_2F moved = D2D1::Point2F(cx + offset_x * scale_, cy + offset_y * scale_);
+  if (SUCCEEDED(geometry_factory_->CreateEllipseGeometry(D2D1::Ellipse(D2D1::Point2F(cx, cy), r1, r1), &outer)) &&
+      SUCCEEDED(geometry_factory_->CreateEllipseGeometry(D2D1::Ellipse(moved, r2, r2), &cut)) &&
+      SUCCEEDED(geometry_factory_->CreatePathGeometry(&path))) {
+    ID2D1GeometrySink* sink = nullptr;
+    if (SUCCEEDED(path->Open(&sink))) {
+      HRESULT hr = outer->CombineWithGeometry(cut, D2D1_COMBINE_MODE_EXCLUDE, nullptr, 0.25f, sink);
+      const HRESULT closed = sink->Close();
+      sink->Release();
+      if (SUCCEEDED(hr) && SUCCEEDED(closed)) {
+        if (ID2D1SolidColorBrush* b = brush(argb)) {
+          target_->FillGeometry(path, b);
+          b->Release();
+        }
+      }
+    }
+  }
+  release(path);
+  release(cut);
+  release(outer);
+}
+
+void RenderContext::fill_gradient(const Rect& rect, uint32_t from, uint32_t to, float angle, float radius) {
+  if (target_ == nullptr) return;
+  const D2D1_GRADIENT_STOP stops[2] = {{0.0f, to_color_f(from)}, {1.0f, to_color_f(to)}};
+  ID2D1GradientStopCollection* collection = nullptr;
+  if (FAILED(target_->CreateGradientStopCollection(stops, 2, D2D1_GAMMA_2_2, D2D1_EXTEND_MODE_CLAMP, &collection))) {
+    return;
+  }
+  const float cx = rect.x + rect.w / 2.0f;
+  const float cy = rect.y + rect.h / 2.0f;
+  const float theta = angle * kPi / 180.0f;
+  const float dx = std::cos(theta) * rect.w / 2.0f;
+  const float dy = std::sin(theta) * rect.h / 2.0f;
+  ID2D1LinearGradientBrush* gradient = nullptr;
+  if (SUCCEEDED(target_->CreateLinearGradientBrush(
+          D2D1::LinearGradientBrushProperties(D2D1::Point2F(cx - dx, cy - dy), D2D1::Point2F(cx + dx, cy + dy)),
+          collection, &gradient))) {
+    if (radius > 0.0f) {
+      target_->FillRoundedRectangle(D2D1::RoundedRect(rect_f(rect), radius * scale_, radius * scale_), gradient);
+    } else {
+      target_->FillRectangle(rect_f(rect), gradient);
+    }
+    gradient->Release();
+  }
+  collection->Release();
+}
+
+void RenderContext::draw_shadow(const Rect& rect, uint32_t argb, float blur, float offset_x, float offset_y,
+                                float radius) {
+  if (target_ == nullptr) return;
+  const float a = static_cast<float>((argb >> 24) & 0xFF) / 255.0f;
+  if (a <= 0.0f || blur <= 0.0f) return;
+  const float spread = blur * scale_;
+  const int rings = std::clamp(static_cast<int>(std::ceil(spread)), 1, 32);
+  const float ox = offset_x * scale_;
+  const float oy = offset_y * scale_;
+  const float r = radius * scale_;
+  for (int i = rings; i >= 1; --i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rings);
+    const float d = t * spread;
+    const float ring_alpha = (1.0f - t) * a * 0.16f;
+    if (ring_alpha <= 0.003f) continue;
+    const uint32_t colour = (static_cast<uint32_t>(ring_alpha * 255.0f) << 24) | (argb & 0x00FFFFFF);
+    ID2D1SolidColorBrush* b = brush(colour);
+    if (b == nullptr) continue;
+    const D2D1_RECT_F ring = D2D1::RectF(rect.x - d + ox, rect.y - d + oy, rect.x + rect.w + d + ox,
+                                         rect.y + rect.h + d + oy);
+    target_->FillRoundedRectangle(D2D1::RoundedRect(ring, r + d, r + d), b);
+    b->Release();
+  }
+}
+
+void RenderContext::fill_frosted(const Rect& rect, ID2D1Bitmap* source, uint32_t tint, float radius, float blur) {
+  if (device_context_ == nullptr || source == nullptr || rect.w <= 0 || rect.h <= 0) return;
+  const D2D1_SIZE_U size = source->GetPixelSize();
+  const int64_t x0 = std::max<int64_t>(rect.x, 0);
+  const int64_t y0 = std::max<int64_t>(rect.y, 0);
+  const int64_t x1 = std::min<int64_t>(size.width, int64_t{rect.x} + rect.w);
+  const int64_t y1 = std::min<int64_t>(size.height, int64_t{rect.y} + rect.h);
+  const int64_t cw = x1 > x0 ? x1 - x0 : 0;
+  const int64_t ch = y1 > y0 ? y1 - y0 : 0;
+
+  ID2D1Bitmap1* copy = nullptr;
+  ID2D1Effect* blur_effect = nullptr;
+  if (cw > 0 && ch > 0) {
+    const D2D1_BITMAP_PROPERTIES1 props = D2D1::BitmapProperties1(
+        D2D1_BITMAP_OPTIONS_NONE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f,
+        96.0f);
+    const D2D1_POINT_2U origin = D2D1::Point2U(0, 0);
+    const D2D1_RECT_U area = D2D1::RectU(static_cast<UINT32>(x0), static_cast<UINT32>(y0), static_cast<UINT32>(x1),
+                                         static_cast<UINT32>(y1));
+    if (SUCCEEDED(device_context_->CreateBitmap(D2D1::SizeU(static_cast<UINT32>(cw), static_cast<UINT32>(ch)),
+                                                nullptr, 0, &props, &copy)) &&
+        SUCCEEDED(copy->CopyFromRenderTarget(&origin, target_, &area)) &&
+        SUCCEEDED(device_context_->CreateEffect(kGaussianBlurEffect, &blur_effect))) {
+      blur_effect->SetInput(0, copy);
+      const float deviation = std::clamp(blur * scale_, 0.5f, 60.0f);
+      blur_effect->SetValue(D2D1_GAUSSIANBLUR_PROP_STANDARD_DEVIATION, deviation);
+      blur_effect->SetValue(D2D1_GAUSSIANBLUR_PROP_BORDER_MODE, D2D1_BORDER_MODE_HARD);
+    }
+  }
+  const bool clipped = radius > 0.0f;
+  if (clipped) push_rounded_clip(rect, radius * scale_);
+  if (blur_effect != nullptr) {
+    const D2D1_POINT_2F at = D2D1::Point2F(static_cast<float>(x0), static_cast<float>(y0));
+    device_context_->DrawImage(blur_effect, &at, nullptr, D2D1_INTERPOLATION_MODE_LINEAR,
+                               D2D1_COMPOSITE_MODE_SOURCE_OVER);
+  }
+  if ((tint >> 24) != 0) {
+    if (ID2D1SolidColorBrush* b = brush(tint)) {
+      target_->FillRectangle(rect_f(rect), b);
+      b->Release();
+    }
+  }
+  if (clipped) pop_layer();
+  release(blur_effect);
+  release(copy);
+}
+
+// ---- clips, layers and transforms ----------------------------------------------------
+
+void RenderContext::push_clip(const Rect& rect) {
+  if (target_ != nullptr) target_->PushAxisAlignedClip(rect_f(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+}
+
+void RenderContext::pop_clip() {
+  if (target_ != nullptr) target_->PopAxisAlignedClip();
+}
+
+ID2D1Geometry* RenderContext::rounded_geometry(const Rect& rect, float radius) {
+  if (geometry_factory_ == nullptr) return nullptr;
+  ID2D1RoundedRectangleGeometry* geometry = nullptr;
+  if (FAILED(geometry_factory_->CreateRoundedRectangleGeometry(D2D1::RoundedRect(rect_f(rect), radius, radius),
+                                                                &geometry))) {
+    return nullptr;
+  }
+  return geometry;
+}
+
+void RenderContext::push_rounded_clip(const Rect& rect, float radius) {
+  ID2D1Geometry* mask = device_context_ != nullptr ? rounded_geometry(rect, radius) : nullptr;
+  if (mask == nullptr) {
+    layers_.push_back(false);
+    return;
+  }
+  device_context_->PushLayer(D2D1::LayerParameters1(D2D1::InfiniteRect(), mask, D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+                                                    D2D1::IdentityMatrix(), 1.0f, nullptr, D2D1_LAYER_OPTIONS1_NONE),
+                             nullptr);
+  mask->Release();  // the pushed layer keeps its own reference
+  layers_.push_back(true);
+}
+
+void RenderContext::push_opacity_layer(const Rect& rect, float opacity) {
+  if (device_context_ == nullptr) {
+    layers_.push_back(false);
+    return;
+  }
+  device_context_->PushLayer(D2D1::LayerParameters1(rect_f(rect), nullptr, D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+                                                    D2D1::IdentityMatrix(), opacity, nullptr,
+                                                    D2D1_LAYER_OPTIONS1_NONE),
+                             nullptr);
+  layers_.push_back(true);
+}
+
+void RenderContext::pop_layer() {
+  if (layers_.empty()) return;
+  const bool pushed = layers_.back();
+  layers_.pop_back();
+  if (pushed) device_context_->PopLayer();
+}
+
+void RenderContext::push_transform(const D2D1_MATRIX_3X2_F& transform) {
+  transforms_.push_back(current_transform());
+  if (target_ != nullptr) target_->SetTransform(transform);
+}
+
+void RenderContext::pop_transform() {
+  if (transforms_.empty()) return;
+  if (target_ != nullptr) target_->SetTransform(transforms_.back());
+  transforms_.pop_back();
+}
+
+D2D1_MATRIX_3X2_F RenderContext::current_transform() const {
+  D2D1_MATRIX_3X2_F m = D2D1::IdentityMatrix();
+  if (target_ != nullptr) target_->GetTransform(&m);
+  return m;
+}
+
+// ---- text ------------------------------------------------------------------------------
+
+void RenderContext::draw_text(std::wstring_view text, const Rect& rect, uint32_t argb, float font_size,
+                              const std::wstring& family, int align_h, int align_v, bool bold, bool wrap) {
+  if (text.empty() || target_ == nullptr) return;
+  IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
+  if (format == nullptr) return;
+  apply_alignment(format, align_h, align_v);
+  if (ID2D1SolidColorBrush* b = brush(argb)) {
+    target_->DrawText(text.data(), static_cast<UINT32>(text.size()), format, rect_f(rect), b,
+                      D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT, DWRITE_MEASURING_MODE_NATURAL);
+    b->Release();
+  }
+  format->Release();
+}
+
+IDWriteTextLayout* RenderContext::make_layout(std::wstring_view text, IDWriteTextFormat* format, float width,
+                                              float height) {
+  IDWriteTextLayout* layout = nullptr;
+  if (text_factory_ == nullptr || format == nullptr ||
+      FAILED(text_factory_->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format, width, height,
+                                             &layout))) {
+    return nullptr;
+  }
+  return layout;
+}
+
+IDWriteTextLayout* RenderContext::text_layout(TextLayoutCache& cache, const std::wstring& text, const Rect& rect,
+                                              float font_size, const std::wstring& family, int align_h, int align_v,
+                                              bool bold, bool wrap) {
+  if (cache.layout != nullptr && cache.text == text && cache.font_family == family && cache.font_size == font_size &&
+      cache.bold == bold && cache.wrap == wrap && cache.box_w == rect.w && cache.box_h == rect.h &&
+      cache.align_h == align_h && cache.align_v == align_v && cache.scale == scale_) {
+    return cache.layout;
+  }
+  cache.reset_layout();
+  IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
+  if (format == nullptr) return nullptr;
+  IDWriteTextLayout* layout =
+      make_layout(text, format, static_cast<float>(std::max(rect.w, 0)), static_cast<float>(std::max(rect.h, 0)));
+  format->Release();
+  if (layout == nullptr) return nullptr;
+  apply_alignment(layout, align_h, align_v);
+  cache.layout = layout;
+  cache.release_layout = &release_text_layout;
+  cache.text = text;
+  cache.font_family = family;
+  cache.font_size = font_size;
+  cache.scale = scale_;
+  cache.bold = bold;
+  cache.wrap = wrap;
+  cache.box_w = rect.w;
+  cache.box_h = rect.h;
+  cache.align_h = align_h;
+  cache.align_v = align_v;
+  return layout;
+}
+
+void RenderContext::draw_text_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb) {
+  if (layout == nullptr || target_ == nullptr) return;
+  if (ID2D1SolidColorBrush* b = brush(argb)) {
+    target_->DrawTextLayout(D2D1::Point2F(x, y), layout, b, D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT);
+    b->Release();
+  }
+}
+
+float RenderContext::measure_text(float font_size, const std::wstring& text, const std::wstring& family, bool bold) {
+  if (text.empty()) return 0.0f;
+  IDWriteTextFormat* format = text_format(font_size, family, bold, false);
+  IDWriteTextLayout* layout = make_layout(text, format, 10000.0f, 100.0f);
+  if (format != nullptr) format->Release();
+  if (layout == nullptr) return 0.0f;
+  DWRITE_TEXT_METRICS metrics{};
+  const float width = SUCCEEDED(layout->GetMetrics(&metrics)) ? metrics.widthIncludingTrailingWhitespace : 0.0f;
+  layout->Release();
+  return width;
+}
+
+float RenderContext::measure_wrapped_text(float font_size, float max_width, const std::wstring& text,
+                                          const std::wstring& family) {
+  if (text.empty() || max_width <= 0.0f) return 0.0f;
+  IDWriteTextFormat* format = text_format(font_size, family, false, true);
+  IDWriteTextLayout* layout = make_layout(text, format, max_width, 10000.0f);
+  if (format != nullptr) format->Release();
+  if (layout == nullptr) return 0.0f;
+  DWRITE_TEXT_METRICS metrics{};
+  const float height = SUCCEEDED(layout->GetMetrics(&metrics)) ? metrics.height : 0.0f;
+  layout->Release();
+  return height;
+}
+
+void RenderContext::measure_text(const std::wstring& text, float font_size, const std::wstring& family,
+                                 float max_width, float* width, float* height) {
+  *width = 0.0f;
+  *height = 0.0f;
+  if (text.empty()) return;
+  IDWriteTextFormat* format = text_format(font_size, family, false, false);
+  IDWriteTextLayout* layout = make_layout(text, format, 10000.0f, 100000.0f);
+  if (format != nullptr) format->Release();
+  if (layout == nullptr) return;
+  DWRITE_TEXT_METRICS metrics{};
+  const HRESULT hr = layout->GetMetrics(&metrics);
+  layout->Release();
+  if (FAILED(hr)) return;
+  if (max_width > metrics.widthIncludingTrailingWhitespace) {
+    *width = metrics.widthIncludingTrailingWhitespace;
+    *height = metrics.height;
+  } else {
+    *width = max_width;
+    *height = measure_wrapped_text(font_size, std::max(max_width, 1.0f), text, family);
+  }
+}
+
+}  // namespace mui

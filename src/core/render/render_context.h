@@ -1,0 +1,139 @@
+#pragma once
+// The short-lived drawing and measuring context through which every element
+// paints and measures: one per layout pass, per frame and per text
+// measurement request. It borrows the window's Direct2D device context (none
+// for a context that only measures), the process's text factory and the
+// window's brush and text-format cache, and scales every radius, stroke
+// width, blur and font size by the window's DPI scale in one place. Rectangles
+// and points are physical pixels.
+#include <d2d1_1.h>
+#include <dwrite.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/core/element/rect.h"
+#include "src/core/element/text_layout_cache.h"
+#include "src/core/element/text_measurer.h"
+#include "src/core/render/render_cache.h"
+
+namespace mui {
+
+// Alignment codes of the text operations.
+inline constexpr int kAlignLeading = 0;  // horizontal; anything unknown is leading too
+inline constexpr int kAlignCentre = 1;   // horizontal and vertical
+inline constexpr int kAlignTrailing = 2;  // horizontal
+inline constexpr int kAlignTop = 0;       // vertical; anything but 1 is top
+
+class RenderContext final : public ITextMeasurer {
+ public:
+  // `target` may be null: the context then measures but draws nothing.
+  RenderContext(float scale, ID2D1RenderTarget* target, IDWriteFactory* text_factory, RenderCache* cache);
+  ~RenderContext() override;
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+
+  float scale() const { return scale_; }
+  ID2D1RenderTarget* render_target() const { return target_; }
+  ID2D1DeviceContext* device_context() const { return device_context_; }
+  IDWriteFactory* text_factory() const { return text_factory_; }
+
+  // ---- resources (one reference for the caller, null on failure) -----------
+  ID2D1SolidColorBrush* brush(uint32_t argb);
+  IDWriteTextFormat* text_format(float font_size, const std::wstring& family, bool bold, bool wrap);
+
+  // ---- shapes (radii and widths logical, scaled here) ----------------------
+  void fill_rounded_rect(const Rect& rect, uint32_t argb, float radius);
+  // The outline stays inside the rectangle (inset by half the stroke).
+  void stroke_rounded_rect(const Rect& rect, uint32_t argb, float width, float radius);
+  void draw_line(float x1, float y1, float x2, float y2, uint32_t argb, float width);
+  void fill_circle(float cx, float cy, float radius, uint32_t argb);
+  // `points` holds `count` (x, y) pairs; fewer than 3 points draw nothing.
+  void fill_polygon(const float* points, int count, uint32_t argb);
+  // Degrees, 0 pointing right, growing clockwise.
+  void fill_pie_slice(float cx, float cy, float radius, float start_angle, float sweep_angle, uint32_t argb);
+  // The circle at the centre minus a second circle moved by the offset.
+  void fill_crescent(float cx, float cy, float radius, float offset_x, float offset_y, float second_radius,
+                     uint32_t argb);
+  // Linear gradient across the rectangle: 0 degrees left to right, 90 top to bottom.
+  void fill_gradient(const Rect& rect, uint32_t from, uint32_t to, float angle, float radius);
+  // Soft drop shadow of concentric rounded rectangles.
+  void draw_shadow(const Rect& rect, uint32_t argb, float blur, float offset_x, float offset_y, float radius);
+  // Blurred copy of what is already drawn under the rectangle, then the tint.
+  void fill_frosted(const Rect& rect, ID2D1Bitmap* source, uint32_t tint, float radius, float blur);
+
+  // ---- clips, layers and transforms ------------------------------------------
+  void push_clip(const Rect& rect);
+  void pop_clip();
+  // Rounded mask; the radius is physical here (callers pass it scaled).
+  void push_rounded_clip(const Rect& rect, float radius);
+  // A layer drawing its content at `opacity` (the subtree blends as one).
+  void push_opacity_layer(const Rect& rect, float opacity);
+  void pop_layer();
+  // Saves the current transform and sets `transform`; pop restores it.
+  void push_transform(const D2D1_MATRIX_3X2_F& transform);
+  void pop_transform();
+  D2D1_MATRIX_3X2_F current_transform() const;
+
+  // ---- text ------------------------------------------------------------------------
+  void draw_text(std::wstring_view text, const Rect& rect, uint32_t argb, float font_size, const std::wstring& family,
+                 int align_h, int align_v, bool bold, bool wrap);
+  // The cached layout when every input (and the scale) is unchanged, else a new one.
+  IDWriteTextLayout* text_layout(TextLayoutCache& cache, const std::wstring& text, const Rect& rect, float font_size,
+                                 const std::wstring& family, int align_h, int align_v, bool bold, bool wrap);
+  void draw_text_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb);
+  // One-line width including trailing white space.
+  float measure_text(float font_size, const std::wstring& text, const std::wstring& family, bool bold);
+  // Height of the text wrapped at `max_width`.
+  float measure_wrapped_text(float font_size, float max_width, const std::wstring& text, const std::wstring& family);
+
+  // ITextMeasurer: results in physical pixels.
+  void measure_text(const std::wstring& text, float font_size, const std::wstring& family, float max_width,
+                    float* width, float* height) override;
+
+ private:
+  ID2D1Geometry* rounded_geometry(const Rect& rect, float radius_physical);
+  IDWriteTextLayout* make_layout(std::wstring_view text, IDWriteTextFormat* format, float width, float height);
+
+  ID2D1RenderTarget* target_ = nullptr;
+  IDWriteFactory* text_factory_ = nullptr;
+  float scale_ = 1.0f;
+  RenderCache* cache_ = nullptr;
+  ID2D1DeviceContext* device_context_ = nullptr;
+  ID2D1Factory* geometry_factory_ = nullptr;
+  std::vector<D2D1_MATRIX_3X2_F> transforms_;
+  // One entry per pushed layer: whether the drawing library really pushed it,
+  // so that pop_layer stays balanced when a push drew nothing.
+  std::vector<bool> layers_;
+};
+
+// Pops the clip pushed before it at the end of its scope.
+class pop_clip_scope {
+ public:
+  explicit pop_clip_scope(RenderContext& ctx) : ctx_(ctx) {}
+  ~pop_clip_scope() { ctx_.pop_clip(); }
+  pop_clip_scope(const pop_clip_scope&) = delete;
+  pop_clip_scope& operator=(const pop_clip_scope&) = delete;
+
+ private:
+  RenderContext& ctx_;
+};
+
+// Pops the layer pushed before it at the end of its scope.
+class pop_layer_scope {
+ public:
+  explicit pop_layer_scope(RenderContext& ctx) : ctx_(ctx) {}
+  ~pop_layer_scope() { ctx_.pop_layer(); }
+  pop_layer_scope(const pop_layer_scope&) = delete;
+  pop_layer_scope& operator=(const pop_layer_scope&) = delete;
+
+ private:
+  RenderContext& ctx_;
+};
+
+// ARGB as a Direct2D colour (each channel / 255).
+D2D1_COLOR_F to_color_f(uint32_t argb);
+
+}  // namespace mui

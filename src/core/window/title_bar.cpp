@@ -1,0 +1,178 @@
+#include "src/core/window/title_bar.h"
+
+#include <algorithm>
+
+#include "src/core/render/render_context.h"
+#include "src/core/theme/theme.h"
+#include "src/core/window/window.h"
+
+namespace mui {
+namespace {
+
+constexpr float kTitleFontSize = 15.0f;
+constexpr int kTitleInset = 16;
+constexpr float kGlyphStroke = 1.2f;
+constexpr float kRayStroke = 1.1f;
+
+// Buttons from the left: theme toggle, minimise, maximise, close.
+int visible_button_count(const TitleBar& bar) { return 1 + (bar.show_min_max ? 2 : 0) + (bar.show_theme_toggle ? 1 : 0); }
+
+}  // namespace
+
+std::wstring_view TitleBar::type_name() const { return L"TitleBar"; }
+
+int TitleBar::button_at(int x, int y) const {
+  if (!bounds.contains(x, y)) return kTitleBarNone;
+  const int64_t bw = (4 * int64_t{bounds.h}) / 3;
+  const int64_t right = int64_t{bounds.x} + bounds.w;
+  if (x >= right - bw) return kTitleBarClose;
+  if (show_min_max) {
+    if (x >= right - 2 * bw) return kTitleBarMaximize;
+    if (x >= right - 3 * bw) return kTitleBarMinimize;
+    if (show_theme_toggle && x >= right - 4 * bw) return kTitleBarThemeToggle;
+    return kTitleBarNone;
+  }
+  if (show_theme_toggle && x >= right - 2 * bw) return kTitleBarThemeToggle;
+  return kTitleBarNone;
+}
+
+void TitleBar::paint(RenderContext& ctx, const Theme& theme) {
+  const int bw = (4 * bounds.h) / 3;
+  const int buttons = visible_button_count(*this);
+  const int buttons_width = buttons * bw;
+  const Rect title_rect{bounds.x + kTitleInset, bounds.y, std::max(0, bounds.w - (kTitleInset + buttons_width)),
+                        bounds.h};
+  ctx.draw_text(text, title_rect, theme.titlebar_fg, kTitleFontSize, theme.font_family, kAlignLeading, kAlignCentre,
+                false, false);
+
+  int x = bounds.x + bounds.w - buttons_width;
+  if (show_theme_toggle) {
+    paint_button(ctx, theme, x, bounds.y, bw, bounds.h, kTitleBarThemeToggle);
+    x += bw;
+  }
+  if (show_min_max) {
+    paint_button(ctx, theme, x, bounds.y, bw, bounds.h, kTitleBarMinimize);
+    x += bw;
+    paint_button(ctx, theme, x, bounds.y, bw, bounds.h, kTitleBarMaximize);
+    x += bw;
+  }
+  paint_button(ctx, theme, x, bounds.y, bw, bounds.h, kTitleBarClose);
+}
+
+void TitleBar::paint_button(RenderContext& ctx, const Theme& theme, int x, int y, int w, int h, int part) {
+  const float s = ctx.scale();
+  const int g = static_cast<int>(5.0f * s + 0.5f);
+  const float cx = x + w / 2.0f;
+  const float cy = y + h / 2.0f;
+  const bool hot = hovered_part == part;
+  const Rect area{x, y, w, h};
+  uint32_t fg = theme.titlebar_fg;
+  if (hot) {
+    if (part == kTitleBarClose) {
+      ctx.fill_rounded_rect(area, theme.close_hover, 0.0f);
+      fg = theme.text_inverted;
+    } else {
+      ctx.fill_rounded_rect(area, theme.hover_bg, 0.0f);
+    }
+  }
+  switch (part) {
+    case kTitleBarThemeToggle:
+      if (((theme.window_bg >> 16) & 0xFF) >= 128) {
+        // Sun: a disc and eight rays.
+        ctx.fill_circle(cx, cy, 3.0f, fg);
+        static constexpr float kDirections[8][2] = {{1, 0},           {0.707f, 0.707f}, {0, 1},  {-0.707f, 0.707f},
+                                                    {-1, 0},          {-0.707f, -0.707f}, {0, -1}, {0.707f, -0.707f}};
+        const int inner = static_cast<int>(5.0f * s);
+        const int outer = static_cast<int>(7.5f * s);
+        for (const auto& d : kDirections) {
+          ctx.draw_line(cx + static_cast<int>(d[0] * inner), cy + static_cast<int>(d[1] * inner),
+                        cx + static_cast<int>(d[0] * outer), cy + static_cast<int>(d[1] * outer), fg, kRayStroke);
+        }
+      } else {
+        ctx.fill_crescent(cx, cy, 5.5f, 3.0f, -1.5f, 5.0f, fg);
+      }
+      break;
+    case kTitleBarMinimize:
+      ctx.draw_line(cx - g, cy, cx + g, cy, fg, kGlyphStroke);
+      break;
+    case kTitleBarMaximize:
+      ctx.stroke_rounded_rect(Rect{static_cast<int>(cx) - g, static_cast<int>(cy) - g, 2 * g, 2 * g}, fg, kGlyphStroke,
+                              0.0f);
+      break;
+    case kTitleBarClose:
+      ctx.draw_line(cx - g, cy - g, cx + g, cy + g, fg, kGlyphStroke);
+      ctx.draw_line(cx - g, cy + g, cx + g, cy - g, fg, kGlyphStroke);
+      break;
+    default:
+      break;
+  }
+}
+
+void TitleBar::on_mouse_move(int x, int y) {
+  const int part = button_at(x, y);
+  if (part != hovered_part) {
+    hovered_part = part;
+    invalidate();
+  }
+}
+
+void TitleBar::on_mouse_leave() {
+  hovered_part = kTitleBarNone;
+  hovered = false;
+  invalidate_self();
+  invalidate();
+}
+
+void TitleBar::on_mouse_down(int x, int y, MouseButton button) {
+  if (button != MouseButton::Left) return;
+  const int part = button_at(x, y);
+  if (part == kTitleBarNone) return;
+  pressed = true;
+  hovered_part = part;
+}
+
+void TitleBar::on_mouse_up(int x, int y, MouseButton button) {
+  if (button != MouseButton::Left) return;
+  const bool act = pressed && hovered_part != kTitleBarNone && button_at(x, y) == hovered_part;
+  pressed = false;
+  if (!act || window == nullptr || window->handle == nullptr) return;
+  HWND handle = window->handle;
+  switch (hovered_part) {
+    case kTitleBarMinimize:
+      PostMessageW(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      break;
+    case kTitleBarMaximize:
+      PostMessageW(handle, WM_SYSCOMMAND, IsZoomed(handle) ? SC_RESTORE : SC_MAXIMIZE, 0);
+      break;
+    case kTitleBarClose:
+      PostMessageW(handle, WM_CLOSE, 0, 0);
+      break;
+    case kTitleBarThemeToggle: {
+      // Fixes the window's mode: later system light/dark switches leave it alone.
+      InitialTheme next = toggled_theme(window->theme);
+      window->assign_theme(next.theme, next.mode);
+      InvalidateRect(handle, nullptr, FALSE);
+      UpdateWindow(handle);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+Element* make_title_bar(Window& window) {
+  if (!window.root) return nullptr;
+  auto* bar = window.root->add_child<TitleBar>();
+  bar->text = window.title;
+  bar->show_min_max = (window.flags & kWindowNoMinMaxButtons) == 0;
+  bar->show_theme_toggle = (window.flags & (kWindowNoThemeButton | kWindowMica | kWindowAcrylic)) == 0;
+  bar->requested = Rect{0, 0, 0, window.title_bar_height};
+  return bar;
+}
+
+int title_bar_button_at(Element& title_bar, int x, int y) {
+  if (title_bar.type_name() != L"TitleBar") return kTitleBarNone;
+  return static_cast<TitleBar&>(title_bar).button_at(x, y);
+}
+
+}  // namespace mui

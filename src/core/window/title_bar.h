@@ -1,0 +1,47 @@
+#pragma once
+// The caption a library window draws itself: the title at the left and the
+// caption buttons at the right (theme toggle, minimise, maximise/restore,
+// close). It answers which button lies under a point and turns clicks on them
+// into system commands; the rest of the bar is dragged by the system (the
+// window procedure answers the non-client hit test with the caption there).
+#include "src/core/element/element.h"
+
+namespace mui {
+
+class Window;
+
+// Parts of the bar.
+inline constexpr int kTitleBarNone = 0;
+inline constexpr int kTitleBarMinimize = 1;
+inline constexpr int kTitleBarMaximize = 2;
+inline constexpr int kTitleBarClose = 3;
+inline constexpr int kTitleBarThemeToggle = 4;
+
+// The title is the element's text (the window keeps it in step with its own).
+class TitleBar : public Element {
+ public:
+  std::wstring_view type_name() const override;
+  void paint(RenderContext& ctx, const Theme& theme) override;
+  void on_mouse_leave() override;
+  void on_mouse_down(int x, int y, MouseButton button) override;
+  void on_mouse_up(int x, int y, MouseButton button) override;
+  void on_mouse_move(int x, int y) override;
+
+  // The part under a client point (physical pixels): 0 to 4.
+  int button_at(int x, int y) const;
+  // Draws one caption button in the rectangle.
+  void paint_button(RenderContext& ctx, const Theme& theme, int x, int y, int w, int h, int part);
+
+  int hovered_part = kTitleBarNone;
+  bool show_min_max = true;
+  bool show_theme_toggle = true;
+};
+
+// Makes the window's title bar (title = the window title, buttons per its
+// flags), appends it to the root's children and returns it.
+Element* make_title_bar(Window& window);
+
+// The part of a title bar element under a client point; 0 for anything else.
+int title_bar_button_at(Element& title_bar, int x, int y);
+
+}  // namespace mui
