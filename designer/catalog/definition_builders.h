@@ -1,5 +1,5 @@
 #pragma once
-// Compact builders for the registrations: one call per property specification
+// Compact builders for the registrations: one call per property description
 // and per definition, each giving the default the tag of its kind.
 
 #include <cstdint>

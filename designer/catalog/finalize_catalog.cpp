@@ -205,7 +205,7 @@ void applyTextInputExtras(WidgetCatalog& c) {
 void applyClickActionProps(WidgetCatalog& c) {
   using namespace make;
   const char* group = "点击动作";
-  std::vector<PropSpec> specs = {
+  std::vector<PropSpec> propSpecs = {
       choice("clickAction", "点击动作", 0, {"无", "打开窗口", "弹消息框", "弹通知"}, group),
       text("opensWindow", "目标窗口", "", group),
       text("msgTitle", "消息标题", "提示", group),
@@ -214,9 +214,9 @@ void applyClickActionProps(WidgetCatalog& c) {
       text("notifyTitle", "通知标题", "通知", group),
       text("notifyBody", "通知正文", "", group),
   };
-  for (PropSpec& s : specs) s.dedicatedEditor = true;
+  for (PropSpec& s : propSpecs) s.dedicatedEditor = true;
   for (const char* t : {"Button", "IconButton", "ToggleButton", "Link", "Card", "Tag", "Avatar", "Image", "Icon"})
-    for (const PropSpec& s : specs) c.addProp(t, s);
+    for (const PropSpec& s : propSpecs) c.addProp(t, s);
 }
 
 void applyCommonProps(WidgetCatalog& c) {

@@ -100,10 +100,10 @@ std::string formatTsvRows(const std::vector<std::vector<std::string>>& rows) {
   return out;
 }
 
-std::vector<PropSection> groupPropSpecsBySection(const std::vector<PropSpec>& specs) {
+std::vector<PropSection> groupPropSpecsBySection(const std::vector<PropSpec>& propSpecs) {
   std::vector<PropSection> sections;
-  for (const PropSpec& spec : specs) {
-    const std::string name = spec.group.empty() ? std::string("外观") : spec.group;
+  for (const PropSpec& propSpec : propSpecs) {
+    const std::string name = propSpec.group.empty() ? std::string("外观") : propSpec.group;
     PropSection* target = nullptr;
     for (PropSection& s : sections) {
       if (s.name == name) {
@@ -115,7 +115,7 @@ std::vector<PropSection> groupPropSpecsBySection(const std::vector<PropSpec>& sp
       sections.push_back(PropSection{name, {}});
       target = &sections.back();
     }
-    target->specs.push_back(spec);
+    target->propSpecs.push_back(propSpec);
   }
   return sections;
 }

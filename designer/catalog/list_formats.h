@@ -1,7 +1,7 @@
 #pragma once
 // The three list formats that whole-list text properties use ("|"-separated
 // items, an indented outline, tab-separated rows) and the grouping of property
-// specifications into inspector sections. All separators are ASCII, so the
+// descriptions into inspector sections. All separators are ASCII, so the
 // functions work on bytes and never split a multi-byte character.
 
 #include <cstdint>
@@ -20,10 +20,10 @@ struct TreeLine {
   friend bool operator==(const TreeLine&, const TreeLine&) = default;
 };
 
-// One inspector section: its (untranslated) name and its specs in input order.
+// One inspector section: its (untranslated) name and its propSpecs in input order.
 struct PropSection {
   std::string name;
-  std::vector<PropSpec> specs;
+  std::vector<PropSpec> propSpecs;
 };
 
 // Items separated by "|"; CR bytes are dropped, nothing is trimmed, and the
@@ -39,6 +39,6 @@ std::vector<std::vector<std::string>> parseTsvRows(const std::string& text);
 std::string formatTsvRows(const std::vector<std::vector<std::string>>& rows);
 
 // Sections in the order their group first occurs; an empty group counts as "外观".
-std::vector<PropSection> groupPropSpecsBySection(const std::vector<PropSpec>& specs);
+std::vector<PropSection> groupPropSpecsBySection(const std::vector<PropSpec>& propSpecs);
 
 }  // namespace kiv::designer

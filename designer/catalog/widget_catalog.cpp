@@ -58,7 +58,7 @@ std::unique_ptr<DesignNode> WidgetCatalog::createNode(const std::string& type, D
   node->dir = def->childLayout;
   node->w = def->defaultW;
   node->h = def->defaultH;
-  for (const PropSpec& spec : def->props) node->props[spec.key] = spec.defaultValue;
+  for (const PropSpec& propSpec : def->props) node->props[propSpec.key] = propSpec.defaultValue;
   return node;
 }
 
@@ -116,17 +116,17 @@ void WidgetCatalog::setChildRule(const std::string& type, int32_t maxChildren, i
   }
 }
 
-void WidgetCatalog::addProp(const std::string& type, PropSpec spec) {
+void WidgetCatalog::addProp(const std::string& type, PropSpec propSpec) {
   WidgetDef* d = findMutable(type);
-  if (d && !d->findProp(spec.key)) d->props.push_back(std::move(spec));
+  if (d && !d->findProp(propSpec.key)) d->props.push_back(std::move(propSpec));
 }
 
-void WidgetCatalog::addPropToAllExcept(const PropSpec& spec, const std::vector<std::string>& excluded) {
+void WidgetCatalog::addPropToAllExcept(const PropSpec& propSpec, const std::vector<std::string>& excluded) {
   for (WidgetDef& d : defs) {
     bool skip = false;
     for (const std::string& e : excluded)
       if (d.type == e) skip = true;
-    if (!skip && !d.findProp(spec.key)) d.props.push_back(spec);
+    if (!skip && !d.findProp(propSpec.key)) d.props.push_back(propSpec);
   }
 }
 

@@ -44,9 +44,9 @@ class WidgetCatalog {
   // A non-empty key replaces the primary text key; true flags are ORed in.
   void setTextProp(const std::string& type, TextProp textProp);
   void setChildRule(const std::string& type, int32_t maxChildren, int32_t childSlotMode);
-  // Appends the spec unless the type already has that key (the old spec stays).
-  void addProp(const std::string& type, PropSpec spec);
-  void addPropToAllExcept(const PropSpec& spec, const std::vector<std::string>& excluded);
+  // Appends the propSpec unless the type already has that key (the old propSpec stays).
+  void addProp(const std::string& type, PropSpec propSpec);
+  void addPropToAllExcept(const PropSpec& propSpec, const std::vector<std::string>& excluded);
 
   WidgetDef* findMutable(const std::string& type);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The catalog's per-type records: property specifications, creation-call
+// The catalog's per-type records: property descriptions, creation-call
 // layouts, capability flags and the widget definition that holds them.
 
 #include <array>

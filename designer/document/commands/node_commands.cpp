@@ -63,12 +63,12 @@ enum class Keep { All, TextsOnly, None };
 // the new type's checks, else the default.
 void convertProperties(DesignNode& node, const PropertyMap& old, const WidgetDef& def, Keep keep) {
   PropertyMap converted;
-  for (const PropSpec& spec : def.props) {
-    const PropValue* value = keep == Keep::None ? nullptr : old.find(spec.key);
-    const bool reuse = value && value->tag == valueTagForKind(spec.kind) &&
+  for (const PropSpec& propSpec : def.props) {
+    const PropValue* value = keep == Keep::None ? nullptr : old.find(propSpec.key);
+    const bool reuse = value && value->tag == valueTagForKind(propSpec.kind) &&
                        (keep == Keep::All || value->tag == PropValue::kString) &&
-                       checkPropValue(node, spec, *value, nullptr);
-    converted.set(spec.key, reuse ? *value : spec.defaultValue);
+                       checkPropValue(node, propSpec, *value, nullptr);
+    converted.set(propSpec.key, reuse ? *value : propSpec.defaultValue);
   }
   node.props = std::move(converted);
 }

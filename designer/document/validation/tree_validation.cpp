@@ -47,16 +47,16 @@ bool usesOnlySupportedFields(const DesignNode& node, const WidgetDef& def) {
 }
 
 bool checkProperties(const DesignNode& node, const WidgetDef& def, std::string* message) {
-  std::map<std::string_view, const PropSpec*> specs;
-  for (const PropSpec& spec : def.props) specs.emplace(spec.key, &spec);
+  std::map<std::string_view, const PropSpec*> propSpecs;
+  for (const PropSpec& propSpec : def.props) propSpecs.emplace(propSpec.key, &propSpec);
   for (const auto& [key, value] : node.props) {
-    const auto it = specs.find(key);
-    if (it == specs.end()) return fail(message, "Unknown property '" + key + "' on widget " + node.type + ".");
-    const PropSpec& spec = *it->second;
-    const int32_t tag = valueTagForKind(spec.kind);
+    const auto it = propSpecs.find(key);
+    if (it == propSpecs.end()) return fail(message, "Unknown property '" + key + "' on widget " + node.type + ".");
+    const PropSpec& propSpec = *it->second;
+    const int32_t tag = valueTagForKind(propSpec.kind);
     if (value.tag != tag)
       return fail(message, "Property '" + key + "' on widget " + node.type + " must be " + valueKindName(tag) + ".");
-    if (!checkPropValue(node, spec, value, message)) return false;
+    if (!checkPropValue(node, propSpec, value, message)) return false;
   }
   return true;
 }
@@ -107,12 +107,12 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
     return fail(message, "Invalid AutoIt variable name on widget " + node.type + ".");
 
   if (!checkProperties(node, *def, message)) return false;
-  for (const PropSpec& spec : def->props) {
-    if (node.props.contains(spec.key)) continue;
+  for (const PropSpec& propSpec : def->props) {
+    if (node.props.contains(propSpec.key)) continue;
     if constexpr (normalising)
-      node.props.set(spec.key, spec.defaultValue);
+      node.props.set(propSpec.key, propSpec.defaultValue);
     else
-      return fail(message, "Missing property '" + spec.key + "' on widget " + node.type + ".");
+      return fail(message, "Missing property '" + propSpec.key + "' on widget " + node.type + ".");
   }
 
   if (!def->isContainer && !node.children.empty())

@@ -240,20 +240,20 @@ int32_t valueTagForKind(PropKind kind) {
   }
 }
 
-bool checkPropValue(const DesignNode& node, const PropSpec& spec, const PropValue& value, std::string* message) {
+bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const PropValue& value, std::string* message) {
   auto fail = [&](const char* suffix) {
-    if (message) *message = "Property '" + spec.key + "' on widget " + node.type + suffix;
+    if (message) *message = "Property '" + propSpec.key + "' on widget " + node.type + suffix;
     return false;
   };
   double number = 0.0;
   switch (value.tag) {
     case PropValue::kString: {
-      const int64_t limit = spec.maxTextBytes != 0             ? spec.maxTextBytes
-                            : spec.kind == PropKind::Multiline ? 8388608
+      const int64_t limit = propSpec.maxTextBytes != 0             ? propSpec.maxTextBytes
+                            : propSpec.kind == PropKind::Multiline ? 8388608
                                                                : 1048576;
       std::size_t units = 0;
       if (static_cast<int64_t>(value.stringValue.size()) > limit || !validateUtf8(value.stringValue, &units) ||
-          (spec.maxTextUnits != 0 && static_cast<int64_t>(units) > spec.maxTextUnits))
+          (propSpec.maxTextUnits != 0 && static_cast<int64_t>(units) > propSpec.maxTextUnits))
         return fail(" is too large or is not valid UTF-8.");
       return true;
     }
@@ -268,9 +268,9 @@ bool checkPropValue(const DesignNode& node, const PropSpec& spec, const PropValu
     default:
       return true;
   }
-  if (number < spec.minValue || number > spec.maxValue) return fail(" is outside its schema range.");
-  if (spec.kind == PropKind::Enum &&
-      (number < 0 || number >= static_cast<double>(spec.options.size())))
+  if (number < propSpec.minValue || number > propSpec.maxValue) return fail(" is outside its schema range.");
+  if (propSpec.kind == PropKind::Enum &&
+      (number < 0 || number >= static_cast<double>(propSpec.options.size())))
     return fail(" has an invalid enum value.");
   return true;
 }

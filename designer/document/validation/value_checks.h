@@ -40,7 +40,7 @@ std::size_t countPipeFields(std::string_view text);
 int32_t valueTagForKind(PropKind kind);
 // Checks one property value against its PropSpec; on failure replaces
 // *message (when given) with the reason.
-bool checkPropValue(const DesignNode& node, const PropSpec& spec, const PropValue& value,
+bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const PropValue& value,
                     std::string* message);
 
 }  // namespace kiv::designer

@@ -64,22 +64,22 @@ TEST(ListFormats, TsvRows) {
 }
 
 TEST(ListFormats, GroupPropSpecsBySection) {
-  std::vector<PropSpec> specs(4);
+  std::vector<PropSpec> propSpecs(4);
   const char* groups[] = {"", "行为", "外观", "行为"};
   for (int i = 0; i < 4; ++i) {
-    specs[i].key = "k" + std::to_string(i);
-    specs[i].group = groups[i];
+    propSpecs[i].key = "k" + std::to_string(i);
+    propSpecs[i].group = groups[i];
   }
-  auto sections = groupPropSpecsBySection(specs);
+  auto sections = groupPropSpecsBySection(propSpecs);
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_EQ(sections[0].name, "外观");
   EXPECT_EQ(sections[1].name, "行为");
-  ASSERT_EQ(sections[0].specs.size(), 2u);
-  EXPECT_EQ(sections[0].specs[0].key, "k0");
-  EXPECT_EQ(sections[0].specs[1].key, "k2");
-  ASSERT_EQ(sections[1].specs.size(), 2u);
-  EXPECT_EQ(sections[1].specs[0].key, "k1");
-  EXPECT_EQ(sections[1].specs[1].key, "k3");
+  ASSERT_EQ(sections[0].propSpecs.size(), 2u);
+  EXPECT_EQ(sections[0].propSpecs[0].key, "k0");
+  EXPECT_EQ(sections[0].propSpecs[1].key, "k2");
+  ASSERT_EQ(sections[1].propSpecs.size(), 2u);
+  EXPECT_EQ(sections[1].propSpecs[0].key, "k1");
+  EXPECT_EQ(sections[1].propSpecs[1].key, "k3");
   EXPECT_TRUE(groupPropSpecsBySection({}).empty());
 }
 

@@ -157,7 +157,7 @@ TEST(ValueChecks, PropertyValues) {
   const std::string prefix = "Property 't' on widget Widget";
   const std::string nPrefix = "Property 'n' on widget Widget";
   struct Case {
-    const PropSpec* spec;
+    const PropSpec* propSpec;
     PropValue value;
     std::string message;  // "" when accepted
   };
@@ -185,7 +185,7 @@ TEST(ValueChecks, PropertyValues) {
   };
   for (const Case& c : cases) {
     std::string message = "untouched";
-    EXPECT_EQ(checkPropValue(node, *c.spec, c.value, &message), c.message.empty()) << c.message;
+    EXPECT_EQ(checkPropValue(node, *c.propSpec, c.value, &message), c.message.empty()) << c.message;
     EXPECT_EQ(message, c.message.empty() ? "untouched" : c.message);
   }
 }
