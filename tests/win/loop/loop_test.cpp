@@ -1,0 +1,446 @@
+// The message loop, idle callbacks, posted tasks, timers, closing and
+// shutdown, driven through KIV.dll as a script drives it. The cases share one
+// process and so one UI thread: they run in file order, each closes its
+// windows, and the shutdown cases come last.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/win/loop/script_calls.h"
+
+namespace {
+
+using script::call;
+using script::last_error;
+
+constexpr int kWrongThread = 3;
+constexpr int kInvalidArgument = 4;
+constexpr int kOutOfRange = 7;
+constexpr int kInvalidState = 8;
+constexpr int kLimit = 9;
+
+std::vector<std::string> g_log;
+HWND g_window = nullptr;
+
+void __stdcall quit_task(void* code) { call<void>("_UI_Quit", static_cast<int>(reinterpret_cast<intptr_t>(code))); }
+void __stdcall close_task(void* window) { call<int>("_UI_WindowClose", static_cast<HWND>(window)); }
+
+int post(void(__stdcall* task)(void*), intptr_t parameter) {
+  return call<int>("_UI_PostTask", task, reinterpret_cast<void*>(parameter));
+}
+
+void __stdcall quit_then_pump_task(void*) {
+  call<void>("_UI_Quit", 4);
+  g_log.push_back("nested pump " + std::to_string(call<int>("_UI_PumpOnce")));
+}
+
+// A repeating timer that ends the loop with `code` on its second firing, so
+// that one message is handled in between.
+int g_guard_fired = 0;
+int g_guard_code = 0;
+void __stdcall guard_timer(HWND window, int id) {
+  if (++g_guard_fired == 2) {
+    call<int>("_UI_TimerStop", window, id);
+    call<void>("_UI_Quit", g_guard_code);
+  }
+}
+void start_guard(HWND window, int interval_ms, int code) {
+  g_guard_fired = 0;
+  g_guard_code = code;
+  ASSERT_NE(call<int>("_UI_TimerStart", window, interval_ms, &guard_timer, 1), 0);
+}
+
+TEST(Loop, BeforeAnyWindowTheAnyThreadExportsReportNoUiThread) {
+  call<int>("_UI_SetLogLevel", -1);  // leaves code 7 behind
+  EXPECT_EQ(post(&quit_task, 0), 0);
+  EXPECT_EQ(last_error(), kWrongThread);
+  call<void>("_UI_Quit", 1);
+  EXPECT_EQ(last_error(), kWrongThread);
+  EXPECT_EQ(call<int>("_UI_Shutdown"), 1);
+  EXPECT_EQ(last_error(), 0);
+  EXPECT_EQ(post(nullptr, 0), 0);
+  EXPECT_EQ(last_error(), kInvalidArgument);
+}
+
+TEST(Loop, QuitEndsRunWithItsExitCodeFromAnyThread) {
+  HWND window = script::create_window();
+  ASSERT_NE(window, nullptr);
+
+  call<int>("_UI_SetLogLevel", -1);
+  call<void>("_UI_Quit", 5);
+  EXPECT_EQ(last_error(), kOutOfRange) << "a quit on the UI thread sets nothing";
+  EXPECT_EQ(call<int>("_UI_Run"), 5);
+
+  std::thread worker([] { call<void>("_UI_Quit", 9); });
+  worker.join();
+  EXPECT_EQ(call<int>("_UI_Run"), 9);
+
+  // A quit taken by a pump inside a callback ends the outer loop too.
+  ASSERT_EQ(post(&quit_then_pump_task, 0), 1);
+  g_log.clear();
+  EXPECT_EQ(call<int>("_UI_Run"), 4);
+  EXPECT_EQ(g_log, std::vector<std::string>{"nested pump -1"});
+
+  call<int>("_UI_WindowClose", window);
+  script::settle();
+}
+
+// Registered on the replacement window: ends the loop with 3.
+void __stdcall replace_window_task(void* old_window) {
+  call<int>("_UI_WindowClose", static_cast<HWND>(old_window));
+  g_window = script::create_window();
+  post(&quit_task, 3);
+}
+
+TEST(Loop, ClosingTheLastWindowEndsTheLoopUnlessAnotherWasMade) {
+  HWND window = script::create_window();
+  ASSERT_EQ(post(&close_task, reinterpret_cast<intptr_t>(window)), 1);
+  EXPECT_EQ(call<int>("_UI_Run"), 0);
+  EXPECT_EQ(call<int>("_UI_IsAlive", window), 0);
+
+  window = script::create_window();
+  ASSERT_EQ(post(&replace_window_task, reinterpret_cast<intptr_t>(window)), 1);
+  EXPECT_EQ(call<int>("_UI_Run"), 3) << "the last-window message was read while a new window existed";
+  EXPECT_EQ(call<int>("_UI_IsAlive", g_window), 1);
+  call<int>("_UI_WindowClose", g_window);
+  script::settle();
+}
+
+// ---- idle callbacks ------------------------------------------------------------------
+
+struct IdleCase {
+  const char* name;
+  int returns;        // what the callback returns
+  bool rearm;         // sets itself again during the call
+  bool remove;        // removes itself during the call
+  int quit_at;        // ends the loop with 1 on this call (0 = never)
+  int want_calls;
+  int want_exit;      // 1: the callback ended the loop; 99: the guard timer did
+};
+const IdleCase* g_idle = nullptr;
+int g_idle_calls = 0;
+
+int __stdcall idle_callback(HWND window) {
+  ++g_idle_calls;
+  if (g_idle->rearm) call<int>("_UI_OnIdle", window, &idle_callback);
+  if (g_idle->remove) call<int>("_UI_OnIdle", window, nullptr);
+  if (g_idle_calls == g_idle->quit_at) call<void>("_UI_Quit", 1);
+  return g_idle->returns;
+}
+
+TEST(Loop, IdleCallbacksStopReArmAndBoundTheWait) {
+  const IdleCase cases[] = {
+      {"0 stops it", 0, false, false, 0, 1, 99},
+      {"a negative value counts as 0", -5, false, false, 0, 1, 99},
+      {"removed inside: its value is ignored", 50, false, true, 0, 1, 99},
+      {"set again inside: called again at once", 0, true, false, 5, 5, 1},
+      {"a delay: called again without any message", 20, false, false, 5, 5, 1},
+      {"a huge delay is still a delay: called after the next message", 100000, false, false, 0, 2, 99},
+  };
+  for (const IdleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_idle = &c;
+    g_idle_calls = 0;
+    HWND window = script::create_window();
+    start_guard(window, 300, 99);
+    ASSERT_EQ(call<int>("_UI_OnIdle", window, &idle_callback), 1);
+    EXPECT_EQ(call<int>("_UI_Run"), c.want_exit);
+    EXPECT_EQ(g_idle_calls, c.want_calls);
+    call<int>("_UI_OnIdle", window, nullptr);
+    call<int>("_UI_WindowClose", window);
+    script::settle();
+  }
+}
+
+// ---- posted tasks ----------------------------------------------------------------------
+
+constexpr int kPostingThreads = 8;
+constexpr int kPostsPerThread = 10000;
+constexpr int kAllPosts = kPostingThreads * kPostsPerThread;
+
+std::vector<std::atomic<int>> g_runs(kAllPosts);
+std::atomic<int> g_ran{0};
+std::atomic<int> g_off_ui_thread{0};
+DWORD g_ui_thread = 0;
+
+void __stdcall counting_task(void* parameter) {
+  const auto index = reinterpret_cast<intptr_t>(parameter);
+  g_runs[static_cast<std::size_t>(index)].fetch_add(1);
+  if (GetCurrentThreadId() != g_ui_thread) g_off_ui_thread.fetch_add(1);
+  if (g_ran.fetch_add(1) + 1 == kAllPosts) call<void>("_UI_Quit", 0);
+}
+
+TEST(Loop, TasksPostedFromManyThreadsRunOnceEachOnTheUiThread) {
+  HWND window = script::create_window();
+  g_ui_thread = GetCurrentThreadId();
+  std::atomic<int> refused_with_other_code{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < kPostingThreads; ++t) {
+    posters.emplace_back([t, &refused_with_other_code] {
+      for (int i = 0; i < kPostsPerThread; ++i) {
+        const intptr_t index = static_cast<intptr_t>(t) * kPostsPerThread + i;
+        // A full queue refuses a post (code 3); the post is then repeated, so
+        // that every task is accepted exactly once.
+        while (post(&counting_task, index) != 1) {
+          if (last_error() != kWrongThread) refused_with_other_code.fetch_add(1);
+          Sleep(1);
+        }
+      }
+    });
+  }
+  start_guard(window, 60000, 99);
+  EXPECT_EQ(call<int>("_UI_Run"), 0);
+  for (std::thread& poster : posters) poster.join();
+  EXPECT_EQ(g_ran.load(), kAllPosts);
+  EXPECT_EQ(g_off_ui_thread.load(), 0);
+  EXPECT_EQ(refused_with_other_code.load(), 0);
+  int not_once = 0;
+  for (const auto& runs : g_runs) not_once += runs.load() != 1;
+  EXPECT_EQ(not_once, 0);
+  call<int>("_UI_WindowClose", window);
+  script::settle();
+}
+
+bool g_forged_ran = false;
+void __stdcall forged_task(void*) { g_forged_ran = true; }
+
+TEST(Loop, TaskMessagesTheLibraryDidNotPostAreDropped) {
+  HWND window = script::create_window();
+  HWND task_window = FindWindowExW(HWND_MESSAGE, nullptr, L"KIV_TaskWindow", nullptr);
+  ASSERT_NE(task_window, nullptr);
+  // What a record of the library looks like, made by someone else.
+  struct {
+    void(__stdcall* callback)(void*);
+    void* parameter;
+    uint32_t token;
+  } fake{&forged_task, nullptr, 1};
+  for (LPARAM token : {LPARAM{0}, LPARAM{1}, LPARAM{12345}}) {
+    ASSERT_TRUE(PostMessageW(task_window, WM_APP + 0x45, reinterpret_cast<WPARAM>(&fake), token));
+  }
+  ASSERT_TRUE(PostMessageW(task_window, WM_APP + 0x45, 0, 0));
+  ASSERT_EQ(post(&quit_task, 6), 1);
+  EXPECT_EQ(call<int>("_UI_Run"), 6) << "a real task posted after the forged ones still runs";
+  EXPECT_FALSE(g_forged_ran);
+  call<int>("_UI_WindowClose", window);
+  script::settle();
+}
+
+// ---- timers ----------------------------------------------------------------------------
+
+std::vector<std::string> g_timer_log;
+int g_repeats = 0;
+
+void __stdcall noop_timer(HWND, int) {}
+void __stdcall one_shot_timer(HWND window, int id) {
+  const int stopped = call<int>("_UI_TimerStop", window, id);
+  g_timer_log.push_back("one-shot stop " + std::to_string(stopped) + " code " + std::to_string(last_error()));
+}
+void __stdcall repeating_timer(HWND window, int id) {
+  if (++g_repeats == 3) {
+    g_timer_log.push_back("repeat stop " + std::to_string(call<int>("_UI_TimerStop", window, id)));
+    post(&quit_task, 2);
+  }
+}
+
+TEST(Loop, TimersCheckTheirArgumentsKeepTheirLimitAndFire) {
+  HWND window = script::create_window();
+  struct BadStart {
+    HWND window;
+    int interval;
+    void(__stdcall* callback)(HWND, int);
+    int code;
+  };
+  const BadStart bad[] = {
+      {window, 0, &noop_timer, kOutOfRange},
+      {window, -1, &noop_timer, kOutOfRange},
+      {window, 10, nullptr, kInvalidArgument},
+      {reinterpret_cast<HWND>(0x7FFE1235), 10, &noop_timer, 1},
+  };
+  for (const BadStart& b : bad) {
+    EXPECT_EQ(call<int>("_UI_TimerStart", b.window, b.interval, b.callback, 1), 0);
+    EXPECT_EQ(last_error(), b.code);
+  }
+
+  std::vector<int> ids;
+  for (int i = 0; i < 1024; ++i) ids.push_back(call<int>("_UI_TimerStart", window, 1000000, &noop_timer, 1));
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 0), 0);
+  EXPECT_EQ(call<int>("_UI_TimerStart", window, 1000000, &noop_timer, 1), 0);
+  EXPECT_EQ(last_error(), kLimit);
+  for (int id : ids) EXPECT_EQ(call<int>("_UI_TimerStop", window, id), 1);
+  for (int id : {ids.front(), 0, -3}) {
+    EXPECT_EQ(call<int>("_UI_TimerStop", window, id), 0);
+    EXPECT_EQ(last_error(), kInvalidArgument);
+  }
+
+  g_timer_log.clear();
+  g_repeats = 0;
+  EXPECT_NE(call<int>("_UI_TimerStart", window, 1, &one_shot_timer, 0), 0);
+  EXPECT_NE(call<int>("_UI_TimerStart", window, 1, &repeating_timer, 1), 0);
+  EXPECT_EQ(call<int>("_UI_Run"), 2);
+  // The one-shot timer was gone before its callback ran; the repeating one
+  // fired three times and stopped itself.
+  const std::vector<std::string> want{"one-shot stop 0 code 4", "repeat stop 1"};
+  EXPECT_EQ(g_timer_log, want);
+  call<int>("_UI_WindowClose", window);
+  script::settle();
+}
+
+// ---- closing ----------------------------------------------------------------------------
+
+int g_before_close_calls = 0;
+int g_close_calls = 0;
+int __stdcall before_close(HWND window, int) {
+  ++g_before_close_calls;
+  SendMessageW(window, WM_CLOSE, 0, 0);  // a second request meanwhile is ignored
+  return g_before_close_calls == 1 ? 0 : 1;
+}
+void __stdcall on_close(HWND) { ++g_close_calls; }
+
+std::vector<std::string> g_observed;
+void __stdcall window_observer(HWND window) { g_observed.push_back(window == g_window ? "window" : "other window"); }
+void __stdcall element_observer(HWND, int id) { g_observed.push_back("element " + std::to_string(id)); }
+
+TEST(Loop, BeforeCloseCanKeepTheWindowAndObserversSeeEveryRemoval) {
+  HWND window = script::create_window();
+  g_window = window;
+  ASSERT_EQ(call<int>("_UI_OnBeforeClose", window, &before_close), 1);
+  ASSERT_EQ(call<int>("_UI_OnClose", window, &on_close), 1);
+  ASSERT_EQ(call<int>("_UI_SetLifecycleObservers", window, &window_observer, &element_observer), 1);
+  const int panel = call<int>("_UI_Panel", window, 0, 0, 0, 100, 100);
+  const int child = call<int>("_UI_Panel", window, panel, 0, 0, 50, 50);
+  const int grandchild = call<int>("_UI_Panel", window, child, 0, 0, 10, 10);
+  ASSERT_GT(grandchild, 0);
+
+  EXPECT_EQ(call<int>("_UI_Destroy", window, panel), 1);
+  const std::vector<std::string> removed{"element " + std::to_string(panel), "element " + std::to_string(child),
+                                         "element " + std::to_string(grandchild)};
+  EXPECT_EQ(g_observed, removed) << "parents first";
+  EXPECT_EQ(call<int>("_UI_SetText", window, child, L"x"), 0);
+  EXPECT_EQ(last_error(), 2);
+  EXPECT_EQ(call<int>("_UI_Destroy", window, 0), 0);
+  EXPECT_EQ(last_error(), 5);
+
+  g_observed.clear();
+  EXPECT_EQ(call<int>("_UI_WindowClose", window), 1);
+  EXPECT_EQ(call<int>("_UI_IsAlive", window), 1) << "the first request was refused";
+  EXPECT_EQ(g_before_close_calls, 1);
+  EXPECT_EQ(g_close_calls, 0);
+  EXPECT_EQ(call<int>("_UI_WindowClose", window), 1);
+  EXPECT_EQ(call<int>("_UI_IsAlive", window), 0);
+  EXPECT_EQ(g_before_close_calls, 2);
+  EXPECT_EQ(g_close_calls, 1);
+  EXPECT_EQ(g_observed, std::vector<std::string>{"window"});
+  script::settle();
+}
+
+TEST(Loop, AModalWindowDisablesItsOwnerUntilItCloses) {
+  HWND owner = script::create_window();
+  HWND first = script::create_window();
+  HWND second = script::create_window();
+  ASSERT_EQ(call<int>("_UI_WindowShowModal", first, owner), 1);
+  ASSERT_EQ(call<int>("_UI_WindowShowModal", second, owner), 1);
+  EXPECT_FALSE(IsWindowEnabled(owner));
+  call<int>("_UI_WindowClose", first);
+  EXPECT_FALSE(IsWindowEnabled(owner)) << "the other modal window still holds it";
+  call<int>("_UI_WindowClose", second);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  call<int>("_UI_WindowClose", owner);
+  script::settle();
+}
+
+// ---- shutdown and another UI thread ---------------------------------------------------------
+
+int g_shutdown_inside = -1;
+int g_shutdown_inside_code = -1;
+bool g_late_task_ran = false;
+void __stdcall shutdown_inside_task(void*) {
+  g_shutdown_inside = call<int>("_UI_Shutdown");
+  g_shutdown_inside_code = last_error();
+  call<void>("_UI_Quit", 0);
+}
+void __stdcall late_task(void*) { g_late_task_ran = true; }
+
+TEST(Loop, ShutdownRefusesInsideCallbacksAndOffThreadThenHandsTheUiThreadOver) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring log_path = std::wstring(folder) + L"kiv_loop_test.log";
+  ASSERT_EQ(call<int>("_UI_EnableLog", log_path.c_str()), 1);
+
+  HWND window = script::create_window();
+  ASSERT_EQ(post(&shutdown_inside_task, 0), 1);
+  EXPECT_EQ(call<int>("_UI_Run"), 0);
+  EXPECT_EQ(g_shutdown_inside, 0);
+  EXPECT_EQ(g_shutdown_inside_code, kInvalidState);
+  EXPECT_EQ(call<int>("_UI_IsAlive", window), 1);
+
+  struct {
+    int shutdown = -1, shutdown_code = -1, show = -1, show_code = -1, posted = -1;
+  } worker_saw;
+  std::thread([&] {
+    worker_saw.shutdown = call<int>("_UI_Shutdown");
+    worker_saw.shutdown_code = last_error();
+    worker_saw.show = call<int>("_UI_WindowShow", window);  // misuse: not the UI thread
+    worker_saw.show_code = last_error();
+    worker_saw.posted = post(&late_task, 0);
+  }).join();
+  EXPECT_EQ(worker_saw.shutdown, 0);
+  EXPECT_EQ(worker_saw.shutdown_code, kWrongThread);
+  EXPECT_EQ(worker_saw.show, 0);
+  EXPECT_EQ(worker_saw.show_code, kWrongThread);
+  EXPECT_EQ(worker_saw.posted, 1);
+
+  EXPECT_EQ(call<int>("_UI_Shutdown"), 1);
+  EXPECT_EQ(last_error(), 0);
+  EXPECT_EQ(call<int>("_UI_IsAlive", window), 0);
+
+  // Another thread claims the UI thread: windows, pumping and tasks work there,
+  // and the first thread is now the one that misuses the library.
+  struct {
+    HWND window = nullptr;
+    int pumped = -1, task = -1, shutdown = -1;
+  } second;
+  HANDLE claimed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread other([&] {
+    second.window = script::create_window();
+    SetEvent(claimed);
+    WaitForSingleObject(release, 10000);
+    second.task = post(&quit_task, 8);
+    second.pumped = call<int>("_UI_PumpOnce");
+    second.shutdown = call<int>("_UI_Shutdown");
+  });
+  WaitForSingleObject(claimed, 10000);
+  EXPECT_NE(second.window, nullptr);
+  EXPECT_EQ(call<int>("_UI_PumpOnce"), -1);
+  EXPECT_EQ(last_error(), kWrongThread);
+  EXPECT_EQ(script::create_window(), nullptr);
+  EXPECT_EQ(last_error(), kWrongThread);
+  EXPECT_EQ(call<int>("_UI_IsAlive", second.window), 0) << "answers 0 off the UI thread";
+  SetEvent(release);
+  other.join();
+  CloseHandle(claimed);
+  CloseHandle(release);
+  EXPECT_EQ(second.task, 1);
+  EXPECT_EQ(second.pumped, -1) << "the quit task ran there";
+  EXPECT_EQ(second.shutdown, 1);
+  EXPECT_FALSE(g_late_task_ran) << "a task queued before the shutdown never runs";
+
+  std::string text;
+  if (FILE* file = _wfopen(log_path.c_str(), L"rb")) {
+    char chunk[4096];
+    for (std::size_t n; (n = fread(chunk, 1, sizeof(chunk), file)) > 0;) text.append(chunk, n);
+    fclose(file);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const std::string stop_line = "=== KIV log stopped ===";
+  ASSERT_GE(text.size(), stop_line.size());
+  EXPECT_EQ(text.substr(text.size() - stop_line.size()), stop_line) << "the log ends with its stop line";
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Failures injected through the presenter seam: lost devices are released
+// once per generation, every window rebuilds at its next frame and draws again.
+#include "src/core/render/frame_presenter.h"
+#include "tests/win/render/render_support.h"
+
+namespace {
+
+using render_test::hex;
+using render_test::Image;
+using render_test::TestWindow;
+
+// What the next presenter call answers instead of the real one (S_OK: pass through).
+HRESULT g_fail_next_present = S_OK;
+HRESULT g_fail_next_create = S_OK;
+
+class FaultyPresenter final : public mui::FramePresenter {
+ public:
+  explicit FaultyPresenter(std::unique_ptr<mui::FramePresenter> real) : real_(std::move(real)) {}
+  HRESULT back_buffer(IDXGISurface** surface) override { return real_->back_buffer(surface); }
+  HRESULT resize(UINT width, UINT height) override { return real_->resize(width, height); }
+  HRESULT present(const RECT* dirty) override {
+    const HRESULT injected = g_fail_next_present;
+    g_fail_next_present = S_OK;
+    return FAILED(injected) ? injected : real_->present(dirty);
+  }
+  bool uses_composition() const override { return real_->uses_composition(); }
+
+ private:
+  std::unique_ptr<mui::FramePresenter> real_;
+};
+
+HRESULT faulty_factory(const mui::PresenterRequest& request, std::unique_ptr<mui::FramePresenter>* out) {
+  const HRESULT injected = g_fail_next_create;
+  g_fail_next_create = S_OK;
+  if (FAILED(injected)) return injected;
+  std::unique_ptr<mui::FramePresenter> real;
+  const HRESULT hr = mui::create_frame_presenter(request, &real);
+  if (SUCCEEDED(hr)) *out = std::make_unique<FaultyPresenter>(std::move(real));
+  return hr;
+}
+
+struct FactoryScope {
+  FactoryScope() { mui::set_presenter_factory(&faulty_factory); }
+  ~FactoryScope() {
+    mui::set_presenter_factory(nullptr);
+    g_fail_next_present = g_fail_next_create = S_OK;
+  }
+};
+
+bool retry_scheduled(mui::Window& w) {
+  return w.timing.scheduled.count(mui::RepaintKey{w.lifetime.get(), 2, 0}) != 0;
+}
+
+TEST(DeviceLoss, FailuresReleaseWhatTheyMustAndTheNextFrameRebuilds) {
+  FactoryScope seam;
+  struct Case {
+    const char* name;
+    HRESULT present_result;
+    HRESULT create_result;
+    bool releases_devices;
+  };
+  const Case cases[] = {
+      {"device removed at present", static_cast<HRESULT>(0x887A0005), S_OK, true},
+      {"device reset at present", static_cast<HRESULT>(0x887A0007), S_OK, true},
+      {"target to recreate at present", static_cast<HRESULT>(0x8899000C), S_OK, true},
+      {"other present failure", E_FAIL, S_OK, false},
+      {"presenter refused", S_OK, E_OUTOFMEMORY, false},
+      {"device hung while making the presenter", S_OK, static_cast<HRESULT>(0x887A0006), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    w.panel({40, 60, 80, 40}, 0xFF3060C0);
+    w->relayout();
+    ASSERT_FALSE(w.frame().empty());
+    const uint64_t generation = mui::device_generation();
+    if (FAILED(c.create_result)) mui::release_render_target(*w);  // the next frame makes a presenter
+    g_fail_next_present = c.present_result;
+    g_fail_next_create = c.create_result;
+
+    mui::render_frame(*w, nullptr);
+    EXPECT_EQ(w->render.device_context, nullptr);
+    EXPECT_EQ(w->render.device_generation, 0u);
+    EXPECT_EQ(mui::device_generation(), generation + (c.releases_devices ? 1 : 0));
+    EXPECT_EQ(mui::d3d_device() == nullptr, c.releases_devices);
+    EXPECT_EQ(w->render.retry_count, 1);
+    EXPECT_TRUE(retry_scheduled(*w));
+
+    const Image again = w.frame();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(w->render.device_generation, mui::device_generation());
+    EXPECT_EQ(w->render.retry_count, 0);
+    EXPECT_FALSE(retry_scheduled(*w));
+    EXPECT_EQ(hex(again.at(80, 80)), hex(0xFF3060C0u));
+    EXPECT_EQ(hex(again.at(300, 200)), hex(w->theme.window_bg));
+  }
+}
+
+TEST(DeviceLoss, TheSecondWindowRebuildsWithoutReleasingTheNewDevices) {
+  FactoryScope seam;
+  TestWindow first;
+  TestWindow second;
+  ASSERT_TRUE(first.window && second.window);
+  first.frame();
+  second.frame();
+  const uint64_t generation = mui::device_generation();
+  ASSERT_EQ(first->render.device_generation, generation);
+  ASSERT_EQ(second->render.device_generation, generation);
+
+  g_fail_next_present = static_cast<HRESULT>(0x887A0005);
+  mui::render_frame(*first, nullptr);
+  EXPECT_EQ(mui::device_generation(), generation + 1);
+
+  const Image image = second.frame();
+  ASSERT_FALSE(image.empty());
+  ID3D11Device* rebuilt = mui::d3d_device();
+  EXPECT_NE(rebuilt, nullptr);
+  EXPECT_EQ(mui::device_generation(), generation + 1);
+  EXPECT_EQ(second->render.device_generation, generation + 1);
+
+  first.frame();
+  EXPECT_EQ(mui::d3d_device(), rebuilt);
+  EXPECT_EQ(first->render.device_generation, generation + 1);
+}
+
+TEST(DeviceLoss, RetriesBackOffAndStopAfterEight) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  const uint64_t expected_delays[] = {16, 32, 64, 128, 256, 512, 1000, 1000};
+  const mui::RepaintKey key{w->lifetime.get(), 2, 0};
+  for (uint64_t delay : expected_delays) {
+    const uint64_t before = GetTickCount64();
+    mui::schedule_render_retry(*w);
+    const uint64_t after = GetTickCount64();
+    ASSERT_TRUE(w->timing.scheduled.count(key));
+    const uint64_t due = w->timing.scheduled[key].time_ms;
+    EXPECT_GE(due, before + delay);
+    EXPECT_LE(due, after + delay);
+  }
+  EXPECT_EQ(w->render.retry_count, 8);
+  w->timing.scheduled.clear();
+  mui::schedule_render_retry(*w);
+  EXPECT_FALSE(w->timing.scheduled.count(key));
+  mui::clear_render_retry(*w);
+  EXPECT_EQ(w->render.retry_count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// Whole and partial frames of real windows, read back from the frame bitmap.
+#include <algorithm>
+
+#include "src/core/window/title_bar.h"
+#include "tests/win/render/render_support.h"
+
+namespace {
+
+using render_test::capture;
+using render_test::hex;
+using render_test::Image;
+using render_test::near_color;
+using render_test::save_png;
+using render_test::TestWindow;
+
+constexpr uint32_t kBlue = 0xFF3060C0;
+constexpr uint32_t kGreen = 0xFF20A040;
+constexpr uint32_t kRed = 0xFFC02020;
+
+// Any pixel of the rectangle differs from `background` (something was drawn there).
+bool drawn_in(const Image& image, mui::Rect r, uint32_t background) {
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (!near_color(image.at(x, y), background, 24)) return true;
+  return false;
+}
+
+mui::TitleBar* title_bar_of(TestWindow& w) { return static_cast<mui::TitleBar*>(w->title_bar); }
+
+TEST(Frame, TitleBarButtonsAndBackgroundWhereTheLayoutPutsThem) {
+  struct Case {
+    const char* name;
+    float scale;
+    int close_width;  // 4 x bar height / 3
+    mui::Rect panel_physical;
+  };
+  const Case cases[] = {
+      {"scale_1", 1.0f, 48, {20, 60, 100, 50}},
+      {"scale_1_5", 1.5f, 72, {30, 90, 150, 75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    w->dpi_scale = c.scale;
+    w.panel({20, 60, 100, 50}, kBlue);
+    w->relayout();
+    title_bar_of(w)->hovered_part = mui::kTitleBarClose;
+    const Image image = w.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, std::wstring(L"frame_light_") + (c.scale == 1.0f ? L"1x" : L"1_5x"));
+
+    const uint32_t bg = w->theme.window_bg;
+    const int width = image.width;
+    const int bar = static_cast<int>(36 * c.scale);
+    EXPECT_EQ(w->title_bar->bounds, (mui::Rect{0, 0, width, bar}));
+    EXPECT_EQ(hex(image.at(width / 2, image.height - 10)), hex(bg));
+    // The hovered close button fills exactly its width of the bar.
+    EXPECT_EQ(hex(image.at(width - c.close_width + 1, 1)), hex(w->theme.close_hover));
+    EXPECT_EQ(hex(image.at(width - 1, bar - 1)), hex(w->theme.close_hover));
+    EXPECT_EQ(hex(image.at(width - c.close_width - 1, 1)), hex(bg));
+    EXPECT_EQ(hex(image.at(width - 1, bar + 1)), hex(bg));
+    // Minimise, maximise and theme glyphs sit in the three buttons left of it;
+    // the title is drawn at the left.
+    for (int part = 1; part <= 3; ++part) {
+      EXPECT_TRUE(drawn_in(image, {width - (part + 1) * c.close_width, 0, c.close_width, bar}, bg)) << part;
+    }
+    EXPECT_TRUE(drawn_in(image, {16, 0, 100, bar}, bg));
+    // The panel lands on its scaled rectangle.
+    const mui::Rect p = c.panel_physical;
+    EXPECT_EQ(hex(image.at(p.x + p.w / 2, p.y + p.h / 2)), hex(kBlue));
+    EXPECT_EQ(hex(image.at(p.x + 4, p.y + p.h / 2)), hex(kBlue));
+    EXPECT_EQ(hex(image.at(p.x - 1, p.y + p.h / 2)), hex(bg));
+    EXPECT_EQ(hex(image.at(p.x + p.w, p.y + p.h / 2)), hex(bg));
+  }
+}
+
+TEST(Frame, DarkAndLightThemesPaintTheirOwnColours) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  w.panel({20, 60, 100, 50}, 0);
+  const Image light = w.frame();
+  w->assign_theme(mui::make_dark_theme(), mui::kThemeModeDark);
+  const Image dark = w.frame();
+  save_png(dark, L"frame_dark");
+  ASSERT_FALSE(light.empty());
+  ASSERT_FALSE(dark.empty());
+  EXPECT_EQ(hex(light.at(200, 200)), hex(mui::make_light_theme_accented().window_bg));
+  EXPECT_EQ(hex(dark.at(200, 200)), hex(mui::make_dark_theme().window_bg));
+  // The title is drawn in each theme's title colour: dark text on light, light on dark.
+  auto brightest = [](const Image& image) {
+    int best = 0;
+    for (int y = 0; y < 36; ++y)
+      for (int x = 16; x < 120; ++x) best = std::max(best, render_test::channel(image.at(x, y), 8));
+    return best;
+  };
+  auto darkest = [](const Image& image) {
+    int best = 255;
+    for (int y = 0; y < 36; ++y)
+      for (int x = 16; x < 120; ++x) best = std::min(best, render_test::channel(image.at(x, y), 8));
+    return best;
+  };
+  EXPECT_LT(darkest(light), 96);
+  EXPECT_GT(brightest(dark), 160);
+}
+
+TEST(Frame, PartialFrameGivesTheSamePixelsAsAWholeFrame) {
+  struct Case {
+    const char* name;
+    uint32_t window_bg;
+  };
+  // A translucent window colour must not pile up where partial frames repaint.
+  const Case cases[] = {{"opaque", 0}, {"translucent", 0x80E0E0F0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    if (c.window_bg != 0) w->theme.window_bg = c.window_bg;
+    mui::Panel* inside = w.panel({40, 80, 120, 60}, kBlue);
+    mui::Panel* outside = w.panel({300, 200, 120, 60}, kBlue);
+    inside->bordered = true;
+    w->relayout();
+    const Image before = w.frame();
+    ASSERT_FALSE(before.empty());
+
+    inside->background = kGreen;
+    outside->background = kRed;  // outside the dirty rectangle: a partial frame leaves it alone
+    const RECT dirty{30, 70, 170, 150};
+    const Image partial = w.frame(&dirty);
+    const Image whole = w.frame(nullptr);
+    ASSERT_EQ(partial.pixels.size(), whole.pixels.size());
+    EXPECT_EQ(hex(partial.at(100, 110)), hex(kGreen));
+    EXPECT_EQ(hex(partial.at(360, 230)), hex(kBlue));
+    EXPECT_EQ(hex(whole.at(360, 230)), hex(kRed));
+    int differing = 0;
+    for (int y = dirty.top; y < dirty.bottom; ++y)
+      for (int x = dirty.left; x < dirty.right; ++x)
+        if (partial.at(x, y) != whole.at(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
+    for (int y = 0; y < partial.height; ++y)
+      for (int x = 0; x < partial.width; ++x) {
+        const bool inside = x >= dirty.left && x < dirty.right && y >= dirty.top && y < dirty.bottom;
+        if (!inside && partial.at(x, y) != before.at(x, y)) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << "a partial frame changed pixels outside its rectangle";
+  }
+}
+
+TEST(Frame, AfterAResizeTheNextFrameIsWhole) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  mui::Panel* outside = w.panel({300, 200, 120, 60}, kBlue);
+  w->relayout();
+  w.frame();
+  mui::resize_render_target(*w);
+  EXPECT_TRUE(w->render.full_redraw_pending);
+  outside->background = kRed;
+  const RECT small{0, 0, 10, 10};
+  const Image image = w.frame(&small);
+  EXPECT_EQ(hex(image.at(360, 230)), hex(kRed));
+}
+
+TEST(Frame, BorderIsDrawnOnlyWhenTheSystemRefusedItsColour) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  w->border_color_applied = 1;
+  const Image accepted = w.frame();
+  w->border_color_applied = 0;
+  const Image refused = w.frame();
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(hex(accepted.at(0, 200)), hex(w->theme.window_bg));
+  EXPECT_EQ(hex(refused.at(0, 200)), hex(w->theme.window_border));
+  EXPECT_EQ(hex(refused.at(refused.width - 1, 200)), hex(w->theme.window_border));
+  EXPECT_EQ(hex(refused.at(200, refused.height - 1)), hex(w->theme.window_border));
+  EXPECT_EQ(hex(refused.at(1, 200)), hex(w->theme.window_bg));
+}
+
+TEST(Frame, BusyLayerDimsBelowTheTitleBarAndKeepsTurning) {
+  struct Case {
+    const char* name;
+    bool dark;
+    uint32_t dim;
+  };
+  const Case cases[] = {{"light", false, 0x99FFFFFF}, {"dark", true, 0x99000000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    if (c.dark) w->assign_theme(mui::make_dark_theme(), mui::kThemeModeDark);
+    w->busy = 1;
+    const Image image = w.frame();
+    save_png(image, std::wstring(L"busy_") + (c.dark ? L"dark" : L"light"));
+    const uint32_t bg = w->theme.window_bg;
+    auto over = [&](int shift) {
+      const float a = 0x99 / 255.0f;
+      return static_cast<int>(render_test::channel(c.dim, shift) * a + render_test::channel(bg, shift) * (1 - a) + 0.5f);
+    };
+    const uint32_t expected = 0xFF000000u | (over(16) << 16) | (over(8) << 8) | over(0);
+    EXPECT_TRUE(near_color(image.at(5, 200), expected)) << hex(image.at(5, 200)) << " vs " << hex(expected);
+    EXPECT_EQ(hex(image.at(5, 30)), hex(bg));  // the title-bar band stays clear
+    EXPECT_TRUE(w->timing.continuous.count(mui::RepaintKey{w->lifetime.get(), 1, 0}));
+    mui::RenderContext ctx(1.0f, nullptr, mui::dwrite_factory(), &w->render.caches);
+    EXPECT_TRUE(mui::rect_under_overlay(*w, {10, 100, 20, 20}, ctx, w->theme));
+    EXPECT_FALSE(mui::rect_under_overlay(*w, {10, 5, 20, 20}, ctx, w->theme));
+    EXPECT_FALSE(mui::rect_under_overlay(*w, {10, 100, 0, 20}, ctx, w->theme));
+  }
+}
+
+TEST(Frame, PerformanceOverlayMeasuresEveryFrameAndDrawsItWhole) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  mui::Panel* outside = w.panel({300, 200, 120, 60}, kBlue);
+  w->relayout();
+  w.frame();
+  w->perf_hud = 1;
+  outside->background = kRed;
+  const RECT small{0, 0, 10, 10};
+  const Image image = w.frame(&small);
+  save_png(image, L"perf_hud");
+  EXPECT_EQ(hex(image.at(360, 230)), hex(kRed));
+  EXPECT_GT(w->last_paint_ms, 0.0);
+  mui::RenderContext ctx(1.0f, nullptr, mui::dwrite_factory(), &w->render.caches);
+  const mui::Rect hud = mui::perf_hud_rect(*w, ctx, w->theme);
+  EXPECT_EQ(hud.x + hud.w, image.width - 12);
+  EXPECT_EQ(hud.y, 36 + 12);
+  EXPECT_EQ(hud.h, 22);
+  EXPECT_TRUE(near_color(image.at(hud.x + hud.w / 2, hud.y + 1), 0xFF101014, 24));
+
+  struct Text {
+    double ms;
+    const wchar_t* text;
+  };
+  for (const Text& t : {Text{4.0, L"4.00 ms  \u00B7  250 fps"}, Text{0.01, L"0.01 ms  \u00B7  999 fps"}}) {
+    w->last_paint_ms = t.ms;
+    EXPECT_EQ(mui::perf_hud_text(*w), t.text);
+  }
+}
+
+// Counts its own paints, to see which elements a partial frame visits.
+class CountingElement : public mui::Element {
+ public:
+  void paint(mui::RenderContext& ctx, const mui::Theme& theme) override {
+    ++paints;
+    Element::paint(ctx, theme);
+  }
+  int paints = 0;
+};
+
+class FocusableElement : public mui::Element {
+ public:
+  bool can_focus() const override { return true; }
+};
+
+TEST(Frame, ElementPaintingCullsShrinksClipsAndRings) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  // Culling: within 28 px of the dirty rectangle an element still paints.
+  auto* close = w->root->add_child<CountingElement>();
+  close->requested = {120, 100, 40, 40};  // 20 px right of the dirty rectangle
+  auto* distant = w->root->add_child<CountingElement>();
+  distant->requested = {140, 100, 40, 40};  // 40 px away
+  // Press shrink: fully pressed, drawn at 94 % around its centre.
+  auto* pressed = w.panel({200, 60, 100, 100}, kRed);
+  pressed->press_scale = true;
+  pressed->press_progress = 1.0f;
+  // Focus ring after keyboard navigation.
+  auto* focused = w->root->add_child<FocusableElement>();
+  focused->requested = {40, 200, 80, 30};
+  focused->background = kBlue;
+  focused->focused = true;
+  w->focus_visible = true;
+  // Scroll bar of a scrollable element, shown while the pointer is over it.
+  auto* scroller = w.panel({330, 60, 100, 200}, 0);
+  scroller->scrollable = true;
+  w->relayout();
+  scroller->content_height = 400;
+  w->last_mouse_x = 380;
+  w->last_mouse_y = 100;
+
+  Image image = w.frame();
+  save_png(image, L"element_painting");
+  const uint32_t bg = w->theme.window_bg;
+  EXPECT_EQ(hex(image.at(202, 110)), hex(bg));
+  EXPECT_EQ(hex(image.at(205, 110)), hex(kRed));
+  EXPECT_EQ(hex(image.at(295, 110)), hex(kRed));
+  EXPECT_EQ(hex(image.at(298, 110)), hex(bg));
+  EXPECT_TRUE(near_color(image.at(38, 215), w->theme.accent, 40)) << hex(image.at(38, 215));
+  const auto bar = mui::scrollbar_geometry(*scroller, 1.0f);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(hex(image.at(bar->track_x + bar->bar_width / 2, bar->thumb_y + bar->thumb_height / 2)),
+            hex(w->theme.border_strong));
+
+  w->focus_visible = false;
+  w->last_mouse_x = -1;
+  image = w.frame();
+  EXPECT_EQ(hex(image.at(38, 215)), hex(bg));
+  EXPECT_EQ(hex(image.at(bar->track_x + bar->bar_width / 2, bar->thumb_y + bar->thumb_height / 2)), hex(bg));
+
+  close->paints = distant->paints = 0;
+  const RECT dirty{40, 100, 100, 140};
+  w.frame(&dirty);
+  EXPECT_EQ(close->paints, 1);
+  EXPECT_EQ(distant->paints, 0);
+}
+
+TEST(Frame, OpacityLayerBlendsTheSubtreeAsOne) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  auto* parent = w.panel({40, 60, 100, 100}, kRed);
+  parent->opacity = 0.5f;
+  auto* child = parent->add_child<mui::Panel>();
+  child->requested = {0, 0, 50, 50};
+  child->background = kBlue;
+  w->relayout();
+  const Image image = w.frame();
+  const uint32_t bg = w->theme.window_bg;
+  auto half = [&](uint32_t colour) {
+    uint32_t out = 0xFF000000u;
+    for (int shift : {0, 8, 16}) {
+      const int v = (render_test::channel(colour, shift) + render_test::channel(bg, shift) + 1) / 2;
+      out |= static_cast<uint32_t>(v) << shift;
+    }
+    return out;
+  };
+  // The child covers its parent inside the layer: blue over the background,
+  // no red showing through.
+  EXPECT_TRUE(near_color(image.at(60, 80), half(kBlue), 3)) << hex(image.at(60, 80));
+  EXPECT_TRUE(near_color(image.at(120, 140), half(kRed), 3)) << hex(image.at(120, 140));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Drawing primitives, caches, measuring and font fallback of the render
+// context, drawn on an off-screen canvas and read back.
+#include <dwrite.h>
+
+#include "src/core/icons/icon_glyphs.h"
+#include "src/core/render/font_families.h"
+#include "src/core/theme/theme.h"
+#include "tests/win/render/render_support.h"
+
+namespace {
+
+using render_test::Canvas;
+using render_test::hex;
+using render_test::Image;
+using render_test::near_color;
+using render_test::save_png;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kInk = 0xFF2040A0;
+
+struct Probe {
+  int x;
+  int y;
+  bool inked;
+};
+
+void expect_probes(const Image& image, const std::vector<Probe>& probes) {
+  for (const Probe& p : probes) {
+    const uint32_t v = image.at(p.x, p.y);
+    if (p.inked) {
+      EXPECT_EQ(hex(v), hex(kInk)) << "at " << p.x << "," << p.y;
+    } else {
+      EXPECT_EQ(hex(v), hex(kWhite)) << "at " << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST(RenderContext, ShapesLandWhereTheirGeometrySays) {
+  Canvas canvas(100, 100);
+  ASSERT_TRUE(canvas.ready());
+  struct Case {
+    const char* name;
+    float scale;
+    void (*draw)(mui::RenderContext&);
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"stroke 1 at scale 2 stays inside, 2 px wide", 2.0f,
+       [](mui::RenderContext& c) { c.stroke_rounded_rect({10, 10, 40, 40}, kInk, 1.0f, 0.0f); },
+       {{10, 30, true}, {11, 30, true}, {9, 30, false}, {12, 30, false}, {49, 30, true}, {50, 30, false}}},
+      {"radius 0 keeps square corners", 1.0f,
+       [](mui::RenderContext& c) { c.fill_rounded_rect({10, 10, 40, 40}, kInk, 0.0f); },
+       {{10, 10, true}, {49, 49, true}, {50, 50, false}}},
+      {"a large radius makes a circle", 1.0f,
+       [](mui::RenderContext& c) { c.fill_rounded_rect({10, 10, 40, 40}, kInk, 100.0f); },
+       {{11, 11, false}, {30, 30, true}, {30, 11, true}}},
+      {"pie from -90 sweeping 90 is the top-right quarter", 1.0f,
+       [](mui::RenderContext& c) { c.fill_pie_slice(50, 50, 30, -90, 90, kInk); },
+       {{60, 40, true}, {40, 40, false}, {60, 60, false}, {40, 60, false}}},
+      {"pie sweeping 270 takes the large arc", 1.0f,
+       [](mui::RenderContext& c) { c.fill_pie_slice(50, 50, 30, -90, 270, kInk); },
+       {{60, 40, true}, {60, 60, true}, {40, 60, true}, {40, 40, false}}},
+      {"pie of a full turn is a disc", 1.0f,
+       [](mui::RenderContext& c) { c.fill_pie_slice(50, 50, 30, 0, 360, kInk); },
+       {{40, 40, true}, {60, 60, true}, {50, 85, false}}},
+      {"circle radius scales", 2.0f, [](mui::RenderContext& c) { c.fill_circle(50, 50, 10, kInk); },
+       {{50, 32, true}, {50, 28, false}}},
+      {"polygon of fewer than 3 points draws nothing", 1.0f,
+       [](mui::RenderContext& c) {
+         const float points[] = {10, 10, 90, 90};
+         c.fill_polygon(points, 2, kInk);
+       },
+       {{50, 50, false}}},
+      {"triangle", 1.0f,
+       [](mui::RenderContext& c) {
+         const float points[] = {10, 10, 90, 10, 10, 90};
+         c.fill_polygon(points, 3, kInk);
+       },
+       {{20, 20, true}, {80, 80, false}}},
+      {"crescent keeps the rim away from the cut-out", 1.0f,
+       [](mui::RenderContext& c) { c.fill_crescent(50, 50, 20, 10, 0, 20, kInk); },
+       {{35, 50, true}, {55, 50, false}}},
+      {"shadow of blur 0 draws nothing", 1.0f,
+       [](mui::RenderContext& c) { c.draw_shadow({20, 20, 60, 60}, 0xFF000000, 0.0f, 0, 0, 8); },
+       {{50, 50, false}, {15, 50, false}}},
+      {"shadow of a transparent colour draws nothing", 1.0f,
+       [](mui::RenderContext& c) { c.draw_shadow({20, 20, 60, 60}, 0x00000000, 8.0f, 0, 0, 8); },
+       {{50, 50, false}, {15, 50, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image image = canvas.draw(c.scale, c.draw);
+    ASSERT_FALSE(image.empty());
+    expect_probes(image, c.probes);
+  }
+}
+
+TEST(RenderContext, ShadowRingsAddUpTowardTheRectangle) {
+  Canvas canvas(100, 100);
+  ASSERT_TRUE(canvas.ready());
+  const Image image =
+      canvas.draw(1.0f, [](mui::RenderContext& c) { c.draw_shadow({30, 30, 40, 40}, 0xFF000000, 8.0f, 0, 0, 0); });
+  // Darker next to the rectangle, fading out toward the blur's edge, nothing beyond it.
+  const int inner = render_test::channel(image.at(29, 50), 8);
+  const int outer = render_test::channel(image.at(24, 50), 8);
+  EXPECT_LT(inner, outer);
+  EXPECT_LT(outer, 255);
+  EXPECT_EQ(hex(image.at(21, 50)), hex(kWhite));
+  EXPECT_LT(render_test::channel(image.at(50, 50), 8), inner);
+}
+
+TEST(RenderContext, GradientRunsAlongItsAngle) {
+  Canvas canvas(100, 100);
+  ASSERT_TRUE(canvas.ready());
+  struct Case {
+    float angle;
+    int dark_x, dark_y, light_x, light_y;
+  };
+  for (const Case& c : {Case{0, 5, 50, 95, 50}, Case{90, 50, 5, 50, 95}, Case{180, 95, 50, 5, 50}}) {
+    SCOPED_TRACE(c.angle);
+    const Image image = canvas.draw(
+        1.0f, [&](mui::RenderContext& ctx) { ctx.fill_gradient({0, 0, 100, 100}, 0xFF000000, 0xFFFFFFFF, c.angle, 0); });
+    EXPECT_LT(render_test::channel(image.at(c.dark_x, c.dark_y), 8), 40);
+    EXPECT_GT(render_test::channel(image.at(c.light_x, c.light_y), 8), 215);
+  }
+}
+
+TEST(RenderContext, BrushesAndFormatsAreSharedThroughTheCache) {
+  Canvas canvas(40, 40);
+  ASSERT_TRUE(canvas.ready());
+  canvas.draw(1.0f, [](mui::RenderContext& c) {
+    c.fill_rounded_rect({0, 0, 10, 10}, kInk, 0);
+    c.fill_rounded_rect({10, 0, 10, 10}, kInk, 4);
+    c.fill_rounded_rect({20, 0, 10, 10}, 0x00000000, 0);  // fully transparent still gets a brush
+    IDWriteTextFormat* a = c.text_format(14, L"Tahoma", false, false);
+    IDWriteTextFormat* b = c.text_format(14, L"Tahoma", false, false);
+    IDWriteTextFormat* wrapped = c.text_format(14, L"Tahoma", false, true);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, wrapped);
+    for (IDWriteTextFormat* f : {a, b, wrapped})
+      if (f) f->Release();
+  });
+  EXPECT_EQ(canvas.cache.brushes.size(), 2u);
+  EXPECT_EQ(canvas.cache.text_formats.size(), 2u);
+  // The scale is part of the key: a format of another scale is not reused.
+  canvas.draw(1.5f, [](mui::RenderContext& c) {
+    if (IDWriteTextFormat* f = c.text_format(14, L"Tahoma", false, false)) f->Release();
+  });
+  EXPECT_EQ(canvas.cache.text_formats.size(), 3u);
+}
+
+TEST(RenderContext, MeasuringWrapsOnlyWhatDoesNotFit) {
+  mui::RenderCache cache;
+  ASSERT_TRUE(SUCCEEDED(mui::create_graphics_factories()));
+  mui::RenderContext ctx(1.0f, nullptr, mui::dwrite_factory(), &cache);
+  const std::wstring family = mui::make_light_theme_accented().font_family;
+  float width = -1, height = -1;
+  ctx.measure_text(L"", 14, family, 100, &width, &height);
+  EXPECT_EQ(width, 0.0f);
+  EXPECT_EQ(height, 0.0f);
+
+  const std::wstring word = L"Hello world again";
+  const float natural = ctx.measure_text(14, word, family, false);
+  ASSERT_GT(natural, 10.0f);
+  ctx.measure_text(word, 14, family, 1000, &width, &height);
+  EXPECT_EQ(width, natural);
+  const float one_line = height;
+  EXPECT_GT(one_line, 10.0f);
+  ctx.measure_text(word, 14, family, natural / 2, &width, &height);
+  EXPECT_EQ(width, natural / 2);
+  EXPECT_GT(height, one_line * 1.5f);
+  EXPECT_EQ(ctx.measure_wrapped_text(14, 0, word, family), 0.0f);
+
+  mui::RenderContext scaled(1.5f, nullptr, mui::dwrite_factory(), &cache);
+  EXPECT_NEAR(scaled.measure_text(14, word, family, false), natural * 1.5f, 2.0f);
+}
+
+TEST(RenderContext, TextLayoutIsReusedUntilAnInputOrTheScaleChanges) {
+  Canvas canvas(200, 60);
+  ASSERT_TRUE(canvas.ready());
+  mui::TextLayoutCache cache;
+  IDWriteTextLayout* first = nullptr;
+  canvas.draw(1.0f, [&](mui::RenderContext& c) {
+    first = c.text_layout(cache, L"Label", {0, 0, 200, 40}, 14, L"Tahoma", 0, 1, false, false);
+    EXPECT_EQ(c.text_layout(cache, L"Label", {0, 0, 200, 40}, 14, L"Tahoma", 0, 1, false, false), first);
+  });
+  ASSERT_NE(first, nullptr);
+  canvas.draw(1.5f, [&](mui::RenderContext& c) {
+    c.text_layout(cache, L"Label", {0, 0, 200, 40}, 14, L"Tahoma", 0, 1, false, false);
+  });
+  EXPECT_EQ(cache.scale, 1.5f);
+  canvas.draw(1.5f, [&](mui::RenderContext& c) {
+    IDWriteTextLayout* again = c.text_layout(cache, L"Label", {0, 0, 200, 40}, 14, L"Tahoma", 0, 1, false, false);
+    IDWriteTextLayout* other = c.text_layout(cache, L"Label!", {0, 0, 200, 40}, 14, L"Tahoma", 0, 1, false, false);
+    EXPECT_NE(again, nullptr);
+    EXPECT_NE(other, nullptr);
+    EXPECT_EQ(cache.text, L"Label!");
+  });
+}
+
+// Pixels that differ from white inside a rectangle.
+int inked_pixels(const Image& image, mui::Rect r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (!near_color(image.at(x, y), kWhite, 40)) ++n;
+  return n;
+}
+
+TEST(RenderContext, MissingFamiliesFallBackToAnInstalledFamilyThatCoversChinese) {
+  ASSERT_TRUE(SUCCEEDED(mui::create_graphics_factories()));
+  IDWriteFactory* factory = mui::dwrite_factory();
+  EXPECT_EQ(mui::resolve_font_family(factory, L"Tahoma"), L"Tahoma");
+  const std::wstring fallback = mui::resolve_font_family(factory, L"No Such Family 12345");
+  EXPECT_FALSE(fallback.empty());
+  EXPECT_NE(fallback, L"No Such Family 12345");
+
+  // Two different Chinese characters in the theme's family (missing on some
+  // systems): real glyphs differ, boxes for missing glyphs would not.
+  Canvas canvas(160, 60);
+  ASSERT_TRUE(canvas.ready());
+  const std::wstring family = mui::make_light_theme_accented().font_family;
+  auto glyph = [&](const wchar_t* text) {
+    return canvas.draw(1.0f, [&](mui::RenderContext& c) {
+      c.draw_text(text, {0, 0, 160, 60}, 0xFF000000, 28, family, mui::kAlignLeading, mui::kAlignTop, false, false);
+    });
+  };
+  const Image ni = glyph(L"\u4F60");
+  const Image hao = glyph(L"\u597D");
+  const Image mixed = glyph(L"KIV \u4F60\u597D");
+  save_png(mixed, L"text_mixed");
+  EXPECT_GT(inked_pixels(ni, {0, 0, 160, 60}), 20);
+  EXPECT_NE(ni.pixels, hao.pixels);
+  EXPECT_GT(inked_pixels(mixed, {0, 0, 40, 60}), 20);
+}
+
+TEST(RenderContext, ItemGlyphKeepsItsBoxWhateverTheIconFontDraws) {
+  Canvas canvas(200, 40);
+  ASSERT_TRUE(canvas.ready());
+  const mui::Theme theme = mui::make_light_theme_accented();
+  auto item = [&](const wchar_t* text, int align) {
+    return canvas.draw(1.0f, [&](mui::RenderContext& c) {
+      mui::draw_icon_glyph(c, theme, {0, 0, 200, 40}, text, 0xFF000000, align, false);
+    });
+  };
+  const Image home = item(L"\uE80F\tStart", mui::kAlignLeading);
+  const Image gear = item(L"\uE713\tStart", mui::kAlignLeading);
+  // The label starts at 20 + 4 px in both, whichever glyph precedes it.
+  const mui::Rect label{24, 0, 176, 40};
+  EXPECT_GT(inked_pixels(home, label), 20);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 24; x < 200; ++x) ASSERT_EQ(home.at(x, y), gear.at(x, y)) << x << "," << y;
+  EXPECT_EQ(inked_pixels(home, {0, 0, 20, 40}) + inked_pixels(home, label), inked_pixels(home, {0, 0, 200, 40}));
+
+  // Centred, glyph and label move together; the plain text centres alone.
+  const Image centred = item(L"\uE80F\tStart", mui::kAlignCentre);
+  EXPECT_EQ(inked_pixels(centred, {0, 0, 40, 40}), 0);
+  EXPECT_GT(inked_pixels(centred, {60, 0, 80, 40}), 20);
+  const Image plain = item(L"Start", mui::kAlignCentre);
+  EXPECT_EQ(inked_pixels(plain, {0, 0, 60, 40}), 0);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#pragma once
+// Helpers of the rendering tests: real windows driven through the frame
+// renderer, pixel read-back of the frame bitmap or of an off-screen canvas,
+// and PNG files of what was drawn for a person to look at.
+#include <windows.h>
+#include <d2d1_1.h>
+#include <wincodec.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/core/element/panel.h"
+#include "src/core/render/frame_renderer.h"
+#include "src/core/render/graphics_devices.h"
+#include "src/core/render/render_context.h"
+#include "src/core/window/window.h"
+
+namespace render_test {
+
+// Pixels as 0xAARRGGBB (premultiplied, as the frame bitmap holds them).
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  bool empty() const { return pixels.empty(); }
+};
+
+inline int channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+
+// Colours equal within `tolerance` per channel.
+inline bool near_color(uint32_t a, uint32_t b, int tolerance = 2) {
+  for (int shift : {0, 8, 16, 24}) {
+    if (std::abs(channel(a, shift) - channel(b, shift)) > tolerance) return false;
+  }
+  return true;
+}
+
+inline std::string hex(uint32_t v) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%08X", v);
+  return buffer;
+}
+
+// Copies a bitmap of the device context's device into memory.
+inline Image read_back(ID2D1DeviceContext* dc, ID2D1Bitmap1* bitmap) {
+  Image image;
+  if (dc == nullptr || bitmap == nullptr) return image;
+  const D2D1_SIZE_U size = bitmap->GetPixelSize();
+  const D2D1_BITMAP_PROPERTIES1 props = D2D1::BitmapProperties1(
+      D2D1_BITMAP_OPTIONS_CPU_READ | D2D1_BITMAP_OPTIONS_CANNOT_DRAW,
+      D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f, 96.0f);
+  ID2D1Bitmap1* cpu = nullptr;
+  if (FAILED(dc->CreateBitmap(size, nullptr, 0, &props, &cpu))) return image;
+  D2D1_MAPPED_RECT mapped{};
+  if (SUCCEEDED(cpu->CopyFromBitmap(nullptr, bitmap, nullptr)) && SUCCEEDED(cpu->Map(D2D1_MAP_OPTIONS_READ, &mapped))) {
+    image.width = static_cast<int>(size.width);
+    image.height = static_cast<int>(size.height);
+    image.pixels.resize(static_cast<size_t>(size.width) * size.height);
+    for (UINT32 y = 0; y < size.height; ++y) {
+      std::memcpy(&image.pixels[static_cast<size_t>(y) * size.width], mapped.bits + static_cast<size_t>(y) * mapped.pitch,
+                  size.width * 4);
+    }
+    cpu->Unmap();
+  }
+  cpu->Release();
+  return image;
+}
+
+// What the window's last frame drew (the frame bitmap is what was presented).
+inline Image capture(mui::Window& window) { return read_back(window.render.device_context, window.render.frame_bitmap); }
+
+// Writes the image as a PNG into render_png/ beside the test program.
+inline void save_png(const Image& image, const std::wstring& name) {
+  if (image.empty() || mui::wic_factory() == nullptr) return;
+  CreateDirectoryW(L"render_png", nullptr);
+  const std::wstring path = L"render_png\\" + name + L".png";
+  IWICImagingFactory* wic = mui::wic_factory();
+  IWICBitmap* bitmap = nullptr;
+  IWICStream* stream = nullptr;
+  IWICBitmapEncoder* encoder = nullptr;
+  IWICBitmapFrameEncode* frame = nullptr;
+  std::vector<uint32_t> pixels = image.pixels;
+  bool ok = SUCCEEDED(wic->CreateBitmapFromMemory(image.width, image.height, GUID_WICPixelFormat32bppPBGRA,
+                                                  image.width * 4, static_cast<UINT>(pixels.size() * 4),
+                                                  reinterpret_cast<BYTE*>(pixels.data()), &bitmap)) &&
+            SUCCEEDED(wic->CreateStream(&stream)) &&
+            SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+            SUCCEEDED(wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+            SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+            SUCCEEDED(frame->SetSize(image.width, image.height));
+  if (ok) {
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    ok = SUCCEEDED(frame->SetPixelFormat(&format)) && SUCCEEDED(frame->WriteSource(bitmap, nullptr)) &&
+         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  }
+  if (frame) frame->Release();
+  if (encoder) encoder->Release();
+  if (stream) stream->Release();
+  if (bitmap) bitmap->Release();
+  if (!ok) ADD_FAILURE() << "could not write the PNG";
+}
+
+// A library window driven by the tests, torn down at the end of the scope.
+struct TestWindow {
+  std::unique_ptr<mui::Window> window;
+
+  explicit TestWindow(int flags = 0x0200, int w = 480, int h = 320, const wchar_t* title = L"Render") {
+    window = std::make_unique<mui::Window>();
+    if (!window->create(title, -1, -1, w, h, flags)) window.reset();
+  }
+  ~TestWindow() {
+    if (window) window->destroy();
+  }
+  mui::Window* operator->() { return window.get(); }
+  mui::Window& operator*() { return *window; }
+
+  mui::Panel* panel(mui::Rect requested, uint32_t background) {
+    auto* p = window->root->add_child<mui::Panel>();
+    p->requested = requested;
+    p->background = background;
+    window->register_element(p);
+    return p;
+  }
+
+  Image frame(const RECT* dirty = nullptr) {
+    mui::render_frame(*window, dirty);
+    return capture(*window);
+  }
+};
+
+// An off-screen target on the shared device, for the drawing primitives.
+class Canvas {
+ public:
+  Canvas(int width, int height) {
+    if (!mui::ensure_d3d_device()) return;
+    if (FAILED(mui::d2d_device()->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &dc_))) return;
+    const D2D1_BITMAP_PROPERTIES1 props = D2D1::BitmapProperties1(
+        D2D1_BITMAP_OPTIONS_TARGET, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f,
+        96.0f);
+    dc_->CreateBitmap(D2D1::SizeU(width, height), nullptr, 0, &props, &target_);
+    dc_->SetTarget(target_);
+    dc_->SetDpi(96.0f, 96.0f);
+  }
+  ~Canvas() {
+    cache.clear();
+    if (dc_) dc_->SetTarget(nullptr);
+    if (target_) target_->Release();
+    if (dc_) dc_->Release();
+  }
+  bool ready() const { return target_ != nullptr; }
+
+  // Clears to white, draws with a context of the given scale, reads back.
+  template <class Draw>
+  Image draw(float scale, Draw&& draw_fn) {
+    dc_->BeginDraw();
+    dc_->SetTransform(D2D1::IdentityMatrix());
+    dc_->Clear(D2D1::ColorF(1, 1, 1, 1));
+    {
+      mui::RenderContext ctx(scale, dc_, mui::dwrite_factory(), &cache);
+      draw_fn(ctx);
+    }
+    const HRESULT hr = dc_->EndDraw();
+    EXPECT_TRUE(SUCCEEDED(hr)) << hex(static_cast<uint32_t>(hr));
+    return read_back(dc_, target_);
+  }
+
+  mui::RenderCache cache;
+
+ private:
+  ID2D1DeviceContext* dc_ = nullptr;
+  ID2D1Bitmap1* target_ = nullptr;
+};
+
+}  // namespace render_test
