@@ -10,12 +10,13 @@
 namespace harness {
 namespace {
 
-// Harmless script callbacks: stdcall, popping 0 to 4 argument slots.
-void __stdcall callback0() {}
-void __stdcall callback1(uint32_t) {}
-void __stdcall callback2(uint32_t, uint32_t) {}
-void __stdcall callback3(uint32_t, uint32_t, uint32_t) {}
-void __stdcall callback4(uint32_t, uint32_t, uint32_t, uint32_t) {}
+// Harmless script callbacks: stdcall, popping 0 to 4 argument slots. They
+// answer 1, which lets a window close when one is its before-close callback.
+int __stdcall callback0() { return 1; }
+int __stdcall callback1(uint32_t) { return 1; }
+int __stdcall callback2(uint32_t, uint32_t) { return 1; }
+int __stdcall callback3(uint32_t, uint32_t, uint32_t) { return 1; }
+int __stdcall callback4(uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
 
 const void* harmless_callback(std::size_t slots) {
   switch (slots) {
@@ -33,12 +34,16 @@ long long default_number(const Param& param, long long otherwise) {
   return param.has_default ? std::strtoll(param.default_text.c_str(), nullptr, 10) : otherwise;
 }
 
-Arg harmless_arg(const Param& param, HWND window, ArgumentStore& store) {
+bool names_element_kind(const Param& param) { return param.kind == 'e' && param.default_text == "grid"; }
+
+Arg harmless_arg(const Param& param, HWND window, int element, ArgumentStore& store) {
   switch (param.kind) {
     case 'h': return arg_ptr(window);
     case 'w': return arg_ptr(nullptr);
-    case 'i':
-    case 'e': return arg_int(static_cast<int32_t>(default_number(param, 0)));
+    case 'i': return arg_int(static_cast<int32_t>(default_number(param, 0)));
+    case 'e':
+      return arg_int(param.has_default && !names_element_kind(param) ? static_cast<int32_t>(default_number(param, 0))
+                                                                      : element);
     case 'u': return arg_uint(static_cast<uint32_t>(default_number(param, 0)));
     case 'f': return arg_float(param.has_default ? std::strtof(param.default_text.c_str(), nullptr) : 1.0f);
     case 'd': return arg_double(param.has_default ? std::strtod(param.default_text.c_str(), nullptr) : 0.0);
@@ -72,9 +77,9 @@ struct Variant {
   bool failure_needs_code = false;  // a failure value must come with a code
 };
 
-std::vector<Variant> variants_of(const Signature& signature, HWND window, ArgumentStore& store) {
+std::vector<Variant> variants_of(const Signature& signature, HWND window, int element, ArgumentStore& store) {
   std::vector<Variant> variants;
-  const std::vector<Arg> base = harmless_args(signature, window, store);
+  const std::vector<Arg> base = harmless_args(signature, window, store, element);
   variants.push_back({base, "harmless arguments", -1});
   auto with = [&](std::size_t index, Arg arg, const std::string& what, int code) {
     Variant variant{base, "parameter " + std::to_string(index) + ": " + what, code};
@@ -92,6 +97,7 @@ std::vector<Variant> variants_of(const Signature& signature, HWND window, Argume
       case 'o':
         with(i, arg_ptr(nullptr), "NULL optional text", -1);
         with(i, arg_ptr(store.text(L"")), "empty text", -1);
+        if (param.limit > 0) with(i, arg_ptr(store.text(std::wstring(param.limit + 1, L'a'))), "text over its limit", 9);
         break;
       case 'b':
         if (i + 1 < signature.params.size() && signature.params[i + 1].kind == 'n') {
@@ -153,9 +159,9 @@ const wchar_t* ArgumentStore::text(std::wstring value) {
   return texts_.back().c_str();
 }
 
-std::vector<Arg> harmless_args(const Signature& signature, HWND window, ArgumentStore& store) {
+std::vector<Arg> harmless_args(const Signature& signature, HWND window, ArgumentStore& store, int element) {
   std::vector<Arg> args;
-  for (const Param& param : signature.params) args.push_back(harmless_arg(param, window, store));
+  for (const Param& param : signature.params) args.push_back(harmless_arg(param, window, element, store));
   return args;
 }
 
@@ -199,12 +205,37 @@ void expect_lookup_failure(HWND handle, int code) {
   }
 }
 
+namespace {
+
+// A new element of the window for one row: a grid when the row's element
+// parameter asks for one, else a panel. Each row gets its own, so that a row
+// that removes or reshapes its element leaves the next row unaffected.
+int fresh_element(HWND window, const Signature& signature) {
+  bool grid = false;
+  bool wanted = false;
+  for (const Param& param : signature.params) {
+    if (param.kind != 'e') continue;
+    wanted = true;
+    grid = grid || names_element_kind(param);
+  }
+  if (!wanted) return 0;
+  const int id = grid ? static_cast<int>(call("_UI_Grid", {arg_ptr(window), arg_int(0), arg_int(2), arg_int(0),
+                                                            arg_int(0), arg_int(100), arg_int(60)}))
+                      : static_cast<int>(call("_UI_Panel", {arg_ptr(window), arg_int(0), arg_int(0), arg_int(0),
+                                                             arg_int(100), arg_int(60)}));
+  EXPECT_GT(id, 0) << "the element the row works on";
+  return id;
+}
+
+}  // namespace
+
 void sweep_parameters(HWND window) {
   ArgumentStore store;
   for (const ExportSignature& row : kSignatures) {
     if (!swept(row) || (row.traits & kDestroys)) continue;
     const Signature signature = parse_signature(row.signature);
-    for (const Variant& variant : variants_of(signature, window, store)) {
+    const int element = fresh_element(window, signature);
+    for (const Variant& variant : variants_of(signature, window, element, store)) {
       SCOPED_TRACE(testing::Message() << row.name << ", " << variant.what);
       prime_last_error();
       const CallResult result = call_export(row.name, signature.result, variant.args);

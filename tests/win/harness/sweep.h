@@ -28,8 +28,9 @@ class ArgumentStore {
   alignas(8) unsigned char scratch_[256] = {};
 };
 
-// The harmless arguments of a row, with `window` for every 'h' parameter.
-std::vector<Arg> harmless_args(const Signature& signature, HWND window, ArgumentStore& store);
+// The harmless arguments of a row, with `window` for every 'h' parameter and
+// `element` for every 'e' parameter that names no id of its own.
+std::vector<Arg> harmless_args(const Signature& signature, HWND window, ArgumentStore& store, int element = 0);
 
 // A handle that names no window at all.
 HWND bogus_handle();
@@ -50,6 +51,8 @@ void run_on_other_thread(const std::function<void()>& body);
 void expect_lookup_failure(HWND handle, int code);
 
 // Calls every swept row with a real window, varying one parameter at a time.
+// A row with an element parameter works on a new element of that window (ids
+// never given out are among the hostile values).
 void sweep_parameters(HWND window);
 
 }  // namespace harness

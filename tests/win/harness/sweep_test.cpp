@@ -31,6 +31,13 @@ TEST(Sweep, SecondThreadGetsCodeThreeAndLeavesTheFirstThreadsCode) {
     EXPECT_EQ(call("_UI_IsAlive", {arg_ptr(window.get())}), 0);
     EXPECT_EQ(call("_UI_WindowCreate", {arg_ptr(L"other"), arg_int(100), arg_int(100)}), 0);
     EXPECT_EQ(last_error(), 3);
+    // The loop cannot be run, pumped or shut down from here either.
+    for (const char* name : {"_UI_Run", "_UI_PumpOnce", "_UI_Shutdown"}) {
+      SCOPED_TRACE(name);
+      prime_last_error();
+      EXPECT_EQ(call(name, {}), find_signature(name)->failure);
+      EXPECT_EQ(last_error(), 3);
+    }
     // Exports that work on any thread still do.
     EXPECT_EQ(call("_UI_GetVersion", {arg_ptr(nullptr), arg_int(0)}), 14);
   });
