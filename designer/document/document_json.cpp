@@ -15,6 +15,7 @@
 #include <rapidjson/prettywriter.h>
 
 #include "designer/document/validation/document_validation.h"
+#include "designer/document/text_scan.h"
 
 namespace kiv::designer {
 
@@ -91,33 +92,11 @@ using JsonValue = JsonDocument::ValueType;
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 // The zero byte is allowed: JSON writes it as an escape.
 bool isUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        uint32_t scalar;
-        uint32_t minimum;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, scalar = c & 0x1F, minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, scalar = c & 0x0F, minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, scalar = c & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p < length) return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            scalar = (scalar << 6) | (p[i] & 0x3F);
-        }
-        if (scalar < minimum || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) return false;
-        p += length;
+    uint32_t scalar;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = decodeUtf8(text, pos, scalar);
+        if (length == 0) return false;
+        pos += length;
     }
     return true;
 }

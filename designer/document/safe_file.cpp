@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "designer/document/text_scan.h"
+
 namespace kiv::designer {
 
 namespace {
@@ -93,30 +95,10 @@ bool utf8ToWide(std::string_view text, std::wstring& result) {
     if (text.empty()) return false;
     std::wstring out;
     out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        unsigned c = *p;
-        int length;
-        uint32_t scalar;
-        uint32_t minimum;
-        if (c < 0x80) {
-            length = 1, scalar = c, minimum = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2, scalar = c & 0x1F, minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, scalar = c & 0x0F, minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, scalar = c & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p < length) return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            scalar = (scalar << 6) | (p[i] & 0x3F);
-        }
-        if (scalar < minimum || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) return false;
+    uint32_t scalar;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = decodeUtf8(text, pos, scalar);
+        if (length == 0) return false;
         if (scalar >= 0x10000) {
             scalar -= 0x10000;
             out.push_back(static_cast<wchar_t>(0xD800 + (scalar >> 10)));
@@ -124,7 +106,7 @@ bool utf8ToWide(std::string_view text, std::wstring& result) {
         } else {
             out.push_back(static_cast<wchar_t>(scalar));
         }
-        p += length;
+        pos += length;
     }
     result = std::move(out);
     return true;

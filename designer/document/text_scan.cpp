@@ -17,6 +17,32 @@ std::string toLowerAscii(std::string text) {
 
 std::string asciiLower(std::string text) { return toLowerAscii(std::move(text)); }
 
+std::size_t decodeUtf8(std::string_view text, std::size_t pos, uint32_t& scalar) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    std::size_t length;
+    uint32_t minimum;
+    if (lead < 0x80) {
+        scalar = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, scalar = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, scalar = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, scalar = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (length > text.size() - pos) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto c = static_cast<unsigned char>(text[pos + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        scalar = (scalar << 6) | (c & 0x3F);
+    }
+    if (scalar < minimum || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) return 0;
+    return length;
+}
+
 bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -18,6 +18,10 @@ bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
 // The whole text, without surrounding space, TAB, CR and LF, is a decimal
 // integer with an optional sign that fits; the result is written only then.
 bool parseInt64(const std::string& text, int64_t& result);
+// Decodes the strict UTF-8 sequence at text[pos] (no overlong forms, no
+// surrogates, nothing above U+10FFFF): its length in bytes, with the scalar
+// value in `scalar`, or 0 when the bytes there are not such a sequence.
+std::size_t decodeUtf8(std::string_view text, std::size_t pos, uint32_t& scalar);
 // parseInt64 limited to the 32-bit range.
 bool parseInt32(const std::string& text, int32_t& result);
 // The whole trimmed text is one finite number in the classic notation (point

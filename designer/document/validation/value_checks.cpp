@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "designer/document/text_scan.h"
+
 namespace kiv::designer {
 namespace {
 
@@ -110,37 +112,12 @@ const char* valueKindName(int tag) {
 
 bool validateUtf8(std::string_view text, std::size_t* units) {
   std::size_t count = 0;
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      if (lead == 0) return false;
-      ++count;
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    uint32_t scalar;
-    uint32_t minimum;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2, scalar = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, scalar = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, scalar = lead & 0x07, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (length > n - i) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      scalar = (scalar << 6) | (c & 0x3F);
-    }
-    if (scalar < minimum || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) return false;
+  uint32_t scalar;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = decodeUtf8(text, pos, scalar);
+    if (length == 0 || scalar == 0) return false;
     count += scalar > 0xFFFF ? 2 : 1;
-    i += length;
+    pos += length;
   }
   if (units) *units = count;
   return true;
