@@ -43,6 +43,81 @@ void apply_alignment(IDWriteTextFormat* format, int align_h, int align_v) {
                                                         : DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
 }
 
+// Appends an arc of the circle (centre, radius) from angle `from` through
+// `sweep` (radians, positive clockwise on screen) as cubic Bezier segments of at
+// most a quarter turn each; the figure's current point must be the arc's start.
+// Built from curves rather than the drawing library's arc segment, which some
+// implementations (the emulator among them) draw as a straight chord.
+void add_arc(ID2D1GeometrySink* sink, float cx, float cy, float radius, float from, float sweep) {
+  const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2.0f) - 1e-4f)));
+  const float step = sweep / static_cast<float>(segments);
+  const float k = 4.0f / 3.0f * std::tan(step / 4.0f) * radius;
+  float a = from;
+  for (int i = 0; i < segments; ++i) {
+    const float b = a + step;
+    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    sink->AddBezier(D2D1::BezierSegment(D2D1::Point2F(cx + radius * ca - k * sa, cy + radius * sa + k * ca),
+                                        D2D1::Point2F(cx + radius * cb + k * sb, cy + radius * sb - k * cb),
+                                        D2D1::Point2F(cx + radius * cb, cy + radius * sb)));
+    a = b;
+  }
+}
+
+// A whole circle as one closed figure.
+void add_circle_figure(ID2D1GeometrySink* sink, float cx, float cy, float radius) {
+  sink->BeginFigure(D2D1::Point2F(cx + radius, cy), D2D1_FIGURE_BEGIN_FILLED);
+  add_arc(sink, cx, cy, radius, 0.0f, 2.0f * kPi);
+  sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+}
+
+// The circle (c1, r1) minus the circle (c2, r2), outlined directly: used where
+// the drawing library cannot combine geometries.
+void add_crescent_figures(ID2D1GeometrySink* sink, D2D1_POINT_2F c1, float r1, D2D1_POINT_2F c2, float r2) {
+  if (!(r1 > 0.0f)) return;
+  const float dx = c2.x - c1.x;
+  const float dy = c2.y - c1.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (!(r2 > 0.0f) || d >= r1 + r2) {
+    add_circle_figure(sink, c1.x, c1.y, r1);  // nothing cut away
+    return;
+  }
+  if (d + r1 <= r2) return;  // everything cut away
+  if (d + r2 <= r1) {
+    // A hole inside the circle: the even-odd fill leaves the inner figure empty.
+    sink->SetFillMode(D2D1_FILL_MODE_ALTERNATE);
+    add_circle_figure(sink, c1.x, c1.y, r1);
+    add_circle_figure(sink, c2.x, c2.y, r2);
+    return;
+  }
+  // The rim of the first circle away from the cut, then back along the cut.
+  const float phi = std::atan2(dy, dx);
+  const float alpha = std::acos(std::clamp((d * d + r1 * r1 - r2 * r2) / (2.0f * d * r1), -1.0f, 1.0f));
+  const float beta = std::acos(std::clamp((d * d + r2 * r2 - r1 * r1) / (2.0f * d * r2), -1.0f, 1.0f));
+  sink->BeginFigure(D2D1::Point2F(c1.x + r1 * std::cos(phi + alpha), c1.y + r1 * std::sin(phi + alpha)),
+                    D2D1_FIGURE_BEGIN_FILLED);
+  add_arc(sink, c1.x, c1.y, r1, phi + alpha, 2.0f * kPi - 2.0f * alpha);
+  add_arc(sink, c2.x, c2.y, r2, phi + kPi + beta, -2.0f * beta);
+  sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+}
+
+// A path geometry that `build` fills in through its sink; null when the path
+// could not be made or closed.
+template <class Build>
+ID2D1PathGeometry* build_path(ID2D1Factory* factory, Build&& build) {
+  ID2D1PathGeometry* path = nullptr;
+  if (factory == nullptr || FAILED(factory->CreatePathGeometry(&path))) return nullptr;
+  ID2D1GeometrySink* sink = nullptr;
+  HRESULT hr = path->Open(&sink);
+  if (SUCCEEDED(hr)) {
+    hr = build(sink);
+    const HRESULT closed = sink->Close();
+    sink->Release();
+    if (SUCCEEDED(hr)) hr = closed;
+  }
+  if (FAILED(hr)) release(path);
+  return path;
+}
+
 int32_t size_key(float font_size, float scale) {
   const double v = std::round(static_cast<double>(font_size) * scale * 16.0);  // halves away from zero
   if (!(v > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
@@ -218,29 +293,19 @@ void RenderContext::fill_circle(float cx, float cy, float radius, uint32_t argb)
 }
 
 void RenderContext::fill_polygon(const float* points, int count, uint32_t argb) {
-  if (points == nullptr || count < 3 || geometry_factory_ == nullptr || target_ == nullptr) return;
-  ID2D1PathGeometry* path = nullptr;
-  if (FAILED(geometry_factory_->CreatePathGeometry(&path))) return;
-  ID2D1GeometrySink* sink = nullptr;
-  if (SUCCEEDED(path->Open(&sink))) {
-    sink->BeginFigure(D2D1::Point2F(points[0], points[1]), D2D1_FIGURE_BEGIN_FILLED);
-    for (int i = 1; i < count; ++i) sink->AddLine(D2D1::Point2F(points[2 * i], points[2 * i + 1]));
-    sink->EndFigure(D2D1_FIGURE_END_CLOSED);
-    const HRESULT closed = sink->Close();
-    sink->Release();
-    if (SUCCEEDED(closed)) {
-      if (ID2D1SolidColorBrush* b = brush(argb)) {
-        target_->FillGeometry(path, b);
-        b->Release();
-      }
-    }
-  }
-  path->Release();
+  if (points == nullptr || count < 3 || target_ == nullptr) return;
+  fill_path(build_path(geometry_factory_, [&](ID2D1GeometrySink* sink) {
+              sink->BeginFigure(D2D1::Point2F(points[0], points[1]), D2D1_FIGURE_BEGIN_FILLED);
+              for (int i = 1; i < count; ++i) sink->AddLine(D2D1::Point2F(points[2 * i], points[2 * i + 1]));
+              sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+              return S_OK;
+            }),
+            argb);
 }
 
 void RenderContext::fill_pie_slice(float cx, float cy, float radius, float start_angle, float sweep_angle,
                                    uint32_t argb) {
-  if (geometry_factory_ == nullptr || target_ == nullptr) return;
+  if (target_ == nullptr) return;
   // A full turn would start and end its arc at one point and draw nothing.
   if (sweep_angle >= 360.0f) {
     fill_circle(cx, cy, radius, argb);
@@ -248,55 +313,45 @@ void RenderContext::fill_pie_slice(float cx, float cy, float radius, float start
   }
   const float r = radius * scale_;
   const float a0 = start_angle * kPi / 180.0f;
-  const float a1 = (start_angle + sweep_angle) * kPi / 180.0f;
-  ID2D1PathGeometry* path = nullptr;
-  if (FAILED(geometry_factory_->CreatePathGeometry(&path))) return;
-  ID2D1GeometrySink* sink = nullptr;
-  if (SUCCEEDED(path->Open(&sink))) {
-    sink->BeginFigure(D2D1::Point2F(cx, cy), D2D1_FIGURE_BEGIN_FILLED);
-    sink->AddLine(D2D1::Point2F(cx + r * std::cos(a0), cy + r * std::sin(a0)));
-    sink->AddArc(D2D1::ArcSegment(D2D1::Point2F(cx + r * std::cos(a1), cy + r * std::sin(a1)), D2D1::SizeF(r, r), 0.0f,
-                                  D2D1_SWEEP_DIRECTION_CLOCKWISE,
-                                  sweep_angle > 180.0f ? D2D1_ARC_SIZE_LARGE : D2D1_ARC_SIZE_SMALL));
-    sink->EndFigure(D2D1_FIGURE_END_CLOSED);
-    const HRESULT closed = sink->Close();
-    sink->Release();
-    if (SUCCEEDED(closed)) {
-      if (ID2D1SolidColorBrush* b = brush(argb)) {
-        target_->FillGeometry(path, b);
-        b->Release();
-      }
-    }
-  }
-  path->Release();
+  const float sweep = sweep_angle * kPi / 180.0f;
+  fill_path(build_path(geometry_factory_, [&](ID2D1GeometrySink* sink) {
+              sink->BeginFigure(D2D1::Point2F(cx, cy), D2D1_FIGURE_BEGIN_FILLED);
+              sink->AddLine(D2D1::Point2F(cx + r * std::cos(a0), cy + r * std::sin(a0)));
+              // The curve follows the sweep itself, so more than half a turn is the large arc.
+              add_arc(sink, cx, cy, r, a0, sweep);
+              sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+              return S_OK;
+            }),
+            argb);
 }
 
 void RenderContext::fill_crescent(float cx, float cy, float radius, float offset_x, float offset_y,
                                   float second_radius, uint32_t argb) {
   if (geometry_factory_ == nullptr || target_ == nullptr) return;
+  const float r1 = radius * scale_;
+  const float r2 = second_radius * scale_;
+  const D2D1_POINT_2F centre = D2D1::Point2F(cx, cy);
+  const D2D1_POINT_2F moved = D2D1::Point2F(cx + offset_x * scale_, cy + offset_y * scale_);
   ID2D1EllipseGeometry* outer = nullptr;
   ID2D1EllipseGeometry* cut = nullptr;
   ID2D1PathGeometry* path = nullptr;
-  const float r1 = radius * scale_;
-  const float r2 = second_radius * scale_;
-  const D2D1_POINT_2F moved = D2D1::Point2F(cx + offset_x * scale_, cy + offset_y * scale_);
-  if (SUCCEEDED(geometry_factory_->CreateEllipseGeometry(D2D1::Ellipse(D2D1::Point2F(cx, cy), r1, r1), &outer)) &&
-      SUCCEEDED(geometry_factory_->CreateEllipseGeometry(D2D1::Ellipse(moved, r2, r2), &cut)) &&
-      SUCCEEDED(geometry_factory_->CreatePathGeometry(&path))) {
-    ID2D1GeometrySink* sink = nullptr;
-    if (SUCCEEDED(path->Open(&sink))) {
-      HRESULT hr = outer->CombineWithGeometry(cut, D2D1_COMBINE_MODE_EXCLUDE, nullptr, 0.25f, sink);
-      const HRESULT closed = sink->Close();
-      sink->Release();
-      if (SUCCEEDED(hr) && SUCCEEDED(closed)) {
-        if (ID2D1SolidColorBrush* b = brush(argb)) {
-          target_->FillGeometry(path, b);
-          b->Release();
-        }
-      }
-    }
+  if (SUCCEEDED(geometry_factory_->CreateEllipseGeometry(D2D1::Ellipse(centre, r1, r1), &outer)) &&
+      SUCCEEDED(geometry_factory_->CreateEllipseGeometry(D2D1::Ellipse(moved, r2, r2), &cut))) {
+    path = build_path(geometry_factory_, [&](ID2D1GeometrySink* sink) {
+      return outer->CombineWithGeometry(cut, D2D1_COMBINE_MODE_EXCLUDE, nullptr, 0.25f, sink);
+    });
   }
-  release(path);
+  // Where the library cannot combine geometries (or answers with nothing at
+  // all), the crescent is outlined from the two circles' intersections.
+  UINT32 figures = 0;
+  if (path != nullptr && (FAILED(path->GetFigureCount(&figures)) || figures == 0)) release(path);
+  if (path == nullptr) {
+    path = build_path(geometry_factory_, [&](ID2D1GeometrySink* sink) {
+      add_crescent_figures(sink, centre, r1, moved, r2);
+      return S_OK;
+    });
+  }
+  fill_path(path, argb);
   release(cut);
   release(outer);
 }
@@ -397,6 +452,15 @@ void RenderContext::fill_frosted(const Rect& rect, ID2D1Bitmap* source, uint32_t
   if (clipped) pop_layer();
   release(blur_effect);
   release(copy);
+}
+
+void RenderContext::fill_path(ID2D1PathGeometry* path, uint32_t argb) {
+  if (path == nullptr) return;
+  if (ID2D1SolidColorBrush* b = brush(argb)) {
+    target_->FillGeometry(path, b);
+    b->Release();
+  }
+  path->Release();
 }
 
 // ---- clips, layers and transforms ----------------------------------------------------

@@ -95,6 +95,8 @@ class RenderContext final : public ITextMeasurer {
 
  private:
   ID2D1Geometry* rounded_geometry(const Rect& rect, float radius_physical);
+  // Fills the path (if any) and releases it.
+  void fill_path(ID2D1PathGeometry* path, uint32_t argb);
   IDWriteTextLayout* make_layout(std::wstring_view text, IDWriteTextFormat* format, float width, float height);
 
   ID2D1RenderTarget* target_ = nullptr;

@@ -303,6 +303,19 @@ TEST(Frame, ElementPaintingCullsShrinksClipsAndRings) {
   EXPECT_EQ(distant->paints, 0);
 }
 
+// Whether this drawing library blends the content of an opacity layer (the
+// emulator's layers are no-ops that draw their content unblended).
+bool layers_blend() {
+  render_test::Canvas canvas(10, 10);
+  if (!canvas.ready()) return false;
+  const Image image = canvas.draw(1.0f, [](mui::RenderContext& c) {
+    c.push_opacity_layer({0, 0, 10, 10}, 0.5f);
+    c.fill_rounded_rect({0, 0, 10, 10}, 0xFF000000, 0);
+    c.pop_layer();
+  });
+  return !image.empty() && render_test::channel(image.at(5, 5), 8) > 64;
+}
+
 TEST(Frame, OpacityLayerBlendsTheSubtreeAsOne) {
   TestWindow w;
   ASSERT_TRUE(w.window);
@@ -311,8 +324,18 @@ TEST(Frame, OpacityLayerBlendsTheSubtreeAsOne) {
   auto* child = parent->add_child<mui::Panel>();
   child->requested = {0, 0, 50, 50};
   child->background = kBlue;
+  w.panel({200, 60, 50, 50}, kGreen);  // painted after the layer is popped
   w->relayout();
   const Image image = w.frame();
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(hex(image.at(225, 85)), hex(kGreen)) << "the layer ends with its element";
+  if (!layers_blend()) {
+    // Nothing to blend with: the subtree is still drawn, in place and in order.
+    RecordProperty("opacity_layers", "not blended by this drawing library");
+    EXPECT_EQ(hex(image.at(60, 80)), hex(kBlue));
+    EXPECT_EQ(hex(image.at(120, 140)), hex(kRed));
+    return;
+  }
   const uint32_t bg = w->theme.window_bg;
   auto half = [&](uint32_t colour) {
     uint32_t out = 0xFF000000u;

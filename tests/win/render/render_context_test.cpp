@@ -79,7 +79,19 @@ TEST(RenderContext, ShapesLandWhereTheirGeometrySays) {
        {{20, 20, true}, {80, 80, false}}},
       {"crescent keeps the rim away from the cut-out", 1.0f,
        [](mui::RenderContext& c) { c.fill_crescent(50, 50, 20, 10, 0, 20, kInk); },
-       {{35, 50, true}, {55, 50, false}}},
+       {{35, 50, true}, {45, 32, true}, {45, 68, true}, {55, 50, false}, {75, 50, false}, {25, 50, false}}},
+      {"crescent offsets and radii scale", 2.0f,
+       [](mui::RenderContext& c) { c.fill_crescent(50, 50, 10, 5, 0, 10, kInk); },
+       {{35, 50, true}, {55, 50, false}, {25, 50, false}}},
+      {"crescent cut inside the circle leaves a ring", 1.0f,
+       [](mui::RenderContext& c) { c.fill_crescent(50, 50, 20, 0, 0, 10, kInk); },
+       {{35, 50, true}, {50, 50, false}, {65, 50, true}}},
+      {"crescent cut covering the circle leaves nothing", 1.0f,
+       [](mui::RenderContext& c) { c.fill_crescent(50, 50, 10, 2, 0, 20, kInk); },
+       {{45, 50, false}, {50, 50, false}}},
+      {"crescent cut beside the circle leaves it whole", 1.0f,
+       [](mui::RenderContext& c) { c.fill_crescent(30, 50, 10, 40, 0, 10, kInk); },
+       {{25, 50, true}, {35, 50, true}, {70, 50, false}}},
       {"shadow of blur 0 draws nothing", 1.0f,
        [](mui::RenderContext& c) { c.draw_shadow({20, 20, 60, 60}, 0xFF000000, 0.0f, 0, 0, 8); },
        {{50, 50, false}, {15, 50, false}}},
@@ -100,13 +112,24 @@ TEST(RenderContext, ShadowRingsAddUpTowardTheRectangle) {
   ASSERT_TRUE(canvas.ready());
   const Image image =
       canvas.draw(1.0f, [](mui::RenderContext& c) { c.draw_shadow({30, 30, 40, 40}, 0xFF000000, 8.0f, 0, 0, 0); });
-  // Darker next to the rectangle, fading out toward the blur's edge, nothing beyond it.
-  const int inner = render_test::channel(image.at(29, 50), 8);
-  const int outer = render_test::channel(image.at(24, 50), 8);
-  EXPECT_LT(inner, outer);
-  EXPECT_LT(outer, 255);
-  EXPECT_EQ(hex(image.at(21, 50)), hex(kWhite));
-  EXPECT_LT(render_test::channel(image.at(50, 50), 8), inner);
+  // Blur 8 at scale 1: seven rings 7, 6 ... 1 px beyond the rectangle with
+  // alpha bytes 5, 10, 15, 20, 25, 30 and 35 (the eighth ring has alpha 0).
+  // Black over white, a pixel keeps 255 x the product of (1 - alpha) of the
+  // rings that cover it; from 1 px out inward all seven do.
+  struct Case {
+    int x;
+    int value;
+  };
+  const Case cases[] = {{21, 255}, {22, 255}, {23, 250}, {24, 240}, {26, 208}, {29, 143}, {30, 143}, {50, 143}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(render_test::channel(image.at(c.x, 50), 8), c.value, 2) << "x " << c.x;
+  }
+  // The offset moves every ring.
+  const Image moved =
+      canvas.draw(1.0f, [](mui::RenderContext& c) { c.draw_shadow({30, 30, 40, 40}, 0xFF000000, 8.0f, 4, 0, 0); });
+  for (const Case& c : {Case{26, 255}, Case{27, 250}, Case{74, 143}, Case{82, 255}}) {
+    EXPECT_NEAR(render_test::channel(moved.at(c.x, 50), 8), c.value, 2) << "moved, x " << c.x;
+  }
 }
 
 TEST(RenderContext, GradientRunsAlongItsAngle) {
@@ -210,10 +233,55 @@ int inked_pixels(const Image& image, mui::Rect r) {
 TEST(RenderContext, MissingFamiliesFallBackToAnInstalledFamilyThatCoversChinese) {
   ASSERT_TRUE(SUCCEEDED(mui::create_graphics_factories()));
   IDWriteFactory* factory = mui::dwrite_factory();
-  EXPECT_EQ(mui::resolve_font_family(factory, L"Tahoma"), L"Tahoma");
+  // Which families exist differs between systems (an emulator may have no
+  // system font of the platform at all): ask the collection itself.
+  IDWriteFontCollection* collection = nullptr;
+  ASSERT_TRUE(SUCCEEDED(factory->GetSystemFontCollection(&collection, FALSE)));
+  auto family_at = [&](UINT32 index) {
+    std::wstring name;
+    IDWriteFontFamily* family = nullptr;
+    IDWriteLocalizedStrings* names = nullptr;
+    if (SUCCEEDED(collection->GetFontFamily(index, &family)) && SUCCEEDED(family->GetFamilyNames(&names))) {
+      UINT32 length = 0;
+      names->GetStringLength(0, &length);
+      name.resize(length + 1);
+      names->GetString(0, name.data(), length + 1);
+      name.resize(length);
+    }
+    if (names) names->Release();
+    if (family) family->Release();
+    return name;
+  };
+  auto covers_chinese = [&](const std::wstring& name) {
+    UINT32 index = 0;
+    BOOL exists = FALSE;
+    BOOL has = FALSE;
+    IDWriteFontFamily* family = nullptr;
+    IDWriteFont* font = nullptr;
+    if (SUCCEEDED(collection->FindFamilyName(name.c_str(), &index, &exists)) && exists &&
+        SUCCEEDED(collection->GetFontFamily(index, &family)) &&
+        SUCCEEDED(family->GetFirstMatchingFont(DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
+                                               DWRITE_FONT_STYLE_NORMAL, &font))) {
+      font->HasCharacter(0x4F60, &has);
+    }
+    if (font) font->Release();
+    if (family) family->Release();
+    return has != FALSE;
+  };
+  ASSERT_GT(collection->GetFontFamilyCount(), 0u);
+  for (UINT32 i = 0; i < collection->GetFontFamilyCount(); ++i) {
+    const std::wstring installed = family_at(i);
+    EXPECT_EQ(mui::resolve_font_family(factory, installed), installed) << "an installed family is kept";
+  }
   const std::wstring fallback = mui::resolve_font_family(factory, L"No Such Family 12345");
   EXPECT_FALSE(fallback.empty());
   EXPECT_NE(fallback, L"No Such Family 12345");
+  bool any_chinese = false;
+  for (UINT32 i = 0; i < collection->GetFontFamilyCount(); ++i) any_chinese = any_chinese || covers_chinese(family_at(i));
+  if (any_chinese) {
+    EXPECT_TRUE(covers_chinese(fallback)) << "the fallback covers Chinese where a family does";
+  }
+  collection->Release();
 
   // Two different Chinese characters in the theme's family (missing on some
   // systems): real glyphs differ, boxes for missing glyphs would not.
