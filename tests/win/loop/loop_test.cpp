@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,7 +214,11 @@ void __stdcall forged_task(void*) { g_forged_ran = true; }
 
 TEST(Loop, TaskMessagesTheLibraryDidNotPostAreDropped) {
   HWND window = script::create_window();
-  HWND task_window = FindWindowExW(HWND_MESSAGE, nullptr, L"KIV_TaskWindow", nullptr);
+  // The library's own task window (this program may hold one of its own too).
+  HWND task_window = nullptr;
+  while ((task_window = FindWindowExW(HWND_MESSAGE, task_window, L"KIV_TaskWindow", nullptr)) != nullptr &&
+         reinterpret_cast<HMODULE>(GetClassLongPtrW(task_window, GCLP_HMODULE)) != script::library()) {
+  }
   ASSERT_NE(task_window, nullptr);
   // What a record of the library looks like, made by someone else.
   struct {
@@ -352,6 +358,218 @@ TEST(Loop, AModalWindowDisablesItsOwnerUntilItCloses) {
   EXPECT_TRUE(IsWindowEnabled(owner));
   call<int>("_UI_WindowClose", owner);
   script::settle();
+}
+
+// ---- input routing ------------------------------------------------------------------------
+// Input arrives as real messages posted to the window and handled by pumping;
+// the script's callbacks record what they were given, in order.
+
+std::vector<std::string> g_input;
+std::vector<std::pair<int, std::string>> g_names;  // element id -> name in g_input
+
+std::string name_of(int id) {
+  for (const auto& [known, name] : g_names) {
+    if (known == id) return name;
+  }
+  return "element " + std::to_string(id);
+}
+
+void __stdcall record_click(HWND window, int id) { g_input.push_back(window == g_window ? name_of(id) : "other window"); }
+
+void __stdcall record_hotkey(HWND window, int key, int modifiers) {
+  g_input.push_back((window == g_window ? "hotkey " : "other window ") + std::to_string(key) + " " +
+                    std::to_string(modifiers));
+}
+
+void post_mouse(HWND window, UINT message, POINT at, WPARAM wparam = 0) {
+  ASSERT_TRUE(PostMessageW(window, message, wparam, script::client_point(window, at.x, at.y)));
+}
+
+void post_click(HWND window, POINT down, POINT up) {
+  post_mouse(window, WM_LBUTTONDOWN, down, MK_LBUTTON);
+  post_mouse(window, WM_LBUTTONUP, up);
+}
+
+// Holds exactly these keys down in the thread's keyboard state (the modifier
+// mask of a key message is read from it).
+void hold_keys(std::initializer_list<int> keys) {
+  BYTE state[256] = {};
+  for (int key : keys) state[key] = 0x80;
+  SetKeyboardState(state);
+}
+
+// A window without title bar holding panels `a` and `b` with click callbacks
+// and `inner`, a panel inside `a` without one.
+struct ClickFixture {
+  HWND window = script::create_window();
+  int a = call<int>("_UI_Panel", window, 0, 10, 10, 100, 100);
+  int inner = call<int>("_UI_Panel", window, a, 10, 10, 30, 30);
+  int b = call<int>("_UI_Panel", window, 0, 200, 10, 100, 100);
+
+  ClickFixture() {
+    g_window = window;
+    g_input.clear();
+    g_names = {{a, "a"}, {inner, "inner"}, {b, "b"}};
+    call<int>("_UI_OnClick", window, a, &record_click);
+    call<int>("_UI_OnClick", window, b, &record_click);
+  }
+  ~ClickFixture() {
+    call<int>("_UI_WindowClose", window);
+    script::settle();
+  }
+};
+
+void __stdcall destroying_click(HWND window, int id) {
+  g_input.push_back(name_of(id) + " destroys itself: " + std::to_string(call<int>("_UI_Destroy", window, id)));
+}
+
+TEST(Loop, ClicksGoToThePressedElementOrItsNearestAncestorWithACallback) {
+  ClickFixture f;
+  ASSERT_GT(f.b, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<POINT, POINT>> clicks;  // press and release points
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"pressed and released on a", {{{50, 80}, {60, 90}}}, {"a"}},
+      {"on the inner panel: its parent's callback", {{{25, 25}, {25, 25}}}, {"a"}},
+      {"released over b: the release goes to a, outside it", {{{50, 50}, {250, 50}}}, {}},
+      {"pressed where no element has a callback", {{{150, 250}, {50, 50}}}, {}},
+      {"several clicks, in the order given", {{{250, 50}, {250, 50}}, {{50, 50}, {50, 50}}, {{260, 60}, {260, 60}}},
+       {"b", "a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_input.clear();
+    for (const auto& [down, up] : c.clicks) post_click(f.window, down, up);
+    script::settle();
+    EXPECT_EQ(g_input, c.want);
+  }
+
+  // A callback that removes its own element; later clicks there reach nothing.
+  ASSERT_EQ(call<int>("_UI_OnClick", f.window, f.b, &destroying_click), 1);
+  g_input.clear();
+  post_click(f.window, {250, 50}, {250, 50});
+  post_click(f.window, {250, 50}, {250, 50});
+  script::settle();
+  EXPECT_EQ(g_input, std::vector<std::string>{"b destroys itself: 1"});
+  // An emptied slot: the click does nothing.
+  ASSERT_EQ(call<int>("_UI_OnClick", f.window, f.a, nullptr), 1);
+  g_input.clear();
+  post_click(f.window, {50, 50}, {50, 50});
+  script::settle();
+  EXPECT_TRUE(g_input.empty());
+}
+
+TEST(Loop, TheWheelScrollsTheHoveredElementsScrollingAncestor) {
+  HWND window = script::create_window();
+  g_window = window;
+  g_names.clear();
+  // A column on the root fills the window and scrolls: six rows of 100 with
+  // gaps of 8 in a window 300 high.
+  const int column = call<int>("_UI_Column", window, 0, 0, 0, 0, 0);
+  for (int i = 1; i <= 6; ++i) {
+    const int row = call<int>("_UI_Panel", window, column, 0, 0, 380, 100);
+    g_names.emplace_back(row, "row " + std::to_string(i));
+    call<int>("_UI_OnClick", window, row, &record_click);
+  }
+  const POINT at{50, 50};
+  struct Step {
+    int notches;  // positive: away from the user (up)
+    const char* hit;
+  };
+  const Step steps[] = {{0, "row 1"}, {-1, "row 2"}, {1, "row 1"}, {1, "row 1"}, {-2, "row 3"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.notches << " notches");
+    g_input.clear();
+    post_mouse(window, WM_MOUSEMOVE, at);  // the wheel goes to the hovered element
+    for (int i = 0; i < std::abs(step.notches); ++i) {
+      const short delta = static_cast<short>(step.notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA);
+      post_mouse(window, WM_MOUSEWHEEL, at, MAKEWPARAM(0, static_cast<WORD>(delta)));
+    }
+    post_click(window, at, at);
+    script::settle();
+    EXPECT_EQ(g_input, std::vector<std::string>{step.hit});
+  }
+  call<int>("_UI_WindowClose", window);
+  script::settle();
+}
+
+TEST(Loop, HotkeysMatchTheExactModifiersHeldWithTheKey) {
+  HWND window = script::create_window();
+  g_window = window;
+  const struct {
+    int modifiers, key;
+  } bindings[] = {{2, 'S'}, {3, 'S'}, {4, VK_F5}, {6, VK_F5}};
+  for (const auto& binding : bindings) {
+    ASSERT_EQ(call<int>("_UI_RegisterHotkey", window, binding.modifiers, binding.key, &record_hotkey), 1);
+  }
+  struct Case {
+    const char* name;
+    std::initializer_list<int> held;
+    UINT message;
+    int key;
+    std::vector<std::string> want;
+  };
+  const std::string s = std::to_string('S');
+  const std::string f5 = std::to_string(VK_F5);
+  const Case cases[] = {
+      {"Ctrl+S", {VK_CONTROL}, WM_KEYDOWN, 'S', {"hotkey " + s + " 2"}},
+      {"Ctrl+Shift+S is a binding of its own", {VK_CONTROL, VK_SHIFT}, WM_KEYDOWN, 'S', {"hotkey " + s + " 3"}},
+      {"S alone", {}, WM_KEYDOWN, 'S', {}},
+      {"Alt+S has no binding", {VK_MENU}, WM_KEYDOWN, 'S', {}},
+      {"Alt+F5 arrives as a system key, which hotkeys never see", {VK_MENU}, WM_SYSKEYDOWN, VK_F5, {}},
+      {"Ctrl+Alt+F5", {VK_CONTROL, VK_MENU}, WM_KEYDOWN, VK_F5, {"hotkey " + f5 + " 6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_input.clear();
+    hold_keys(c.held);
+    ASSERT_TRUE(PostMessageW(window, c.message, static_cast<WPARAM>(c.key), 1));
+    script::settle();
+    hold_keys({});
+    EXPECT_EQ(g_input, c.want);
+  }
+  // Bound with NULL: removed; Ctrl+Shift+S stays bound.
+  ASSERT_EQ(call<int>("_UI_RegisterHotkey", window, 2, 'S', nullptr), 1);
+  g_input.clear();
+  for (std::initializer_list<int> held : {std::initializer_list<int>{VK_CONTROL}, {VK_CONTROL, VK_SHIFT}}) {
+    hold_keys(held);
+    ASSERT_TRUE(PostMessageW(window, WM_KEYDOWN, 'S', 1));
+    script::settle();
+  }
+  hold_keys({});
+  EXPECT_EQ(g_input, std::vector<std::string>{"hotkey " + s + " 3"});
+  call<int>("_UI_WindowClose", window);
+  script::settle();
+}
+
+// The click on `a` pumps from inside its callback while a click on `b`, a key
+// bound to a hotkey and a task wait behind a message the nested pump handles.
+void __stdcall log_and_quit_task(void* code) {
+  g_input.push_back("task");
+  call<void>("_UI_Quit", static_cast<int>(reinterpret_cast<intptr_t>(code)));
+}
+void __stdcall pumping_click(HWND window, int id) {
+  g_input.push_back(name_of(id) + " begins");
+  PostMessageW(window, WM_APP + 0x43, 0, 0);  // images ready: not input, handled at once
+  post_click(window, {250, 50}, {250, 50});
+  PostMessageW(window, WM_KEYDOWN, VK_F6, 1);
+  post(&log_and_quit_task, 7);
+  g_input.push_back("nested pump " + std::to_string(call<int>("_UI_PumpOnce")));
+  g_input.push_back(name_of(id) + " ends");
+}
+
+TEST(Loop, APumpInsideACallbackLeavesInputAndTasksForTheOuterLoop) {
+  ClickFixture f;
+  ASSERT_EQ(call<int>("_UI_OnClick", f.window, f.a, &pumping_click), 1);
+  ASSERT_EQ(call<int>("_UI_RegisterHotkey", f.window, 0, VK_F6, &record_hotkey), 1);
+  post_click(f.window, {50, 50}, {50, 50});
+  EXPECT_EQ(call<int>("_UI_Run"), 7);
+  const std::vector<std::string> want{"a begins", "nested pump 1",          "a ends",
+                                      "b",        "hotkey " + std::to_string(VK_F6) + " 0", "task"};
+  EXPECT_EQ(g_input, want);
 }
 
 // ---- shutdown and another UI thread ---------------------------------------------------------
