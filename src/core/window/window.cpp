@@ -14,6 +14,7 @@
 #include "src/core/layout/layout.h"
 #include "src/core/layout/units.h"
 #include "src/core/log/log.h"
+#include "src/core/loop/startup.h"
 #include "src/core/theme/system_theme.h"
 #include "src/core/window/registry.h"
 #include "src/core/window/system_theme_win32.h"
@@ -231,6 +232,8 @@ bool Window::create(const wchar_t* new_title, int x, int y, int w, int h, int ne
     set_last_error(LastErrorCode::WrongThread);
     return false;
   }
+  // Before the first window exists, so that it is made DPI aware already.
+  apply_pending_dpi_awareness();
   flags = new_flags;
   title = new_title != nullptr ? new_title : L"";
 
