@@ -25,9 +25,16 @@ DwmSetWindowAttributeFn dwm_set_window_attribute() {
   return function;
 }
 
-bool set_dword_attribute(HWND window, DWORD attribute, DWORD value) {
+HRESULT system_attribute_setter(HWND window, DWORD attribute, const void* value, DWORD size) {
   const DwmSetWindowAttributeFn set = dwm_set_window_attribute();
-  return set != nullptr && SUCCEEDED(set(window, attribute, &value, sizeof(value)));
+  return set != nullptr ? set(window, attribute, value, size) : E_NOTIMPL;
+}
+
+WindowAttributeSetter g_attribute_setter = nullptr;
+
+bool set_dword_attribute(HWND window, DWORD attribute, DWORD value) {
+  const WindowAttributeSetter set = g_attribute_setter != nullptr ? g_attribute_setter : &system_attribute_setter;
+  return SUCCEEDED(set(window, attribute, &value, sizeof(value)));
 }
 
 class Win32SystemTheme final : public SystemThemeSource {
@@ -126,6 +133,8 @@ bool set_window_border_color(HWND window, std::uint32_t argb) {
 bool set_window_dword_attribute(HWND window, DWORD attribute, DWORD value) {
   return window != nullptr && set_dword_attribute(window, attribute, value);
 }
+
+void set_window_attribute_setter(WindowAttributeSetter setter) { g_attribute_setter = setter; }
 
 bool apply_theme_to_window_frame(HWND window, const Theme& theme) {
   set_dark_title_bar(window, theme_is_dark(theme));

@@ -23,6 +23,15 @@ bool set_window_border_color(HWND window, std::uint32_t argb);
 // False when the window manager is missing or refused.
 bool set_window_dword_attribute(HWND window, DWORD attribute, DWORD value);
 
+// The call every attribute above goes through: the window manager's own
+// (looked up at run time; E_NOTIMPL where the system has none) unless another
+// was installed. Some window managers accept every attribute and do nothing,
+// so tests install one that refuses, to reach the paths that the frame takes
+// then (its own border).
+using WindowAttributeSetter = HRESULT (*)(HWND window, DWORD attribute, const void* value, DWORD size);
+// Null restores the window manager's own.
+void set_window_attribute_setter(WindowAttributeSetter setter);
+
 // After a theme was assigned: a dark caption exactly when the theme is dark,
 // the border colour from `window_border`, and the whole client area
 // invalidated. Returns whether the border colour was accepted (when not, the

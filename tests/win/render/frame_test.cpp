@@ -160,19 +160,18 @@ TEST(Frame, AfterAResizeTheNextFrameIsWhole) {
   EXPECT_EQ(hex(image.at(360, 230)), hex(kRed));
 }
 
-TEST(Frame, BorderIsDrawnOnlyWhenTheSystemRefusedItsColour) {
+TEST(Frame, BackdropWindowsDrawWholeTransparentFrames) {
   TestWindow w;
   ASSERT_TRUE(w.window);
-  w->border_color_applied = 1;
-  const Image accepted = w.frame();
-  w->border_color_applied = 0;
-  const Image refused = w.frame();
-  ASSERT_FALSE(refused.empty());
-  EXPECT_EQ(hex(accepted.at(0, 200)), hex(w->theme.window_bg));
-  EXPECT_EQ(hex(refused.at(0, 200)), hex(w->theme.window_border));
-  EXPECT_EQ(hex(refused.at(refused.width - 1, 200)), hex(w->theme.window_border));
-  EXPECT_EQ(hex(refused.at(200, refused.height - 1)), hex(w->theme.window_border));
-  EXPECT_EQ(hex(refused.at(1, 200)), hex(w->theme.window_bg));
+  mui::Panel* outside = w.panel({300, 200, 120, 60}, kBlue);
+  w->relayout();
+  w.frame();
+  w->backdrop_supported = 1;  // as if the system had applied the requested backdrop
+  outside->background = kRed;
+  const RECT small{0, 0, 10, 10};
+  const Image image = w.frame(&small);
+  EXPECT_EQ(hex(image.at(360, 230)), hex(kRed)) << "drawn whole";
+  EXPECT_EQ(hex(image.at(200, 300)), hex(0u)) << "the backdrop shows through";
 }
 
 TEST(Frame, BusyLayerDimsBelowTheTitleBarAndKeepsTurning) {
