@@ -545,6 +545,46 @@ TEST(Loop, HotkeysMatchTheExactModifiersHeldWithTheKey) {
   script::settle();
 }
 
+void __stdcall record_key(HWND window, int id, int key, int modifiers) {
+  g_input.push_back((window == g_window ? name_of(id) : "other window") + " key " + std::to_string(key) + " " +
+                    std::to_string(modifiers));
+}
+
+TEST(Loop, KeysGoToTheElementAPressFocusedThenToItsKeyCallback) {
+  ClickFixture f;
+  ASSERT_EQ(call<int>("_UI_OnKey", f.window, f.a, &record_key), 1);
+  ASSERT_EQ(call<int>("_UI_RegisterHotkey", f.window, 2, 'S', &record_hotkey), 1);
+  post_click(f.window, {50, 50}, {50, 50});  // a press gives the panel the focus
+  script::settle();
+  struct Case {
+    const char* name;
+    std::initializer_list<int> held;
+    int key;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"Shift+A", {VK_SHIFT}, 'A', {"a key 65 1"}},
+      {"Ctrl+Shift+B", {VK_CONTROL, VK_SHIFT}, 'B', {"a key 66 3"}},
+      {"Ctrl+S is the hotkey's alone", {VK_CONTROL}, 'S', {"hotkey 83 2"}},
+      {"Tab with nothing that Tab can focus goes to the focused element", {}, VK_TAB, {"a key 9 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_input.clear();
+    hold_keys(c.held);
+    ASSERT_TRUE(PostMessageW(f.window, WM_KEYDOWN, static_cast<WPARAM>(c.key), 1));
+    script::settle();
+    hold_keys({});
+    EXPECT_EQ(g_input, c.want);
+  }
+  // A press on b moves the focus there; b has no key callback.
+  post_click(f.window, {250, 50}, {250, 50});
+  g_input.clear();
+  ASSERT_TRUE(PostMessageW(f.window, WM_KEYDOWN, 'A', 1));
+  script::settle();
+  EXPECT_EQ(g_input, std::vector<std::string>{"b"}) << "only b's click";
+}
+
 // The click on `a` pumps from inside its callback while a click on `b`, a key
 // bound to a hotkey and a task wait behind a message the nested pump handles.
 void __stdcall log_and_quit_task(void* code) {
