@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "src/api/frame.h"
 #include "src/core/window/system_theme_win32.h"
 #include "src/core/window/title_bar.h"
 #include "tests/win/render/render_support.h"
@@ -208,6 +209,53 @@ TEST(WindowFlags, RefusedBorderColourIsDrawnByTheFrame) {
       ShowWindow(w->handle, SW_HIDE);
     }
   }
+}
+
+// Counts the layout passes that reach it.
+class MeasureCounter : public mui::Element {
+ public:
+  void measure(mui::ITextMeasurer& measurer, const mui::Theme& theme, float scale) override {
+    ++passes;
+    Element::measure(measurer, theme, scale);
+  }
+  int passes = 0;
+};
+
+bool has_update_region(HWND window) {
+  RECT r{};
+  return GetUpdateRect(window, &r, FALSE) != FALSE;
+}
+
+TEST(WindowUpdates, ABracketDefersLayoutToItsEnd) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  auto* counter = w->root->add_child<MeasureCounter>();
+  w->show();  // hidden windows keep no update region
+  ValidateRect(w->handle, nullptr);
+  const int before = counter->passes;
+
+  ASSERT_TRUE(w->begin_update());
+  ASSERT_TRUE(w->begin_update());
+  std::vector<mui::Panel*> panels;
+  for (int i = 0; i < 100; ++i) {
+    auto* panel = w->root->add_child<mui::Panel>();
+    ASSERT_NE(mui::add_element(w.window.get(), panel, 10 + i, 60, 20, 20), 0);
+    panels.push_back(panel);
+  }
+  w->relayout();           // a setter's relayout only marks the layout pending
+  mui::render_frame(*w, nullptr);  // and so does a frame drawn meanwhile
+  EXPECT_EQ(counter->passes, before);
+  EXPECT_FALSE(has_update_region(w->handle)) << "nothing invalidated inside the bracket";
+  EXPECT_EQ(panels.back()->bounds.w, 0);
+
+  ASSERT_TRUE(w->end_update());
+  EXPECT_EQ(counter->passes, before) << "still one level open";
+  ASSERT_TRUE(w->end_update());
+  EXPECT_EQ(counter->passes, before + 1) << "one layout at the end";
+  EXPECT_TRUE(has_update_region(w->handle));
+  EXPECT_EQ(panels.back()->bounds, (mui::Rect{109, 60, 20, 20}));
+  EXPECT_FALSE(w->end_update());
+  EXPECT_EQ(mui::last_error(), mui::LastErrorCode::InvalidState);
 }
 
 TEST(WindowDpi, DpiChangeLaysTheWindowOutAtTheNewScale) {
