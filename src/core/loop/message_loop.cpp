@@ -174,11 +174,17 @@ int pump_once() {
   const bool nested = dispatch_depth() > 0;
   int count = 0;
   for (;;) {
-    MSG shown;
-    if (!PeekMessageW(&shown, nullptr, 0, 0, PM_NOREMOVE)) break;
-    if (nested && held_back_in_nested_pump(shown.message)) break;
     MSG msg;
-    if (!take_shown_message(shown, msg)) break;
+    if (nested) {
+      // Looks before it takes: a held-back message stays queued.
+      MSG shown;
+      if (!PeekMessageW(&shown, nullptr, 0, 0, PM_NOREMOVE) || held_back_in_nested_pump(shown.message) ||
+          !take_shown_message(shown, msg)) {
+        break;
+      }
+    } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      break;
+    }
     const bool quit = msg.message == WM_QUIT;
     if (is_last_window_message(msg) && registered_window_count() != 0) continue;  // dropped, not counted
     if (quit || is_last_window_message(msg)) {
