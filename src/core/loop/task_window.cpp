@@ -26,12 +26,16 @@ struct TaskRecord {
   uint32_t token = 0;  // travels in lParam beside the address
 };
 
-// Guards the task window's creation and destruction, every post to it, the
-// class registration and the set of outstanding records.
+// Guards the task window's creation and destruction, every post to it and the
+// class registration.
 std::mutex g_task_lock;
 std::atomic<HWND> g_task_window{nullptr};
 ATOM g_task_class = 0;
 HINSTANCE g_task_class_instance = nullptr;
+// Guards the set of outstanding records and the token counter. A lock of its
+// own: the UI thread takes it for every task it runs, and must not wait behind
+// a poster that holds the task lock through its post.
+std::mutex g_outstanding_lock;
 std::unordered_set<TaskRecord*> g_outstanding;
 uint32_t g_next_token = 0;
 
@@ -48,7 +52,7 @@ HINSTANCE library_module() {
 // run or been dropped yet; null for anything else.
 TaskRecord* claim_record(WPARAM wparam, LPARAM lparam) {
   auto* record = reinterpret_cast<TaskRecord*>(wparam);
-  std::lock_guard<std::mutex> hold(g_task_lock);
+  std::lock_guard<std::mutex> hold(g_outstanding_lock);
   const auto found = g_outstanding.find(record);
   if (found == g_outstanding.end() || record->token != static_cast<uint32_t>(lparam)) return nullptr;
   g_outstanding.erase(found);
@@ -126,12 +130,14 @@ bool post_task(TaskCallback callback, void* parameter) {
     set_last_error(LastErrorCode::WrongThread);
     return false;
   }
-  auto* record = new (std::nothrow) TaskRecord{callback, parameter, ++g_next_token};
+  auto* record = new (std::nothrow) TaskRecord{callback, parameter, 0};
   if (record == nullptr) {
     set_last_error(LastErrorCode::OutOfMemory);
     return false;
   }
   try {
+    std::lock_guard<std::mutex> outstanding(g_outstanding_lock);
+    record->token = ++g_next_token;
     g_outstanding.insert(record);
   } catch (...) {
     delete record;
@@ -139,7 +145,10 @@ bool post_task(TaskCallback callback, void* parameter) {
     return false;
   }
   if (!PostMessageW(target, WM_KIV_POST_TASK, reinterpret_cast<WPARAM>(record), static_cast<LPARAM>(record->token))) {
-    g_outstanding.erase(record);
+    {
+      std::lock_guard<std::mutex> outstanding(g_outstanding_lock);
+      g_outstanding.erase(record);
+    }
     delete record;
     set_last_error(LastErrorCode::WrongThread);
     return false;
@@ -179,8 +188,11 @@ bool close_task_window() {
     if (IsWindow(old) && !DestroyWindow(old)) ok = false;
   }
   std::lock_guard<std::mutex> hold(g_task_lock);
-  for (TaskRecord* record : g_outstanding) delete record;  // never run
-  g_outstanding.clear();
+  {
+    std::lock_guard<std::mutex> outstanding(g_outstanding_lock);
+    for (TaskRecord* record : g_outstanding) delete record;  // never run
+    g_outstanding.clear();
+  }
   if (g_task_class != 0) {
     if (UnregisterClassW(kTaskClassName, g_task_class_instance) || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST) {
       g_task_class = 0;
