@@ -382,14 +382,21 @@ void render_frame(Window& window, const RECT* dirty) {
   HRESULT hr = dc->EndDraw();
 
   if (SUCCEEDED(hr) && rs.swap_chain_bitmap != nullptr && rs.frame_bitmap != nullptr) {
-    dc->SetTarget(rs.swap_chain_bitmap);
-    dc->BeginDraw();
-    dc->SetTransform(D2D1::IdentityMatrix());
-    dc->Clear(D2D1::ColorF(0, 0, 0, 0));
-    const D2D1_SIZE_F size = rs.frame_bitmap->GetSize();
-    dc->DrawBitmap(rs.frame_bitmap, D2D1::RectF(0, 0, size.width, size.height), 1.0f,
-                   D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR, nullptr);
-    hr = dc->EndDraw();
+    // The whole frame bitmap goes to the back buffer (a flip chain's back buffer
+    // holds an older frame). A straight copy gives exactly the pixels of a clear
+    // to transparent followed by an opaque nearest-neighbour draw, and where
+    // the device is emulated it is a blit instead of two shaded passes over the
+    // whole surface. Drawing is the way when the copy is refused.
+    if (FAILED(rs.swap_chain_bitmap->CopyFromBitmap(nullptr, rs.frame_bitmap, nullptr))) {
+      dc->SetTarget(rs.swap_chain_bitmap);
+      dc->BeginDraw();
+      dc->SetTransform(D2D1::IdentityMatrix());
+      dc->Clear(D2D1::ColorF(0, 0, 0, 0));
+      const D2D1_SIZE_F size = rs.frame_bitmap->GetSize();
+      dc->DrawBitmap(rs.frame_bitmap, D2D1::RectF(0, 0, size.width, size.height), 1.0f,
+                     D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR, nullptr);
+      hr = dc->EndDraw();
+    }
   }
   if (SUCCEEDED(hr)) hr = rs.presenter->present(partial ? &area : nullptr);
   if (FAILED(hr)) handle_render_failure(window, hr, rs.device_generation);
