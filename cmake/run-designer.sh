@@ -11,7 +11,9 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target KivDesigner
 
 build=build/windows
-prefix=$PWD/$build/wineprefix
+# A prefix of its own: stopping the run ends every process of its prefix, and
+# the tests' prefix may be in use at the same time.
+prefix=$PWD/$build/wineprefix-run
 display=${KIV_RUN_DISPLAY:-:48}
 cmake/wine-fixture.sh start "$prefix" "$display"
 trap 'cmake/wine-fixture.sh stop "$prefix" "$display"' EXIT

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 HWND KivImpl_UI_WindowCreateEx(const wchar_t* title, int x, int y, int w, int h, int flags);
+int KivImpl_UI_WindowShow(HWND window);
 int KivImpl_UI_Run();
 
 namespace {
@@ -20,5 +21,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   HWND main_window = KivImpl_UI_WindowCreateEx(title, 100, 100, kMainWindowWidth, kMainWindowHeight,
                                                kMainWindowFlags);
   if (!main_window) return 1;
+  KivImpl_UI_WindowShow(main_window);
   return KivImpl_UI_Run();
 }
