@@ -612,6 +612,47 @@ TEST(Loop, APumpInsideACallbackLeavesInputAndTasksForTheOuterLoop) {
   EXPECT_EQ(g_input, want);
 }
 
+// ---- slow messages ----------------------------------------------------------------------
+
+void __stdcall slow_task(void*) { Sleep(1100); }
+
+std::string read_file(const std::wstring& path) {
+  std::string text;
+  if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+    char chunk[4096];
+    for (std::size_t n; (n = fread(chunk, 1, sizeof(chunk), file)) > 0;) text.append(chunk, n);
+    fclose(file);
+  }
+  return text;
+}
+
+std::wstring temp_path(const wchar_t* name) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  return std::wstring(folder) + name;
+}
+
+TEST(Loop, AMessageHandledForASecondOrMoreIsLoggedOnceAsAnError) {
+  const std::wstring log_path = temp_path(L"kiv_slow_message.log");
+  ASSERT_EQ(call<int>("_UI_EnableLog", log_path.c_str()), 1);
+  HWND window = script::create_window();
+  ASSERT_EQ(post(&slow_task, 0), 1);
+  ASSERT_EQ(post(&quit_task, 0), 1);
+  EXPECT_EQ(call<int>("_UI_Run"), 0);
+  call<int>("_UI_EnableLog", nullptr);
+  const std::string text = read_file(log_path);
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("msg=0x8045 wParam="); at != std::string::npos;
+       at = text.find("msg=0x8045 wParam=", at + 1)) {
+    ++lines;
+    const std::size_t line_start = text.rfind('\n', at) + 1;
+    EXPECT_EQ(text.substr(line_start + 13, 3), " E]") << "an error line: " << text.substr(line_start, 40);
+  }
+  EXPECT_EQ(lines, 1u) << text;
+  call<int>("_UI_WindowClose", window);
+  script::settle();
+}
+
 // ---- shutdown and another UI thread ---------------------------------------------------------
 
 int g_shutdown_inside = -1;
@@ -625,9 +666,7 @@ void __stdcall shutdown_inside_task(void*) {
 void __stdcall late_task(void*) { g_late_task_ran = true; }
 
 TEST(Loop, ShutdownRefusesInsideCallbacksAndOffThreadThenHandsTheUiThreadOver) {
-  wchar_t folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  const std::wstring log_path = std::wstring(folder) + L"kiv_loop_test.log";
+  const std::wstring log_path = temp_path(L"kiv_loop_test.log");
   ASSERT_EQ(call<int>("_UI_EnableLog", log_path.c_str()), 1);
 
   HWND window = script::create_window();
@@ -689,12 +728,7 @@ TEST(Loop, ShutdownRefusesInsideCallbacksAndOffThreadThenHandsTheUiThreadOver) {
   EXPECT_EQ(second.shutdown, 1);
   EXPECT_FALSE(g_late_task_ran) << "a task queued before the shutdown never runs";
 
-  std::string text;
-  if (FILE* file = _wfopen(log_path.c_str(), L"rb")) {
-    char chunk[4096];
-    for (std::size_t n; (n = fread(chunk, 1, sizeof(chunk), file)) > 0;) text.append(chunk, n);
-    fclose(file);
-  }
+  std::string text = read_file(log_path);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const std::string stop_line = "=== KIV log stopped ===";
   ASSERT_GE(text.size(), stop_line.size());
