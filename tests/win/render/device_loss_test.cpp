@@ -147,3 +147,27 @@ TEST(DeviceLoss, RetriesBackOffAndStopAfterEight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Presenter, OnePathServesTheWholeProcess) {
+  TestWindow first;
+  TestWindow second;
+  ASSERT_TRUE(first.window && second.window);
+  ASSERT_FALSE(first.frame().empty());
+  ASSERT_FALSE(second.frame().empty());
+  const int path = mui::composition_path_state();
+  ASSERT_NE(path, -1) << "decided by the first window that drew";
+  RecordProperty("presenter_path", path == 1 ? "composition" : "window-bound swap chain");
+  for (TestWindow* w : {&first, &second}) {
+    ASSERT_TRUE((*w)->render.presenter);
+    EXPECT_EQ((*w)->render.presenter->uses_composition(), path == 1);
+  }
+  // Rebuilt after a release, the window stays on the same path.
+  mui::release_render_target(*first);
+  ASSERT_FALSE(first.frame().empty());
+  EXPECT_EQ(mui::composition_path_state(), path);
+  EXPECT_EQ(first->render.presenter->uses_composition(), path == 1);
+}
+
+}  // namespace
