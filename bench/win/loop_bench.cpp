@@ -115,51 +115,42 @@ void tasks_from_other_threads(int threads, int per_thread) {
 
 constexpr UINT kProbeMessage = WM_USER + 1;  // handled by the default procedure
 
-double library_pump_ns(HWND window) {
+// Posts a batch to the window, lets `drain` handle the queue (it answers how
+// many messages it handled) and gives the median cost per message in ns.
+template <class Drain>
+double ns_per_message(HWND window, Drain drain) {
   std::vector<double> costs;
   for (int round = 0; round < kRounds; ++round) {
     for (int i = 0; i < kBatch; ++i) PostMessageW(window, kProbeMessage, 0, 0);
     const double start = now_seconds();
-    int handled = 0;
-    while (handled < kBatch) {
-      const int n = call<int>("_UI_PumpOnce");
-      if (n <= 0) break;
-      handled += n;
-    }
+    const int handled = drain();
     costs.push_back((now_seconds() - start) * 1e9 / std::max(handled, 1));
   }
   return median(costs);
 }
 
-// The same batch handled by _UI_Run, ended by a quit that is read once the
-// queue is empty.
-double library_run_ns(HWND window) {
-  std::vector<double> costs;
-  for (int round = 0; round < kRounds; ++round) {
-    for (int i = 0; i < kBatch; ++i) PostMessageW(window, kProbeMessage, 0, 0);
-    call<void>("_UI_Quit", 0);
-    const double start = now_seconds();
-    call<int>("_UI_Run");
-    costs.push_back((now_seconds() - start) * 1e9 / kBatch);
-  }
-  return median(costs);
+int drain_by_pumping() {
+  int handled = 0;
+  for (int n; handled < kBatch && (n = call<int>("_UI_PumpOnce")) > 0;) handled += n;
+  return handled;
 }
 
-double bare_loop_ns(HWND window) {
-  std::vector<double> costs;
-  for (int round = 0; round < kRounds; ++round) {
-    for (int i = 0; i < kBatch; ++i) PostMessageW(window, kProbeMessage, 0, 0);
-    const double start = now_seconds();
-    int handled = 0;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-      ++handled;
-    }
-    costs.push_back((now_seconds() - start) * 1e9 / std::max(handled, 1));
+// A quit is read once the queue is empty, so it ends the loop after the batch.
+int drain_by_running() {
+  call<void>("_UI_Quit", 0);
+  call<int>("_UI_Run");
+  return kBatch;
+}
+
+int drain_by_bare_loop() {
+  int handled = 0;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    ++handled;
   }
-  return median(costs);
+  return handled;
 }
 
 void loop_overhead() {
@@ -174,9 +165,9 @@ void loop_overhead() {
   // Settle both queues first.
   while (call<int>("_UI_PumpOnce") > 0) {
   }
-  const double pumped = library_pump_ns(library_window);
-  const double run = library_run_ns(library_window);
-  const double bare = bare_loop_ns(plain_window);
+  const double pumped = ns_per_message(library_window, drain_by_pumping);
+  const double run = ns_per_message(library_window, drain_by_running);
+  const double bare = ns_per_message(plain_window, drain_by_bare_loop);
   std::printf("dispatch per message, batches of %d: bare loop to a plain window %.0f ns; to a library window: "
               "_UI_PumpOnce %.0f ns (%+.0f ns), _UI_Run %.0f ns (%+.0f ns)\n",
               kBatch, bare, pumped, pumped - bare, run, run - bare);
