@@ -43,6 +43,7 @@ class Probe : public mui::Element {
     g_events.push_back(name_ + " key " + std::to_string(key) + " " + std::to_string(modifiers));
     if (key == VK_ESCAPE && window != nullptr) mui::set_focus(*window, nullptr);
   }
+  void on_mouse_wheel(int delta) override { g_events.push_back(name_ + " wheel " + std::to_string(delta)); }
   void on_mouse_up(int x, int y, mui::MouseButton button) override {
     if (pressed && button == mui::MouseButton::Left && bounds.contains(x, y) && window != nullptr) {
       mui::post_deferred(*window, this, [](mui::Element* element) { element->fire_callback(); });
@@ -175,6 +176,30 @@ TEST(ElementInput, TheKeyCallbackRunsOnlyWhileTheElementKeepsTheFocus) {
     g_events.clear();
     w.key(WM_KEYDOWN, c.key, {VK_SHIFT});
     EXPECT_EQ(g_events, c.want);
+  }
+}
+
+TEST(ElementInput, WheelNotchesScaleWithTheWindowAndNeverVanish) {
+  TestWindow w;
+  ASSERT_TRUE(w.created);
+  Probe* hovered = w.probe(nullptr, "hovered", false);
+  struct Case {
+    float scale;
+    short raw;
+    const char* want;
+  };
+  const Case cases[] = {
+      {1.5f, 120, "hovered wheel 180"}, {1.5f, -120, "hovered wheel -180"}, {0.5f, 1, "hovered wheel 1"},
+      {0.5f, -1, "hovered wheel -1"},   {1.25f, 3, "hovered wheel 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.raw << " at " << c.scale);
+    w.window->dpi_scale = c.scale;
+    w.window->hovered = hovered;  // the wheel goes to the hovered element wherever the pointer is
+    g_events.clear();
+    ASSERT_TRUE(PostMessageW(w.window->handle, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.raw)), MAKELPARAM(1, 1)));
+    pump();
+    EXPECT_EQ(g_events, std::vector<std::string>{c.want});
   }
 }
 
