@@ -1,5 +1,6 @@
-// Failures injected through the presenter seam: lost devices are released
-// once per generation, every window rebuilds at its next frame and draws again.
+// The presenter seam: what frames hand to the presenter, the one path of the
+// process, and injected failures: lost devices are released once per
+// generation, every window rebuilds at its next frame and draws again.
 #include "src/core/render/frame_presenter.h"
 #include "tests/win/render/render_support.h"
 
@@ -12,6 +13,9 @@ using render_test::TestWindow;
 // What the next presenter call answers instead of the real one (S_OK: pass through).
 HRESULT g_fail_next_present = S_OK;
 HRESULT g_fail_next_create = S_OK;
+// What the last present was told: the whole frame, or one dirty rectangle.
+bool g_presented_whole = false;
+RECT g_presented_dirty{};
 
 class FaultyPresenter final : public mui::FramePresenter {
  public:
@@ -19,6 +23,8 @@ class FaultyPresenter final : public mui::FramePresenter {
   HRESULT back_buffer(IDXGISurface** surface) override { return real_->back_buffer(surface); }
   HRESULT resize(UINT width, UINT height) override { return real_->resize(width, height); }
   HRESULT present(const RECT* dirty) override {
+    g_presented_whole = dirty == nullptr;
+    if (dirty != nullptr) g_presented_dirty = *dirty;
     const HRESULT injected = g_fail_next_present;
     g_fail_next_present = S_OK;
     return FAILED(injected) ? injected : real_->present(dirty);
@@ -146,9 +152,45 @@ TEST(DeviceLoss, RetriesBackOffAndStopAfterEight) {
   EXPECT_EQ(w->render.retry_count, 0);
 }
 
-}  // namespace
-
-namespace {
+TEST(Presenter, PartialFramesNameTheirRectangleAndWholeFramesNone) {
+  FactoryScope seam;
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  w.frame();
+  const RECT client = w->client_rect();
+  struct Case {
+    const char* name;
+    RECT paint;
+    bool whole;
+    RECT presented;
+  };
+  const Case cases[] = {
+      {"whole client area", client, true, {}},
+      {"larger than the client area", {-5, -5, client.right + 5, client.bottom + 5}, true, {}},
+      {"a part", {10, 20, 110, 70}, false, {10, 20, 110, 70}},
+      {"a part reaching outside is cut to the client area", {-10, 300, 50, client.bottom + 40}, false,
+       {0, 300, 50, client.bottom}},
+      {"empty", {40, 40, 40, 80}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_presented_whole = false;
+    g_presented_dirty = RECT{};
+    mui::render_frame(*w, &c.paint);
+    EXPECT_EQ(g_presented_whole, c.whole);
+    if (!c.whole) {
+      EXPECT_EQ(g_presented_dirty.left, c.presented.left);
+      EXPECT_EQ(g_presented_dirty.top, c.presented.top);
+      EXPECT_EQ(g_presented_dirty.right, c.presented.right);
+      EXPECT_EQ(g_presented_dirty.bottom, c.presented.bottom);
+    }
+  }
+  // After the buffers were resized the next frame is whole, whatever it was asked to paint.
+  mui::resize_render_target(*w);
+  const RECT small{0, 0, 10, 10};
+  mui::render_frame(*w, &small);
+  EXPECT_TRUE(g_presented_whole);
+}
 
 TEST(Presenter, OnePathServesTheWholeProcess) {
   TestWindow first;

@@ -174,6 +174,38 @@ TEST(Frame, BackdropWindowsDrawWholeTransparentFrames) {
   EXPECT_EQ(hex(image.at(200, 300)), hex(0u)) << "the backdrop shows through";
 }
 
+TEST(Frame, FrostedBackgroundsTakeTheirThemesTint) {
+  struct Case {
+    const char* name;
+    bool dark;
+    uint32_t tint;
+  };
+  const Case cases[] = {{"light", false, 0xB3FFFFFF}, {"dark", true, 0x99202020}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    if (c.dark) w->assign_theme(mui::make_dark_theme(), mui::kThemeModeDark);
+    w.panel({20, 60, 200, 120}, kRed);
+    auto* frosted = w->root->add_child<mui::Element>();
+    frosted->requested = {40, 80, 120, 80};
+    frosted->frosted = true;
+    frosted->frosted_blur = 8;
+    w->register_element(frosted);
+    w->relayout();
+    const Image image = w.frame();
+    ASSERT_FALSE(image.empty());
+    // The middle of a blurred red field is red; the tint lies over it.
+    const float a = static_cast<float>(c.tint >> 24) / 255.0f;
+    auto over = [&](int shift) {
+      return static_cast<uint32_t>(render_test::channel(c.tint, shift) * a + render_test::channel(kRed, shift) * (1 - a) + 0.5f);
+    };
+    const uint32_t expected = 0xFF000000u | (over(16) << 16) | (over(8) << 8) | over(0);
+    EXPECT_TRUE(near_color(image.at(100, 120), expected, 3)) << hex(image.at(100, 120)) << " vs " << hex(expected);
+    EXPECT_EQ(hex(image.at(30, 120)), hex(kRed)) << "outside the frosted element";
+  }
+}
+
 TEST(Frame, BusyLayerDimsBelowTheTitleBarAndKeepsTurning) {
   struct Case {
     const char* name;

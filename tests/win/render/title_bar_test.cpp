@@ -99,6 +99,15 @@ TEST(TitleBar, ClicksBecomeSystemCommandsOnlyWhenReleasedOnTheSameButton) {
   bar->on_mouse_up(maximise_x, y, mui::MouseButton::Left);
   EXPECT_EQ(take_message(handle, WM_SYSCOMMAND), static_cast<WPARAM>(SC_MAXIMIZE));
 
+  ShowWindow(handle, SW_MAXIMIZE);  // the bar is laid out across the new width
+  const int maximised_x = bar->bounds.x + bar->bounds.w - 3 * bar->bounds.h / 2;
+  ASSERT_EQ(bar->button_at(maximised_x, y), mui::kTitleBarMaximize);
+  bar->on_mouse_down(maximised_x, y, mui::MouseButton::Left);
+  bar->on_mouse_up(maximised_x, y, mui::MouseButton::Left);
+  EXPECT_EQ(take_message(handle, WM_SYSCOMMAND), static_cast<WPARAM>(SC_RESTORE)) << "a maximised window restores";
+  ShowWindow(handle, SW_RESTORE);
+  ShowWindow(handle, SW_HIDE);
+
   bar->on_mouse_down(minimise_x, y, mui::MouseButton::Left);
   bar->on_mouse_up(minimise_x, y, mui::MouseButton::Left);
   EXPECT_EQ(take_message(handle, WM_SYSCOMMAND), static_cast<WPARAM>(SC_MINIMIZE));
