@@ -121,6 +121,40 @@ TEST(WindowExports, BoundsCentreAndSize) {
   EXPECT_EQ(outer.left, work.left + ((work.right - work.left) - (outer.right - outer.left)) / 2);
 }
 
+TEST(WindowExports, DpiChangeScalesTheWindowAndKeepsItsLogicalSize) {
+  ScopedWindow window(0x0080, -1, -1, 800, 400);
+  ASSERT_NE(window.get(), nullptr);
+  const Arg w = arg_ptr(window.get());
+  ASSERT_EQ(static_cast<float>(call("_UI_GetDpiScale", {w})), 1.0f) << "the test display runs at 96 DPI";
+  EXPECT_EQ(call_int("_UI_WindowShow", {w}), 1);
+  RECT outer{};
+  GetWindowRect(window.get(), &outer);
+  struct Case {
+    int dpi;
+    float scale;
+  };
+  for (const Case& c : {Case{144, 1.5f}, Case{120, 1.25f}, Case{96, 1.0f}}) {
+    SCOPED_TRACE(c.dpi);
+    RECT suggested{outer.left, outer.top, outer.left + static_cast<LONG>(800 * c.scale),
+                   outer.top + static_cast<LONG>(400 * c.scale)};
+    EXPECT_EQ(SendMessageW(window.get(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested)), 0);
+    EXPECT_EQ(static_cast<float>(call("_UI_GetDpiScale", {w})), c.scale);
+    RECT client{};
+    GetClientRect(window.get(), &client);
+    EXPECT_EQ(client.right, suggested.right - suggested.left);
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(call_int("_UI_WindowGetBounds", {w, arg_ptr(&x), arg_ptr(&y), arg_ptr(&width), arg_ptr(&height)}), 1);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 400);
+    EXPECT_EQ(x, outer.left);
+    // Sizes given now are taken at the new scale.
+    ASSERT_EQ(call_int("_UI_WindowSetBounds", {w, arg_int(outer.left), arg_int(outer.top), arg_int(600), arg_int(300)}), 1);
+    GetClientRect(window.get(), &client);
+    EXPECT_EQ(client.right, std::lround(600 * c.scale));
+    ASSERT_EQ(call_int("_UI_WindowSetBounds", {w, arg_int(outer.left), arg_int(outer.top), arg_int(800), arg_int(400)}), 1);
+  }
+}
+
 TEST(WindowExports, UpdateBracketsNest) {
   ScopedWindow window;
   const std::vector<Arg> args = {arg_ptr(window.get())};
