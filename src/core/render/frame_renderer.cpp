@@ -179,6 +179,7 @@ struct InstallRenderHooks {
     hooks.drop_dpi_resources = &drop_dpi_resources_hook;
     hooks.resize_surfaces = &resize_render_target;
     hooks.make_title_bar = &make_title_bar;
+    service_hooks().release_graphics = &release_graphics_factories;
     service_hooks().title_bar_button_at = &title_bar_button_at;
     service_hooks().collect_webview_rect = &collect_webview_hook;
     install_element_painter();

@@ -116,8 +116,9 @@ void release_graphics_devices(uint64_t generation) {
 uint64_t device_generation() { return g_generation; }
 
 void release_graphics_factories() {
-  release(g_d2d_device);
-  release(g_d3d_device);
+  // Through the generation, so that every window rebuilds its device objects
+  // should the library be used again.
+  if (g_d2d_device != nullptr || g_d3d_device != nullptr) release_graphics_devices(0);
   release(g_wic_factory);
   release(g_dwrite_factory);
   release(g_d2d_factory);

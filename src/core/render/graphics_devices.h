@@ -31,8 +31,9 @@ void release_graphics_devices(uint64_t generation);
 // 0 before the first device; then the generation windows compare against.
 uint64_t device_generation();
 
-// Shutdown: devices and factories released, COM uninitialised when the
-// imaging factory's initialisation succeeded.
+// Shutdown: devices released (the generation moves on when either existed),
+// then the factories; COM uninitialised when the imaging factory's
+// initialisation succeeded.
 void release_graphics_factories();
 
 // Borrowed pointers; null while missing.

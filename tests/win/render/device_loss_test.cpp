@@ -1,6 +1,7 @@
 // The presenter seam: what frames hand to the presenter, the one path of the
 // process, and injected failures: lost devices are released once per
 // generation, every window rebuilds at its next frame and draws again.
+#include "src/core/loop/startup.h"
 #include "src/core/render/frame_presenter.h"
 #include "tests/win/render/render_support.h"
 
@@ -128,6 +129,34 @@ TEST(DeviceLoss, TheSecondWindowRebuildsWithoutReleasingTheNewDevices) {
   first.frame();
   EXPECT_EQ(mui::d3d_device(), rebuilt);
   EXPECT_EQ(first->render.device_generation, generation + 1);
+}
+
+TEST(DeviceLoss, ShutdownReleasesDevicesAndFactoriesAndTheNextWindowMakesThemAgain) {
+  {
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    ASSERT_FALSE(w.frame().empty());
+  }
+  ASSERT_NE(mui::d3d_device(), nullptr);
+  const uint64_t generation = mui::device_generation();
+
+  ASSERT_TRUE(mui::shutdown_library());
+  EXPECT_EQ(mui::d2d_device(), nullptr);
+  EXPECT_EQ(mui::d3d_device(), nullptr);
+  EXPECT_EQ(mui::d2d_factory(), nullptr);
+  EXPECT_EQ(mui::dwrite_factory(), nullptr);
+  EXPECT_EQ(mui::wic_factory(), nullptr);
+  EXPECT_EQ(mui::device_generation(), generation + 1) << "device objects made before are stale";
+
+  TestWindow again;
+  ASSERT_TRUE(again.window);
+  again.panel({40, 60, 80, 40}, 0xFF3060C0);
+  again->relayout();
+  const Image image = again.frame();
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(hex(image.at(80, 80)), hex(0xFF3060C0u));
+  EXPECT_NE(mui::wic_factory(), nullptr);
+  EXPECT_EQ(again->render.device_generation, mui::device_generation());
 }
 
 TEST(DeviceLoss, RetriesBackOffAndStopAfterEight) {
