@@ -664,6 +664,9 @@ bool Window::retire_roots(const std::vector<Element*>& roots) {
     if (owned) retired_elements.push_back(std::move(owned));
   }
 
+  // The observer is a script callback reached from an export as well as from
+  // messages: the removed elements and this window must outlive it.
+  DispatchScope scope;
   for (int id : observed_ids) {
     try {
       observer(handle, id);

@@ -561,6 +561,11 @@ struct InstallWindowProcedure {
 }  // namespace
 
 LRESULT CALLBACK window_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Messages also arrive outside the library's loop: sent by an export the
+  // script called (WM_CLOSE, WM_SIZE) or dispatched by a modal loop of the
+  // system. Their callbacks are callbacks all the same, so nothing they
+  // retire is freed, and no shutdown runs, while this frame is on the stack.
+  DispatchScope scope;
   try {
     return window_proc_impl(handle, message, wparam, lparam);
   } catch (const std::bad_alloc&) {

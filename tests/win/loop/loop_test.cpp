@@ -612,6 +612,51 @@ TEST(Loop, APumpInsideACallbackLeavesInputAndTasksForTheOuterLoop) {
   EXPECT_EQ(g_input, want);
 }
 
+// Callbacks that run without the library's loop below them: a click that a
+// modal loop of the system hands over (sent here), and an element observer
+// that _UI_Destroy calls. They are callbacks all the same.
+struct InsideCallback {
+  int shutdown = -1;
+  int shutdown_code = -1;
+};
+InsideCallback g_inside;
+void try_shutdown_inside() {
+  g_inside.shutdown = call<int>("_UI_Shutdown");
+  g_inside.shutdown_code = last_error();
+}
+void __stdcall destroying_pumping_click(HWND window, int id) {
+  call<int>("_UI_Destroy", window, id);
+  PostMessageW(window, WM_KEYDOWN, VK_F7, 1);
+  call<int>("_UI_PumpOnce");
+  g_input.push_back("pumped");
+  try_shutdown_inside();
+}
+void __stdcall shutting_observer(HWND, int) { try_shutdown_inside(); }
+
+TEST(Loop, CallbacksReachedOutsideTheLoopStillHoldTheirWindowAndElements) {
+  ClickFixture f;
+  hold_keys({});
+  ASSERT_EQ(call<int>("_UI_OnClick", f.window, f.b, &destroying_pumping_click), 1);
+  ASSERT_EQ(call<int>("_UI_RegisterHotkey", f.window, 0, VK_F7, &record_hotkey), 1);
+  const LPARAM at = script::client_point(f.window, 250, 50);
+  SendMessageW(f.window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(f.window, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(g_inside.shutdown, 0);
+  EXPECT_EQ(g_inside.shutdown_code, kInvalidState);
+  EXPECT_EQ(call<int>("_UI_IsAlive", f.window), 1);
+  script::settle();
+  const std::vector<std::string> want{"pumped", "hotkey " + std::to_string(VK_F7) + " 0"};
+  EXPECT_EQ(g_input, want) << "the pump inside the click left the key for the outer pump";
+
+  g_inside = {};
+  ASSERT_EQ(call<int>("_UI_SetLifecycleObservers", f.window, nullptr, &shutting_observer), 1);
+  EXPECT_EQ(call<int>("_UI_Destroy", f.window, f.a), 1);
+  EXPECT_EQ(g_inside.shutdown, 0);
+  EXPECT_EQ(g_inside.shutdown_code, kInvalidState);
+  EXPECT_EQ(call<int>("_UI_IsAlive", f.window), 1);
+  ASSERT_EQ(call<int>("_UI_SetLifecycleObservers", f.window, nullptr, nullptr), 1);
+}
+
 // ---- slow messages ----------------------------------------------------------------------
 
 void __stdcall slow_task(void*) { Sleep(1100); }
