@@ -1,14 +1,13 @@
 include(GoogleTest)
 
 if(WIN32)
-  # One Xvfb display and one persistent wineserver for the whole test run.
+  # One Xvfb display, one persistent wineserver and one prefix per build tree.
   set(KIV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  set(KIV_DISPLAY ":47" CACHE STRING "X display the Windows tests use")
-  add_test(NAME wine.start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh start ${KIV_WINEPREFIX} ${KIV_DISPLAY})
-  add_test(NAME wine.stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh stop ${KIV_WINEPREFIX} ${KIV_DISPLAY})
-  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
+  add_test(NAME wine.start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh start ${KIV_WINEPREFIX})
+  add_test(NAME wine.stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh stop ${KIV_WINEPREFIX})
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 1800)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
-  set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};DISPLAY=${KIV_DISPLAY};WINEDEBUG=-all")
+  set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};WINEDEBUG=-all")
 endif()
 
 # kiv_add_test_program(<name> SOURCES ... LIBS ...): one GoogleTest program.
@@ -18,6 +17,9 @@ endif()
 # minute, so one process per case would not fit in a CI run.
 function(kiv_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(WIN32)
+    list(APPEND ARG_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main kiv_options)
   if(WIN32)

@@ -1,24 +1,62 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine if needed, then builds and runs every test:
 # the platform-neutral code natively under AddressSanitizer/UBSan, the Windows
-# build under Wine, and a bounded fuzzing run of the document reader.
+# build under Wine, and a bounded fuzzing run of the fuzz targets.
+#
+# Which Windows suite runs depends on the machine, and is printed:
+# - where the kernel executes 32-bit programs, the 32-bit build's whole suite
+#   runs under Wine (set KIV_TEST_WINDOWS64=1 to run the x86-64 suite as well);
+# - where 32-bit programs go through a user-mode emulator (slow, and unreliable
+#   with threads), the whole suite runs on the x86-64 build under 64-bit Wine,
+#   and the 32-bit build is built whole and runs only the binary-interface
+#   checks that need it, in one single-threaded program (win_abi).
+# KIV_EMULATED_32=1 takes the second way on any machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash cmake/setup-debian.sh
 
 jobs=$(nproc)
-echo "== native: build and test (sanitizers)"
+started=$SECONDS
+stage() { echo "== $1 ($((SECONDS - started)) s)"; }
+
+emulated=0
+if [ "${KIV_EMULATED_32:-0}" = 1 ]; then
+  emulated=1
+elif grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; then
+  emulated=1
+fi
+
+stage "native: build and test (sanitizers)"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
-echo "== windows: cross build, tests under Wine"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs"
+windows_suite() {  # <preset> [ctest arguments...]
+  local preset=$1; shift
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" "$@"
+}
 
-if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
-  echo "== fuzz: document reader (bounded run)"
+if [ "$emulated" = 1 ]; then
+  stage "windows64: x86-64 build, every Windows test under 64-bit Wine"
+  windows_suite windows64
+  stage "windows: 32-bit build, binary-interface checks under the emulator"
+  windows_suite windows -R '^win_abi$'
+  echo "windows tests: x86-64 suite under 64-bit Wine; 32-bit interface checks through the emulator"
+else
+  stage "windows: 32-bit build, every Windows test under Wine"
+  windows_suite windows
+  if [ "${KIV_TEST_WINDOWS64:-0}" = 1 ]; then
+    stage "windows64: x86-64 build, every Windows test under 64-bit Wine"
+    windows_suite windows64
+  fi
+  echo "windows tests: 32-bit suite under Wine"
+fi
+
+if [ -f fuzz/run.sh ]; then
+  stage "fuzz: bounded run of every target"
   bash fuzz/run.sh
 fi
+stage "done"

@@ -1,37 +1,70 @@
 #!/usr/bin/env bash
-# start|stop the environment Windows tests run in: an Xvfb display, a persistent
-# wineserver and an initialised prefix. Every long-lived process is detached from
-# the caller's stdin/stdout/stderr: ctest waits for its pipes to close, and Wine's
+# start|stop <prefix>: the environment Windows programs run in. Each prefix
+# gets an Xvfb display of its own (the server picks a free number), a
+# persistent wineserver and a prefix that is complete before start returns,
+# so two runs on one machine never share a display or a prefix, and no test
+# starts while Wine is still setting the prefix up.
+#
+# The display number and the X server's pid are kept in <prefix>.run/, where
+# wine-run.sh finds them. Every long-lived process is detached from the
+# caller's stdin/stdout/stderr: ctest waits for its pipes to close, and Wine's
 # service processes would otherwise hold them open for ever.
 set -u
 action=$1
 export WINEPREFIX=$2
-export DISPLAY=$3
 . "$(dirname "$0")/wine-env.sh"
-lock="/tmp/.X${DISPLAY#:}-lock"
+state="$WINEPREFIX.run"
+
+display_alive() {
+  [ -f "$state/display" ] && [ -n "$(cat "$state/display")" ] &&
+    xdpyinfo -display ":$(cat "$state/display")" >/dev/null 2>&1
+}
+
+start_display() {
+  mkdir -p "$state"
+  rm -f "$state/display" "$state/xvfb.pid"
+  # -displayfd: the server chooses an unused display number and writes it
+  # once it accepts connections.
+  setsid Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$state/display" </dev/null >/dev/null 2>&1 &
+  for _ in $(seq 1 200); do
+    display_alive && break
+    sleep 0.1
+  done
+  display_alive || { echo "Xvfb did not start"; return 1; }
+  local number; number=$(cat "$state/display")
+  tr -d ' ' <"/tmp/.X$number-lock" >"$state/xvfb.pid" 2>/dev/null || true
+}
 
 case "$action" in
 start)
   mkdir -p "$WINEPREFIX"
-  if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-    rm -f "$lock"
-    setsid Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    for _ in $(seq 1 100); do
-      xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-  fi
-  xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY"; exit 1; }
+  display_alive || start_display || exit 1
+  export DISPLAY=":$(cat "$state/display")"
   setsid "$KIV_WINESERVER" -p </dev/null >/dev/null 2>&1
-  setsid "$KIV_WINE" wineboot -i </dev/null >/dev/null 2>&1
+  # -w: wait for wineboot. Without it setsid may fork and return at once, and
+  # the first tests would race the prefix's set-up.
+  setsid -w "$KIV_WINE" wineboot -i </dev/null >/dev/null 2>&1
+  # No crash debugger: an unhandled exception ends the process at once (the
+  # test programs print it), instead of a debugger that never finishes. Both
+  # registry views, for 64-bit and 32-bit programs.
+  aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+  for view in /reg:64 /reg:32; do
+    setsid -w "$KIV_WINE" reg add "$aedebug" /v Debugger /t REG_SZ /d "" /f $view </dev/null >/dev/null 2>&1
+    setsid -w "$KIV_WINE" reg add "$aedebug" /v Auto /t REG_SZ /d 0 /f $view </dev/null >/dev/null 2>&1
+  done
   echo "wine ready: prefix $WINEPREFIX display $DISPLAY"
   ;;
 stop)
   "$KIV_WINESERVER" -k </dev/null >/dev/null 2>&1
-  if [ -f "$lock" ]; then
-    pid=$(tr -d ' ' <"$lock")
+  if [ -f "$state/xvfb.pid" ]; then
+    pid=$(cat "$state/xvfb.pid")
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
   fi
+  rm -rf "$state"
   exit 0
+  ;;
+*)
+  echo "usage: $0 start|stop <prefix>" >&2
+  exit 2
   ;;
 esac

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "tests/win/harness/caller.h"
-#include "tests/win/harness/sweep.h"
+#include "tests/support/harness/caller.h"
+#include "tests/support/harness/sweep.h"
 
 namespace {
 

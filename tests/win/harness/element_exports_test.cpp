@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/win/harness/caller.h"
-#include "tests/win/harness/window_fixture.h"
+#include "tests/support/harness/caller.h"
+#include "tests/support/harness/window_fixture.h"
 
 namespace {
 

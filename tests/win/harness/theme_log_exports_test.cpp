@@ -6,9 +6,9 @@
 #include <regex>
 #include <string>
 
-#include "tests/win/harness/caller.h"
-#include "tests/win/harness/sweep.h"
-#include "tests/win/harness/window_fixture.h"
+#include "tests/support/harness/caller.h"
+#include "tests/support/harness/sweep.h"
+#include "tests/support/harness/window_fixture.h"
 
 namespace {
 

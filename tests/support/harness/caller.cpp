@@ -1,4 +1,4 @@
-#include "tests/win/harness/caller.h"
+#include "tests/support/harness/caller.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,70 @@
 
 namespace harness {
 
+#if defined(__x86_64__)
+// The trampoline lays every argument out in an 8-byte slot, as the x64 calling
+// convention wants: the first four also go into rcx, rdx, r8 and r9 and into
+// xmm0-xmm3 (each slot into both, so integer and floating parameters both find
+// their value), the rest above the 32-byte home area. It stores rax and xmm0.
+// The caller owns the stack there, so nothing can be left unpopped.
+struct RawOutcome {
+  uint64_t rax;
+  uint64_t xmm0;
+};
+extern "C" void harness_call_x64(const void* function, const uint64_t* slots, uint64_t count, RawOutcome* out);
+
+asm(R"(
+    .text
+    .globl harness_call_x64
+harness_call_x64:
+    pushq %rbp
+    movq  %rsp, %rbp
+    pushq %rbx
+    pushq %rsi
+    pushq %rdi
+    pushq %r12
+    movq  %rcx, %r10
+    movq  %rdx, %rsi
+    movq  %r8, %rbx
+    movq  %r9, %r12
+    movq  %rbx, %rax
+    cmpq  $4, %rax
+    jae   1f
+    movq  $4, %rax
+1:
+    shlq  $3, %rax
+    addq  $15, %rax
+    subq  %rax, %rsp
+    andq  $-16, %rsp
+    xorq  %rcx, %rcx
+2:
+    cmpq  %rbx, %rcx
+    jae   3f
+    movq  (%rsi,%rcx,8), %rax
+    movq  %rax, (%rsp,%rcx,8)
+    incq  %rcx
+    jmp   2b
+3:
+    movq  0(%rsp), %rcx
+    movq  8(%rsp), %rdx
+    movq  16(%rsp), %r8
+    movq  24(%rsp), %r9
+    movq  %rcx, %xmm0
+    movq  %rdx, %xmm1
+    movq  %r8, %xmm2
+    movq  %r9, %xmm3
+    call  *%r10
+    movq  %rax, 0(%r12)
+    movq  %xmm0, 8(%r12)
+    leaq  -32(%rbp), %rsp
+    popq  %r12
+    popq  %rdi
+    popq  %rsi
+    popq  %rbx
+    popq  %rbp
+    ret
+)");
+#else
 // The trampoline pushes `count` words (the last one first, as stdcall wants),
 // calls the export, stores eax, edx and (for real results) st(0), and records
 // how many bytes the callee did not pop, then restores the stack itself so a
@@ -58,6 +122,7 @@ _harness_call_stdcall:
     popl  %ebp
     ret
 )");
+#endif
 
 Signature parse_signature(const char* text) {
   Signature signature;
@@ -97,9 +162,9 @@ Arg arg_int64(int64_t value) { return Arg{static_cast<uint64_t>(value), true}; }
 
 double CallResult::as_number(char result) const {
   switch (result) {
-    case 'i': return static_cast<double>(static_cast<int32_t>(eax));
-    case 'h': return static_cast<double>(eax);
-    case 'l': return static_cast<double>(static_cast<int64_t>((uint64_t{edx} << 32) | eax));
+    case 'i': return static_cast<double>(static_cast<int32_t>(value));
+    case 'h': return static_cast<double>(static_cast<uintptr_t>(value));
+    case 'l': return static_cast<double>(static_cast<int64_t>(value));
     case 'f':
     case 'd': return real;
     default: return 0.0;
@@ -116,25 +181,40 @@ FARPROC export_address(const char* name) {
 }
 
 CallResult call_export(const char* name, char result_kind, const std::vector<Arg>& args) {
-  std::vector<uint32_t> words;
-  for (const Arg& arg : args) {
-    words.push_back(static_cast<uint32_t>(arg.bits));
-    if (arg.wide) words.push_back(static_cast<uint32_t>(arg.bits >> 32));
-  }
   CallResult result;
   const FARPROC function = export_address(name);
   if (function == nullptr) {
     ADD_FAILURE() << name << " is not exported";
     return result;
   }
-  RawOutcome raw{};
   const bool real = result_kind == 'f' || result_kind == 'd';
+#if defined(__x86_64__)
+  std::vector<uint64_t> slots;
+  for (const Arg& arg : args) slots.push_back(arg.bits);
+  RawOutcome raw{};
+  harness_call_x64(reinterpret_cast<const void*>(function), slots.data(), slots.size(), &raw);
+  result.value = raw.rax;
+  if (result_kind == 'f') {
+    float single = 0.0f;
+    const uint32_t low = static_cast<uint32_t>(raw.xmm0);
+    std::memcpy(&single, &low, sizeof(single));
+    result.real = single;
+  } else if (real) {
+    std::memcpy(&result.real, &raw.xmm0, sizeof(result.real));
+  }
+#else
+  std::vector<uint32_t> words;
+  for (const Arg& arg : args) {
+    words.push_back(static_cast<uint32_t>(arg.bits));
+    if (arg.wide) words.push_back(static_cast<uint32_t>(arg.bits >> 32));
+  }
+  RawOutcome raw{};
   harness_call_stdcall(reinterpret_cast<const void*>(function), words.data(), static_cast<uint32_t>(words.size()),
                        &raw, real ? 1u : 0u);
-  result.eax = raw.eax;
-  result.edx = raw.edx;
+  result.value = (uint64_t{raw.edx} << 32) | raw.eax;
   result.real = raw.st0;
   result.unpopped = raw.unpopped;
+#endif
   return result;
 }
 

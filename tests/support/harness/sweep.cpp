@@ -1,4 +1,4 @@
-#include "tests/win/harness/sweep.h"
+#include "tests/support/harness/sweep.h"
 
 #include <gtest/gtest.h>
 

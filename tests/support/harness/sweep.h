@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/win/harness/caller.h"
+#include "tests/support/harness/caller.h"
 
 namespace harness {
 

@@ -2,7 +2,7 @@
 // A library window made through the exports for one test, closed at its end.
 #include <windows.h>
 
-#include "tests/win/harness/caller.h"
+#include "tests/support/harness/caller.h"
 
 namespace harness {
 

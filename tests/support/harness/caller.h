@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/win/harness/signatures.h"
+#include "tests/support/harness/signatures.h"
 
 namespace harness {
 
@@ -27,7 +27,8 @@ struct Signature {
 
 Signature parse_signature(const char* text);
 
-// A stack slot's worth of argument: 4 bytes, or 8 for 'd' and 'l'.
+// One argument: on 32-bit Windows a stack slot of 4 bytes, or 8 for 'd' and
+// 'l'; on x64 always one 8-byte slot (register or stack).
 struct Arg {
   uint64_t bits = 0;
   bool wide = false;
@@ -40,10 +41,9 @@ Arg arg_double(double value);
 Arg arg_int64(int64_t value);
 
 struct CallResult {
-  uint32_t eax = 0;
-  uint32_t edx = 0;
-  double real = 0.0;       // st(0) for float and double results
-  int32_t unpopped = 0;    // bytes the callee left on the stack (0 when the row is right)
+  uint64_t value = 0;      // edx:eax on 32-bit Windows, rax on x64
+  double real = 0.0;       // st(0) or xmm0 for float and double results
+  int32_t unpopped = 0;    // bytes a stdcall callee left on the stack (0 when the row is right)
   // The result as a number of the signature's result type.
   double as_number(char result) const;
 };

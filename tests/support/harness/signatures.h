@@ -1,0 +1,52 @@
+#pragma once
+// The signature of every export, as a script's DllCall sees it. One row per
+// export; each family keeps its rows in a file of its own under signatures/.
+// The harness calls the exports through these rows only, so a row that is
+// wrong shows up as a stack that does not balance.
+//
+// Signature: "<result>:<parameters>", one letter per parameter, each letter
+// optionally followed by a text limit (digits) and a harmless value in braces
+// that the sweep passes while it varies the other parameters.
+//
+//   results     i int   h window handle   f float   d double   l 64-bit   v none
+//   parameters  h window handle (looked up)      w any window handle, not looked up
+//               i int      u unsigned (ARGB)     f float     d double    l 64-bit
+//               e element id: a number in braces, or {grid}; the sweep
+//                 otherwise passes a new panel of its window
+//               c script callback (stdcall); digits = its argument slots
+//               x pointer-sized value
+//               s text, required (NULL gives code 4); digits = limit in UTF-16
+//                 units (one more gives code 9)
+//               o text, optional (NULL = empty); digits = limit as for s
+//               b output buffer of UTF-16 units, always followed by
+//               n its capacity
+//               p output pointer, required (NULL gives code 4)
+//               q output pointer, optional (NULL is skipped)
+//
+// Traits tell the sweep what it may not assume.
+#include <cstdint>
+
+namespace harness {
+
+enum Trait : unsigned {
+  kNone = 0,
+  kNoLookup = 1u << 0,     // never looks a window up (no codes 1 and 3 from the lookup)
+  kAnyThread = 1u << 1,    // works on any thread
+  kSetsNothing = 1u << 2,  // leaves the last error as it was
+  kNotSwept = 1u << 3,     // blocks, shows system UI or ends the library: called only by its own tests
+  kDestroys = 1u << 4,     // destroys or closes its window: swept only with handles that are not windows
+};
+
+struct ExportSignature {
+  const char* name;
+  const char* signature;
+  double failure;  // the result that means failure (as a number of the result type)
+  unsigned traits;
+};
+
+// One file of rows per export family, in any order; a new family adds its file here.
+inline constexpr ExportSignature kSignatures[] = {
+#include "tests/support/harness/signatures/core.inc"
+};
+
+}  // namespace harness

@@ -1,0 +1,74 @@
+// What a script host relies on at the binary level, beyond the export names:
+// every export pops exactly the argument bytes its signature row says (stdcall
+// on 32-bit Windows), and float, double and 64-bit results come back where a
+// caller reads them (st(0), edx:eax). This program starts no thread of its own:
+// it must also run where 32-bit programs go through a user-mode emulator.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/harness/caller.h"
+#include "tests/support/harness/sweep.h"
+#include "tests/support/harness/window_fixture.h"
+
+namespace {
+
+using namespace harness;
+
+TEST(CallingConvention, EveryRowBalancesTheStackWithHarmlessArguments) {
+  ScopedWindow window;
+  ASSERT_NE(window.get(), nullptr);
+  ArgumentStore store;
+  int element = static_cast<int>(
+      call("_UI_Panel", {arg_ptr(window.get()), arg_int(0), arg_int(0), arg_int(0), arg_int(100), arg_int(60)}));
+  ASSERT_GT(element, 0);
+  for (const ExportSignature& row : kSignatures) {
+    if (row.traits & (kNotSwept | kDestroys)) continue;
+    const Signature signature = parse_signature(row.signature);
+    const CallResult result = call_export(row.name, signature.result, harmless_args(signature, window.get(), store, element));
+    EXPECT_EQ(result.unpopped, 0) << row.name << ": the stack did not balance";
+    if (signature.result == 'f' || signature.result == 'd') {
+      EXPECT_FALSE(std::isnan(result.real)) << row.name << ": no real result where the caller reads it";
+    }
+    // A row may have removed or reshaped the element: later rows get a new one.
+    if (call("_UI_IsVisible", {arg_ptr(window.get()), arg_int(element)}) == 0 && last_error() == 2) {
+      element = static_cast<int>(
+          call("_UI_Panel", {arg_ptr(window.get()), arg_int(0), arg_int(0), arg_int(0), arg_int(100), arg_int(60)}));
+    }
+  }
+  // After hundreds of calls the floating-point state is intact: a callee that
+  // left or took an x87 register would show here as a wrong sum or a NaN.
+  volatile double a = 0.1, b = 0.2;
+  EXPECT_DOUBLE_EQ(a + b, 0.30000000000000004);
+  EXPECT_EQ(call("_UI_IsAlive", {arg_ptr(window.get())}), 1);
+}
+
+// Exports with float, double or 64-bit results, each with arguments that give
+// a known answer. Families with such results add their rows here.
+struct WideResult {
+  const char* name;
+  std::function<std::vector<Arg>(HWND)> args;
+  double expected;
+};
+
+TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
+  ScopedWindow window;
+  ASSERT_NE(window.get(), nullptr);
+  const std::vector<WideResult> cases = {
+      {"_UI_GetDpiScale", [](HWND w) { return std::vector<Arg>{arg_ptr(w)}; }, 1.0},
+      {"_UI_GetDpiScale", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle())}; }, 1.0},
+      {"_UI_GetPaintMs", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle())}; }, 0.0},
+  };
+  for (const WideResult& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (int repeat = 0; repeat < 16; ++repeat) {
+      EXPECT_EQ(call(row.name, row.args(window.get())), row.expected);
+    }
+  }
+}
+
+}  // namespace
