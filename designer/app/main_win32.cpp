@@ -3,6 +3,8 @@
 // the library's message loop runs until the last library window is gone.
 #include <windows.h>
 
+#include "src/core/wiring/runtime_wiring.h"
+
 HWND KivImpl_UI_WindowCreateEx(const wchar_t* title, int x, int y, int w, int h, int flags);
 int KivImpl_UI_WindowShow(HWND window);
 int KivImpl_UI_Run();
@@ -17,6 +19,7 @@ constexpr int kMainWindowHeight = 760;
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  mui::wire_runtime();
   const wchar_t* title = L"KIV 设计器 — 0.9.0 Beta";
   HWND main_window = KivImpl_UI_WindowCreateEx(title, 100, 100, kMainWindowWidth, kMainWindowHeight,
                                                kMainWindowFlags);

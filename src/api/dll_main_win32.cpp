@@ -6,8 +6,12 @@
 #include <windows.h>
 
 #include "src/core/loop/startup.h"
+#include "src/core/wiring/runtime_wiring.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) mui::set_dpi_awareness_at_load();
+  if (reason == DLL_PROCESS_ATTACH) {
+    mui::wire_runtime();
+    mui::set_dpi_awareness_at_load();
+  }
   return TRUE;
 }

@@ -3,8 +3,8 @@
 namespace mui {
 
 ServiceHooks& service_hooks() {
-  // Filled by the services' static initialisers; a function-local object so
-  // that it exists before any of them runs.
+  // Filled by wire_runtime; a function-local object so that it exists before
+  // the first call.
   static ServiceHooks hooks;
   return hooks;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Seams through which the window host reaches services that live elsewhere in
 // the library: background tasks, image loading, media events, UI Automation,
-// the text editors, in-window notifications and web views. Each service fills
-// its slots when it loads (a static initialiser of its own source); a slot that
-// is still empty means the service is not built in, and the host does without.
+// the text editors, in-window notifications and web views. Every slot is filled
+// by wire_runtime (src/core/wiring); a slot that is still empty means the
+// service is not built in, and the host does without.
 #include <windows.h>
 
 #include <cstdint>

@@ -87,11 +87,9 @@ LRESULT CALLBACK task_window_proc(HWND handle, UINT message, WPARAM wparam, LPAR
   return DefWindowProcW(handle, message, wparam, lparam);
 }
 
-struct InstallTaskWindowHook {
-  InstallTaskWindowHook() { window_hooks().ensure_task_window = ensure_task_window; }
-} install_task_window_hook_at_load;
-
 }  // namespace
+
+void install_task_window_hook() { window_hooks().ensure_task_window = ensure_task_window; }
 
 HWND get_or_create_task_window() {
   if (HWND existing = g_task_window.load()) return existing;

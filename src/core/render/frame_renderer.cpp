@@ -169,24 +169,22 @@ bool collect_webview_hook(Element& root, Rect* out) {
   return found;
 }
 
-struct InstallRenderHooks {
-  InstallRenderHooks() {
-    WindowHooks& hooks = window_hooks();
-    hooks.ensure_graphics_factories = &ensure_factories_hook;
-    hooks.make_measurer = &make_measurer_hook;
-    hooks.render_frame = &render_frame;
-    hooks.release_graphics = &release_graphics_hook;
-    hooks.drop_dpi_resources = &drop_dpi_resources_hook;
-    hooks.resize_surfaces = &resize_render_target;
-    hooks.make_title_bar = &make_title_bar;
-    service_hooks().release_graphics = &release_graphics_factories;
-    service_hooks().title_bar_button_at = &title_bar_button_at;
-    service_hooks().collect_webview_rect = &collect_webview_hook;
-    install_element_painter();
-  }
-} install_render_hooks_at_load;
-
 }  // namespace
+
+void install_render_hooks() {
+  WindowHooks& hooks = window_hooks();
+  hooks.ensure_graphics_factories = &ensure_factories_hook;
+  hooks.make_measurer = &make_measurer_hook;
+  hooks.render_frame = &render_frame;
+  hooks.release_graphics = &release_graphics_hook;
+  hooks.drop_dpi_resources = &drop_dpi_resources_hook;
+  hooks.resize_surfaces = &resize_render_target;
+  hooks.make_title_bar = &make_title_bar;
+  service_hooks().release_graphics = &release_graphics_factories;
+  service_hooks().title_bar_button_at = &title_bar_button_at;
+  service_hooks().collect_webview_rect = &collect_webview_hook;
+  install_element_painter();
+}
 
 WindowRenderState::WindowRenderState() = default;
 WindowRenderState::~WindowRenderState() {

@@ -61,7 +61,7 @@ Rect perf_hud_rect(Window& window, RenderContext& ctx, const Theme& theme);
 void collect_webview_rect(Element& element, Rect* out, bool* found);
 
 // The in-window notification stack, drawn above the tree, the overlays and
-// the tooltip. The notification widget fills these when it loads.
+// the tooltip. The notification widget fills these (through wire_runtime).
 struct NotificationLayer {
   void (*paint)(Window& window, RenderContext& ctx, const Theme& theme) = nullptr;
   // The stack's current rectangle; false when nothing is shown.

@@ -1,7 +1,7 @@
 #pragma once
 // What text handling reads from the system: the user's default locale name and
 // the combining-mark classes of Basic Multilingual Plane characters. The
-// Windows runtime installs its reader at load time; elsewhere, and until then,
+// Windows runtime installs its reader when it is wired; elsewhere, and until then,
 // a stand-in answers with no default locale and a built-in mark table.
 #include <cstdint>
 #include <string>

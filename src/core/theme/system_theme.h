@@ -1,7 +1,7 @@
 #pragma once
 // What the theme reads from the system: the light/dark application setting, the
 // high-contrast state with its colours, and the system version (for the font).
-// The Windows runtime installs its reader at load time; elsewhere, and until
+// The Windows runtime installs its reader when it is wired; elsewhere, and until
 // then, a stand-in answers as a light system without high contrast would.
 #include <cstdint>
 

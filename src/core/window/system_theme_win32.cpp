@@ -102,21 +102,14 @@ class Win32SystemText final : public SystemTextSource {
 const Win32SystemTheme system_theme;
 const Win32SystemText system_text;
 
-// The runtime answers from the system as soon as it is loaded.
-struct InstallSystemSources {
-  InstallSystemSources() {
-    set_system_theme_source(&system_theme);
-    set_system_text_source(&system_text);
-  }
-  ~InstallSystemSources() {
-    set_system_theme_source(nullptr);
-    set_system_text_source(nullptr);
-  }
-} install_system_sources;
+}  // namespace
+
+void install_system_sources() {
+  set_system_theme_source(&system_theme);
+  set_system_text_source(&system_text);
+}
 
 static_assert(C3_NONSPACING == kMarkNonspacing && C3_DIACRITIC == kMarkDiacritic && C3_VOWELMARK == kMarkVowel);
-
-}  // namespace
 
 bool set_dark_title_bar(HWND window, bool dark) {
   if (window == nullptr) return false;

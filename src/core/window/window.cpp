@@ -65,9 +65,6 @@ class WindowServicesImpl final : public WindowServices {
 };
 WindowServicesImpl g_window_services;
 
-struct InstallWindowServices {
-  InstallWindowServices() { install_window_services(); }
-} install_window_services_at_load;
 
 HINSTANCE library_instance() {
   HMODULE module = nullptr;

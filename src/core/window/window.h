@@ -54,9 +54,9 @@ struct HotkeyRecord {
   std::function<void(int key, int modifiers)> callback;
 };
 
-// Entry points that the renderer and the window procedure install when the
-// library loads (static initialisers of their own sources), so that window
-// creation, teardown and layout reach them without a link-time dependency.
+// Entry points of the renderer and the window procedure, installed by
+// wire_runtime (src/core/wiring), so that window creation, teardown and
+// layout reach them without a link-time dependency.
 // Every hook may be missing; the window then does without (no title bar, no
 // frame, a measurer that measures nothing, the class's fallback procedure).
 struct WindowHooks {

@@ -548,15 +548,17 @@ LRESULT window_proc_impl(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
   }
 }
 
-struct InstallWindowProcedure {
-  InstallWindowProcedure() {
-    WindowHooks& hooks = window_hooks();
-    hooks.window_proc = window_proc;
-    hooks.forget_element = forget_timed_element;
-    hooks.update_animation_timer = update_animation_timer;
-    hooks.release_window_state = release_window_timers;
-  }
-} install_window_procedure_at_load;
+}  // namespace
+
+void install_window_procedure() {
+  WindowHooks& hooks = window_hooks();
+  hooks.window_proc = window_proc;
+  hooks.forget_element = forget_timed_element;
+  hooks.update_animation_timer = update_animation_timer;
+  hooks.release_window_state = release_window_timers;
+}
+
+namespace {
 
 }  // namespace
 

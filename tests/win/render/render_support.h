@@ -21,6 +21,7 @@
 #include "src/core/render/graphics_devices.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
+#include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window_proc.h"
 
 namespace render_test {
@@ -116,8 +117,8 @@ struct TestWindow {
   std::unique_ptr<mui::Window> window;
 
   explicit TestWindow(int flags = 0x0200, int w = 480, int h = 320, const wchar_t* title = L"Render") {
-    // Naming the class procedure links it in (the DLL links the runtime whole,
-    // a test program only what it names), so messages reach it as in the DLL.
+    // The runtime wired as in the DLL, so messages reach the class procedure.
+    mui::wire_runtime();
     if (mui::window_hooks().window_proc != &mui::window_proc) ADD_FAILURE() << "window procedure not installed";
     window = std::make_unique<mui::Window>();
     if (!window->create(title, -1, -1, w, h, flags)) window.reset();
