@@ -452,7 +452,9 @@ private:
         key("events");
         json_.StartObject();
         for (const auto& [event, handler] : node.events) {
-            if (!isValidEventKey(event) || !isHandlerText(handler)) return false;
+            // The reader takes an empty handler (validation then refuses it);
+            // the writer never produces one.
+            if (!isValidEventKey(event) || handler.empty() || !isHandlerText(handler)) return false;
             key(event);
             json_.String(handler.data(), static_cast<rapidjson::SizeType>(handler.size()));
         }

@@ -65,9 +65,8 @@ bool checkEvents(const DesignNode& node, const WidgetDef& def, std::string* mess
   for (const auto& [event, handler] : node.events) {
     if (std::find(def.events.begin(), def.events.end(), event) == def.events.end())
       return fail(message, "Unknown event '" + event + "' on widget " + node.type + ".");
-    // An empty handler binds nothing. The design file keeps such entries and
-    // the script generator skips them, so they are accepted here.
-    if (handler.empty()) continue;
+    // An event without a handler is never bound: the editor erases the entry
+    // instead, so an empty name can only come from a file and is refused.
     if (!isValidHandlerName(handler, false) || handler.size() > kMaxHandlerBytes)
       return fail(message, "Invalid event handler on widget " + node.type + ".");
   }

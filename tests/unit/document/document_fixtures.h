@@ -129,7 +129,6 @@ inline Document richDocument() {
     number->props.set("denormal", 5e-324);
     number->props.set("precision", int64_t{INT64_MIN});
     number->props.set("limit", int64_t{INT64_MAX});
-    number->events["change"] = "";
     number->events["value"] = "_OnValue2";
 
     DesignNode* split = add(*main, node("SplitPane", uid++));

@@ -11,6 +11,8 @@
 
 #include "designer/document/document_file.h"
 #include "designer/document/document_json.h"
+#include "designer/document/validation/document_validation.h"
+#include "catalog_fixtures.h"
 #include "document_fixtures.h"
 
 namespace kiv::designer {
@@ -92,6 +94,20 @@ TEST(DocumentJson, RichDocumentRoundTripsToTheGoldenBytes) {
     EXPECT_TRUE(std::signbit(number->props.getDouble("neg_zero", 1.0)));
     EXPECT_EQ(number->props.getDouble("denormal", 0), 5e-324);
     EXPECT_EQ(number->props.getDouble("max", 0), DBL_MAX);
+}
+
+// A file may bind an event to an empty name: the reader takes it as text, and
+// validation after reading refuses it, so nothing is generated from it.
+TEST(DocumentJson, AnEmptyHandlerIsReadThenRefusedByValidation) {
+    Document bound = fixtures::validDocument();
+    bound.findNodeByUid(2)->events["click"] = "OnOk";
+    std::string message;
+    ASSERT_TRUE(validateDocumentForGenerate(bound, &message)) << message;
+    const std::string text = replaced(encodeOrDie(bound), R"("click": "OnOk")", R"("click": "")");
+    Document doc;
+    ASSERT_TRUE(decodeDocumentJson(text, doc, &message)) << message;
+    EXPECT_FALSE(validateDocumentForGenerate(doc, &message));
+    EXPECT_EQ(message, "Invalid event handler on widget Button.");
 }
 
 TEST(DocumentJson, TextFormOfValues) {
@@ -365,6 +381,8 @@ TEST(DocumentJson, WriterRefusesWhatTheReaderRefuses) {
         {"property tag 7", [](Document& d) { d.surfaces[0].tree->props["odd"].tag = 7; },
          "The main design surface is invalid."},
         {"handler not an identifier", [](Document& d) { d.surfaces[0].tree->events["click"] = "a b"; },
+         "The main design surface is invalid."},
+        {"empty handler", [](Document& d) { d.surfaces[0].tree->events["close"] = ""; },
          "The main design surface is invalid."},
         {"bad event name", [](Document& d) { d.surfaces[0].tree->events["on click"] = "f"; },
          "The main design surface is invalid."},

@@ -213,8 +213,7 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
       {"handler of 129 bytes", [](Document& d) { button(d).events["click"] = std::string(129, 'h'); },
        "Invalid event handler on widget Button."},
       {"handler of 128 bytes", [](Document& d) { button(d).events["click"] = std::string(128, 'h'); }, ""},
-      // The design file keeps an event entry without a handler; it binds nothing.
-      {"empty handler", [](Document& d) { button(d).events["click"] = ""; }, ""},
+      {"empty handler", [](Document& d) { button(d).events["click"] = ""; }, "Invalid event handler on widget Button."},
       {"text of exactly 1 MiB", [](Document& d) { button(d).props.set("text", PropValue(std::string(1048576, 'x'))); },
        ""},
       {"widget rule", [](Document& d) { addNode(d, panel(d), "Rate")->props.set("value", PropValue(int64_t{6})); },
@@ -319,7 +318,7 @@ TEST(DocumentValidation, ForGenerateAndSingleWindows) {
 // the writer and the reader both run it.
 TEST(DocumentValidation, AcceptsWhatTheFileFormatRoundTrips) {
   Document doc = makeSampleDocument();
-  button(doc).events["click"] = "";  // an event entry without a handler
+  button(doc).events["click"] = "OnClick";
   button(doc).name = "btnOk";
   findByType(doc, "Text")->fgColor = static_cast<int32_t>(0xFF102030u);
   root(doc).props.set("title", PropValue("标题 \x1F"));
