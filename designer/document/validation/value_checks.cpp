@@ -54,6 +54,49 @@ bool startsWithObjectPrefix(std::string_view text, std::size_t pos, bool allowEs
   return encodedCharAt(text, pos, allowEscape, isSeparator) != 0;
 }
 
+// True when a path component names a device rather than a file: the system
+// maps CON, PRN, AUX, NUL, COM0-COM9 and LPT0-LPT9 (also with superscript
+// digits), CONIN$ and CONOUT$ to devices in every folder, whatever extension
+// follows and with trailing blanks or dots ignored ("nul.mp4", "CON .txt").
+bool isReservedDeviceName(std::string_view component) {
+  std::string_view base = component.substr(0, component.find('.'));
+  while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.remove_suffix(1);
+  std::string lower(base);
+  for (char& c : lower) c = lowerAscii(c);
+  for (std::string_view name : {"con", "prn", "aux", "nul", "conin$", "conout$"})
+    if (lower == name) return true;
+  if (lower.size() < 4 || (lower.compare(0, 3, "com") != 0 && lower.compare(0, 3, "lpt") != 0)) return false;
+  const std::string_view digit = std::string_view(lower).substr(3);
+  // A digit, or the UTF-8 form of superscript one, two or three.
+  return (digit.size() == 1 && isAsciiDigit(static_cast<unsigned char>(digit[0]))) || digit == "\xC2\xB9" ||
+         digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
+// True when any component of a local path (split at both separators) names a
+// device. With `escaped`, %XX escapes are decoded first, as a file address is.
+bool namesReservedDevice(std::string_view path, bool escaped) {
+  std::string decoded;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (escaped && path[i] == '%' && i + 2 < path.size() && hexValue(path[i + 1]) >= 0 && hexValue(path[i + 2]) >= 0) {
+      decoded.push_back(static_cast<char>(hexValue(path[i + 1]) * 16 + hexValue(path[i + 2])));
+      i += 2;
+    } else {
+      decoded.push_back(path[i]);
+    }
+  }
+  std::size_t start = 0;
+  while (start <= decoded.size()) {
+    std::size_t end = decoded.find_first_of("/\\", start);
+    if (end == std::string::npos) end = decoded.size();
+    std::string_view component = std::string_view(decoded).substr(start, end - start);
+    // A drive letter ("C:", "C:nul") is not part of the name.
+    if (start == 0 && component.size() >= 2 && component[1] == ':') component.remove_prefix(2);
+    if (isReservedDeviceName(component)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 int daysInMonth(int32_t year, int32_t month) {
   static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2) {
@@ -148,13 +191,15 @@ bool isAllowedMediaSource(std::string_view text) {
     if (separators == 2 || separators >= 4) return false;
     // After the separators the address names a local path; a native object
     // prefix there would lead to a share or a device all the same.
-    return !(separators > 0 && startsWithObjectPrefix(text, pos, true));
+    if (separators > 0 && startsWithObjectPrefix(text, pos, true)) return false;
+    return !namesReservedDevice(text.substr(pos), true);
   }
   if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1])) return false;
   if (isSeparator(text[0]) && startsWithObjectPrefix(text, 1, false)) return false;
   const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return true;
-  return colon == 1 && isAsciiLetter(static_cast<unsigned char>(text[0]));
+  if (colon != std::string_view::npos && !(colon == 1 && isAsciiLetter(static_cast<unsigned char>(text[0]))))
+    return false;
+  return !namesReservedDevice(text, false);
 }
 
 bool parseDateYmd(std::string_view text, int32_t& year, int32_t& month, int32_t& day) {

@@ -131,6 +131,24 @@ TEST(ValueChecks, MediaSources) {
       {"file:/?" "?/UNC/host/share/a.mp4", false},
       {"file:///%3F%3f/UNC/host/a.mp4", false},
       {"\\?\\a.mp4", true},  // a single '?' is just an odd local name
+      // Reserved device names, in any folder and with any extension.
+      {"NUL", false},
+      {"con", false},
+      {"COM1", false},
+      {"lpt9.mp4", false},
+      {"C:\\x\\CON", false},
+      {"clips\\nul.mp4", false},
+      {"clips/Aux .mp4", false},
+      {"clips/prn./a.mp4", false},
+      {"CONOUT$", false},
+      {"COM\xC2\xB9.mp4", false},
+      {"file:///D:/nul.mp4", false},
+      {"file:///D:/%6Eul.mp4", false},
+      {"clips/console.mp4", true},
+      {"clips/nul_a.mp4", true},
+      {"COM10.mp4", true},
+      {"clips/a.con", true},
+      {"C:nul", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isAllowedMediaSource(c.text), c.allowed) << c.text;
 }
