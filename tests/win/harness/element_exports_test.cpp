@@ -154,9 +154,11 @@ TEST(ElementExports, MeasuringText) {
   EXPECT_GT(height, 0);
   const int one_line = height;
   // Wrapped at a width below the natural one: that width, more lines.
-  ASSERT_EQ(call_int("_UI_MeasureText", {w, arg_ptr(L"Measure me"), arg_double(0.0), arg_int(width / 2),
+  const int limit = width / 2;
+  ASSERT_EQ(call_int("_UI_MeasureText", {w, arg_ptr(L"Measure me"), arg_double(0.0), arg_int(limit),
                                          arg_ptr(&width), arg_ptr(&height)}),
             1);
+  EXPECT_EQ(width, limit);
   EXPECT_GT(height, one_line);
   struct Case {
     const char* what;

@@ -23,7 +23,8 @@ TEST(IconGlyphs, NamesBecomeGlyphsAndEverythingElseStays) {
 TEST(IconGlyphs, MonthHeaderFallsBackByLanguageWhenTheLocaleIsUnknown) {
   EXPECT_EQ(mui::format_year_month(L"zh-Nowhere-Invalid", 2024, 3), L"2024\u5E74" L"3\u6708");
   EXPECT_EQ(mui::format_year_month(L"xx-Nowhere-Invalid", 2024, 3), L"2024-03");
-  EXPECT_FALSE(mui::format_year_month(L"en-US", 2024, 3).empty());
+  // A locale the system knows formats with its own year-month pattern.
+  EXPECT_EQ(mui::format_year_month(L"en-US", 2024, 3), L"March 2024");
 }
 
 TEST(IconGlyphs, WeekStartsFollowTheLocale) {
