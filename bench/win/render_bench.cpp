@@ -1,28 +1,40 @@
 // Frame cost of a library window holding 1,000 mixed elements (labels,
 // button-like fills with text, plain, bordered, gradient, circular, elevated
 // and translucent panels), whole frames and one-element partial frames, beside
-// the same grid built from 1,000 system BUTTON and STATIC child controls
-// repainting in the same process. Both windows are shown and repainted through
-// the system's paint path (invalidate, then update); figures are per frame:
-// CPU time of the UI thread and of the whole process (the drawing library may
-// work on threads of its own) and wall time.
+// two peers in the same process: the same scene drawn by raw Direct2D calls
+// (the very primitives the library issues for it, with every resource made
+// once, into a frame bitmap copied to a flip swap chain as the library does:
+// the floor), and the same grid built from 1,000 system BUTTON and STATIC
+// child controls. Every window is shown and repainted through the system's
+// paint path (invalidate, then update); figures are per frame: CPU time of the
+// UI thread and of the whole process (the drawing library may work on threads
+// of its own) and wall time.
 //
 //   bench_render_bench.exe [whole frames] [partial frames]
 #include <windows.h>
+#include <d2d1_1.h>
+#include <d3d11.h>
+#include <dwrite.h>
+#include <dxgi1_2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "src/core/element/panel.h"
+#include "src/core/render/font_families.h"
+#include "src/core/render/graphics_devices.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
+#include "src/core/wiring/runtime_wiring.h"
 
 namespace {
 
@@ -204,21 +216,260 @@ HWND build_control_grid(std::vector<HWND>* children) {
   return host;
 }
 
+
+// ---- the raw Direct2D floor ------------------------------------------------------------
+
+template <class T>
+void release(T*& p) {
+  if (p != nullptr) p->Release();
+  p = nullptr;
+}
+
+D2D1_COLOR_F colour(uint32_t argb) {
+  return D2D1::ColorF(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                      ((argb >> 24) & 0xFF) / 255.0f);
+}
+
+// The colours, radius and font the library window draws with, copied once.
+struct RawLook {
+  uint32_t window_bg, text_primary, text_inverted, accent, border, elevated_bg;
+  float radius;
+  std::wstring family;
+};
+
+// One cell of the grid and what it draws: exactly the calls the library makes
+// for the same element (a panel draws no gradient or circle of its own).
+struct RawCell {
+  enum Kind { kText, kButton, kBordered, kNothing, kFill, kCard, kTranslucent } kind;
+  D2D1_RECT_F rect;
+  IDWriteTextLayout* layout = nullptr;
+};
+
+class RawScene {
+ public:
+  bool create(const RawLook& look, HWND window) {
+    look_ = look;
+    window_ = window;
+    const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0};
+    if (FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT, levels,
+                                 3, D3D11_SDK_VERSION, &d3d_, nullptr, nullptr)) &&
+        FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_WARP, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT, levels, 3,
+                                 D3D11_SDK_VERSION, &d3d_, nullptr, nullptr))) {
+      return false;
+    }
+    IDXGIDevice* dxgi = nullptr;
+    IDXGIAdapter* adapter = nullptr;
+    IDXGIFactory2* factory = nullptr;
+    bool ok = SUCCEEDED(d3d_->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgi))) &&
+              SUCCEEDED(dxgi->GetAdapter(&adapter)) &&
+              SUCCEEDED(adapter->GetParent(__uuidof(IDXGIFactory2), reinterpret_cast<void**>(&factory)));
+    DXGI_SWAP_CHAIN_DESC1 desc{};
+    desc.Width = kWindowW;
+    desc.Height = kWindowH;
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = 2;
+    desc.Scaling = DXGI_SCALING_STRETCH;
+    desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
+    desc.AlphaMode = DXGI_ALPHA_MODE_IGNORE;
+    ok = ok && SUCCEEDED(factory->CreateSwapChainForHwnd(d3d_, window, &desc, nullptr, nullptr, &swap_chain_));
+    D2D1_FACTORY_OPTIONS options{};
+    ok = ok && SUCCEEDED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory1), &options,
+                                           reinterpret_cast<void**>(&d2d_)));
+    ok = ok && SUCCEEDED(d2d_->CreateDevice(dxgi, &device_)) &&
+         SUCCEEDED(device_->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &dc_));
+    if (dxgi) dxgi->Release();
+    if (adapter) adapter->Release();
+    if (factory) factory->Release();
+    if (!ok) return false;
+    dc_->SetDpi(96.0f, 96.0f);
+    IDXGISurface* surface = nullptr;
+    ok = SUCCEEDED(swap_chain_->GetBuffer(0, __uuidof(IDXGISurface), reinterpret_cast<void**>(&surface)));
+    const D2D1_BITMAP_PROPERTIES1 back_props = D2D1::BitmapProperties1(
+        D2D1_BITMAP_OPTIONS_TARGET | D2D1_BITMAP_OPTIONS_CANNOT_DRAW,
+        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f, 96.0f);
+    ok = ok && SUCCEEDED(dc_->CreateBitmapFromDxgiSurface(surface, &back_props, &back_));
+    if (surface) surface->Release();
+    const D2D1_BITMAP_PROPERTIES1 frame_props = D2D1::BitmapProperties1(
+        D2D1_BITMAP_OPTIONS_TARGET, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED),
+        96.0f, 96.0f);
+    ok = ok && SUCCEEDED(dc_->CreateBitmap(D2D1::SizeU(kWindowW, kWindowH), nullptr, 0, &frame_props, &frame_));
+    ok = ok && SUCCEEDED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
+                                             reinterpret_cast<IUnknown**>(&dwrite_)));
+    ok = ok && SUCCEEDED(dwrite_->CreateTextFormat(look_.family.c_str(), nullptr, DWRITE_FONT_WEIGHT_NORMAL,
+                                                   DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, 11.0f, L"",
+                                                   &format_));
+    if (!ok) return false;
+    format_->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
+    format_->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);
+    format_->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
+    IDWriteInlineObject* ellipsis = nullptr;
+    if (SUCCEEDED(dwrite_->CreateEllipsisTrimmingSign(format_, &ellipsis))) {
+      DWRITE_TRIMMING trimming{DWRITE_TRIMMING_GRANULARITY_CHARACTER, 0, 0};
+      format_->SetTrimming(&trimming, ellipsis);
+      ellipsis->Release();
+    }
+    for (uint32_t c : {look_.text_primary, look_.text_inverted, look_.accent, look_.border, look_.elevated_bg,
+                       0xFFE0A040u, 0xFF20A040u}) {
+      brush(c);
+    }
+    build_cells();
+    return true;
+  }
+
+  ~RawScene() {
+    for (RawCell& cell : cells_) release(cell.layout);
+    for (auto& [argb, b] : brushes_) b->Release();
+    release(format_);
+    release(dwrite_);
+    release(frame_);
+    release(back_);
+    release(dc_);
+    release(device_);
+    release(d2d_);
+    release(swap_chain_);
+    release(d3d_);
+  }
+
+  void draw() {
+    dc_->SetTarget(frame_);
+    dc_->BeginDraw();
+    dc_->SetTransform(D2D1::IdentityMatrix());
+    dc_->Clear(colour(look_.window_bg));
+    const float r = look_.radius;
+    for (const RawCell& cell : cells_) {
+      switch (cell.kind) {
+        case RawCell::kText:
+          dc_->DrawTextLayout(D2D1::Point2F(cell.rect.left, cell.rect.top), cell.layout, brush(look_.text_primary),
+                              D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT);
+          break;
+        case RawCell::kButton:
+          dc_->FillRoundedRectangle(D2D1::RoundedRect(cell.rect, r, r), brush(look_.accent));
+          dc_->DrawTextLayout(D2D1::Point2F(cell.rect.left, cell.rect.top), cell.layout, brush(look_.text_inverted),
+                              D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT);
+          break;
+        case RawCell::kBordered: {
+          const D2D1_RECT_F in{cell.rect.left + 0.5f, cell.rect.top + 0.5f, cell.rect.right - 0.5f,
+                               cell.rect.bottom - 0.5f};
+          dc_->DrawRoundedRectangle(D2D1::RoundedRect(in, r, r), brush(look_.border), 1.0f);
+          break;
+        }
+        case RawCell::kNothing:
+          break;
+        case RawCell::kFill:
+          dc_->FillRoundedRectangle(D2D1::RoundedRect(cell.rect, r, r), brush(0xFFE0A040));
+          break;
+        case RawCell::kCard:
+          // The same soft shadow: rings of falling alpha under the card.
+          for (int i = 4; i >= 1; --i) {
+            const float t = static_cast<float>(i) / 4.0f;
+            const float d = t * 4.0f;
+            const float alpha = (1.0f - t) * (0x33 / 255.0f) * 0.16f;
+            if (alpha <= 0.003f) continue;
+            const uint32_t c = (static_cast<uint32_t>(alpha * 255.0f) << 24) | 0x1A2438;
+            const D2D1_RECT_F ring{cell.rect.left - d, cell.rect.top - d + 1.0f, cell.rect.right + d,
+                                   cell.rect.bottom + d + 1.0f};
+            dc_->FillRoundedRectangle(D2D1::RoundedRect(ring, r + d, r + d), brush(c));
+          }
+          dc_->FillRoundedRectangle(D2D1::RoundedRect(cell.rect, r, r), brush(look_.elevated_bg));
+          break;
+        case RawCell::kTranslucent:
+          dc_->PushLayer(D2D1::LayerParameters1(cell.rect, nullptr, D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+                                                D2D1::IdentityMatrix(), 0.8f, nullptr, D2D1_LAYER_OPTIONS1_NONE),
+                         nullptr);
+          dc_->FillRoundedRectangle(D2D1::RoundedRect(cell.rect, r, r), brush(0xFF20A040));
+          dc_->PopLayer();
+          break;
+      }
+    }
+    dc_->EndDraw();
+    back_->CopyFromBitmap(nullptr, frame_, nullptr);
+    swap_chain_->Present(1, 0);
+  }
+
+ private:
+  ID2D1SolidColorBrush* brush(uint32_t argb) {
+    auto it = brushes_.find(argb);
+    if (it != brushes_.end()) return it->second;
+    ID2D1SolidColorBrush* made = nullptr;
+    dc_->CreateSolidColorBrush(colour(argb), &made);
+    brushes_.emplace(argb, made);
+    return made;
+  }
+
+  void build_cells() {
+    for (int i = 0; i < kColumns * kRows; ++i) {
+      const float x = static_cast<float>(4 + (i % kColumns) * kCellW);
+      const float y = static_cast<float>(kTop + (i / kColumns) * kCellH);
+      RawCell cell{RawCell::kNothing, D2D1::RectF(x, y, x + kCellW - 4, y + kCellH - 4)};
+      switch (i % 10) {
+        case 0: case 1: case 2: cell.kind = RawCell::kText; break;
+        case 3: case 4: cell.kind = RawCell::kButton; break;
+        case 5: cell.kind = RawCell::kBordered; break;
+        case 6: cell.kind = RawCell::kNothing; break;
+        case 7: cell.kind = RawCell::kFill; break;
+        case 8: cell.kind = RawCell::kCard; break;
+        default: cell.kind = RawCell::kTranslucent; break;
+      }
+      if (cell.kind == RawCell::kText || cell.kind == RawCell::kButton) {
+        const std::wstring text = (cell.kind == RawCell::kText ? L"Item " : L"OK ") + std::to_wstring(i);
+        dwrite_->CreateTextLayout(text.c_str(), static_cast<UINT32>(text.size()), format_, kCellW - 4.0f,
+                                  kCellH - 4.0f, &cell.layout);
+      }
+      cells_.push_back(cell);
+    }
+  }
+
+  RawLook look_{};
+  HWND window_ = nullptr;
+  ID3D11Device* d3d_ = nullptr;
+  IDXGISwapChain1* swap_chain_ = nullptr;
+  ID2D1Factory1* d2d_ = nullptr;
+  ID2D1Device* device_ = nullptr;
+  ID2D1DeviceContext* dc_ = nullptr;
+  ID2D1Bitmap1* back_ = nullptr;
+  ID2D1Bitmap1* frame_ = nullptr;
+  IDWriteFactory* dwrite_ = nullptr;
+  IDWriteTextFormat* format_ = nullptr;
+  std::unordered_map<uint32_t, ID2D1SolidColorBrush*> brushes_;
+  std::vector<RawCell> cells_;
+};
+
+RawScene* g_raw_scene = nullptr;
+
+LRESULT CALLBACK raw_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    BeginPaint(handle, &paint);
+    if (g_raw_scene != nullptr) g_raw_scene->draw();
+    EndPaint(handle, &paint);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(handle, message, wparam, lparam);
+}
+
+HWND make_raw_window() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = raw_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"KivBenchRaw";
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, L"KivBenchRaw", L"Raw Direct2D", WS_POPUP, 0, 0, kWindowW, kWindowH, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int whole_frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
   const int partial_frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
 
-  // The class procedure and the frame renderer are linked in by naming them
-  // (the DLL links the whole runtime; a program only what it names).
-  if (mui::window_hooks().window_proc != &mui::window_proc || mui::window_hooks().render_frame != &mui::render_frame) {
-    std::fprintf(stderr, "the window procedure or the frame renderer is not installed\n");
-    return 1;
-  }
-  mui::install_window_services();
+  mui::wire_runtime();
   auto window = std::make_unique<mui::Window>();
-  if (!window->create(L"1,000 elements", 0, 0, kWindowW, kWindowH, 0x0200 | 0x0040)) {
+  if (!window->create(L"1,000 elements", 0, 0, kWindowW, kWindowH, 0x0200 | 0x0040 | 0x0010)) {
     std::fprintf(stderr, "window creation failed\n");
     return 1;
   }
@@ -269,7 +520,54 @@ int main(int argc, char** argv) {
   });
   print("1,000 BUTTON/STATIC controls, one repainted", controls_one, partial_frames);
 
-  std::printf("ratio whole frame (thread CPU): library / controls = %.2f\n",
+  // The floor: the same scene by raw Direct2D calls. The two are measured in
+  // alternating rounds, each window in front while it draws, and compared by
+  // their median round, so that a busy machine slows both alike.
+  RawLook look{window->theme.window_bg, window->theme.text_primary, window->theme.text_inverted,
+               window->theme.accent, window->theme.border, window->theme.elevated_bg, window->theme.radius,
+               mui::resolve_font_family(mui::dwrite_factory(), window->theme.font_family)};
+  HWND raw = make_raw_window();
+  RawScene scene;
+  Times raw_whole{};
+  Times library_whole{};
+  if (raw != nullptr && scene.create(look, raw)) {
+    g_raw_scene = &scene;
+    SetWindowPos(raw, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(raw);
+    drain();
+    constexpr int kRounds = 7;
+    const int per_round = std::max(1, whole_frames / kRounds);
+    std::vector<Times> library_rounds, raw_rounds;
+    for (int round = 0; round < kRounds; ++round) {
+      SetWindowPos(kiv, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+      drain();
+      library_rounds.push_back(measure(per_round, [&](int) {
+        RedrawWindow(kiv, nullptr, nullptr, RDW_INVALIDATE);
+        UpdateWindow(kiv);
+      }));
+      SetWindowPos(raw, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+      drain();
+      raw_rounds.push_back(measure(per_round, [&](int) {
+        RedrawWindow(raw, nullptr, nullptr, RDW_INVALIDATE);
+        UpdateWindow(raw);
+      }));
+    }
+    auto median = [](std::vector<Times> rounds) {
+      std::sort(rounds.begin(), rounds.end(), [](const Times& a, const Times& b) { return a.thread_ms < b.thread_ms; });
+      return rounds[rounds.size() / 2];
+    };
+    library_whole = median(library_rounds);
+    raw_whole = median(raw_rounds);
+    print("library, whole frame (median of 7 rounds)", library_whole, per_round * kRounds);
+    print("raw Direct2D, same scene (median of 7 rounds)", raw_whole, per_round * kRounds);
+    g_raw_scene = nullptr;
+  } else {
+    std::printf("raw Direct2D scene could not be made\n");
+  }
+  if (raw != nullptr) DestroyWindow(raw);
+
+  std::printf("ratio whole frame (thread CPU): library / raw Direct2D = %.2f, library / controls = %.2f\n",
+              raw_whole.thread_ms > 0 ? library_whole.thread_ms / raw_whole.thread_ms : 0.0,
               controls_whole.thread_ms > 0 ? whole.thread_ms / controls_whole.thread_ms : 0.0);
   DestroyWindow(host);
   window->destroy();
