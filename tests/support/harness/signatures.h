@@ -11,7 +11,9 @@
 //   results     i int   h window handle   f float   d double   l 64-bit   v none
 //   parameters  h window handle (looked up)      w any window handle, not looked up
 //               i int      u unsigned (ARGB)     f float     d double    l 64-bit
-//               e element id: a number in braces, or {grid}; the sweep
+//               e element id: a number in braces, {grid}, or the name of a
+//                 creator export ({_UI_Radio}: the sweep makes one with that
+//                 row's harmless arguments under the root); the sweep
 //                 otherwise passes a new panel of its window
 //               c script callback (stdcall); digits = its argument slots
 //               x pointer-sized value

@@ -34,7 +34,10 @@ long long default_number(const Param& param, long long otherwise) {
   return param.has_default ? std::strtoll(param.default_text.c_str(), nullptr, 10) : otherwise;
 }
 
-bool names_element_kind(const Param& param) { return param.kind == 'e' && param.default_text == "grid"; }
+// "e{grid}" asks for a grid, "e{_UI_Radio}" for an element made by that creator.
+bool names_element_kind(const Param& param) {
+  return param.kind == 'e' && (param.default_text == "grid" || param.default_text.rfind("_UI_", 0) == 0);
+}
 
 Arg harmless_arg(const Param& param, HWND window, int element, ArgumentStore& store) {
   switch (param.kind) {
@@ -207,22 +210,35 @@ void expect_lookup_failure(HWND handle, int code) {
 
 namespace {
 
-// A new element of the window for one row: a grid when the row's element
-// parameter asks for one, else a panel. Each row gets its own, so that a row
-// that removes or reshapes its element leaves the next row unaffected.
-int fresh_element(HWND window, const Signature& signature) {
-  bool grid = false;
+// A new element of the window for one row: the kind the row's element
+// parameter names (a grid, or what a creator export makes from its own
+// harmless arguments under the root), else a panel. Each row gets its own, so
+// that a row that removes or reshapes its element leaves the next row
+// unaffected.
+int fresh_element(HWND window, const Signature& signature, ArgumentStore& store) {
+  std::string kind;
   bool wanted = false;
   for (const Param& param : signature.params) {
     if (param.kind != 'e') continue;
     wanted = true;
-    grid = grid || names_element_kind(param);
+    if (kind.empty() && names_element_kind(param)) kind = param.default_text;
   }
   if (!wanted) return 0;
-  const int id = grid ? static_cast<int>(call("_UI_Grid", {arg_ptr(window), arg_int(0), arg_int(2), arg_int(0),
-                                                            arg_int(0), arg_int(100), arg_int(60)}))
-                      : static_cast<int>(call("_UI_Panel", {arg_ptr(window), arg_int(0), arg_int(0), arg_int(0),
-                                                             arg_int(100), arg_int(60)}));
+  int id = 0;
+  if (kind == "grid") {
+    id = static_cast<int>(call("_UI_Grid", {arg_ptr(window), arg_int(0), arg_int(2), arg_int(0), arg_int(0),
+                                            arg_int(100), arg_int(60)}));
+  } else if (!kind.empty()) {
+    const ExportSignature* creator = find_signature(kind.c_str());
+    if (creator == nullptr) {
+      ADD_FAILURE() << kind << " has no signature row";
+      return 0;
+    }
+    id = static_cast<int>(call(creator->name, harmless_args(parse_signature(creator->signature), window, store)));
+  } else {
+    id = static_cast<int>(call("_UI_Panel", {arg_ptr(window), arg_int(0), arg_int(0), arg_int(0), arg_int(100),
+                                             arg_int(60)}));
+  }
   EXPECT_GT(id, 0) << "the element the row works on";
   return id;
 }
@@ -234,7 +250,7 @@ void sweep_parameters(HWND window) {
   for (const ExportSignature& row : kSignatures) {
     if (!swept(row) || (row.traits & kDestroys)) continue;
     const Signature signature = parse_signature(row.signature);
-    const int element = fresh_element(window, signature);
+    const int element = fresh_element(window, signature, store);
     for (const Variant& variant : variants_of(signature, window, element, store)) {
       SCOPED_TRACE(testing::Message() << row.name << ", " << variant.what);
       prime_last_error();
