@@ -124,6 +124,10 @@ struct IdleCase {
   int quit_at;        // ends the loop with 1 on this call (0 = never)
   int want_calls;
   int want_exit;      // 1: the callback ended the loop; 99: the guard timer did
+  // Called once, then once more after each message: want_calls is the least
+  // (the guard's timer), and any other message the system sends meanwhile may
+  // add one call each, never more.
+  bool per_message = false;
 };
 const IdleCase* g_idle = nullptr;
 int g_idle_calls = 0;
@@ -136,6 +140,13 @@ int __stdcall idle_callback(HWND window) {
   return g_idle->returns;
 }
 
+// Messages the loop took off this thread's queue.
+int g_messages_taken = 0;
+LRESULT CALLBACK count_taken_messages(int code, WPARAM removal, LPARAM message) {
+  if (code == HC_ACTION && removal == PM_REMOVE) ++g_messages_taken;
+  return CallNextHookEx(nullptr, code, removal, message);
+}
+
 TEST(Loop, IdleCallbacksStopReArmAndBoundTheWait) {
   const IdleCase cases[] = {
       {"0 stops it", 0, false, false, 0, 1, 99},
@@ -143,7 +154,7 @@ TEST(Loop, IdleCallbacksStopReArmAndBoundTheWait) {
       {"removed inside: its value is ignored", 50, false, true, 0, 1, 99},
       {"set again inside: called again at once", 0, true, false, 5, 5, 1},
       {"a delay: called again without any message", 20, false, false, 5, 5, 1},
-      {"a huge delay is still a delay: called after the next message", 100000, false, false, 0, 2, 99},
+      {"a huge delay is still a delay: called after the next message", 100000, false, false, 0, 2, 99, true},
   };
   for (const IdleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,8 +163,16 @@ TEST(Loop, IdleCallbacksStopReArmAndBoundTheWait) {
     HWND window = script::create_window();
     start_guard(window, 300, 99);
     ASSERT_EQ(call<int>("_UI_OnIdle", window, &idle_callback), 1);
+    g_messages_taken = 0;
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &count_taken_messages, nullptr, GetCurrentThreadId());
     EXPECT_EQ(call<int>("_UI_Run"), c.want_exit);
-    EXPECT_EQ(g_idle_calls, c.want_calls);
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
+    if (c.per_message) {
+      EXPECT_GE(g_idle_calls, c.want_calls);
+      EXPECT_LE(g_idle_calls, 1 + g_messages_taken) << "called again without a message";
+    } else {
+      EXPECT_EQ(g_idle_calls, c.want_calls);
+    }
     call<int>("_UI_OnIdle", window, nullptr);
     call<int>("_UI_WindowClose", window);
     script::settle();
