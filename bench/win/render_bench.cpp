@@ -35,8 +35,14 @@
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
 #include "src/core/wiring/runtime_wiring.h"
+#include "bench/win/bench_timing.h"
 
 namespace {
+
+using bench::drain;
+using bench::measure;
+using bench::print;
+using bench::Times;
 
 constexpr int kColumns = 40;
 constexpr int kRows = 25;
@@ -68,60 +74,6 @@ class Card final : public mui::Element {
     ctx.fill_rounded_rect(bounds, theme.elevated_bg, theme.radius);
   }
 };
-
-struct Times {
-  double thread_ms = 0;
-  double process_ms = 0;
-  double wall_ms = 0;
-};
-
-double filetime_ms(const FILETIME& a, const FILETIME& b) {
-  ULARGE_INTEGER x, y;
-  x.LowPart = a.dwLowDateTime;
-  x.HighPart = a.dwHighDateTime;
-  y.LowPart = b.dwLowDateTime;
-  y.HighPart = b.dwHighDateTime;
-  return static_cast<double>(x.QuadPart + y.QuadPart) / 10000.0;  // 100 ns units
-}
-
-Times now() {
-  Times t;
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  t.thread_ms = filetime_ms(kernel, user);
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  t.process_ms = filetime_ms(kernel, user);
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  t.wall_ms = static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-  return t;
-}
-
-// Handles what is queued (other windows' paints, the system's own messages).
-void drain() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-// Runs `frame` n times and reports the cost per frame.
-template <class Frame>
-Times measure(int n, Frame&& frame) {
-  for (int i = 0; i < 5; ++i) frame(i);  // warm caches and drivers
-  drain();
-  const Times start = now();
-  for (int i = 0; i < n; ++i) frame(i);
-  const Times end = now();
-  return Times{(end.thread_ms - start.thread_ms) / n, (end.process_ms - start.process_ms) / n,
-               (end.wall_ms - start.wall_ms) / n};
-}
-
-void print(const char* what, const Times& t, int n) {
-  std::printf("%-46s %8.3f %9.3f %8.3f   (%d frames)\n", what, t.thread_ms, t.process_ms, t.wall_ms, n);
-}
 
 // ---- the library window ---------------------------------------------------------
 
@@ -485,7 +437,7 @@ int main(int argc, char** argv) {
   UpdateWindow(host);
   drain();
 
-  std::printf("%-46s %8s %9s %8s\n", "per frame, ms", "thread", "process", "wall");
+  std::printf("%-50s %9s %9s %9s\n", "per frame, ms", "thread", "process", "wall");
   // The library window in front while it is measured, the controls behind it and
   // then the other way round, so that each paints while fully visible.
   SetWindowPos(window->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);

@@ -37,6 +37,7 @@ enum Trait : unsigned {
   kSetsNothing = 1u << 2,  // leaves the last error as it was
   kNotSwept = 1u << 3,     // blocks, shows system UI or ends the library: called only by its own tests
   kDestroys = 1u << 4,     // destroys or closes its window: swept only with handles that are not windows
+  kFailureIsAnAnswer = 1u << 5,  // its failure value is also a valid answer (with code 0)
 };
 
 struct ExportSignature {
@@ -49,6 +50,7 @@ struct ExportSignature {
 // One file of rows per export family, in any order; a new family adds its file here.
 inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/core.inc"
+#include "tests/support/harness/signatures/tree.inc"
 };
 
 }  // namespace harness

@@ -261,7 +261,7 @@ void sweep_parameters(HWND window) {
       if (variant.code >= 0) {
         EXPECT_TRUE(failed) << "result " << result.as_number(signature.result);
         EXPECT_EQ(code, variant.code);
-      } else if (variant.failure_needs_code && failed && (row.traits & kSetsNothing) == 0) {
+      } else if (variant.failure_needs_code && failed && (row.traits & (kSetsNothing | kFailureIsAnAnswer)) == 0) {
         EXPECT_NE(code, 0) << "a failure without a code";
       }
       if (row.traits & kSetsNothing) {

@@ -58,10 +58,34 @@ struct WideResult {
 TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
   ScopedWindow window;
   ASSERT_NE(window.get(), nullptr);
+  // A tree with a top-level node 1 and its child 2: node ids come back as
+  // 64-bit results, -1 (all ones in both halves) or small ids (a zero high half).
+  const int tree = static_cast<int>(
+      call("_UI_Tree", {arg_ptr(window.get()), arg_int(0), arg_int(0), arg_int(0), arg_int(100), arg_int(60)}));
+  ASSERT_GT(tree, 0);
+  ASSERT_EQ(call("_UI_TreeAdd", {arg_ptr(window.get()), arg_int(tree), arg_int64(-1), arg_ptr(L"top")}), 1);
+  ASSERT_EQ(call("_UI_TreeAdd", {arg_ptr(window.get()), arg_int(tree), arg_int64(1), arg_ptr(L"child")}), 2);
+  auto tree_args = [tree](std::vector<Arg> rest) {
+    return [tree, rest](HWND w) {
+      std::vector<Arg> args{arg_ptr(w), arg_int(tree)};
+      args.insert(args.end(), rest.begin(), rest.end());
+      return args;
+    };
+  };
   const std::vector<WideResult> cases = {
       {"_UI_GetDpiScale", [](HWND w) { return std::vector<Arg>{arg_ptr(w)}; }, 1.0},
       {"_UI_GetDpiScale", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle())}; }, 1.0},
       {"_UI_GetPaintMs", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle())}; }, 0.0},
+      {"_UI_TreeGetNodeAt", tree_args({arg_int(1)}), 2.0},
+      {"_UI_TreeGetParent", tree_args({arg_int64(2)}), 1.0},
+      {"_UI_TreeGetParent", tree_args({arg_int64(1)}), -1.0},
+      {"_UI_TreeGetChildAt", tree_args({arg_int64(-1), arg_int(0)}), 1.0},
+      {"_UI_TreeFindText", tree_args({arg_ptr(L"CHILD"), arg_int(0), arg_int(0)}), 2.0},
+      {"_UI_TreeGetVisibleAt", tree_args({arg_int(1)}), 2.0},
+      {"_UI_TreeGetSelected", tree_args({}), -1.0},
+      {"_UI_TreeGetSelectedAt", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle()), arg_int(1), arg_int(0)}; },
+       -1.0},
+      {"_UI_TreeGetContextNode", tree_args({}), -1.0},
   };
   for (const WideResult& row : cases) {
     SCOPED_TRACE(row.name);

@@ -1,0 +1,69 @@
+#pragma once
+// Timing of the programs under bench/win: CPU time of the calling thread and
+// of the whole process (the drawing library may work on threads of its own)
+// and wall time, and the run of one measured step many times over.
+#include <windows.h>
+
+#include <cstdio>
+
+namespace bench {
+
+struct Times {
+  double thread_ms = 0;
+  double process_ms = 0;
+  double wall_ms = 0;
+};
+
+inline double filetime_ms(const FILETIME& a, const FILETIME& b) {
+  ULARGE_INTEGER x, y;
+  x.LowPart = a.dwLowDateTime;
+  x.HighPart = a.dwHighDateTime;
+  y.LowPart = b.dwLowDateTime;
+  y.HighPart = b.dwHighDateTime;
+  return static_cast<double>(x.QuadPart + y.QuadPart) / 10000.0;  // 100 ns units
+}
+
+inline Times now() {
+  Times t;
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  t.thread_ms = filetime_ms(kernel, user);
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  t.process_ms = filetime_ms(kernel, user);
+  LARGE_INTEGER counter, frequency;
+  QueryPerformanceCounter(&counter);
+  QueryPerformanceFrequency(&frequency);
+  t.wall_ms = static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  return t;
+}
+
+inline Times since(const Times& start) {
+  const Times end = now();
+  return Times{end.thread_ms - start.thread_ms, end.process_ms - start.process_ms, end.wall_ms - start.wall_ms};
+}
+
+// Handles what is queued (other windows' paints, the system's own messages).
+inline void drain() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Runs `step` n times after five warming runs and reports the cost per run.
+template <class Step>
+Times measure(int n, Step&& step) {
+  for (int i = 0; i < 5; ++i) step(i);  // warm caches and drivers
+  drain();
+  const Times start = now();
+  for (int i = 0; i < n; ++i) step(i);
+  const Times total = since(start);
+  return Times{total.thread_ms / n, total.process_ms / n, total.wall_ms / n};
+}
+
+inline void print(const char* what, const Times& t, int n) {
+  std::printf("%-50s %9.3f %9.3f %9.3f   (%d runs)\n", what, t.thread_ms, t.process_ms, t.wall_ms, n);
+}
+
+}  // namespace bench
