@@ -5,9 +5,10 @@
 // all), so that the frame at a million nodes can be set beside the frame at a
 // thousand. Beside it, in the same run, the system's tree control filled with
 // TVM_INSERTITEM and the library's tree filled with the same 100,000 items
-// (100 roots of 999 children each).
+// (100 roots of 999 children each). Frames are timed whole: wall time (the
+// median) and CPU time of this thread, which paints.
 //
-//   bench_tree_bench.exe [frames]
+//   bench_tree_bench.exe [frames per window]
 #include <windows.h>
 #include <commctrl.h>
 
@@ -63,75 +64,103 @@ struct Kiv {
   }
 };
 
-// Whole frames drawn through the system's paint path.
-Times frames(HWND window, int n) {
-  return measure(n, [&](int) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
-    UpdateWindow(window);
-  });
-}
-
 std::wstring label(const wchar_t* kind, int64_t n) { return std::wstring(kind) + L" " + std::to_wstring(n); }
 
-// What one library tree cost.
-struct TreeFigures {
+double median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// A library window with one tree in a scrolling column, and what it cost.
+struct LibraryTree {
+  HWND window = nullptr;
+  int tree = 0;
   int64_t nodes = 0;
   Times add;
   Times expand;
   Times first_frame;
-  Times frame;          // at the top
-  Times scrolled_frame;  // scrolled to the middle
 };
 
-// Fills a library tree: `roots` roots with `children` children each and
-// `grandchildren` under every child.
-TreeFigures library_tree(Kiv& kiv, int roots, int children, int grandchildren, int n_frames) {
-  TreeFigures f;
-  HWND window = kiv.window_create(L"KIV tree", 0, 0, kWindowW, kWindowH, 0x0200 | 0x0040 | 0x1000);
-  const int column = kiv.column(window, 0, 0, 0, 0, 0);
-  const int tree = kiv.tree(window, column, 0, 0, kWindowW - 40, 0);
-  kiv.window_show(window);
+// Fills a library tree at `x`: `roots` roots with `children` children each
+// and `grandchildren` under every child; then collapses and expands all.
+LibraryTree library_tree(Kiv& kiv, int x, int roots, int children, int grandchildren) {
+  LibraryTree t;
+  t.window = kiv.window_create(L"KIV tree", x, 0, kWindowW, kWindowH, 0x0200 | 0x1000);
+  const int column = kiv.column(t.window, 0, 0, 0, 0, 0);
+  t.tree = kiv.tree(t.window, column, 0, 0, kWindowW - 40, 0);
+  kiv.window_show(t.window);
   drain();
 
   Times start = now();
-  kiv.begin_update(window, tree);
+  kiv.begin_update(t.window, t.tree);
   for (int r = 0; r < roots; ++r) {
-    const int64_t root = kiv.add(window, tree, -1, label(L"Folder", r).c_str());
+    const int64_t root = kiv.add(t.window, t.tree, -1, label(L"Folder", r).c_str());
     for (int c = 0; c < children; ++c) {
-      const int64_t child = kiv.add(window, tree, root, label(L"Group", c).c_str());
-      for (int g = 0; g < grandchildren; ++g) kiv.add(window, tree, child, label(L"Item", g).c_str());
+      const int64_t child = kiv.add(t.window, t.tree, root, label(L"Group", c).c_str());
+      for (int g = 0; g < grandchildren; ++g) kiv.add(t.window, t.tree, child, label(L"Item", g).c_str());
     }
   }
-  kiv.end_update(window, tree);
-  f.add = since(start);
-  f.nodes = roots + int64_t{roots} * children + int64_t{roots} * children * grandchildren;
+  kiv.end_update(t.window, t.tree);
+  t.add = since(start);
+  t.nodes = roots + int64_t{roots} * children + int64_t{roots} * children * grandchildren;
 
-  kiv.expand_all(window, tree, -1, 0);
+  kiv.expand_all(t.window, t.tree, -1, 0);
   start = now();
-  kiv.expand_all(window, tree, -1, 1);
-  f.expand = since(start);
-  if (kiv.visible_count(window, tree) != f.nodes) std::fprintf(stderr, "not every node is visible\n");
-
+  kiv.expand_all(t.window, t.tree, -1, 1);
+  t.expand = since(start);
+  if (kiv.visible_count(t.window, t.tree) != t.nodes) std::fprintf(stderr, "not every node is visible\n");
   start = now();
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
-  UpdateWindow(window);
-  f.first_frame = since(start);
-  f.frame = frames(window, n_frames);
-  kiv.scroll_to(window, tree, f.nodes / 2);
-  drain();
-  f.scrolled_frame = frames(window, n_frames);
-  kiv.window_close(window);
-  drain();
-  return f;
+  RedrawWindow(t.window, nullptr, nullptr, RDW_INVALIDATE);
+  UpdateWindow(t.window);
+  t.first_frame = since(start);
+  return t;
 }
 
-void print_tree(const char* name, const TreeFigures& f, int n_frames) {
-  std::printf("%s, %lld nodes\n", name, static_cast<long long>(f.nodes));
-  print("  add through the exports (bracketed)", f.add, 1);
-  print("  expand all", f.expand, 1);
-  print("  first frame after expanding", f.first_frame, 1);
-  print("  frame at the top", f.frame, n_frames);
-  print("  frame scrolled to the middle", f.scrolled_frame, n_frames);
+// Per-frame figures of one window over many whole frames.
+struct FrameFigures {
+  std::vector<double> wall;
+  double thread_ms = 0;       // CPU of this thread, summed
+  int frames = 0;
+
+  double wall_median() const { return median(wall); }
+  double thread_per_frame() const { return frames > 0 ? thread_ms / frames : 0.0; }
+};
+
+void frame_once(HWND window, FrameFigures& figures) {
+  const Times start = now();
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+  UpdateWindow(window);
+  const Times spent = since(start);
+  figures.wall.push_back(spent.wall_ms);
+  figures.thread_ms += spent.thread_ms;
+  ++figures.frames;
+}
+
+// Whole frames of the windows in turn, so that both see the same conditions.
+std::vector<FrameFigures> alternate_frames(const std::vector<HWND>& windows, int rounds) {
+  std::vector<FrameFigures> figures(windows.size());
+  for (int warm = 0; warm < 5; ++warm) {
+    for (std::size_t i = 0; i < windows.size(); ++i) frame_once(windows[i], figures[i]);
+  }
+  figures.assign(windows.size(), FrameFigures{});
+  drain();
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < windows.size(); ++i) frame_once(windows[i], figures[i]);
+  }
+  return figures;
+}
+
+void print_build(const char* name, const LibraryTree& t) {
+  std::printf("%s, %lld nodes\n", name, static_cast<long long>(t.nodes));
+  print("  add through the exports (bracketed)", t.add, 1);
+  print("  expand all", t.expand, 1);
+  print("  first frame after expanding", t.first_frame, 1);
+}
+
+void print_frames(const char* what, const FrameFigures& f) {
+  std::printf("  %-48s median wall %7.3f  thread CPU %7.3f   (%d frames)\n", what, f.wall_median(),
+              f.thread_per_frame(), f.frames);
 }
 
 // ---- the system's tree control -------------------------------------------------------
@@ -206,30 +235,49 @@ ControlFigures control_tree(int roots, int children, int n_frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n_frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
   Kiv kiv;
   if (!kiv.load()) {
     std::fprintf(stderr, "KIV.dll could not be loaded\n");
     return 1;
   }
   std::printf("%-50s %9s %9s %9s\n", "ms", "thread", "process", "wall");
-  const TreeFigures thousand = library_tree(kiv, 10, 9, 10, n_frames);
-  print_tree("library tree", thousand, n_frames);
-  const TreeFigures million = library_tree(kiv, 100, 99, 100, n_frames);
-  print_tree("library tree", million, n_frames);
-  std::printf("ratio frame 1,000,000 / 1,000 nodes (thread CPU): top %.2f, scrolled %.2f\n",
-              million.frame.thread_ms / thousand.frame.thread_ms,
-              million.scrolled_frame.thread_ms / thousand.scrolled_frame.thread_ms);
+  const LibraryTree thousand = library_tree(kiv, 0, 10, 9, 10);
+  print_build("library tree", thousand);
+  const LibraryTree million = library_tree(kiv, kWindowW + 20, 100, 99, 100);
+  print_build("library tree", million);
 
-  const TreeFigures flat = library_tree(kiv, 100, 999, 0, n_frames);
-  print_tree("library tree, 100 roots of 999", flat, n_frames);
-  const ControlFigures control = control_tree(100, 999, n_frames);
+  std::printf("whole frames, the two windows in turn (ms per frame)\n");
+  std::vector<FrameFigures> top = alternate_frames({thousand.window, million.window}, rounds);
+  print_frames("1,000 nodes, at the top", top[0]);
+  print_frames("1,000,000 nodes, at the top", top[1]);
+  kiv.scroll_to(thousand.window, thousand.tree, thousand.nodes / 2);
+  kiv.scroll_to(million.window, million.tree, million.nodes / 2);
+  drain();
+  std::vector<FrameFigures> middle = alternate_frames({thousand.window, million.window}, rounds);
+  print_frames("1,000 nodes, scrolled to the middle", middle[0]);
+  print_frames("1,000,000 nodes, scrolled to the middle", middle[1]);
+  std::printf("ratio 1,000,000 / 1,000 nodes: at the top wall %.2f thread %.2f; in the middle wall %.2f thread %.2f\n",
+              top[1].wall_median() / top[0].wall_median(), top[1].thread_per_frame() / top[0].thread_per_frame(),
+              middle[1].wall_median() / middle[0].wall_median(),
+              middle[1].thread_per_frame() / middle[0].thread_per_frame());
+  kiv.window_close(thousand.window);
+  kiv.window_close(million.window);
+  drain();
+
+  const LibraryTree flat = library_tree(kiv, 0, 100, 999, 0);
+  print_build("library tree, 100 roots of 999", flat);
+  const FrameFigures flat_frames = alternate_frames({flat.window}, rounds)[0];
+  print_frames("100,000 nodes", flat_frames);
+  kiv.window_close(flat.window);
+  drain();
+  const ControlFigures control = control_tree(100, 999, rounds);
   std::printf("system tree control, 100 roots of 999 (TVM_INSERTITEM), 100000 items\n");
   print("  insert (redraw off)", control.insert, 1);
   print("  expand every root", control.expand, 1);
-  print("  frame", control.frame, n_frames);
-  std::printf("ratio library / control at 100,000 (wall): add %.2f, expand %.2f, frame %.2f\n",
+  print("  frame", control.frame, rounds);
+  std::printf("ratio library / control at 100,000 (wall): add %.2f, expand %.2f, frame (median) %.2f\n",
               flat.add.wall_ms / control.insert.wall_ms, flat.expand.wall_ms / control.expand.wall_ms,
-              flat.frame.wall_ms / control.frame.wall_ms);
+              flat_frames.wall_median() / control.frame.wall_ms);
   return 0;
 }

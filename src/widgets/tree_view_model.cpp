@@ -843,7 +843,7 @@ void TreeViewModel::key_down(int key, bool ctrl, bool shift) {
     return;
   }
   const int64_t before = current_node;
-  if (!navigate(key, shift)) return;
+  if (!navigate(key)) return;
 
   if (multi_select) {
     if (shift && anchor_node != kNoNode) {
@@ -861,7 +861,7 @@ void TreeViewModel::key_down(int key, bool ctrl, bool shift) {
   if (moved) notify_select();
 }
 
-bool TreeViewModel::navigate(int key, bool) {
+bool TreeViewModel::navigate(int key) {
   const std::size_t count = visible_rows.size();
   const int c = row_of_node(current_node);
   switch (key) {

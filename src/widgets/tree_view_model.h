@@ -192,8 +192,10 @@ class TreeViewModel : public Element {
   void apply_rows_height();
   void reset_drag();
   void repaint();
-  // The new current node after a key; true when the key moved it.
-  bool navigate(int key, bool shift);
+  // Applies a navigation key to the current node. False when the key is not
+  // one, or when it folded or unfolded the current node instead (which ends
+  // the key).
+  bool navigate(int key);
   // Calls on_select with the current node; false when the call destroyed the tree.
   bool notify_select();
 };

@@ -9,35 +9,14 @@
 #include "src/core/element/element.h"
 #include "src/core/element/panel.h"
 #include "src/core/element/window_services.h"
+#include "tests/support/recording_window_services.h"
 
 namespace {
 
 using mui::Element;
 using mui::MouseButton;
 using mui::Rect;
-
-// Stands in for the window host: records what the element asks for. Any
-// non-null address serves as the window; the double never dereferences it.
-class RecordingWindow : public mui::WindowServices {
- public:
-  RecordingWindow() { mui::set_window_services(this); }
-  ~RecordingWindow() override { mui::set_window_services(nullptr); }
-
-  mui::Window* window() { return reinterpret_cast<mui::Window*>(&token_); }
-
-  float dpi_scale(const mui::Window&) override { return scale; }
-  void invalidate(mui::Window&) override { ++repaints; }
-  void invalidate_rect(mui::Window&, const Rect& r) override { rects.push_back(r); }
-  void relayout(mui::Window&) override { ++relayouts; }
-
-  float scale = 1.0f;
-  int repaints = 0;
-  int relayouts = 0;
-  std::vector<Rect> rects;
-
- private:
-  char token_ = 0;
-};
+using test_support::RecordingWindow;
 
 TEST(Tween, StepFollowsTheEasingAndStopsAtTheTarget) {
   struct Case {

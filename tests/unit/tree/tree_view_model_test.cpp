@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/core/element/window_services.h"
+#include "tests/support/recording_window_services.h"
 #include "src/widgets/tree_view_model.h"
 
 namespace {
@@ -16,26 +16,7 @@ namespace {
 using mui::kNoNode;
 using mui::MouseButton;
 using mui::TreeViewModel;
-
-// Stands in for the window host and counts what the tree asks of it.
-class RecordingWindow : public mui::WindowServices {
- public:
-  RecordingWindow() { mui::set_window_services(this); }
-  ~RecordingWindow() override { mui::set_window_services(nullptr); }
-  mui::Window* window() { return reinterpret_cast<mui::Window*>(&token_); }
-
-  float dpi_scale(const mui::Window&) override { return scale; }
-  void invalidate(mui::Window&) override { ++repaints; }
-  void invalidate_rect(mui::Window&, const mui::Rect&) override { ++repaints; }
-  void relayout(mui::Window&) override { ++relayouts; }
-
-  float scale = 1.0f;
-  int repaints = 0;
-  int relayouts = 0;
-
- private:
-  char token_ = 0;
-};
+using test_support::RecordingWindow;
 
 // A tree in a window double, laid out at (10, 100), 200 wide, rows 28 high.
 struct Fixture {
