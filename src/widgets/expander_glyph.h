@@ -1,6 +1,7 @@
 #pragma once
 // The glyph that shows whether a branch is open ("▼") or closed ("▶"), shared
-// by the widgets that fold their content (tree rows, accordion headers).
+// by the widgets that fold their content (tree rows, accordion headers) and
+// the combo box's arrow.
 #include <cstdint>
 #include <string>
 
@@ -10,9 +11,9 @@ namespace mui {
 
 class RenderContext;
 
-// Draws the glyph centred in `box` (physical pixels) at max(font_size - 1, 8)
-// logical points, regular weight, one line.
-void draw_expander_glyph(RenderContext& ctx, const Rect& box, float font_size, uint32_t argb,
-                         const std::wstring& font_family, bool expanded);
+// Draws "▼" when `expanded`, else "▶", centred both ways in `rect` (physical
+// pixels), at max(size - 1, 8) logical points, regular, one line.
+void draw_expander_glyph(RenderContext& ctx, const Rect& rect, bool expanded, uint32_t argb, float size,
+                         const std::wstring& family);
 
 }  // namespace mui

@@ -51,8 +51,8 @@ void TreeView::paint(RenderContext& ctx, const Theme& theme) {
     const int64_t glyph_x = left + depth * step;
     if (parent_ids[index_of(id)] != 0) {
       const Rect box{saturate_int(glyph_x), row.y, step, h};
-      draw_expander_glyph(ctx, box, theme.font_size, contrast && selected ? theme.text_inverted : theme.accent,
-                          theme.font_family, node->expanded);
+      draw_expander_glyph(ctx, box, node->expanded, contrast && selected ? theme.text_inverted : theme.accent,
+                          theme.font_size, theme.font_family);
     }
     const int64_t text_x = glyph_x + step;
     const Rect text_box{saturate_int(text_x), row.y, saturate_int(std::max<int64_t>(0, right - text_x)), h};
