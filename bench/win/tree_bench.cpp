@@ -89,7 +89,10 @@ LibraryTree library_tree(Kiv& kiv, int x, int roots, int children, int grandchil
   t.window = kiv.window_create(L"KIV tree", x, 0, kWindowW, kWindowH, 0x0200 | 0x1000);
   const int column = kiv.column(t.window, 0, 0, 0, 0, 0);
   t.tree = kiv.tree(t.window, column, 0, 0, kWindowW - 40, 0);
-  kiv.window_show(t.window);
+  if (t.window == nullptr || t.tree <= 0 || kiv.window_show(t.window) == 0) {
+    std::fprintf(stderr, "the library window could not be made or shown (is there a display?)\n");
+    std::exit(1);
+  }
   drain();
 
   Times start = now();
@@ -109,7 +112,10 @@ LibraryTree library_tree(Kiv& kiv, int x, int roots, int children, int grandchil
   start = now();
   kiv.expand_all(t.window, t.tree, -1, 1);
   t.expand = since(start);
-  if (kiv.visible_count(t.window, t.tree) != t.nodes) std::fprintf(stderr, "not every node is visible\n");
+  if (kiv.visible_count(t.window, t.tree) != t.nodes) {
+    std::fprintf(stderr, "not every node is visible\n");
+    std::exit(1);
+  }
   start = now();
   RedrawWindow(t.window, nullptr, nullptr, RDW_INVALIDATE);
   UpdateWindow(t.window);
