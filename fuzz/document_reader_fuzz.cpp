@@ -22,6 +22,23 @@ void require(bool condition, const char* what, const std::string& message) {
     }
 }
 
+// An event bound to an empty name is read as text (validation refuses it
+// later) but never written.
+bool bindsAnEmptyHandler(const kiv::designer::DesignNode* node) {
+    if (node == nullptr) return false;
+    for (const auto& [event, handler] : node->events)
+        if (handler.empty()) return true;
+    for (const auto& child : node->children)
+        if (bindsAnEmptyHandler(child.get())) return true;
+    return false;
+}
+
+bool bindsAnEmptyHandler(const Document& doc) {
+    for (const auto& surface : doc.surfaces)
+        if (bindsAnEmptyHandler(surface.tree.get())) return true;
+    return false;
+}
+
 template <typename Read, typename Write>
 void checkRoundTrip(std::string_view text, Read read, Write write) {
     Document doc;
@@ -33,6 +50,7 @@ void checkRoundTrip(std::string_view text, Read read, Write write) {
     const std::string written = write(doc, &message);
     // A compact text may grow past the size limit once pretty-printed.
     if (written.empty() && message == "The serialized design document exceeds the maximum file size.") return;
+    if (written.empty() && bindsAnEmptyHandler(doc)) return;
     require(!written.empty(), "a document that was read can be written", message);
     Document again;
     require(read(written, again, &message), "a written text reads back", message);
