@@ -611,9 +611,9 @@ float RenderContext::measure_text(float font_size, const std::wstring& text, con
 }
 
 float RenderContext::measure_wrapped_text(float font_size, float max_width, const std::wstring& text,
-                                          const std::wstring& family) {
+                                          const std::wstring& family, bool bold) {
   if (text.empty() || max_width <= 0.0f) return 0.0f;
-  IDWriteTextFormat* format = text_format(font_size, family, false, true);
+  IDWriteTextFormat* format = text_format(font_size, family, bold, true);
   IDWriteTextLayout* layout = make_layout(text, format, max_width, 10000.0f);
   if (format != nullptr) format->Release();
   if (layout == nullptr) return 0.0f;

@@ -86,8 +86,9 @@ class RenderContext final : public ITextMeasurer {
   void draw_text_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb);
   // One-line width including trailing white space.
   float measure_text(float font_size, const std::wstring& text, const std::wstring& family, bool bold);
-  // Height of the text wrapped at `max_width`.
-  float measure_wrapped_text(float font_size, float max_width, const std::wstring& text, const std::wstring& family);
+  // Height of the text wrapped at `max_width`, in the weight it is drawn with.
+  float measure_wrapped_text(float font_size, float max_width, const std::wstring& text, const std::wstring& family,
+                             bool bold = false);
 
   // ITextMeasurer: results in physical pixels.
   void measure_text(const std::wstring& text, float font_size, const std::wstring& family, float max_width,
