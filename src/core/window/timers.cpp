@@ -429,6 +429,7 @@ void stop_window_timers(Window& window) {
 
 void release_window_timers(Window& window) {
   stop_window_timers(window);
+  window.notifications = WindowNotifications{};
   WindowTimers& t = state(window);
   t.continuous.clear();
   t.scheduled.clear();

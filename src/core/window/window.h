@@ -18,6 +18,7 @@
 #include "src/core/render/window_render_state.h"
 #include "src/core/text/builtin_strings.h"
 #include "src/core/theme/theme.h"
+#include "src/core/window/notification_state.h"
 #include "src/core/window/timers.h"
 
 namespace mui {
@@ -285,6 +286,7 @@ class Window {
   // below (one struct of its own header).
   WindowTimers timing;  // script timers, animation bookkeeping, deferred element events
   WindowRenderState render;  // drawing objects and render caches
+  WindowNotifications notifications;  // in-window notification cards
 
   std::shared_ptr<LifetimeState> lifetime;
   bool torn_down = false;  // destroy() has run

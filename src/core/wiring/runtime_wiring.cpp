@@ -17,6 +17,7 @@ void wire_runtime() {
     install_window_procedure();
     install_task_window_hook();
     install_render_hooks();
+    install_notifications();
     // The background services, image loading, media, UI Automation, the text
     // editors, notifications and web views install their hooks here too.
   });

@@ -23,5 +23,6 @@ void install_window_procedure();
 void install_render_hooks();
 void install_task_window_hook();
 void install_system_sources();
+void install_notifications();
 
 }  // namespace mui

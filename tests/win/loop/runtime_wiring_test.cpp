@@ -23,9 +23,7 @@ TEST(RuntimeWiring, EveryHookIsInstalledButThoseOfServicesNotBuiltYet) {
       "ServiceHooks.answer_get_object",     "ServiceHooks.run_uia_call",
       "ServiceHooks.raise_focus_changed",   "ServiceHooks.set_text_by_class",
       "ServiceHooks.apply_edit_choice",     "ServiceHooks.reset_edit_kind",
-      "ServiceHooks.adjust_set_bounds",     "ServiceHooks.notifications_showing",
-      "ServiceHooks.expire_notifications",  "NotificationLayer.paint",
-      "NotificationLayer.bounds",
+      "ServiceHooks.adjust_set_bounds",
   };
   EXPECT_EQ(mui::unwired_hooks(), not_built);
 }
