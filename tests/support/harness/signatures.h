@@ -51,6 +51,7 @@ struct ExportSignature {
 inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/core.inc"
 #include "tests/support/harness/signatures/tree.inc"
+#include "tests/support/harness/signatures/overlays.inc"
 };
 
 }  // namespace harness
