@@ -182,13 +182,13 @@ KIV_EXPORT(int, 0, _UI_DialogSetButtonEnabled, (HWND window, int id, int index, 
 KIV_EXPORT(int, 0, _UI_DialogGetButtonEnabled, (HWND window, int id, int index), (window, id, index)) {
   Dialog* dialog = mui::find_element_as<Dialog>(window, id);
   if (dialog == nullptr || !valid_index(*dialog, index)) return 0;
-  return dialog->is_button_enabled(index) ? 1 : 0;
+  return dialog->is_enabled(index) ? 1 : 0;
 }
 
 KIV_EXPORT(int, 0, _UI_DialogSetDefaultButton, (HWND window, int id, int index), (window, id, index)) {
   Dialog* dialog = mui::find_element_as<Dialog>(window, id);
   if (dialog == nullptr || !valid_index(*dialog, index)) return 0;
-  if (!dialog->is_button_enabled(index)) return fail(LastErrorCode::InvalidState);
+  if (!dialog->is_enabled(index)) return fail(LastErrorCode::InvalidState);
   dialog->default_button = dialog->focused_button = index;
   dialog->invalidate();
   return 1;
@@ -203,7 +203,7 @@ KIV_EXPORT(int, 0, _UI_DialogSetCancelButton, (HWND window, int id, int index), 
   Dialog* dialog = mui::find_element_as<Dialog>(window, id);
   if (dialog == nullptr) return 0;
   if (index != -1 && !valid_index(*dialog, index)) return 0;
-  if (index != -1 && !dialog->is_button_enabled(index)) return fail(LastErrorCode::InvalidState);
+  if (index != -1 && !dialog->is_enabled(index)) return fail(LastErrorCode::InvalidState);
   dialog->cancel_button = index;
   return 1;
 }

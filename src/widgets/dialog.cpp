@@ -37,20 +37,9 @@ Rect Dialog::popup_rect() const {
 
 bool Dialog::focus_on_press(int, int) { return false; }
 
-bool Dialog::is_button_enabled(int index) const {
-  return index >= 0 && index < static_cast<int>(enabled_flags.size()) && enabled_flags[index] != 0;
-}
-
 int Dialog::step_enabled(int from, int direction) const {
-  const int n = button_count();
-  if (n <= 0) return -1;
-  int at = from < 0 ? (direction > 0 ? 0 : n - 1) : from + direction;
-  for (int tried = 0; tried < n; ++tried) {
-    at = ((at % n) + n) % n;
-    if (is_button_enabled(at)) return at;
-    at += direction;
-  }
-  return -1;
+  if (from < 0) return next_enabled(direction > 0 ? 0 : button_count() - 1, direction, true);
+  return next_enabled(from + direction, direction, true);
 }
 
 void Dialog::focus_button(int index) {
@@ -130,7 +119,7 @@ void Dialog::paint_overlay(RenderContext& ctx, const Theme& theme) {
     for (int k = 0; k < n; ++k, ++next, x += btn_w + btn_gap) {
       const Rect rect{x, y, btn_w, btn_h};
       button_rects[next] = rect;
-      const bool enabled = is_button_enabled(next);
+      const bool enabled = is_enabled(next);
       const bool is_default = next == default_button;
       uint32_t fill = is_default ? theme.accent : theme.panel_bg;
       if (!enabled) {
@@ -159,7 +148,7 @@ void Dialog::close_overlay() {
 }
 
 void Dialog::choose_button(int index) {
-  if (index < 0 || index >= button_count() || !is_button_enabled(index) || window == nullptr) return;
+  if (index < 0 || index >= button_count() || !is_enabled(index) || window == nullptr) return;
   Window* owner = window;
   close_overlays_above(*owner, this);
   const auto token = weak_lifetime();
@@ -174,7 +163,7 @@ void Dialog::choose_button(int index) {
 void Dialog::on_mouse_move(int x, int y) {
   int under = -1;
   for (int i = 0; i < static_cast<int>(button_rects.size()); ++i) {
-    if (is_button_enabled(i) && button_rects[i].contains(x, y)) {
+    if (is_enabled(i) && button_rects[i].contains(x, y)) {
       under = i;
       break;
     }
@@ -194,7 +183,7 @@ void Dialog::on_mouse_leave() {
 void Dialog::on_mouse_up(int x, int y, MouseButton button) {
   if (button == MouseButton::Left) {
     for (int i = 0; i < static_cast<int>(button_rects.size()); ++i) {
-      if (is_button_enabled(i) && button_rects[i].contains(x, y)) {
+      if (is_enabled(i) && button_rects[i].contains(x, y)) {
         pressed = false;
         choose_button(i);
         return;
@@ -234,7 +223,7 @@ void Dialog::on_key_down(int key, int modifiers) {
       focus_button(step_enabled(-1, -1));
       break;
     case 0x0D:  // Enter
-      choose_button(is_button_enabled(focused_button) ? focused_button : default_button);
+      choose_button(is_enabled(focused_button) ? focused_button : default_button);
       break;
     case 0x20:  // Space
       choose_button(focused_button);
@@ -268,7 +257,7 @@ void Dialog::replace_button_text(int index, std::wstring text) {
 }
 
 void Dialog::set_button_enabled(int index, bool enabled) {
-  enabled_flags.resize(buttons.size(), 1);
+  fit_enabled_flags(buttons.size());
   enabled_flags[index] = enabled ? 1 : 0;
   if (enabled && focused_button < 0) {
     focused_button = index;

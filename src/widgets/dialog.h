@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "src/core/element/element.h"
+#include "src/core/element/item_list.h"
 
 namespace mui {
 
 inline constexpr int kDialogMaxButtons = 8;
 
-class Dialog : public Element {
+// One enabled flag per button (ItemEnableModel).
+class Dialog : public Element, public ItemEnableModel {
  public:
   Dialog(std::wstring title, std::wstring body, std::vector<std::wstring> buttons, bool builtin_pair);
 
@@ -44,10 +46,8 @@ class Dialog : public Element {
   void replace_button_text(int index, std::wstring text);
   void set_button_enabled(int index, bool enabled);
   void set_body(std::wstring text);
-  bool is_button_enabled(int index) const;
   int button_count() const { return static_cast<int>(buttons.size()); }
 
-  std::vector<uint8_t> enabled_flags;  // one per button, 1 = enabled
   std::wstring title;
   std::wstring body;
   std::vector<std::wstring> buttons;
