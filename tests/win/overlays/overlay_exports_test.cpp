@@ -274,4 +274,107 @@ TEST(NotifyExports, IdsLimitsAndCodes) {
   EXPECT_EQ(call_int("_UI_NotifyCloseAll", {w}), 0);
 }
 
+TEST(MenuExports, CreationOpeningAndItems) {
+  ScopedWindow window(kPlain, -1, -1, 480, 360);
+  const Arg w = arg_ptr(window.get());
+  const std::wstring long_text(32769, L'x');
+  const auto menu_args = [&](int parent, const wchar_t* label, const wchar_t* items) {
+    return std::vector<Arg>{w, arg_int(parent), arg_ptr(label), arg_ptr(items), arg_int(10), arg_int(10), arg_int(90), arg_int(30)};
+  };
+  const int id = call_int("_UI_Menu", menu_args(0, L"File", L"New|Open|\xE74E\tSave|Quit"));
+  ASSERT_GT(id, 0);
+  const Arg m = arg_int(id);
+  const int empty = call_int("_UI_Menu", menu_args(0, L"Empty", L""));
+  ASSERT_GT(empty, id) << "an empty list is allowed";
+  expect_rows({
+      {"NULL label", "_UI_Menu", menu_args(0, nullptr, L"a"), 0, 4},
+      {"label of 32,769", "_UI_Menu", menu_args(0, long_text.c_str(), L"a"), 0, 9},
+      {"NULL items", "_UI_Menu", menu_args(0, L"x", nullptr), 0, 4},
+      {"an item of 32,769", "_UI_Menu", menu_args(0, L"x", long_text.c_str()), 0, 9},
+      {"a menu holds no elements", "_UI_Menu", menu_args(id, L"x", L"a"), 0, 5},
+      {"count", "_UI_MenuGetItemCount", {w, m}, 4, 0},
+      {"an empty menu does not open", "_UI_MenuOpen", {w, arg_int(empty)}, 0, 8},
+      {"open", "_UI_MenuOpen", {w, m}, 1, 0},
+      {"is open", "_UI_MenuGetOpen", {w, m}, 1, 0},
+      {"an edit closes the list", "_UI_MenuAddItem", {w, m, arg_ptr(L"Exit")}, 4, 0},
+      {"closed by the edit", "_UI_MenuGetOpen", {w, m}, 0, 0},
+      {"insert at the end", "_UI_MenuInsertItem", {w, m, arg_int(5), arg_ptr(L"Last")}, 1, 0},
+      {"insert past the end", "_UI_MenuInsertItem", {w, m, arg_int(7), arg_ptr(L"x")}, 0, 7},
+      {"remove", "_UI_MenuRemoveItem", {w, m, arg_int(5)}, 1, 0},
+      {"remove -1", "_UI_MenuRemoveItem", {w, m, arg_int(-1)}, 0, 7},
+      {"find ignoring case", "_UI_MenuFindItem", {w, m, arg_ptr(L"OPEN"), arg_int(0), arg_int(0)}, 1, 0},
+      {"find matching case", "_UI_MenuFindItem", {w, m, arg_ptr(L"OPEN"), arg_int(0), arg_int(1)}, -1, 0},
+      {"find with its glyph", "_UI_MenuFindItem", {w, m, arg_ptr(L"\xE74E\tSave"), arg_int(0), arg_int(1)}, 2, 0},
+      {"find from the count", "_UI_MenuFindItem", {w, m, arg_ptr(L"New"), arg_int(5), arg_int(0)}, -1, 0},
+      {"find past the count", "_UI_MenuFindItem", {w, m, arg_ptr(L"New"), arg_int(6), arg_int(0)}, -1, 7},
+      {"disable 0", "_UI_MenuSetItemEnabled", {w, m, arg_int(0), arg_int(0)}, 1, 0},
+      {"disabled", "_UI_MenuGetItemEnabled", {w, m, arg_int(0)}, 0, 0},
+      {"enable 9", "_UI_MenuSetItemEnabled", {w, m, arg_int(9), arg_int(1)}, 0, 7},
+      {"set text", "_UI_MenuSetItemText", {w, m, arg_int(3), arg_ptr(L"Quit\x2026")}, 1, 0},
+      {"label", "_UI_MenuSetLabel", {w, m, arg_ptr(long_text.c_str())}, 1, 0},
+      {"disable the element", "_UI_SetEnabled", {w, m, arg_int(0)}, 1, 0},
+      {"a disabled menu does not open", "_UI_MenuOpen", {w, m}, 0, 8},
+      {"closing a closed menu", "_UI_MenuClose", {w, m}, 1, 0},
+      {"clear", "_UI_MenuClear", {w, m}, 1, 0},
+      {"nothing left", "_UI_MenuGetItemCount", {w, m}, 0, 0},
+      {"a panel is no menu", "_UI_MenuGetItemCount", {w, arg_int(0)}, -1, 5},
+  });
+  EXPECT_EQ(text_of("_UI_MenuGetLabel", {w, m}).size(), 255u) << "a label has no length limit";
+  wchar_t buffer[8] = L"junk";
+  EXPECT_EQ(call_int("_UI_MenuGetItemText", {w, m, arg_int(0), arg_ptr(buffer), arg_int(8)}), 0);
+  EXPECT_EQ(last_error(), 7);
+  EXPECT_STREQ(buffer, L"");
+}
+
+TEST(ContextMenuExports, AttachingShowingAndItems) {
+  ScopedWindow window(kPlain, -1, -1, 480, 360);
+  const Arg w = arg_ptr(window.get());
+  const int owner = call_int("_UI_Panel", {w, arg_int(0), arg_int(0), arg_int(0), arg_int(200), arg_int(100)});
+  const int first = call_int("_UI_ContextMenu", {w, arg_int(owner), arg_ptr(L"Cut|Copy|Paste")});
+  ASSERT_GT(first, owner);
+  const int id = call_int("_UI_ContextMenu", {w, arg_int(owner), arg_ptr(L"Cut|Copy|Paste")});
+  ASSERT_GT(id, first);
+  const Arg c = arg_int(id);
+  const int empty = call_int("_UI_ContextMenu", {w, arg_int(0), arg_ptr(L"")});
+  ASSERT_GT(empty, id) << "the root can own a menu, and an empty list is allowed";
+  expect_rows({
+      {"the owner's first menu is gone", "_UI_ContextMenuGetItemCount", {w, arg_int(first)}, -1, 2},
+      {"NULL items", "_UI_ContextMenu", {w, arg_int(owner), arg_ptr(nullptr)}, 0, 4},
+      {"owner never given out", "_UI_ContextMenu", {w, arg_int(999), arg_ptr(L"a")}, 0, 2},
+      {"an empty menu is not shown", "_UI_ContextMenuShowAt", {w, arg_int(empty), arg_int(0), arg_int(0)}, 0, 8},
+      {"x past 1,000,000", "_UI_ContextMenuShowAt", {w, c, arg_int(1000001), arg_int(0)}, 0, 7},
+      {"y below -1,000,000", "_UI_ContextMenuShowAt", {w, c, arg_int(0), arg_int(-1000001)}, 0, 7},
+      {"closed at first", "_UI_ContextMenuGetOpen", {w, c}, 0, 0},
+      {"show", "_UI_ContextMenuShowAt", {w, c, arg_int(100), arg_int(50)}, 1, 0},
+      {"shown", "_UI_ContextMenuGetOpen", {w, c}, 1, 0},
+      {"close", "_UI_ContextMenuClose", {w, c}, 1, 0},
+      {"closed", "_UI_ContextMenuGetOpen", {w, c}, 0, 0},
+      {"show again", "_UI_ContextMenuShowAt", {w, c, arg_int(-5), arg_int(-5)}, 1, 0},
+      {"an edit closes it", "_UI_ContextMenuAddItem", {w, c, arg_ptr(L"Select all")}, 3, 0},
+      {"closed by the edit", "_UI_ContextMenuGetOpen", {w, c}, 0, 0},
+      {"an empty item text is allowed", "_UI_ContextMenuSetItemText", {w, c, arg_int(3), arg_ptr(L"")}, 1, 0},
+      {"item text at 4", "_UI_ContextMenuSetItemText", {w, c, arg_int(4), arg_ptr(L"x")}, 0, 7},
+      {"insert at -1", "_UI_ContextMenuInsertItem", {w, c, arg_int(-1), arg_ptr(L"x")}, 0, 7},
+      {"insert first", "_UI_ContextMenuInsertItem", {w, c, arg_int(0), arg_ptr(L"Undo")}, 1, 0},
+      {"find ignoring case", "_UI_ContextMenuFindItem", {w, c, arg_ptr(L"copy"), arg_int(0), arg_int(0)}, 2, 0},
+      {"find matching case", "_UI_ContextMenuFindItem", {w, c, arg_ptr(L"copy"), arg_int(0), arg_int(1)}, -1, 0},
+      {"find from the count", "_UI_ContextMenuFindItem", {w, c, arg_ptr(L"Cut"), arg_int(5), arg_int(0)}, -1, 0},
+      {"find NULL", "_UI_ContextMenuFindItem", {w, c, arg_ptr(nullptr), arg_int(0), arg_int(0)}, -1, 4},
+      {"disable Paste", "_UI_ContextMenuSetItemEnabled", {w, c, arg_int(3), arg_int(0)}, 1, 0},
+      {"Paste disabled", "_UI_ContextMenuGetItemEnabled", {w, c, arg_int(3)}, 0, 0},
+      {"the new first item is enabled", "_UI_ContextMenuGetItemEnabled", {w, c, arg_int(0)}, 1, 0},
+      {"remove 4", "_UI_ContextMenuRemoveItem", {w, c, arg_int(4)}, 1, 0},
+      {"remove 4 again", "_UI_ContextMenuRemoveItem", {w, c, arg_int(4)}, 0, 7},
+      {"a panel is no context menu", "_UI_ContextMenuShowAt", {w, arg_int(owner), arg_int(0), arg_int(0)}, 0, 5},
+      {"clear", "_UI_ContextMenuClear", {w, c}, 1, 0},
+      {"cleared", "_UI_ContextMenuGetItemCount", {w, c}, 0, 0},
+  });
+  // Removing the owner takes its menu along.
+  const int other = call_int("_UI_ContextMenu", {w, arg_int(owner), arg_ptr(L"a")});
+  ASSERT_GT(other, 0);
+  EXPECT_EQ(call_int("_UI_Destroy", {w, arg_int(owner)}), 1);
+  EXPECT_EQ(call_int("_UI_ContextMenuGetItemCount", {w, arg_int(other)}), -1);
+  EXPECT_EQ(last_error(), 2);
+}
+
 }  // namespace

@@ -8,8 +8,11 @@
 #include <string>
 
 #include "src/core/theme/theme.h"
+#include "src/core/layout/item_rows.h"
+#include "src/widgets/context_menu.h"
 #include "src/widgets/dialog.h"
 #include "src/widgets/drawer.h"
+#include "src/widgets/menu.h"
 #include "src/widgets/popover.h"
 #include "tests/win/overlays/overlay_test_support.h"
 
@@ -33,6 +36,15 @@ const Mode kModes[] = {
 uint32_t under_black(uint32_t argb, int alpha) {
   const auto dim = [alpha](uint32_t c) { return c * static_cast<uint32_t>(255 - alpha) / 255u; };
   return 0xFF000000u | (dim((argb >> 16) & 0xFF) << 16) | (dim((argb >> 8) & 0xFF) << 8) | dim(argb & 0xFF);
+}
+
+// A translucent colour drawn over an opaque one.
+uint32_t over(uint32_t top, uint32_t bottom) {
+  const uint32_t a = top >> 24;
+  const auto mix = [a](uint32_t t, uint32_t b) { return (t * a + b * (255u - a) + 127u) / 255u; };
+  uint32_t out = 0xFF000000u;
+  for (int shift : {0, 8, 16}) out |= mix((top >> shift) & 0xFF, (bottom >> shift) & 0xFF) << shift;
+  return out;
 }
 
 void expect_pixel(const Image& image, int x, int y, uint32_t want, const char* what, int tolerance = 3) {
@@ -156,6 +168,53 @@ TEST(OverlayGallery, NotificationStack) {
         _UI_Notify(s.handle(), L"Low disk space",
                    L"Less than 1 GB is left on drive C:. Remove files you no longer need to make room.", 2, 60000);
         _UI_Notify(s.handle(), L"", L"The connection was lost.", 3, 60000);
+      });
+}
+
+TEST(OverlayGallery, Menu) {
+  int id = 0;
+  for_each_mode(
+      "menu",
+      [&](Session& s, const Image& image) {
+        const mui::Theme& t = s.window->theme;
+        auto* menu = s.element<mui::Menu>(id);
+        const mui::Rect list = menu->dropdown_rect();
+        expect_pixel(image, list.x + 3, list.y + list.h / 2, t.panel_bg, "list");
+        const mui::Rect row = mui::item_row_rect(list, 1, 4, 4);
+        expect_pixel(image, row.x + 3, row.y + row.h / 2, over(t.hover_bg, t.panel_bg), "highlighted row");
+        expect_pixel(image, menu->bounds.x + 4, menu->bounds.y + menu->bounds.h / 2, over(t.hover_bg, t.window_bg), "open button");
+      },
+      [&](Session& s) {
+        id = _UI_Menu(s.handle(), 0, L"File", L"\xE710\tNew|\xE8E5\tOpen\x2026|\xE74E\tSave|Exit", 20, 20, 100, 32);
+        _UI_Menu(s.handle(), 0, L"Edit", L"Undo|Redo", 128, 20, 100, 32);
+        _UI_MenuSetItemEnabled(s.handle(), id, 3, 0);
+        s.window->relayout();
+        s.draw();  // the button's paint sizes the list
+        _UI_MenuOpen(s.handle(), id);
+        s.element<mui::Menu>(id)->highlighted = 1;
+      });
+}
+
+TEST(OverlayGallery, ContextMenu) {
+  int id = 0;
+  for_each_mode(
+      "context_menu",
+      [&](Session& s, const Image& image) {
+        const mui::Theme& t = s.window->theme;
+        auto* menu = s.element<mui::ContextMenu>(id);
+        const mui::Rect list = menu->list_rect();
+        EXPECT_EQ(list.x, 140);
+        EXPECT_EQ(list.y, 90);
+        expect_pixel(image, list.x + 3, list.y + list.h / 2, t.panel_bg, "list");
+        const mui::Rect row = mui::item_row_rect(list, 0, 4, 4);
+        expect_pixel(image, row.x + 3, row.y + row.h / 2, over(t.hover_bg, t.panel_bg), "highlighted row");
+      },
+      [&](Session& s) {
+        id = _UI_ContextMenu(s.handle(), 0, L"Cut|Copy|Paste|Select all");
+        _UI_ContextMenuSetItemEnabled(s.handle(), id, 2, 0);
+        _UI_ContextMenuShowAt(s.handle(), id, 140, 90);
+        s.draw();  // the first paint sizes the list
+        s.element<mui::ContextMenu>(id)->highlighted = 0;
       });
 }
 

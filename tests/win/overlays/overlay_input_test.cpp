@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "src/core/base/last_error.h"
+#include "src/core/layout/item_rows.h"
 #include "src/core/window/overlays.h"
+#include "src/core/window/timers.h"
+#include "src/widgets/context_menu.h"
 #include "src/widgets/dialog.h"
 #include "src/widgets/drawer.h"
+#include "src/widgets/menu.h"
 #include "src/widgets/popover.h"
 #include "tests/win/overlays/overlay_test_support.h"
 
@@ -119,21 +124,35 @@ TEST(DrawerInput, TheSlideAndScrimFollowTheTick) {
   EXPECT_TRUE(s.window->timing.overlays_animating);
   EXPECT_EQ(drawer->panel_rect().x, 480) << "it starts outside the right edge";
 
-  std::vector<int> lefts;
-  for (int i = 0; i < 100 && drawer->progress.value < 1.0f; ++i) {
-    pump_for(16);
-    lefts.push_back(drawer->panel_rect().x);
-  }
-  ASSERT_GE(lefts.size(), 3u) << "the slide takes several ticks";
-  for (std::size_t i = 1; i < lefts.size(); ++i) EXPECT_LE(lefts[i], lefts[i - 1]);
-  EXPECT_EQ(drawer->panel_rect(), (mui::Rect{280, 0, 200, 360}));
-  EXPECT_EQ(drawer->bounds, drawer->panel_rect()) << "the tick lays the drawer out where it is drawn";
-  const render_test::Image open = s.draw();
-  ASSERT_FALSE(open.empty());
-  // Scrim at full strength: window background darkened by black of alpha 102.
+  // The slide stretched so far that however slowly frames are drawn it is
+  // still half way when the next tick comes: the tick moves the panel part
+  // of the way and lays it out there.
+  drawer->progress.duration_ms = 1.0e9f;
+  drawer->progress.start_ms = GetTickCount64() - 500000000ull;
+  ASSERT_TRUE(PostMessageW(s.handle(), WM_TIMER, mui::kAnimationTimerId, 0));
+  pump();
+  const mui::Rect half = drawer->panel_rect();
+  EXPECT_GT(half.x, 285) << "about an eighth of 200 left to go";
+  EXPECT_LT(half.x, 310);
+  EXPECT_EQ(drawer->bounds, half) << "the tick lays the drawer out where it is drawn";
+  const render_test::Image sliding = s.draw();
+  ASSERT_FALSE(sliding.empty());
+  // The scrim: the window background under black of alpha progress x 102.
   const uint32_t bg = s.window->theme.window_bg;
-  const int dimmed = render_test::channel(bg, 16) * (255 - 102) / 255;
-  EXPECT_NEAR(render_test::channel(open.at(20, 300), 16), dimmed, 3);
+  const auto dimmed = [bg](float progress) {
+    return render_test::channel(bg, 16) * (255 - static_cast<int>(std::lround(progress * 102.0f))) / 255;
+  };
+  EXPECT_NEAR(render_test::channel(sliding.at(20, 300), 16), dimmed(drawer->progress.value), 3);
+  EXPECT_GT(render_test::channel(sliding.at(20, 300), 16), dimmed(1.0f));
+
+  drawer->progress.duration_ms = 220.0f;
+  drawer->progress.start_ms = GetTickCount64() - 20000;
+  ASSERT_TRUE(PostMessageW(s.handle(), WM_TIMER, mui::kAnimationTimerId, 0));
+  pump();
+  EXPECT_EQ(drawer->panel_rect(), (mui::Rect{280, 0, 200, 360}));
+  EXPECT_EQ(drawer->bounds, drawer->panel_rect());
+  const render_test::Image open = s.draw();
+  EXPECT_NEAR(render_test::channel(open.at(20, 300), 16), dimmed(1.0f), 3);
 
   // Closing from half way takes max(70, 180 x 0.5) = 90 ms.
   drawer->progress.value = 0.5f;
@@ -168,13 +187,16 @@ TEST(DrawerInput, AnOutsidePressSlidesItOutAndGoesNoFurther) {
   EXPECT_TRUE(s.element(inside)->visible) << "the drawer's children show while it is open";
   s.press(30, 200);  // inside the panel: nothing closes
   EXPECT_TRUE(drawer->opening);
+  // Two presses queued together: the second one meets the drawer sliding out
+  // (no tick runs between them) and is consumed too, without a second answer.
+  s.post_press(400, 200);
   s.press(400, 200);
-  EXPECT_EQ(clicks, 1) << "the press that closed the drawer went nowhere else";
+  EXPECT_EQ(clicks, 1) << "the presses that closed the drawer went nowhere else";
   EXPECT_FALSE(drawer->opening);
   EXPECT_EQ(answers(), std::vector<std::string>{answer(id, 0)});
-  s.press(400, 200);  // still sliding out: consumed again, no second answer
-  EXPECT_EQ(answers().size(), 1u);
-  pump_for(250);
+  drawer->progress.start_ms = GetTickCount64() - 60000;
+  ASSERT_TRUE(PostMessageW(s.handle(), WM_TIMER, mui::kAnimationTimerId, 0));
+  pump();
   EXPECT_FALSE(s.element(inside)->visible);
   s.press(400, 200);
   EXPECT_EQ(clicks, 2);
@@ -237,6 +259,190 @@ TEST(NotifyInput, ACardOfOneMillisecondGoesAtTheNextTick) {
   pump_for(60);
   EXPECT_EQ(_UI_NotifyGetCount(s.handle()), 1);
   EXPECT_EQ(s.window->notifications.records.front().id, 2);
+}
+
+// The point in the middle of row `index` of a drop-down.
+mui::Rect row_centre(const mui::Rect& list, int index, int count) {
+  return centre_of(mui::item_row_rect(list, index, count, 4));
+}
+
+TEST(MenuInput, ClicksOpenHighlightAndChoose) {
+  Session s;
+  ASSERT_TRUE(s.window);
+  const int id = _UI_Menu(s.handle(), 0, L"File", L"New|Open|Save", 20, 20, 90, 30);
+  auto* menu = s.element<mui::Menu>(id);
+  record_answers(*menu);
+  _UI_MenuSetItemEnabled(s.handle(), id, 1, 0);
+  s.window->relayout();
+
+  s.press(40, 30);  // the button
+  ASSERT_TRUE(menu->open);
+  EXPECT_EQ(menu->highlighted, -1) << "a click leaves the highlight as it was";
+  const mui::Rect list = menu->dropdown_rect();
+  EXPECT_EQ(list.y, 20 + 30 + 4) << "below the button";
+  EXPECT_EQ(list.h, 8 + 3 * 38);
+
+  const mui::Rect save = row_centre(list, 2, 3);
+  s.move(save.x, save.y);
+  EXPECT_EQ(menu->highlighted, 2);
+  const mui::Rect open_row = row_centre(list, 1, 3);
+  s.move(open_row.x, open_row.y);
+  EXPECT_EQ(menu->highlighted, -1) << "a disabled item is never highlighted";
+  s.press(open_row.x, open_row.y);
+  EXPECT_TRUE(menu->open) << "a click on a disabled item leaves the list open";
+
+  s.press(save.x, save.y);
+  EXPECT_FALSE(menu->open);
+  EXPECT_EQ(answers(), std::vector<std::string>{answer(id, 2)});
+  EXPECT_TRUE(s.window->overlays.empty());
+
+  s.press(40, 30);
+  ASSERT_TRUE(menu->open);
+  s.press(40, 30);  // the button of an open menu closes it
+  EXPECT_FALSE(menu->open);
+  EXPECT_EQ(answers().size(), 1u) << "closing by the button answers nothing";
+}
+
+TEST(MenuInput, KeysOpenNavigateAndChoose) {
+  Session s;
+  ASSERT_TRUE(s.window);
+  const int id = _UI_Menu(s.handle(), 0, L"Edit", L"Undo|Redo|Cut|Copy", 20, 20, 90, 30);
+  auto* menu = s.element<mui::Menu>(id);
+  record_answers(*menu);
+  _UI_MenuSetItemEnabled(s.handle(), id, 0, 0);
+  mui::set_focus(*s.window, menu);
+
+  struct Step {
+    const char* what;
+    int key;
+    bool open;
+    int highlighted;
+  };
+  const Step steps[] = {
+      {"Down opens on the first enabled item", VK_DOWN, true, 1},
+      {"Up wraps past the disabled first item", VK_UP, true, 3},
+      {"Down wraps", VK_DOWN, true, 1},
+      {"Escape closes without an answer", VK_ESCAPE, false, -1},
+      {"Space opens", VK_SPACE, true, 1},
+      {"Down", VK_DOWN, true, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    s.key(step.key);
+    EXPECT_EQ(menu->open, step.open);
+    EXPECT_EQ(menu->highlighted, step.highlighted);
+    EXPECT_EQ(mui::is_overlay_open(*s.window, menu), step.open);
+  }
+  EXPECT_TRUE(answers().empty());
+  s.key(VK_RETURN);
+  EXPECT_EQ(answers(), std::vector<std::string>{answer(id, 2)});
+  EXPECT_FALSE(menu->open);
+}
+
+TEST(MenuInput, AMenuOpenedFromAnOverlayKeepsItOpen) {
+  Session s;
+  ASSERT_TRUE(s.window);
+  // A context menu on an open menu's list opens on top of the list, as a submenu.
+  const int id = _UI_Menu(s.handle(), 0, L"View", L"Zoom|Layout", 20, 20, 90, 30);
+  auto* menu = s.element<mui::Menu>(id);
+  const int sub_id = _UI_ContextMenu(s.handle(), id, L"50%|100%|200%");
+  auto* sub = s.element<mui::ContextMenu>(sub_id);
+  record_answers(*menu);
+  record_answers(*sub);
+  s.window->relayout();
+  ASSERT_EQ(_UI_MenuOpen(s.handle(), id), 1);
+  const mui::Rect zoom = row_centre(menu->dropdown_rect(), 0, 2);
+  s.right_press(zoom.x, zoom.y);
+  ASSERT_TRUE(sub->open);
+  EXPECT_EQ(s.window->overlays, (std::vector<mui::Element*>{menu, sub})) << "the menu stays under its submenu";
+  EXPECT_EQ(sub->anchor_x, zoom.x);
+  EXPECT_EQ(sub->anchor_y, zoom.y);
+
+  // An outside press closes the submenu only, and goes on to what is under it.
+  s.press(400, 300);
+  EXPECT_FALSE(sub->open);
+  EXPECT_TRUE(menu->open);
+  EXPECT_EQ(s.window->overlays, std::vector<mui::Element*>{menu});
+  s.press(400, 300);
+  EXPECT_FALSE(menu->open);
+  EXPECT_TRUE(answers().empty());
+
+  // Inside an open drawer, opening a menu keeps the drawer.
+  const int drawer_id = _UI_Drawer(s.handle(), L"Drawer", mui::DrawerLeft, 240);
+  const int inner = _UI_Menu(s.handle(), drawer_id, L"Sort", L"Name|Date", 0, 0, 120, 30);
+  _UI_DrawerOpen(s.handle(), drawer_id);
+  pump_for(300);
+  auto* inner_menu = s.element<mui::Menu>(inner);
+  s.press(inner_menu->bounds.x + 10, inner_menu->bounds.y + 10);
+  EXPECT_TRUE(inner_menu->open);
+  EXPECT_EQ(s.window->overlays, (std::vector<mui::Element*>{s.element(drawer_id), inner_menu}));
+}
+
+TEST(ContextMenuInput, ARightPressOpensTheNearestMenuAtThePointer) {
+  Session s;
+  ASSERT_TRUE(s.window);
+  const int owner = _UI_Panel(s.handle(), 0, 0, 0, 300, 200);
+  const int child = _UI_Panel(s.handle(), owner, 20, 20, 100, 60);
+  const int id = _UI_ContextMenu(s.handle(), owner, L"Cut|Copy|Paste");
+  auto* menu = s.element<mui::ContextMenu>(id);
+  record_answers(*menu);
+  _UI_ContextMenuSetItemEnabled(s.handle(), id, 2, 0);
+  s.window->relayout();
+  mui::Element* before = s.window->focused;
+
+  s.right_press(50, 40);  // on the child, which has no menu of its own
+  ASSERT_TRUE(menu->open);
+  EXPECT_EQ(menu->anchor_x, 50);
+  EXPECT_EQ(menu->anchor_y, 40);
+  EXPECT_EQ(s.window->focused, before) << "a right press moves no focus";
+  EXPECT_EQ(s.element(child)->pressed, false);
+
+  s.draw();  // the first paint fixes the list's width
+  const mui::Rect list = menu->list_rect();
+  EXPECT_EQ(list.x, 50);
+  EXPECT_EQ(list.y, 40) << "below and right of the point";
+  EXPECT_GE(list.w, 112);
+  const mui::Rect paste = row_centre(list, 2, 3);
+  s.press(paste.x, paste.y);
+  EXPECT_TRUE(menu->open) << "a release over a disabled item neither closes nor answers";
+  s.press(list.x + 2, list.y + 1);  // inside the list, above the first row
+  EXPECT_FALSE(menu->open);
+  EXPECT_TRUE(answers().empty());
+
+  s.right_press(250, 150);
+  const mui::Rect copy = row_centre(menu->list_rect(), 1, 3);
+  s.move(copy.x, copy.y);
+  EXPECT_EQ(menu->highlighted, 1);
+  s.press(copy.x, copy.y);
+  EXPECT_EQ(answers(), std::vector<std::string>{answer(id, 1)});
+  EXPECT_TRUE(s.window->overlays.empty());
+
+  // The keyboard: Down from nothing, Enter on the highlighted item.
+  s.right_press(60, 60);
+  s.key(VK_END);
+  EXPECT_EQ(menu->highlighted, 1) << "End skips the disabled last item";
+  s.key(VK_DOWN);
+  EXPECT_EQ(menu->highlighted, 0);
+  s.key(VK_RETURN);
+  EXPECT_EQ(answers(), (std::vector<std::string>{answer(id, 1), answer(id, 0)}));
+}
+
+TEST(ContextMenuInput, ShownAtALogicalPointAndKeptInsideTheClientArea) {
+  Session s;
+  ASSERT_TRUE(s.window);
+  const int id = _UI_ContextMenu(s.handle(), 0, L"One|Two|Three|Four");
+  auto* menu = s.element<mui::ContextMenu>(id);
+  s.window->dpi_scale = 1.5f;
+  ASSERT_EQ(_UI_ContextMenuShowAt(s.handle(), id, 100, 50), 1);
+  EXPECT_EQ(menu->anchor_x, 150);
+  EXPECT_EQ(menu->anchor_y, 75);
+
+  s.window->dpi_scale = 1.0f;
+  ASSERT_EQ(_UI_ContextMenuShowAt(s.handle(), id, 470, 350), 1);
+  const mui::Rect list = menu->list_rect();
+  EXPECT_EQ(list.x + list.w, 480 - 6) << "pushed inside the right edge less the margin";
+  EXPECT_EQ(list.y + list.h, 350) << "flipped above the point";
+  EXPECT_EQ(list.h, 8 + 4 * 36);
 }
 
 }  // namespace

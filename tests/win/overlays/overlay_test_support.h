@@ -30,7 +30,12 @@ int __stdcall _UI_DrawerOpen(HWND, int);
 int __stdcall _UI_DrawerClose(HWND, int);
 int64_t __stdcall _UI_Notify(HWND, const wchar_t*, const wchar_t*, int, int);
 int __stdcall _UI_NotifyGetCount(HWND);
-int __stdcall _UI_ThemeSetMode(HWND, int);
+int __stdcall _UI_Menu(HWND, int, const wchar_t*, const wchar_t*, int, int, int, int);
+int __stdcall _UI_MenuOpen(HWND, int);
+int __stdcall _UI_MenuSetItemEnabled(HWND, int, int, int);
+int __stdcall _UI_ContextMenu(HWND, int, const wchar_t*);
+int __stdcall _UI_ContextMenuShowAt(HWND, int, int, int);
+int __stdcall _UI_ContextMenuSetItemEnabled(HWND, int, int, int);
 }
 
 namespace overlay_test {
@@ -39,8 +44,10 @@ namespace overlay_test {
 // top), fixed size.
 inline constexpr int kPlainLight = mui::kWindowLight | mui::kWindowNoTitleBar | mui::kWindowFixedSize;
 
+// Handles what is queued, and what that queues in turn, a few rounds deep:
+// never long enough for a running animation's own ticks to finish it.
 inline void pump() {
-  for (int i = 0; i < 200 && mui::pump_once() != 0; ++i) {
+  for (int i = 0; i < 4 && mui::pump_once() != 0; ++i) {
   }
 }
 
@@ -100,10 +107,14 @@ struct Session : render_test::TestWindow {
     pump();
     hold_keys({});
   }
-  void press(int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
+  // Queues a press and its release without handling them yet.
+  void post_press(int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
     const LPARAM at = MAKELPARAM(x, y);
     ASSERT_TRUE(PostMessageW(handle(), down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, at));
     ASSERT_TRUE(PostMessageW(handle(), up, 0, at));
+  }
+  void press(int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
+    post_press(x, y, down, up);
     pump();
   }
   void right_press(int x, int y) { press(x, y, WM_RBUTTONDOWN, WM_RBUTTONUP); }
