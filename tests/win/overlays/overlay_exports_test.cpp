@@ -335,6 +335,10 @@ TEST(ContextMenuExports, AttachingShowingAndItems) {
   const int id = call_int("_UI_ContextMenu", {w, arg_int(owner), arg_ptr(L"Cut|Copy|Paste")});
   ASSERT_GT(id, first);
   const Arg c = arg_int(id);
+  std::wstring too_many;
+  for (int i = 0; i < 65536; ++i) too_many += i == 0 ? L"a" : L"|a";
+  EXPECT_EQ(call_int("_UI_ContextMenu", {w, arg_int(owner), arg_ptr(too_many.c_str())}), 0);
+  EXPECT_EQ(last_error(), 9) << "65,536 items";
   const int empty = call_int("_UI_ContextMenu", {w, arg_int(0), arg_ptr(L"")});
   ASSERT_GT(empty, id) << "the root can own a menu, and an empty list is allowed";
   expect_rows({
