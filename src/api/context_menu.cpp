@@ -5,16 +5,17 @@
 
 #include "src/api/export.h"
 #include "src/api/frame.h"
+#include "src/api/overlay_exports.h"
 #include "src/api/item_exports.h"
 #include "src/core/base/frame_rules.h"
 #include "src/core/text/text_utils.h"
 #include "src/core/window/overlays.h"
 #include "src/widgets/context_menu.h"
-#include "src/widgets/overlay_support.h"
 
 namespace {
 
 using kiv::api::ItemExports;
+using kiv::api::OverlayExports;
 using mui::ContextMenu;
 using mui::LastErrorCode;
 
@@ -50,19 +51,11 @@ KIV_EXPORT(int, 0, _UI_ContextMenuShowAt, (HWND window, int id, int x, int y), (
 }
 
 KIV_EXPORT(int, 0, _UI_ContextMenuClose, (HWND window, int id), (window, id)) {
-  ContextMenu* menu = mui::find_element_as<ContextMenu>(window, id);
-  if (menu == nullptr) return 0;
-  mui::Window& owner = *menu->window;
-  if (!mui::close_overlay_for_script(owner, *menu)) return 0;
-  owner.invalidate();
-  mui::set_last_error(LastErrorCode::Success);
-  return 1;
+  return OverlayExports<ContextMenu>::close(window, id);
 }
 
 KIV_EXPORT(int, 0, _UI_ContextMenuGetOpen, (HWND window, int id), (window, id)) {
-  ContextMenu* menu = mui::find_element_as<ContextMenu>(window, id);
-  if (menu == nullptr) return 0;
-  return menu->open && mui::is_overlay_open(*menu->window, menu) ? 1 : 0;
+  return OverlayExports<ContextMenu>::is_open(window, id);
 }
 
 // ---- item operations ----------------------------------------------------------------

@@ -5,15 +5,16 @@
 
 #include "src/api/export.h"
 #include "src/api/frame.h"
+#include "src/api/overlay_exports.h"
 #include "src/api/item_exports.h"
 #include "src/core/text/text_utils.h"
 #include "src/core/window/overlays.h"
 #include "src/widgets/menu.h"
-#include "src/widgets/overlay_support.h"
 
 namespace {
 
 using kiv::api::ItemExports;
+using kiv::api::OverlayExports;
 using mui::LastErrorCode;
 using mui::Menu;
 
@@ -62,19 +63,11 @@ KIV_EXPORT(int, 0, _UI_MenuOpen, (HWND window, int id), (window, id)) {
 }
 
 KIV_EXPORT(int, 0, _UI_MenuClose, (HWND window, int id), (window, id)) {
-  Menu* menu = mui::find_element_as<Menu>(window, id);
-  if (menu == nullptr) return 0;
-  mui::Window& owner = *menu->window;
-  if (!mui::close_overlay_for_script(owner, *menu)) return 0;
-  owner.invalidate();
-  mui::set_last_error(LastErrorCode::Success);
-  return 1;
+  return OverlayExports<Menu>::close(window, id);
 }
 
 KIV_EXPORT(int, 0, _UI_MenuGetOpen, (HWND window, int id), (window, id)) {
-  Menu* menu = mui::find_element_as<Menu>(window, id);
-  if (menu == nullptr) return 0;
-  return menu->open && mui::is_overlay_open(*menu->window, menu) ? 1 : 0;
+  return OverlayExports<Menu>::is_open(window, id);
 }
 
 // ---- item operations ----------------------------------------------------------------

@@ -4,12 +4,13 @@
 
 #include "src/api/export.h"
 #include "src/api/frame.h"
+#include "src/api/overlay_exports.h"
 #include "src/core/window/overlays.h"
-#include "src/widgets/overlay_support.h"
 #include "src/widgets/popover.h"
 
 namespace {
 
+using kiv::api::OverlayExports;
 using mui::LastErrorCode;
 using mui::Popover;
 
@@ -78,17 +79,9 @@ KIV_EXPORT(int, 0, _UI_PopoverOpen, (HWND window, int id), (window, id)) {
 }
 
 KIV_EXPORT(int, 0, _UI_PopoverClose, (HWND window, int id), (window, id)) {
-  Popover* popover = mui::find_element_as<Popover>(window, id);
-  if (popover == nullptr) return 0;
-  mui::Window& owner = *popover->window;
-  if (!mui::close_overlay_for_script(owner, *popover)) return 0;
-  owner.invalidate();
-  mui::set_last_error(LastErrorCode::Success);
-  return 1;
+  return OverlayExports<Popover>::close(window, id);
 }
 
 KIV_EXPORT(int, 0, _UI_PopoverGetOpen, (HWND window, int id), (window, id)) {
-  Popover* popover = mui::find_element_as<Popover>(window, id);
-  if (popover == nullptr) return 0;
-  return popover->open && mui::is_overlay_open(*popover->window, popover) ? 1 : 0;
+  return OverlayExports<Popover>::is_open(window, id);
 }

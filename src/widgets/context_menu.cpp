@@ -5,8 +5,6 @@
 
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
-#include "src/core/icons/icon_glyphs.h"
-#include "src/core/layout/item_rows.h"
 #include "src/core/layout/popup_placement.h"
 #include "src/core/log/log.h"
 #include "src/core/render/render_context.h"
@@ -17,10 +15,7 @@
 
 namespace mui {
 
-ContextMenu::ContextMenu(std::vector<std::wstring> item_texts) : items(std::move(item_texts)) {
-  accepts_children = false;
-  fit_enabled_flags(items.size());
-}
+ContextMenu::ContextMenu(std::vector<std::wstring> item_texts) : ItemPopup(std::move(item_texts)) {}
 
 std::wstring_view ContextMenu::type_name() const { return L"ContextMenu"; }
 
@@ -40,10 +35,6 @@ Rect ContextMenu::popup_rect() const { return open ? list_rect() : Rect{}; }
 
 Element* ContextMenu::overlay_hit_test(int x, int y) { return list_rect().contains(x, y) ? this : nullptr; }
 
-int ContextMenu::row_at(int x, int y) const {
-  return item_row_at(list_rect(), x, y, static_cast<int>(items.size()), scaled(4, window_scale()));
-}
-
 bool ContextMenu::focus_on_press(int, int) { return false; }
 
 // ---- painting --------------------------------------------------------------------
@@ -52,35 +43,9 @@ void ContextMenu::paint(RenderContext&, const Theme&) {}
 
 void ContextMenu::paint_overlay(RenderContext& ctx, const Theme& theme) {
   if (!open) return;
-  const float s = ctx.scale();
-  const std::vector<int>& widths = item_widths_.get(items, theme, s, [&](std::size_t i) {
-    return static_cast<int>(ctx.measure_text(theme.font_size, items[i], theme.font_family, false));
-  });
-  int widest = 0;
-  for (int w : widths) widest = std::max(widest, w);
-  const int want = static_cast<int>(48.0f * s + static_cast<float>(widest) + 0.5f);
-  const int client_w = window != nullptr ? client_rect(window->handle).w : 0;
-  const int limit = std::max(1, client_w >= 1 ? client_w - scaled(12, s) : want);
-  list_width = std::max(scaled(112, s), std::min(want, limit));
-
-  const Rect list = list_rect();
-  paint_popup_panel(ctx, theme, list, 6.0f);
-  ctx.stroke_rounded_rect(list, theme.border_strong, 1.2f, 6.0f);
-  const int count = static_cast<int>(items.size());
-  const int inset = scaled(12, s);
-  for (int i = 0; i < count; ++i) {
-    const Rect row = item_row_rect(list, i, count, scaled(4, s));
-    if (row.w <= 0 || row.h <= 0) continue;
-    if (i == highlighted) ctx.fill_rounded_rect(row, theme.hover_bg, 4.0f);
-    uint32_t ink = theme.text_primary;
-    if (!is_enabled(i)) {
-      ink = theme.text_disabled;
-    } else if (i == highlighted && theme.high_contrast) {
-      ink = theme.text_inverted;
-    }
-    draw_icon_glyph(ctx, theme, Rect{row.x + inset, row.y, row.w - 2 * inset, row.h}, items[i], ink, kAlignLeading,
-                    false);
-  }
+  list_width = std::max(scaled(112, ctx.scale()), wanted_list_width(ctx, theme));
+  // The menu's own enabled flag is not consulted: only the items'.
+  paint_list(ctx, theme, list_rect(), true);
 }
 
 // ---- showing and choosing --------------------------------------------------------------
@@ -103,10 +68,8 @@ void ContextMenu::close_overlay() {
 void ContextMenu::choose(int index) {
   open = false;
   pressed = false;
-  if (window != nullptr) {
-    close_overlays_above(*window, this);
-    window->invalidate();
-  }
+  leave_stack();
+  invalidate();
   if (index >= 0 && on_value) fire_int_callback(index);
 }
 
@@ -114,7 +77,7 @@ void ContextMenu::choose(int index) {
 
 void ContextMenu::on_mouse_up(int x, int y, MouseButton button) {
   if (button == MouseButton::Left && open) {
-    const int i = row_at(x, y);
+    const int i = row_at(list_rect(), x, y);
     if (i < 0 || is_enabled(i)) {
       log_printf(kLogLevelDebug, L"ContextMenu mouse-up id=%d point=(%d,%d) item=%d", id, x, y, i);
       choose(i);
@@ -126,8 +89,7 @@ void ContextMenu::on_mouse_up(int x, int y, MouseButton button) {
 
 void ContextMenu::on_mouse_move(int x, int y) {
   if (!open) return;
-  const int i = row_at(x, y);
-  const int under = is_enabled(i) ? i : -1;
+  const int under = enabled_row_at(list_rect(), x, y);
   if (under == highlighted) return;
   highlighted = under;
   invalidate();
@@ -135,7 +97,6 @@ void ContextMenu::on_mouse_move(int x, int y) {
 
 void ContextMenu::on_key_down(int key, int) {
   if (!open) return;
-  const int count = static_cast<int>(items.size());
   switch (key) {
     case 0x0D:  // Enter
     case 0x20:  // Space
@@ -148,46 +109,18 @@ void ContextMenu::on_key_down(int key, int) {
     case 0x1B:  // Escape
       open = false;
       highlighted = -1;
-      if (window != nullptr) close_overlays_above(*window, this);
+      leave_stack();
       break;
     case 0x23:  // End
-      highlighted = next_enabled(count - 1, -1, false);
+      highlighted = next_enabled(static_cast<int>(items.size()) - 1, -1, false);
       break;
     case 0x24:  // Home
       highlighted = next_enabled(0, 1, false);
       break;
-    case 0x26:  // Up
-      highlighted = next_enabled(highlighted < 0 ? count - 1 : highlighted - 1, -1, true);
-      break;
-    case 0x28:  // Down
-      highlighted = next_enabled(highlighted < 0 ? 0 : highlighted + 1, 1, true);
-      break;
     default:
-      return;
+      if (!move_highlight(key)) return;
+      break;
   }
-  invalidate();
-}
-
-// ---- item lists ------------------------------------------------------------------------
-
-ItemEditContext ContextMenu::item_edit_context() {
-  ItemEditContext ctx;
-  ctx.widget = this;
-  ctx.items = &items;
-  ctx.enabled = this;
-  return ctx;
-}
-
-void ContextMenu::settle_items(int) {
-  open = false;
-  highlighted = -1;
-  item_widths_.clear();
-  if (window != nullptr) close_overlays_above(*window, this);
-  invalidate();
-}
-
-void ContextMenu::item_enabled_changed(int index, bool now_enabled, int) {
-  if (!now_enabled && index == highlighted) highlighted = -1;
   invalidate();
 }
 

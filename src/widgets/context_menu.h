@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "src/core/element/element.h"
-#include "src/core/element/item_list.h"
+#include "src/widgets/item_popup.h"
 
 namespace mui {
 
-class ContextMenu : public Element, public ItemEnableModel, public ItemListWidget {
+class ContextMenu : public ItemPopup {
  public:
   explicit ContextMenu(std::vector<std::wstring> items);
 
@@ -35,26 +34,15 @@ class ContextMenu : public Element, public ItemEnableModel, public ItemListWidge
   void on_mouse_move(int x, int y) override;
   void on_key_down(int key, int modifiers) override;
 
-  ItemEditContext item_edit_context() override;
-  void settle_items(int selection) override;
-  void item_enabled_changed(int index, bool enabled, int selection) override;
-
   // The list placed below and right of the anchor point, kept inside the client area.
   Rect list_rect() const;
 
-  std::vector<std::wstring> items;
   int anchor_x = 0;
   int anchor_y = 0;
-  int highlighted = -1;
-  bool open = false;
-  int list_width = 0;  // physical pixels, written by every paint
 
  private:
   // Closes the list (off the stack) and reports the chosen item.
   void choose(int index);
-  int row_at(int x, int y) const;
-
-  TextWidthCache item_widths_;
 };
 
 // Gives `owner` a new context menu of `items`, a hidden child of the window's

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "src/core/icons/icon_glyphs.h"
-#include "src/core/layout/item_rows.h"
 #include "src/core/layout/popup_placement.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
@@ -16,10 +14,7 @@
 namespace mui {
 
 Menu::Menu(std::wstring label_text, std::vector<std::wstring> item_texts)
-    : label(std::move(label_text)), items(std::move(item_texts)) {
-  accepts_children = false;
-  fit_enabled_flags(items.size());
-}
+    : ItemPopup(std::move(item_texts)), label(std::move(label_text)) {}
 
 std::wstring_view Menu::type_name() const { return L"Menu"; }
 
@@ -40,25 +35,11 @@ Element* Menu::overlay_hit_test(int x, int y) {
   return bounds.contains(x, y) || dropdown_rect().contains(x, y) ? this : nullptr;
 }
 
-int Menu::enabled_item_at(int x, int y) const {
-  const int i = item_row_at(dropdown_rect(), x, y, static_cast<int>(items.size()), scaled(4, window_scale()));
-  return is_enabled(i) ? i : -1;
-}
-
 // ---- painting --------------------------------------------------------------------
 
 void Menu::paint(RenderContext& ctx, const Theme& theme) {
   const float s = ctx.scale();
-  const std::vector<int>& widths = item_widths_.get(items, theme, s, [&](std::size_t i) {
-    return static_cast<int>(ctx.measure_text(theme.font_size, items[i], theme.font_family, false));
-  });
-  int widest = 0;
-  for (int w : widths) widest = std::max(widest, w);
-  int want = static_cast<int>(48.0f * s + static_cast<float>(widest) + 0.5f);
-  const int client_w = window != nullptr ? client_rect(window->handle).w : 0;
-  const int limit = std::max(1, client_w > 0 ? client_w - scaled(12, s) : want);
-  want = std::min(want, limit);
-  list_width = std::max(bounds.w, want);
+  list_width = std::max(bounds.w, wanted_list_width(ctx, theme));
 
   ctx.fill_rounded_rect(bounds, open ? theme.hover_bg : theme.panel_bg, 6.0f);
   ctx.stroke_rounded_rect(bounds, open ? theme.accent : theme.border_strong, 1.2f, 6.0f);
@@ -74,27 +55,7 @@ void Menu::paint(RenderContext& ctx, const Theme& theme) {
 }
 
 void Menu::paint_overlay(RenderContext& ctx, const Theme& theme) {
-  if (!open) return;
-  const float s = ctx.scale();
-  const Rect list = dropdown_rect();
-  paint_popup_panel(ctx, theme, list, 6.0f);
-  ctx.stroke_rounded_rect(list, theme.border_strong, 1.2f, 6.0f);
-  const int count = static_cast<int>(items.size());
-  const int inset = scaled(12, s);
-  for (int i = 0; i < count; ++i) {
-    const Rect row = item_row_rect(list, i, count, scaled(4, s));
-    if (row.w <= 0 || row.h <= 0) continue;
-    const bool item_enabled = enabled && is_enabled(i);
-    if (i == highlighted) ctx.fill_rounded_rect(row, theme.hover_bg, 4.0f);
-    uint32_t ink = theme.text_primary;
-    if (!item_enabled) {
-      ink = theme.text_disabled;
-    } else if (i == highlighted && theme.high_contrast) {
-      ink = theme.text_inverted;
-    }
-    draw_icon_glyph(ctx, theme, Rect{row.x + inset, row.y, row.w - 2 * inset, row.h}, items[i], ink, kAlignLeading,
-                    false);
-  }
+  if (open) paint_list(ctx, theme, dropdown_rect(), enabled);
 }
 
 // ---- opening and choosing ------------------------------------------------------------
@@ -117,7 +78,7 @@ void Menu::close_overlay() {
 
 void Menu::choose(int index) {
   open = false;
-  if (window != nullptr) close_overlays_above(*window, this);
+  leave_stack();
   if (index >= 0 && on_value) fire_int_callback(index);
 }
 
@@ -130,7 +91,7 @@ void Menu::on_mouse_up(int x, int y, MouseButton button) {
   }
   const auto alive = weak_lifetime();
   if (open) {
-    const int i = item_row_at(dropdown_rect(), x, y, static_cast<int>(items.size()), scaled(4, window_scale()));
+    const int i = row_at(dropdown_rect(), x, y);
     if (i >= 0 && !is_enabled(i)) {
       pressed = false;
       return;
@@ -147,7 +108,7 @@ void Menu::on_mouse_up(int x, int y, MouseButton button) {
 
 void Menu::on_mouse_move(int x, int y) {
   if (!open) return;
-  const int under = enabled_item_at(x, y);
+  const int under = enabled_row_at(dropdown_rect(), x, y);
   if (under == highlighted) return;
   highlighted = under;
   invalidate();
@@ -155,7 +116,6 @@ void Menu::on_mouse_move(int x, int y) {
 
 void Menu::on_key_down(int key, int) {
   if (!enabled) return;
-  const int count = static_cast<int>(items.size());
   if (!open) {
     if (key == 0x0D || key == 0x20 || key == 0x28) {
       open_list();
@@ -163,49 +123,18 @@ void Menu::on_key_down(int key, int) {
     }
     return;
   }
-  switch (key) {
-    case 0x0D:  // Enter
-    case 0x20:  // Space
-      invalidate();
-      choose(highlighted);
-      return;
-    case 0x1B:  // Escape
-      open = false;
-      highlighted = -1;
-      if (window != nullptr) close_overlays_above(*window, this);
-      break;
-    case 0x26:  // Up
-      highlighted = next_enabled(highlighted < 0 ? count - 1 : highlighted - 1, -1, true);
-      break;
-    case 0x28:  // Down
-      highlighted = next_enabled(highlighted < 0 ? 0 : highlighted + 1, 1, true);
-      break;
-    default:
-      return;
+  if (key == 0x0D || key == 0x20) {  // Enter, Space
+    invalidate();
+    choose(highlighted);
+    return;
   }
-  invalidate();
-}
-
-// ---- item lists ------------------------------------------------------------------------
-
-ItemEditContext Menu::item_edit_context() {
-  ItemEditContext ctx;
-  ctx.widget = this;
-  ctx.items = &items;
-  ctx.enabled = this;
-  return ctx;
-}
-
-void Menu::settle_items(int) {
-  open = false;
-  highlighted = -1;
-  item_widths_.clear();
-  if (window != nullptr) close_overlays_above(*window, this);
-  invalidate();
-}
-
-void Menu::item_enabled_changed(int index, bool now_enabled, int) {
-  if (!now_enabled && index == highlighted) highlighted = -1;
+  if (key == 0x1B) {  // Escape
+    open = false;
+    highlighted = -1;
+    leave_stack();
+  } else if (!move_highlight(key)) {
+    return;
+  }
   invalidate();
 }
 

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "src/core/element/element.h"
-#include "src/core/element/item_list.h"
+#include "src/widgets/item_popup.h"
 
 namespace mui {
 
-class Menu : public Element, public ItemEnableModel, public ItemListWidget {
+class Menu : public ItemPopup {
  public:
   Menu(std::wstring label, std::vector<std::wstring> items);
 
@@ -28,10 +27,6 @@ class Menu : public Element, public ItemEnableModel, public ItemListWidget {
   void on_mouse_move(int x, int y) override;
   void on_key_down(int key, int modifiers) override;
 
-  ItemEditContext item_edit_context() override;
-  void settle_items(int selection) override;
-  void item_enabled_changed(int index, bool enabled, int selection) override;
-
   // The drop-down placed below (or above) the button, physical pixels.
   Rect dropdown_rect() const;
   // Opens the list through the overlay stack with the first enabled item
@@ -39,18 +34,11 @@ class Menu : public Element, public ItemEnableModel, public ItemListWidget {
   bool open_list();
 
   std::wstring label;
-  std::vector<std::wstring> items;
-  bool open = false;
-  int highlighted = -1;
-  int list_width = 0;  // physical pixels, written by every paint of the button
 
  private:
   // Closes the list (off the stack, the highlight kept) and reports the
   // choice unless it is -1.
   void choose(int index);
-  int enabled_item_at(int x, int y) const;
-
-  TextWidthCache item_widths_;
 };
 
 }  // namespace mui

@@ -9,29 +9,12 @@
 #include <vector>
 
 #include "tests/support/harness/caller.h"
+#include "tests/support/harness/export_rows.h"
 #include "tests/support/harness/window_fixture.h"
 
 namespace {
 
 using namespace harness;
-
-int call_int(const char* name, std::vector<Arg> args) { return static_cast<int>(call(name, args)); }
-
-struct Row {
-  const char* what;
-  const char* name;
-  std::vector<Arg> args;
-  int result;
-  int code;
-};
-
-void expect_rows(const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    EXPECT_EQ(call_int(row.name, row.args), row.result) << row.name;
-    EXPECT_EQ(last_error(), row.code) << row.name;
-  }
-}
 
 TEST(ElementExports, ContainersAndTheirSettings) {
   ScopedWindow window;
