@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "designer/catalog/emit_support.h"
 #include "designer/catalog/emitters.h"
 #include "designer/catalog/script_literals.h"
@@ -123,8 +125,9 @@ std::vector<std::string> emitMediaViewSetup(const DesignNode& node, const std::s
   const double volume = real(node, "volume", 1.0);
   if (fit != 0) lines.push_back(setupLine("_UI_MediaViewSetFit", var, {fitConst(fit)}));
   if (radius > 0) lines.push_back(setupLine("_UI_MediaViewSetRadius", var, {std::to_string(radius)}));
-  // Written as "not equal" so that a NaN volume is written too.
-  if (!(volume == 1.0)) lines.push_back(setupLine("_UI_MediaViewSetVolume", var, {formatNumber(volume)}));
+  // A volume that is no finite number cannot be written as one: the
+  // library's full volume stays.
+  if (volume != 1.0 && std::isfinite(volume)) lines.push_back(setupLine("_UI_MediaViewSetVolume", var, {formatNumber(volume)}));
   if (flag(node, "muted", false)) lines.push_back(setupLine("_UI_MediaViewSetMuted", var, {"True"}));
   if (flag(node, "autoPlay", false)) lines.push_back(setupLine("_UI_MediaViewPlay", var));
   return lines;

@@ -1,5 +1,7 @@
 #include "designer/catalog/emit_support.h"
 
+#include <cmath>
+
 #include "designer/catalog/script_literals.h"
 #include "designer/document/document.h"
 
@@ -64,7 +66,11 @@ std::string writeArg(const Arg& a, const DesignNode& node, CodeCtx& ctx) {
     case Form::Rect: return rectArgs(node);
     case Form::Text: return au3Quote(str(node, a.key, a.text));
     case Form::Int: return std::to_string(num(node, a.key, a.integer));
-    case Form::Number: return formatNumber(real(node, a.key, a.real));
+    case Form::Number: {
+      // The script cannot spell a value that is no finite number; the default stands in.
+      const double v = real(node, a.key, a.real);
+      return formatNumber(std::isfinite(v) ? v : a.real);
+    }
     case Form::Bit: return flag(node, a.key, false) ? "1" : "0";
     case Form::Variant: return variantConst(num(node, a.key, 0));
     case Form::Colour: return shortHex(colour(node, a.key, static_cast<uint32_t>(a.integer)));

@@ -20,10 +20,11 @@ std::vector<std::string> emitSplitPaneSetup(const DesignNode& node, const std::s
   const double r = real(node, "ratio", 0.5);
   // The half-way band, and a NaN, keep the library's own even split.
   if (r < 0.499 || r > 0.501) lines.push_back(setupLine("_UI_SplitSetRatio", var, {formatNumber(r)}));
+  // Always written: the library's own minimum (40) is not the design's default
+  // (60), so leaving the line out would turn a design's 0 and 0 into 40 and 40.
   const int64_t a = num(node, "minFirst", 60);
   const int64_t b = num(node, "minSecond", 60);
-  if (a > 0 || b > 0)
-    lines.push_back(setupLine("_UI_SplitSetMinSizes", var, {std::to_string(a), std::to_string(b)}));
+  lines.push_back(setupLine("_UI_SplitSetMinSizes", var, {std::to_string(a), std::to_string(b)}));
   const int64_t c = num(node, "collapseHandle", 0);
   if (c == 1 || c == 2) lines.push_back(setupLine("_UI_SplitSetCollapseHandle", var, {std::to_string(c)}));
   return lines;

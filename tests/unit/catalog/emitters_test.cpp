@@ -301,6 +301,10 @@ TEST(CatalogEmitters, CoreCreationCalls) {
       {"NumberInput", true, {}, "_UI_NumberInput($hWin, $pParent, 0, 0, 100, 1, 16, 16, 120, 32)", {}},
       {"NumberInput", false, {{"step", P(1e-12)}, {"max", P(1e6)}},
        "_UI_NumberInput($hWin, $pParent, 0, 0, 1e+06, 1e-12, 16, 16, 120, 32)", {}},
+      // A value that is no finite number falls back to the default, never "nan" or "inf".
+      {"NumberInput", false, {{"value", P(std::numeric_limits<double>::quiet_NaN())},
+        {"max", P(-std::numeric_limits<double>::infinity())}},
+       "_UI_NumberInput($hWin, $pParent, 0, 0, 100, 1, 16, 16, 120, 32)", {}},
       {"Svg", false, {}, "_UI_Image($hWin, $pParent, \"\", 16, 16, 120, 32)", {}},
       // Emitter defaults differ from registered ones for a node lacking the key.
       {"Link", true, {}, "_UI_Link($hWin, $pParent, \"链接\", \"\", 16, 16, 120, 32)", {}},
@@ -344,8 +348,9 @@ TEST(CatalogEmitters, CoreSetupLines) {
        Lines{"_UI_MediaViewSetFit($hWin, $ctl, $KIV_FIT_STRETCH)", "_UI_MediaViewSetRadius($hWin, $ctl, 4)",
              "_UI_MediaViewSetVolume($hWin, $ctl, 0.5)", "_UI_MediaViewSetMuted($hWin, $ctl, True)",
              "_UI_MediaViewPlay($hWin, $ctl)"}},
-      {"MediaView", false, {{"volume", P(std::numeric_limits<double>::quiet_NaN())}}, nullptr,
-       Lines{"_UI_MediaViewSetVolume($hWin, $ctl, nan)"}},
+      // A volume that is no number is never written as one.
+      {"MediaView", false, {{"volume", P(std::numeric_limits<double>::quiet_NaN())}}, nullptr, Lines{}},
+      {"MediaView", false, {{"volume", P(std::numeric_limits<double>::infinity())}}, nullptr, Lines{}},
       {"TextArea", false, {{"lineColors", P("2=0xFF0067C0\n3=255\n4=red\n5=0\n\n 6 \t 0x10 \r\n")}}, nullptr,
        Lines{"_UI_TextAreaSetLineColor($hWin, $ctl, 2, 0xFF0067C0)", "_UI_TextAreaSetLineColor($hWin, $ctl, 3, 0x000000FF)",
              "_UI_TextAreaSetLineColor($hWin, $ctl, 6, 0x00000010)"}},
@@ -393,8 +398,11 @@ TEST(CatalogEmitters, StandardAndExtendedSetupLines) {
       {"Tabs", false, {{"headerHeight", P("41")}}, nullptr, Lines{}},
       {"Tabs", false, {{"headerHeight", P(int64_t{41})}}, nullptr, Lines{"_UI_TabsSetHeaderHeight($hWin, $ctl, 41)"}},
       {"SplitPane", true, {}, nullptr, Lines{"_UI_SplitSetMinSizes($hWin, $ctl, 60, 60)"}},
-      {"SplitPane", false, {{"ratio", P(0.4995)}, {"minFirst", P(I0)}, {"minSecond", P(I0)}}, nullptr, Lines{}},
-      {"SplitPane", false, {{"ratio", P(0.5008)}, {"minFirst", P(I0)}, {"minSecond", P(I0)}}, nullptr, Lines{}},
+      // The library's own minimum is 40, so even 0 and 0 are written.
+      {"SplitPane", false, {{"ratio", P(0.4995)}, {"minFirst", P(I0)}, {"minSecond", P(I0)}}, nullptr,
+       Lines{"_UI_SplitSetMinSizes($hWin, $ctl, 0, 0)"}},
+      {"SplitPane", false, {{"ratio", P(0.5008)}, {"minFirst", P(I0)}, {"minSecond", P(I0)}}, nullptr,
+       Lines{"_UI_SplitSetMinSizes($hWin, $ctl, 0, 0)"}},
       {"SplitPane", false, {{"ratio", P(0.498)}, {"minFirst", P(I0)}, {"minSecond", P(int64_t{5})},
         {"collapseHandle", P(I2)}}, nullptr,
        Lines{"_UI_SplitSetRatio($hWin, $ctl, 0.498)", "_UI_SplitSetMinSizes($hWin, $ctl, 0, 5)",

@@ -1,0 +1,24 @@
+#pragma once
+// The script generator: one complete AutoIt script that builds every window of
+// a design document with the library's exported functions, binds the designed
+// events to handler functions, provides empty handlers and runs the loop.
+
+#include <set>
+#include <string>
+
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+
+class CodeGenerator {
+ public:
+  // The script text (UTF-8, one line feed per line), or a one-line comment
+  // for a document without an active tree or one that fails validation.
+  // `include` is the include file's name; a handler named like one of
+  // `userFuncs` (compared without ASCII case) gets no stub and no generated
+  // function takes such a name. Every call is independent.
+  static std::string generate(const Document& doc, const std::string& include,
+                              const std::set<std::string>& userFuncs);
+};
+
+}  // namespace kiv::designer

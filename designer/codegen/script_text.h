@@ -1,0 +1,66 @@
+#pragma once
+// Line-level rules of generated AutoIt scripts, shared by the generator and the
+// importer: what may stand in a comment, where a window's variable replaces
+// "$hWin", how long statements are broken over " _" continued lines, and how
+// the importer joins such lines back.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kiv::designer {
+
+// AutoIt refuses a physical line of 4,095 characters or more. Generated lines
+// stay below this many bytes (a byte count is never below the character count),
+// leaving room for the few bytes that cannot be broken off.
+inline constexpr std::size_t kMaxScriptLineBytes = 4000;
+
+// Longest user text a comment line carries, in bytes.
+inline constexpr std::size_t kMaxCommentTextBytes = 2048;
+
+// The text as it may appear in a comment: every control character (C0 and DEL)
+// dropped, so no line break can end the comment and start a statement, and at
+// most kMaxCommentTextBytes bytes, cut at a character boundary with "…" after.
+std::string commentText(std::string_view text);
+
+// The line with every "$hWin" that is not followed by a letter, digit or "_"
+// replaced by the window variable, in the code only: string literals and a
+// trailing comment keep their text.
+std::string replaceWindowVariable(std::string_view line, std::string_view windowVar);
+
+// Appends the line and a line feed. A line of kMaxScriptLineBytes bytes or more
+// is broken over several physical lines, each but the last ending in " _":
+// inside a string literal by closing it and reopening it on the next line
+// ("..." & _ / "..."), elsewhere after a "," or "&". Continuation lines start
+// with `continuationPrefix`: "" for statements, "; " for a comment, whose
+// continuation lines are comments again (AutoIt never continues a comment).
+void appendScriptLine(std::string& out, std::string_view line, std::string_view continuationPrefix = "");
+
+// The length of the code of a physical line: the bytes before a ";" that stands
+// outside string literals (double or single quoted).
+std::size_t codeLength(std::string_view line);
+
+// Reads a region of a script as logical lines: each physical line trimmed,
+// statements joined with the lines that their " _" continues (as AutoIt does),
+// and a "; KIV-ACTION(" comment joined with the "; " comment lines its " _"
+// continues. Continuation lines are joined as they are, so a literal split over
+// several lines reads as literals joined by "&".
+class ScriptLineReader {
+ public:
+  explicit ScriptLineReader(std::string_view text) : text_(text) {}
+  // The next logical line (possibly empty); false at the end of the text.
+  bool next(std::string& line);
+
+ private:
+  std::string_view physical();
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Position of the marker at the start of a line (after blanks) at or after
+// `from`, or npos. A marker inside a line, such as one quoted in a string
+// literal, is not found.
+std::size_t findLineMarker(std::string_view text, std::string_view marker, std::size_t from);
+
+}  // namespace kiv::designer
