@@ -37,7 +37,7 @@ std::string setupLine(const std::string& fn, const std::string& var, std::initia
   Call call(fn);
   call.arg(var);
   for (const std::string& a : args) call.arg(a);
-  return call.text();
+  return std::move(call).text();
 }
 
 namespace {
@@ -64,7 +64,11 @@ std::string writeArg(const Arg& a, const DesignNode& node, CodeCtx& ctx) {
   switch (a.form) {
     case Form::Parent: return ctx.parentExpr(node);
     case Form::Rect: return rectArgs(node);
-    case Form::Text: return au3Quote(str(node, a.key, a.text));
+    case Form::Text: {
+      // Quoted from the stored text itself: texts may be megabytes long.
+      const PropValue* v = node.props.find(a.key);
+      return au3Quote(v && v->tag == PropValue::kString ? std::string_view(v->stringValue) : std::string_view(a.text));
+    }
     case Form::Int: return std::to_string(num(node, a.key, a.integer));
     case Form::Number: {
       // The script cannot spell a value that is no finite number; the default stands in.
@@ -93,7 +97,7 @@ CreateEmitter callEmitter(std::string fn, std::vector<Arg> args) {
   return [fn = std::move(fn), args = std::move(args)](const DesignNode& node, CodeCtx& ctx) {
     Call call(fn);
     for (const Arg& a : args) call.arg(writeArg(a, node, ctx));
-    return call.text();
+    return std::move(call).text();
   };
 }
 

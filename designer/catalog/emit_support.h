@@ -27,7 +27,13 @@ class Call {
  public:
   explicit Call(const std::string& fn);
   Call& arg(const std::string& a);
-  std::string text() const { return text_ + ")"; }
+  std::string text() const& { return text_ + ")"; }
+  // A finished call gives its text away instead of copying it: creation
+  // calls can carry texts of megabytes.
+  std::string text() && {
+    text_ += ')';
+    return std::move(text_);
+  }
 
  private:
   std::string text_;

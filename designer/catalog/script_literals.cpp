@@ -81,9 +81,18 @@ std::string formatHex8(uint32_t v) {
   return s;
 }
 
-std::string au3Quote(const std::string& text) {
+std::string au3Quote(std::string_view text) {
+  // Sized first: a long text with many line breaks would otherwise grow the
+  // literal several times over.
+  std::size_t size = text.size() + 2;
+  for (char c : text) {
+    if (c == '"') size += 1;
+    else if (c == '\n') size += 12;
+    else if (c == '\t') size += 11;
+    else if (c == '\0') size += 14;
+  }
   std::string q;
-  q.reserve(text.size() + 2);
+  q.reserve(size);
   q += '"';
   for (char c : text) {
     switch (c) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,7 @@ std::string formatHex8(uint32_t v);
 // AutoIt string literal of the text. Quotes are doubled; LF, TAB and NUL leave the
 // literal and are joined back as @CRLF, @TAB and ChrW(0); CR is dropped. The
 // result therefore never holds a line break and always ends the literal it opens.
-std::string au3Quote(const std::string& text);
+std::string au3Quote(std::string_view text);
 
 // "$KIV_VAR_*" name of a variant index; anything outside 1..6 is the default.
 std::string variantConst(int64_t i);

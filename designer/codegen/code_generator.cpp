@@ -131,7 +131,9 @@ std::string CodeGenerator::generate(const Document& doc, const std::string& incl
     appendBuildFunction(childText, child, text);
   }
 
-  std::string out = "#include " + au3Quote(include) + "\n\n";
+  std::string out;
+  out.reserve(mainText.size() + childText.size() + 4096);
+  out += "#include " + au3Quote(include) + "\n\n";
   std::map<std::string, const ChildWindow*> byId;
   for (const ChildWindow& child : children) byId[child.surface->id] = &child;
   for (const auto& [id, child] : byId) out += "Global " + child->windowVar + " = 0\n";
