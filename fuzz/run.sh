@@ -25,8 +25,9 @@ for target in "$build"/bin/*_fuzz; do
   artifacts="$build/artifacts/$name/"
   mkdir -p "$artifacts"
   cp -r "$seeds"/. "$work"/
+  # Tokens for document_reader_fuzz are in fuzz/document.dict, and so on.
   dict=()
-  [ -f "$root/fuzz/document.dict" ] && dict=(-dict="$root/fuzz/document.dict")
+  [ -f "$root/fuzz/${name%%_*}.dict" ] && dict=(-dict="$root/fuzz/${name%%_*}.dict")
   echo "fuzzing $name for ${seconds}s"
   if ! "$target" "$work" "${dict[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
         -artifact_prefix="$artifacts" -print_final_stats=1 2>"$build/$name.log"; then

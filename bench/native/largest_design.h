@@ -8,6 +8,7 @@
 #include <string>
 
 #include "designer/catalog/widget_catalog.h"
+#include "designer/codegen/code_generator.h"
 #include "designer/document/document.h"
 #include "designer/document/document_json.h"
 
@@ -67,6 +68,50 @@ inline const designer::Document& largestDesign() {
       designer::Document candidate = buildDesign(widgets);
       if (!designer::writeDocumentJson(candidate, &message).empty()) return candidate;
     }
+  }();
+  return doc;
+}
+
+// One window whose text area and data grid each hold `textBytes` of text:
+// lines of Chinese text, quotes and tabs, so the script is mostly long string
+// literals broken over continued lines.
+inline designer::Document buildTextDesign(std::size_t textBytes) {
+  using namespace designer;
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  Document d;
+  DesignSurface surface;
+  surface.id = "main";
+  surface.isMain = true;
+  surface.tree = catalog.createNode("Window", d);
+  std::string text;
+  while (text.size() < textBytes) text += "第一列 \"引号\"\t第二列 cell\t3.14\n";
+  DesignNodePtr area = catalog.createNode("TextArea", d);
+  area->props.set("value", text);
+  assignContainerSlot(*surface.tree, std::move(area));
+  DesignNodePtr grid = catalog.createNode("DataView", d);
+  grid->props.set("rows", text);
+  assignContainerSlot(*surface.tree, std::move(grid));
+  d.surfaces.push_back(std::move(surface));
+  d.syncSurfaceMetadata();
+  return d;
+}
+
+// The other way to fill the 16 MiB of a design file: about 7 MiB of text in
+// each of the two.
+inline const designer::Document& largestTextDesign() {
+  static const designer::Document doc = buildTextDesign(7u * 1024 * 1024);
+  return doc;
+}
+
+// The text design whose script is just below the 16 MiB the importer reads
+// (a quoted text is longer than the text: every line break and tab becomes a
+// concatenation of its own).
+inline const designer::Document& largestImportableTextDesign() {
+  static const designer::Document doc = [] {
+    const std::size_t probe = 1024 * 1024;
+    const std::size_t scriptBytes = designer::CodeGenerator::generate(buildTextDesign(probe), "KIV.au3", {}).size();
+    const double perByte = static_cast<double>(scriptBytes) / static_cast<double>(probe);
+    return buildTextDesign(static_cast<std::size_t>(designer::kMaxDocumentBytes * 0.98 / perByte));
   }();
   return doc;
 }

@@ -79,7 +79,7 @@ bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_
 }
 
 template <int Form>
-bool visit_document(ValidatedDocument<Form>& document, std::string* message) {
+bool visit_document(ValidatedDocument<Form>& document, std::string* message, WindowReferences references) {
   constexpr bool normalising = Form == kNormalisingValidation;
   const int32_t active = document.activeSurfaceIndex();
   if (active < 0 || !document.surfaces[static_cast<std::size_t>(active)].tree)
@@ -119,8 +119,9 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message) {
     }
   }
 
-  for (std::size_t i = 0; i < document.surfaces.size(); ++i)
-    if (!checkOpensWindowRef(*document.surfaces[i].tree, document, i, message)) return false;
+  if (references == WindowReferences::Checked)
+    for (std::size_t i = 0; i < document.surfaces.size(); ++i)
+      if (!checkOpensWindowRef(*document.surfaces[i].tree, document, i, message)) return false;
 
   std::map<std::string, int32_t> arities;
   for (const DesignSurface& surface : document.surfaces)
@@ -136,8 +137,8 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message) {
   return true;
 }
 
-template bool visit_document<kReadOnlyValidation>(const Document&, std::string*);
-template bool visit_document<kNormalisingValidation>(Document&, std::string*);
+template bool visit_document<kReadOnlyValidation>(const Document&, std::string*, WindowReferences);
+template bool visit_document<kNormalisingValidation>(Document&, std::string*, WindowReferences);
 
 bool validateDocumentForGenerate(const Document& document, std::string* message) {
   if (message) message->clear();

@@ -14,13 +14,20 @@ namespace kiv::designer {
 template <int Form>
 using ValidatedDocument = std::conditional_t<Form == kNormalisingValidation, Document, const Document>;
 
+// Whether click actions that open a window must name another window of the
+// same document. Deferred serves a child window read on its own (the script
+// importer reads each one apart), whose targets are checked once the whole
+// document is together.
+enum class WindowReferences { Checked, Deferred };
+
 // visit_document<kReadOnlyValidation> only reads; visit_document<kNormalisingValidation>
 // also repairs what the normalising tree walk repairs, copies each Window
 // root's title and size into its surface record and moves nextUid past the
 // largest uid. On failure *message (when given) is replaced; on success it is
 // left alone.
 template <int Form>
-bool visit_document(ValidatedDocument<Form>& document, std::string* message);
+bool visit_document(ValidatedDocument<Form>& document, std::string* message,
+                    WindowReferences references = WindowReferences::Checked);
 
 // Read-only validation that empties *message first, so that an empty message
 // afterwards means success.

@@ -11,6 +11,7 @@
 
 #include "designer/catalog/script_literals.h"
 #include "designer/codegen/code_generator.h"
+#include "designer/codegen/script_importer.h"
 #include "designer/codegen/script_names.h"
 #include "designer/codegen/script_text.h"
 #include "designer/codegen/window_emitter.h"
@@ -383,6 +384,24 @@ void expectWellFormedLines(const std::string& script) {
   }
 }
 
+// The importer reads every statement of the script without a message.
+void expectImports(const std::string& script) {
+  Document imported;
+  std::string messages;
+  EXPECT_TRUE(importCode(script, imported, ImportMode::Strict, &messages)) << messages;
+  EXPECT_EQ(messages, "");
+}
+
+// The same for one window's text, whose design the document's rules refuse.
+void expectRecognised(const std::string& windowText) {
+  expectWellFormedLines(windowText);
+  Document imported;
+  std::string messages;
+  EXPECT_TRUE(importCodeImpl(";#region KIV-GUI\n" + windowText + ";#endregion\n", imported, ImportMode::Lenient,
+                             &messages));
+  EXPECT_EQ(messages, "");
+}
+
 TEST(ScriptGenerator, InjectionIntoEveryTextField) {
   const std::vector<std::string> payloads = injectionPayloads();
   int generated = 0;
@@ -409,7 +428,10 @@ TEST(ScriptGenerator, InjectionIntoEveryTextField) {
         const std::string script = CodeGenerator::generate(doc, "KIV.au3", {});
         expectWellFormedLines(script);
         // A text the document's rules refuse still goes through the emitters.
-        if (script.rfind("; Designer schema", 0) == 0) expectWellFormedLines(emitDirect(child, "$hWin_W"));
+        if (script.rfind("; Designer schema", 0) == 0)
+          expectRecognised(emitDirect(child, "$hWin_W"));
+        else
+          expectImports(script);
       }
     }
   }
@@ -427,8 +449,8 @@ TEST(ScriptGenerator, InjectionIntoEveryTextField) {
     button->props.set("clickAction", int64_t{2});
     DesignNode* unknown = b.add(root, "Button", "u");
     unknown->type = payload;
-    expectWellFormedLines(emitDirect(root, "$hWin"));
-    expectWellFormedLines(emitDirect(root, "$hWin_W"));
+    expectRecognised(emitDirect(root, "$hWin"));
+    expectRecognised(emitDirect(root, "$hWin_W"));
     expectWellFormedLines(CodeGenerator::generate(doc, "KIV.au3", {}));
   }
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The script importer: reads a generated AutoIt script (possibly edited by
+// hand) back into a design document. It is no interpreter: it reads the
+// window-building lines of the KIV-GUI region, the click-action comments and
+// the child windows' Build functions, and passes over everything else.
+
+#include <cstdint>
+#include <string>
+
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+
+// Strict: every reported problem fails the import. Any other value is
+// lenient: problems add message lines and the import goes on.
+enum class ImportMode : int32_t {
+  Strict = 0,
+  Lenient = 1,
+};
+
+// Imports the script. On success the target is replaced as a whole (its file
+// path emptied) and true is returned; on failure it is untouched. Messages are
+// appended to *messages as lines joined by "\n" (none at the end); a null
+// pointer drops them. A text over 16 MiB is refused.
+bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages);
+
+// The import itself into a fresh document, without validating the result.
+bool importCodeImpl(const std::string& text, Document& doc, ImportMode mode, std::string* messages);
+
+}  // namespace kiv::designer
