@@ -27,8 +27,10 @@ inline std::string readFile(const std::string& path) {
   return ss.str();
 }
 
-inline void expectGolden(const std::string& name, const std::string& actual) {
-  const std::string path = sourcePath("tests/data/catalog/" + name);
+// Compares with the file at the path relative to the source tree.
+inline void expectGoldenFile(const std::string& relative, const std::string& actual) {
+  const std::string& name = relative;
+  const std::string path = sourcePath(relative);
   const char* update = std::getenv("KIV_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     std::ofstream(path, std::ios::binary) << actual;
@@ -53,6 +55,10 @@ inline void expectGolden(const std::string& name, const std::string& actual) {
     ++line;
   }
   ADD_FAILURE() << name << " differs (line endings)";
+}
+
+inline void expectGolden(const std::string& name, const std::string& actual) {
+  expectGoldenFile("tests/data/catalog/" + name, actual);
 }
 
 }  // namespace catalog_test

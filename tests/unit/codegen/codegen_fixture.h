@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,46 +13,14 @@
 #include "designer/document/document.h"
 #include "designer/document/document_json.h"
 #include "designer/document/validation/document_validation.h"
+#include "tests/unit/catalog/golden.h"
 
 namespace kiv::designer::codegen_test {
-
-inline std::string sourcePath(const std::string& relative) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/")) + "/" + relative;
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Compares with tests/data/codegen/<name>; KIV_UPDATE_GOLDEN=1 rewrites the
 // file from the current output instead (review the diff before committing).
 inline void expectGolden(const std::string& name, const std::string& actual) {
-  const std::string path = sourcePath("tests/data/codegen/" + name);
-  const char* update = std::getenv("KIV_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  const std::string expected = readFile(path);
-  ASSERT_FALSE(expected.empty()) << "missing golden file " << path;
-  if (expected == actual) return;
-  std::istringstream e(expected), a(actual);
-  std::string le, la;
-  for (int line = 1;; ++line) {
-    const bool he = static_cast<bool>(std::getline(e, le));
-    const bool ha = static_cast<bool>(std::getline(a, la));
-    if (!he && !ha) break;
-    if (!he || !ha || le != la) {
-      ADD_FAILURE() << name << " differs at line " << line << "\n  expected: " << (he ? le : "<end>")
-                    << "\n  actual:   " << (ha ? la : "<end>");
-      return;
-    }
-  }
-  ADD_FAILURE() << name << " differs";
+  catalog_test::expectGoldenFile("tests/data/codegen/" + name, actual);
 }
 
 inline std::vector<std::string> splitLines(const std::string& text) {
