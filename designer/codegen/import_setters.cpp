@@ -108,8 +108,6 @@ std::string_view withoutDollar(std::string_view text) {
   return text;
 }
 
-bool readInt64(const std::string& text, int64_t& value) { return parseInt64(text, value); }
-
 // A Checkbox's state is written as the include file's constant for the mixed
 // state; the other two states are plain numbers.
 bool readSetterInteger(const std::string& function, const std::string& text, int64_t& value) {
@@ -117,7 +115,7 @@ bool readSetterInteger(const std::string& function, const std::string& text, int
     value = 2;
     return true;
   }
-  return readInt64(text, value);
+  return parseInt64(text, value);
 }
 
 void appendIndexedLine(DesignNode& node, const char* key, const std::string& entry) {
@@ -163,7 +161,7 @@ bool importRowSetter(DesignNode& node, const std::string& function, const Setter
     case SetterKind::Integer: {
       if (spec.secondKey) {
         int64_t a = 0, b = 0;
-        if (args.size() != 4 || !readInt64(args[2], a) || !readInt64(args[3], b)) {
+        if (args.size() != 4 || !parseInt64(args[2], a) || !parseInt64(args[3], b)) {
           ctx.reportLine("无法解析双值 setter 参数: ", line);
           return false;
         }
@@ -189,13 +187,16 @@ bool importRowSetter(DesignNode& node, const std::string& function, const Setter
       return true;
     }
     case SetterKind::Boolean: {
-      bool v = false;
-      if (spec.boolMode == 2 && args.size() == 2) {
-        v = true;
-      } else if (spec.boolMode != 2 && args.size() == 3 && parseBoolLiteral(args[2], v)) {
-      } else if (spec.boolMode == 1 && args.size() == 2) {
-        v = true;
-      } else {
+      // A left-out value means true where the call allows it.
+      bool v = true;
+      bool ok = false;
+      if (spec.boolMode == 2)
+        ok = args.size() == 2;
+      else if (args.size() == 3)
+        ok = parseBoolLiteral(args[2], v);
+      else
+        ok = spec.boolMode == 1 && args.size() == 2;
+      if (!ok) {
         ctx.reportLine("无法解析布尔 setter 参数: ", line);
         return false;
       }

@@ -3,15 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include "designer/catalog/list_formats.h"
+#include "designer/catalog/script_literals.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/codegen/script_importer.h"
+#include "designer/document/commands/command_stack.h"
+#include "designer/document/text_scan.h"
+#include "designer/document/validation/tree_validation.h"
+#include "designer/document/validation/value_checks.h"
+#include "designer/document/validation/widget_rules.h"
 #include "tests/unit/codegen/codegen_fixture.h"
+#include "tests/unit/commands/history_fuzzer.h"
 
 namespace kiv::designer::codegen_test {
 namespace {
 
-TEST(ScriptImporter, RichDocumentIsAFixedPoint) {
-  const Document design = richDocument();
+// The design's script imports strictly without a message, into the design
+// itself (uids, the active surface and the main surface's id aside), which
+// generates the same script again.
+void expectExactFixedPoint(const Document& design) {
+  std::string message;
+  ASSERT_TRUE(validateDocumentForGenerate(design, &message)) << message;
   const std::string script = CodeGenerator::generate(design, "KIV.au3", {});
   Document imported;
   std::string messages;
@@ -21,17 +33,8 @@ TEST(ScriptImporter, RichDocumentIsAFixedPoint) {
   expectSameText(scriptView(design), scriptView(imported), "imported design");
 }
 
-}  // namespace
-}  // namespace kiv::designer::codegen_test
+TEST(ScriptImporter, RichDocumentIsAFixedPoint) { expectExactFixedPoint(richDocument()); }
 
-#include "designer/catalog/list_formats.h"
-#include "designer/catalog/script_literals.h"
-#include "designer/document/commands/command_stack.h"
-#include "designer/document/text_scan.h"
-#include "tests/unit/commands/history_fuzzer.h"
-
-namespace kiv::designer::codegen_test {
-namespace {
 
 void preOrder(DesignNode& node, std::vector<DesignNode*>& out) {
   out.push_back(&node);
@@ -140,15 +143,6 @@ TEST(ScriptImporter, RandomDocumentsAreFixedPoints) {
   EXPECT_GT(checked, 200);
 }
 
-}  // namespace
-}  // namespace kiv::designer::codegen_test
-
-#include "designer/document/validation/tree_validation.h"
-#include "designer/document/validation/value_checks.h"
-#include "designer/document/validation/widget_rules.h"
-
-namespace kiv::designer::codegen_test {
-namespace {
 
 // Random designs built straight from the catalog: every widget type, every
 // property and layout field the type supports, at random values that the
@@ -325,16 +319,7 @@ TEST(ScriptImporter, RandomCatalogDesignsComeBackExactly) {
   int checked = 0;
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const Document design = RandomDesign(seed).make();
-    std::string message;
-    ASSERT_TRUE(validateDocumentForGenerate(design, &message)) << message;
-    const std::string script = CodeGenerator::generate(design, "KIV.au3", {});
-    Document imported;
-    std::string messages;
-    ASSERT_TRUE(importCode(script, imported, ImportMode::Strict, &messages)) << messages;
-    EXPECT_EQ(messages, "");
-    expectSameText(script, CodeGenerator::generate(imported, "KIV.au3", {}), "regenerated script");
-    expectSameText(scriptView(design), scriptView(imported), "imported design");
+    expectExactFixedPoint(RandomDesign(seed).make());
     ++checked;
   }
   EXPECT_EQ(checked, 60);
