@@ -483,6 +483,7 @@ void Window::relayout() {
   const int client_h = client.bottom - client.top;
   if (client_w <= 0 || client_h <= 0) return;
   layout_pending = 0;
+  repaint_requested = 0;
   root->bounds = Rect{0, 0, client_w, client_h};
   if (title_bar != nullptr) title_bar->requested = Rect{0, 0, 0, title_bar_height};
 
@@ -510,8 +511,11 @@ void Window::relayout() {
 }
 
 void Window::request_repaint() {
+  const bool already_requested = layout_pending && repaint_requested;
   layout_pending = 1;
-  if (update_depth == 0) invalidate();
+  if (update_depth != 0 || already_requested) return;
+  invalidate();
+  repaint_requested = 1;
 }
 
 void Window::invalidate() {
