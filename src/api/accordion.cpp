@@ -8,16 +8,13 @@
 KIV_EXPORT(int, 0, _UI_Accordion,
            (HWND window, int parent_id, const wchar_t* title, int expanded, int x, int y, int w, int h),
            (window, parent_id, title, expanded, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
   // NULL is an empty title; the title is not length-checked.
-  std::wstring text = title != nullptr ? std::wstring(title) : std::wstring();
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
-  const int id = mui::add_new_element<mui::Accordion>(*target, *parent, x, y, w, h, std::move(text), expanded != 0, h);
+  const mui::ElementPlace place = mui::find_place(window, parent_id);
+  if (!place) return 0;
+  const int id = place.add<mui::Accordion>(x, y, w, h, mui::unchecked_text(title), expanded != 0, h);
   if (id != 0 && expanded == 0) {
     // Collapsed from the start: only the header is laid out.
-    target->element_by_id(id)->requested.h = mui::kAccordionHeaderHeight;
+    place.window->element_by_id(id)->requested.h = mui::kAccordionHeaderHeight;
   }
   return id;
 }
@@ -30,7 +27,7 @@ KIV_EXPORT(int, 0, _UI_AccordionSetExpanded, (HWND window, int id, int expanded)
 }
 
 KIV_EXPORT(int, 0, _UI_AccordionGetExpanded, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Accordion>(window, id, 0, [](mui::Accordion& a) { return a.expanded ? 1 : 0; });
+  return mui::get_flag<mui::Accordion>(window, id, &mui::Accordion::expanded);
 }
 
 KIV_EXPORT(int, 0, _UI_AccordionSetTitle, (HWND window, int id, const wchar_t* title), (window, id, title)) {

@@ -6,17 +6,14 @@
 
 KIV_EXPORT(int, 0, _UI_Badge, (HWND window, int parent_id, const wchar_t* text, int dot, int x, int y, int w, int h),
            (window, parent_id, text, dot, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
+  const mui::ElementPlace place = mui::find_place(window, parent_id);
+  if (!place) return 0;
   std::wstring value;
   if (!mui::read_text_arg(text, mui::kElementTextLimit, value)) return 0;
   const bool is_dot = dot != 0;
   const int width = w > 0 ? w : mui::Badge::default_width(is_dot);
   const int height = h > 0 ? h : mui::Badge::default_height(is_dot);
-  return mui::add_new_element<mui::Badge>(*target, *parent, x, y, width, height, std::move(value), is_dot, w < 1,
-                                          h < 1);
+  return place.add<mui::Badge>(x, y, width, height, std::move(value), is_dot, w < 1, h < 1);
 }
 
 KIV_EXPORT(int, 0, _UI_BadgeSetValue, (HWND window, int id, const wchar_t* text), (window, id, text)) {
@@ -38,5 +35,5 @@ KIV_EXPORT(int, 0, _UI_BadgeSetDot, (HWND window, int id, int dot), (window, id,
 }
 
 KIV_EXPORT(int, 0, _UI_BadgeGetDot, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Badge>(window, id, 0, [](mui::Badge& badge) { return badge.dot ? 1 : 0; });
+  return mui::get_flag<mui::Badge>(window, id, &mui::Badge::dot);
 }

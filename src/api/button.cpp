@@ -27,9 +27,9 @@ KIV_EXPORT(int, 0, _UI_Button, (HWND window, int parent_id, const wchar_t* text,
   std::wstring label;
   if (!mui::read_text_arg(text, mui::kElementTextLimit, label)) return 0;
   if (!mui::in_enum_range(variant, mui::kButtonVariantLast)) return mui::refuse(mui::LastErrorCode::OutOfRange);
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
-  return mui::add_new_element<mui::Button>(*target, *parent, x, y, w, h, std::move(label), variant);
+  const mui::ElementPlace place = mui::find_place(*target, parent_id);
+  if (!place) return 0;
+  return place.add<mui::Button>(x, y, w, h, std::move(label), variant);
 }
 
 KIV_EXPORT(int, 0, _UI_ButtonSetVariant, (HWND window, int id, int variant), (window, id, variant)) {
@@ -54,5 +54,5 @@ KIV_EXPORT(int, 0, _UI_ButtonSetLoading, (HWND window, int id, int loading), (wi
 }
 
 KIV_EXPORT(int, 0, _UI_ButtonGetLoading, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Button>(window, id, 0, [](mui::Button& button) { return button.loading ? 1 : 0; });
+  return mui::get_flag<mui::Button>(window, id, &mui::Button::loading);
 }

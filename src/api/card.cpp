@@ -7,16 +7,14 @@
 KIV_EXPORT(int, 0, _UI_Card,
            (HWND window, int parent_id, const wchar_t* title, const wchar_t* body, int x, int y, int w, int h),
            (window, parent_id, title, body, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
   // The parent is resolved before the texts are checked.
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
+  const mui::ElementPlace place = mui::find_place(window, parent_id);
+  if (!place) return 0;
   std::wstring title_text;
   std::wstring body_text;
   if (!mui::read_text_arg(title, mui::kElementTextLimit, title_text)) return 0;
   if (!mui::read_text_arg(body, mui::kElementTextLimit, body_text)) return 0;
-  return mui::add_new_element<mui::Card>(*target, *parent, x, y, w, h, std::move(title_text), std::move(body_text));
+  return place.add<mui::Card>(x, y, w, h, std::move(title_text), std::move(body_text));
 }
 
 KIV_EXPORT(int, 0, _UI_CardSetTitle, (HWND window, int id, const wchar_t* title), (window, id, title)) {

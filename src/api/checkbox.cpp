@@ -17,7 +17,7 @@ bool store_state(mui::Checkbox& box, int state) {
 
 KIV_EXPORT(int, 0, _UI_Checkbox, (HWND window, int parent_id, const wchar_t* text, int checked, int x, int y, int w, int h),
            (window, parent_id, text, checked, x, y, w, h)) {
-  return mui::create_with_text<mui::Checkbox>(window, parent_id, text, x, y, w, h, checked != 0);
+  return mui::create_with_texts<mui::Checkbox>(window, parent_id, {text}, x, y, w, h, checked != 0);
 }
 
 KIV_EXPORT(int, 0, _UI_CheckboxSetChecked, (HWND window, int id, int checked), (window, id, checked)) {
@@ -54,5 +54,5 @@ KIV_EXPORT(int, 0, _UI_CheckboxSetThreeState, (HWND window, int id, int on), (wi
 }
 
 KIV_EXPORT(int, 0, _UI_CheckboxGetThreeState, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Checkbox>(window, id, 0, [](mui::Checkbox& box) { return box.three_state ? 1 : 0; });
+  return mui::get_flag<mui::Checkbox>(window, id, &mui::Checkbox::three_state);
 }

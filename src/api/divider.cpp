@@ -21,26 +21,20 @@ int set_length(HWND window, int id, int value, int32_t mui::Divider::*field) {
 // A line of zero thickness across its own direction gets 1 pixel.
 KIV_EXPORT(int, 0, _UI_Divider, (HWND window, int parent_id, int vertical, int x, int y, int w, int h),
            (window, parent_id, vertical, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
+  const mui::ElementPlace place = mui::find_place(window, parent_id);
+  if (!place) return 0;
   const bool is_vertical = vertical != 0;
   if (is_vertical && w == 0) w = 1;
   if (!is_vertical && h == 0) h = 1;
-  return mui::add_new_element<mui::Divider>(*target, *parent, x, y, w, h, is_vertical);
+  return place.add<mui::Divider>(x, y, w, h, is_vertical);
 }
 
 KIV_EXPORT(int, 0, _UI_DividerSetVertical, (HWND window, int id, int vertical), (window, id, vertical)) {
-  return mui::change_element_as<mui::Divider>(window, id, [&](mui::Divider& divider) {
-    divider.vertical = vertical != 0;
-    mui::repaint_rect(divider);
-    return true;
-  });
+  return mui::set_flag<mui::Divider>(window, id, &mui::Divider::vertical, vertical);
 }
 
 KIV_EXPORT(int, 0, _UI_DividerGetVertical, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Divider>(window, id, 0, [](mui::Divider& divider) { return divider.vertical ? 1 : 0; });
+  return mui::get_flag<mui::Divider>(window, id, &mui::Divider::vertical);
 }
 
 KIV_EXPORT(int, 0, _UI_DividerSetThickness, (HWND window, int id, int thickness), (window, id, thickness)) {

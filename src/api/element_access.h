@@ -5,7 +5,10 @@
 // line, so that an export states only what is its own.
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "src/api/frame.h"
@@ -57,25 +60,69 @@ int set_text_field(HWND window, int id, const wchar_t* text, std::wstring T::*fi
   return 1;
 }
 
-// The last steps of a creator: a new T(args...) appended to the parent and
-// registered through add_element (bounds 7, registration 9).
-template <class T, class... Args>
-int add_new_element(Window& window, Element& parent, int x, int y, int w, int h, Args&&... args) {
-  return add_element(&window, parent.add_child<T>(std::forward<Args>(args)...), x, y, w, h);
+// Where a new element goes: its window and its resolved parent.
+struct ElementPlace {
+  Window* window = nullptr;
+  Element* parent = nullptr;
+
+  explicit operator bool() const { return parent != nullptr; }
+  // The last steps of a creator: a new T(args...) appended to the parent and
+  // registered through add_element (bounds 7, registration 9).
+  template <class T, class... Args>
+  int add(int x, int y, int w, int h, Args&&... args) const {
+    return add_element(window, parent->add_child<T>(std::forward<Args>(args)...), x, y, w, h);
+  }
+};
+
+// resolve_parent in a window already found (codes 2 and 5).
+inline ElementPlace find_place(Window& window, int parent_id) {
+  return ElementPlace{&window, resolve_parent(window, parent_id)};
 }
 
-// The common creator: the window, a required text (NULL 4, more than the
-// element limit 9), then the parent; the element is a T made from the text
-// and `args`.
-template <class T, class... Args>
-int create_with_text(HWND window, int parent_id, const wchar_t* text, int x, int y, int w, int h, Args&&... args) {
+// find_window, then resolve_parent (codes 1, 3, 2 and 5).
+inline ElementPlace find_place(HWND window, int parent_id) {
+  Window* target = find_window(window);
+  return target != nullptr ? find_place(*target, parent_id) : ElementPlace{};
+}
+
+// The common creator: the window, then required texts in order (NULL 4, more
+// than the element limit 9), then the parent; the element is a T made from
+// the texts followed by `args`.
+template <class T, std::size_t N, class... Args>
+int create_with_texts(HWND window, int parent_id, const wchar_t* const (&texts)[N], int x, int y, int w, int h,
+                      Args&&... args) {
   Window* target = find_window(window);
   if (target == nullptr) return 0;
-  std::wstring copy;
-  if (!read_text_arg(text, kElementTextLimit, copy)) return 0;
-  Element* parent = resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
-  return add_new_element<T>(*target, *parent, x, y, w, h, std::move(copy), std::forward<Args>(args)...);
+  std::array<std::wstring, N> copies;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!read_text_arg(texts[i], kElementTextLimit, copies[i])) return 0;
+  }
+  const ElementPlace place = find_place(*target, parent_id);
+  if (!place) return 0;
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return place.add<T>(x, y, w, h, std::move(copies[I])..., std::forward<Args>(args)...);
+  }(std::make_index_sequence<N>{});
+}
+
+// A text that is not length-checked; NULL is the empty text.
+inline std::wstring unchecked_text(const wchar_t* text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
+
+// A flag of the element as 1 or 0; 0 also on failure.
+// T is always named: a flag of a base class must not widen the class check.
+template <class T>
+int get_flag(HWND window, int id, bool std::type_identity_t<T>::*flag) {
+  T* element = find_element_as<T>(window, id);
+  return element != nullptr && element->*flag ? 1 : 0;
+}
+
+// Sets a flag of the element to (value != 0) and repaints its rectangle.
+template <class T>
+int set_flag(HWND window, int id, bool std::type_identity_t<T>::*flag, int value) {
+  T* element = find_element_as<T>(window, id);
+  if (element == nullptr) return 0;
+  element->*flag = value != 0;
+  element->invalidate_self();
+  return 1;
 }
 
 // Repaints of a changed element: its rectangle only, or a new layout pass

@@ -18,9 +18,9 @@ KIV_EXPORT(int, 0, _UI_Heading, (HWND window, int parent_id, const wchar_t* text
   // The level is reported last: a bad level wins over a refused text.
   if (!valid_level(level)) return mui::refuse(mui::LastErrorCode::OutOfRange);
   if (!text_ok) return 0;
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
-  return mui::add_new_element<mui::Heading>(*target, *parent, x, y, w, h, std::move(label), level);
+  const mui::ElementPlace place = mui::find_place(*target, parent_id);
+  if (!place) return 0;
+  return place.add<mui::Heading>(x, y, w, h, std::move(label), level);
 }
 
 KIV_EXPORT(int, 0, _UI_HeadingSetLevel, (HWND window, int id, int level), (window, id, level)) {

@@ -6,7 +6,7 @@
 
 KIV_EXPORT(int, 0, _UI_Icon, (HWND window, int parent_id, const wchar_t* name, int x, int y, int w, int h),
            (window, parent_id, name, x, y, w, h)) {
-  return mui::create_with_text<mui::Icon>(window, parent_id, name, x, y, w, h);
+  return mui::create_with_texts<mui::Icon>(window, parent_id, {name}, x, y, w, h);
 }
 
 KIV_EXPORT(int, 0, _UI_IconSetIcon, (HWND window, int id, const wchar_t* name), (window, id, name)) {

@@ -8,15 +8,7 @@
 KIV_EXPORT(int, 0, _UI_IconButton,
            (HWND window, int parent_id, const wchar_t* icon, const wchar_t* tooltip, int x, int y, int w, int h),
            (window, parent_id, icon, tooltip, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  std::wstring name;
-  std::wstring tip;
-  if (!mui::read_text_arg(icon, mui::kElementTextLimit, name)) return 0;
-  if (!mui::read_text_arg(tooltip, mui::kElementTextLimit, tip)) return 0;
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
-  return mui::add_new_element<mui::IconButton>(*target, *parent, x, y, w, h, mui::icon_glyph(name), std::move(tip));
+  return mui::create_with_texts<mui::IconButton>(window, parent_id, {icon, tooltip}, x, y, w, h);
 }
 
 KIV_EXPORT(int, 0, _UI_IconButtonSetIcon, (HWND window, int id, const wchar_t* icon), (window, id, icon)) {

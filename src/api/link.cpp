@@ -7,15 +7,7 @@
 KIV_EXPORT(int, 0, _UI_Link,
            (HWND window, int parent_id, const wchar_t* text, const wchar_t* href, int x, int y, int w, int h),
            (window, parent_id, text, href, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  std::wstring label;
-  std::wstring address;
-  if (!mui::read_text_arg(text, mui::kElementTextLimit, label)) return 0;
-  if (!mui::read_text_arg(href, mui::kElementTextLimit, address)) return 0;
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
-  return mui::add_new_element<mui::Link>(*target, *parent, x, y, w, h, std::move(label), std::move(address));
+  return mui::create_with_texts<mui::Link>(window, parent_id, {text, href}, x, y, w, h);
 }
 
 KIV_EXPORT(int, 0, _UI_LinkSetHref, (HWND window, int id, const wchar_t* href), (window, id, href)) {

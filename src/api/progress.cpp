@@ -9,12 +9,10 @@
 
 KIV_EXPORT(int, 0, _UI_Progress, (HWND window, int parent_id, int value, int x, int y, int w, int h),
            (window, parent_id, value, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
+  const mui::ElementPlace place = mui::find_place(window, parent_id);
+  if (!place) return 0;
   value = std::min(value, 100);
-  return mui::add_new_element<mui::Progress>(*target, *parent, x, y, w, h, value < 1 ? 0 : value);
+  return place.add<mui::Progress>(x, y, w, h, value < 1 ? 0 : value);
 }
 
 KIV_EXPORT(int, 0, _UI_ProgressSetValue, (HWND window, int id, int value), (window, id, value)) {
@@ -59,17 +57,13 @@ KIV_EXPORT(int, 0, _UI_ProgressSetIndeterminate, (HWND window, int id, int on), 
 }
 
 KIV_EXPORT(int, 0, _UI_ProgressGetIndeterminate, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Progress>(window, id, 0, [](mui::Progress& bar) { return bar.indeterminate ? 1 : 0; });
+  return mui::get_flag<mui::Progress>(window, id, &mui::Progress::indeterminate);
 }
 
 KIV_EXPORT(int, 0, _UI_ProgressSetShowText, (HWND window, int id, int on), (window, id, on)) {
-  return mui::change_element_as<mui::Progress>(window, id, [&](mui::Progress& bar) {
-    bar.show_text = on != 0;
-    mui::repaint_rect(bar);
-    return true;
-  });
+  return mui::set_flag<mui::Progress>(window, id, &mui::Progress::show_text, on);
 }
 
 KIV_EXPORT(int, 0, _UI_ProgressGetShowText, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Progress>(window, id, 0, [](mui::Progress& bar) { return bar.show_text ? 1 : 0; });
+  return mui::get_flag<mui::Progress>(window, id, &mui::Progress::show_text);
 }

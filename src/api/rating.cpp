@@ -12,12 +12,10 @@ bool valid_max(int max) { return static_cast<unsigned>(max) - 1u <= static_cast<
 
 KIV_EXPORT(int, 0, _UI_Rate, (HWND window, int parent_id, int value, int max, int x, int y, int w, int h),
            (window, parent_id, value, max, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
+  const mui::ElementPlace place = mui::find_place(window, parent_id);
+  if (!place) return 0;
   if (!valid_max(max)) return mui::refuse(mui::LastErrorCode::OutOfRange);
-  return mui::add_new_element<mui::Rating>(*target, *parent, x, y, w, h, value, max);
+  return place.add<mui::Rating>(x, y, w, h, value, max);
 }
 
 KIV_EXPORT(int, 0, _UI_RateSetValue, (HWND window, int id, int value), (window, id, value)) {

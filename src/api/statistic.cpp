@@ -7,17 +7,7 @@ KIV_EXPORT(int, 0, _UI_Statistic,
            (HWND window, int parent_id, const wchar_t* title, const wchar_t* value, const wchar_t* suffix, int x, int y,
             int w, int h),
            (window, parent_id, title, value, suffix, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  std::wstring texts[3];
-  int i = 0;
-  for (const wchar_t* text : {title, value, suffix}) {
-    if (!mui::read_text_arg(text, mui::kElementTextLimit, texts[i++])) return 0;
-  }
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
-  return mui::add_new_element<mui::Statistic>(*target, *parent, x, y, w, h, std::move(texts[0]), std::move(texts[1]),
-                                              std::move(texts[2]));
+  return mui::create_with_texts<mui::Statistic>(window, parent_id, {title, value, suffix}, x, y, w, h);
 }
 
 KIV_EXPORT(int, 0, _UI_StatisticSetTitle, (HWND window, int id, const wchar_t* text), (window, id, text)) {

@@ -6,17 +6,13 @@
 
 KIV_EXPORT(int, 0, _UI_Switch, (HWND window, int parent_id, const wchar_t* text, int checked, int x, int y, int w, int h),
            (window, parent_id, text, checked, x, y, w, h)) {
-  return mui::create_with_text<mui::Switch>(window, parent_id, text, x, y, w, h, checked != 0);
+  return mui::create_with_texts<mui::Switch>(window, parent_id, {text}, x, y, w, h, checked != 0);
 }
 
 KIV_EXPORT(int, 0, _UI_SwitchSetChecked, (HWND window, int id, int checked), (window, id, checked)) {
-  return mui::change_element_as<mui::Switch>(window, id, [&](mui::Switch& toggle) {
-    toggle.checked = checked != 0;
-    mui::repaint_rect(toggle);
-    return true;
-  });
+  return mui::set_flag<mui::Switch>(window, id, &mui::Switch::checked, checked);
 }
 
 KIV_EXPORT(int, 0, _UI_SwitchGetChecked, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Switch>(window, id, 0, [](mui::Switch& toggle) { return toggle.checked ? 1 : 0; });
+  return mui::get_flag<mui::Switch>(window, id, &mui::Switch::checked);
 }

@@ -7,14 +7,12 @@
 KIV_EXPORT(int, 0, _UI_Tag,
            (HWND window, int parent_id, const wchar_t* text, int variant, int closable, int x, int y, int w, int h),
            (window, parent_id, text, variant, closable, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
+  const mui::ElementPlace place = mui::find_place(window, parent_id);
+  if (!place) return 0;
   if (!mui::in_enum_range(variant, mui::kTagVariantLast)) return mui::refuse(mui::LastErrorCode::OutOfRange);
   std::wstring label;
   if (!mui::read_text_arg(text, mui::kElementTextLimit, label)) return 0;
-  return mui::add_new_element<mui::Tag>(*target, *parent, x, y, w, h, std::move(label), variant, closable != 0);
+  return place.add<mui::Tag>(x, y, w, h, std::move(label), variant, closable != 0);
 }
 
 // The tag's own label (the element's text is not shown).
@@ -49,5 +47,5 @@ KIV_EXPORT(int, 0, _UI_TagSetClosable, (HWND window, int id, int closable), (win
 }
 
 KIV_EXPORT(int, 0, _UI_TagGetClosable, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::Tag>(window, id, 0, [](mui::Tag& tag) { return tag.closable ? 1 : 0; });
+  return mui::get_flag<mui::Tag>(window, id, &mui::Tag::closable);
 }

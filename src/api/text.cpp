@@ -6,5 +6,5 @@
 
 KIV_EXPORT(int, 0, _UI_Text, (HWND window, int parent_id, const wchar_t* text, int x, int y, int w, int h),
            (window, parent_id, text, x, y, w, h)) {
-  return mui::create_with_text<mui::Text>(window, parent_id, text, x, y, w, h);
+  return mui::create_with_texts<mui::Text>(window, parent_id, {text}, x, y, w, h);
 }

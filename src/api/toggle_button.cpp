@@ -4,25 +4,18 @@
 #include "src/api/export.h"
 #include "src/widgets/toggle_button.h"
 
+// NULL is an empty label; the label is not length-checked.
 KIV_EXPORT(int, 0, _UI_ToggleButton, (HWND window, int parent_id, const wchar_t* text, int checked, int x, int y, int w, int h),
            (window, parent_id, text, checked, x, y, w, h)) {
-  mui::Window* target = mui::find_window(window);
-  if (target == nullptr) return 0;
-  // NULL is an empty label; the label is not length-checked.
-  std::wstring label = text != nullptr ? std::wstring(text) : std::wstring();
-  mui::Element* parent = mui::resolve_parent(*target, parent_id);
-  if (parent == nullptr) return 0;
-  return mui::add_new_element<mui::ToggleButton>(*target, *parent, x, y, w, h, std::move(label), checked != 0);
+  const mui::ElementPlace place = mui::find_place(window, parent_id);
+  if (!place) return 0;
+  return place.add<mui::ToggleButton>(x, y, w, h, mui::unchecked_text(text), checked != 0);
 }
 
 KIV_EXPORT(int, 0, _UI_ToggleButtonSetChecked, (HWND window, int id, int checked), (window, id, checked)) {
-  return mui::change_element_as<mui::ToggleButton>(window, id, [&](mui::ToggleButton& button) {
-    button.checked = checked != 0;
-    mui::repaint_rect(button);
-    return true;
-  });
+  return mui::set_flag<mui::ToggleButton>(window, id, &mui::ToggleButton::checked, checked);
 }
 
 KIV_EXPORT(int, 0, _UI_ToggleButtonGetChecked, (HWND window, int id), (window, id)) {
-  return mui::read_element_as<mui::ToggleButton>(window, id, 0, [](mui::ToggleButton& b) { return b.checked ? 1 : 0; });
+  return mui::get_flag<mui::ToggleButton>(window, id, &mui::ToggleButton::checked);
 }

@@ -1,8 +1,10 @@
 #include "src/widgets/icon_button.h"
 
+#include "src/core/icons/icon_glyphs.h"
+
 namespace mui {
 
-IconButton::IconButton(std::wstring glyph, std::wstring tooltip_text) : Button(std::move(glyph), kButtonText) {
+IconButton::IconButton(std::wstring_view icon_name, std::wstring tooltip_text) : Button(icon_glyph(icon_name), kButtonText) {
   tooltip = std::move(tooltip_text);
 }
 

@@ -9,7 +9,8 @@ namespace mui {
 
 class IconButton final : public Button {
  public:
-  IconButton(std::wstring glyph, std::wstring tooltip_text);
+  // The label becomes the glyph string of the icon lookup for `icon_name`.
+  IconButton(std::wstring_view icon_name, std::wstring tooltip_text);
 
   std::wstring_view type_name() const override;
 };

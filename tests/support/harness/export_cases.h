@@ -26,6 +26,9 @@ inline void expect_cases(const std::vector<ExportCase>& cases) {
   }
 }
 
+// A creator's result: the new element's id, 0 on failure.
+inline int call_id(const char* name, const std::vector<Arg>& args) { return static_cast<int>(call(name, args)); }
+
 // Arguments joined: the head followed by the tail.
 inline std::vector<Arg> join(std::vector<Arg> head, const std::vector<Arg>& tail) {
   head.insert(head.end(), tail.begin(), tail.end());

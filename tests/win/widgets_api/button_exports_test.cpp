@@ -12,17 +12,15 @@ namespace {
 
 using namespace harness;
 
-int create(const char* name, std::vector<Arg> args) { return static_cast<int>(call(name, args)); }
-
 TEST(ButtonExports, CreationVariantsAndLoading) {
   ScopedWindow window;
   const Arg w = arg_ptr(window.get());
   const auto button_args = [&](int parent, const wchar_t* text, int variant) {
     return join({w, arg_int(parent), arg_ptr(text), arg_int(variant)}, bounds_args(10, 10, 100, 30));
   };
-  const int plain = create("_UI_Button", button_args(0, L"OK", 0));
-  const int icon = create("_UI_IconButton", join({w, arg_int(0), arg_ptr(L"home"), arg_ptr(L"Home")}, bounds_args(0, 0, 32, 32)));
-  const int panel = create("_UI_Panel", join({w, arg_int(0)}, bounds_args(0, 0, 50, 50)));
+  const int plain = call_id("_UI_Button", button_args(0, L"OK", 0));
+  const int icon = call_id("_UI_IconButton", join({w, arg_int(0), arg_ptr(L"home"), arg_ptr(L"Home")}, bounds_args(0, 0, 32, 32)));
+  const int panel = call_id("_UI_Panel", join({w, arg_int(0)}, bounds_args(0, 0, 50, 50)));
   ASSERT_GT(plain, 0);
   ASSERT_GT(icon, plain);
   const std::wstring too_long(32769, L'a');
@@ -59,8 +57,8 @@ TEST(ButtonExports, IconButtonsKeepTheGlyphNotTheName) {
     return join({w, arg_int(0), arg_ptr(icon), arg_ptr(tip)}, bounds_args(0, 0, 32, 32));
   };
   const std::wstring too_long(32769, L'a');
-  const int home = create("_UI_IconButton", icon_args(L"home", L"Home"));
-  const int custom = create("_UI_IconButton", icon_args(L"no such icon", L""));
+  const int home = call_id("_UI_IconButton", icon_args(L"home", L"Home"));
+  const int custom = call_id("_UI_IconButton", icon_args(L"no such icon", L""));
   ASSERT_GT(home, 0);
   ASSERT_GT(custom, home);
   expect_cases({
@@ -77,9 +75,9 @@ TEST(ButtonExports, IconButtonsKeepTheGlyphNotTheName) {
   EXPECT_LE(glyph[0], 0xF8FF);
   EXPECT_EQ(copied_text("_UI_TooltipGetText", window.get(), home), L"Home");
   EXPECT_EQ(copied_text("_UI_IconButtonGetIcon", window.get(), custom).size(), 1u) << "search has a glyph too";
-  const int plain = create("_UI_IconButton", icon_args(L"plain words", L""));
+  const int plain = call_id("_UI_IconButton", icon_args(L"plain words", L""));
   EXPECT_EQ(copied_text("_UI_IconButtonGetIcon", window.get(), plain), L"plain words") << "an unknown name stays";
-  const int button = create("_UI_Button", join({w, arg_int(0), arg_ptr(L"x"), arg_int(0)}, bounds_args(0, 0, 9, 9)));
+  const int button = call_id("_UI_Button", join({w, arg_int(0), arg_ptr(L"x"), arg_int(0)}, bounds_args(0, 0, 9, 9)));
   expect_cases({{"icon of a plain button", "_UI_IconButtonGetIcon", {w, arg_int(button), arg_ptr(nullptr), arg_int(0)}, 0, 5}});
 }
 
@@ -90,9 +88,9 @@ TEST(ButtonExports, ToggleButtonsCheckedStateAndLabel) {
     return join({w, arg_int(0), arg_ptr(text), arg_int(checked)}, bounds_args(0, 0, 100, 30));
   };
   const std::wstring very_long(40000, L'a');
-  const int toggle = create("_UI_ToggleButton", toggle_args(nullptr, 9));
+  const int toggle = call_id("_UI_ToggleButton", toggle_args(nullptr, 9));
   ASSERT_GT(toggle, 0);
-  const int button = create("_UI_Button", join({w, arg_int(0), arg_ptr(L"x"), arg_int(0)}, bounds_args(0, 0, 9, 9)));
+  const int button = call_id("_UI_Button", join({w, arg_int(0), arg_ptr(L"x"), arg_int(0)}, bounds_args(0, 0, 9, 9)));
   expect_cases({
       {"created checked", "_UI_ToggleButtonGetChecked", {w, arg_int(toggle)}, 1, 0},
       {"NULL text: an empty label", "_UI_GetText", {w, arg_int(toggle), arg_ptr(nullptr), arg_int(0)}, 0, 0},

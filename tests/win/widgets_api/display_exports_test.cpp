@@ -12,8 +12,6 @@ namespace {
 
 using namespace harness;
 
-int create(const char* name, std::vector<Arg> args) { return static_cast<int>(call(name, args)); }
-
 std::vector<int> requested_bounds(HWND window, int id) {
   int x = -1, y = -1, w = -1, h = -1;
   call("_UI_GetBounds", {arg_ptr(window), arg_int(id), arg_ptr(&x), arg_ptr(&y), arg_ptr(&w), arg_ptr(&h)});
@@ -26,8 +24,8 @@ TEST(DisplayExports, AccordionsExpandAndCollapse) {
   const auto accordion_args = [&](const wchar_t* title, int expanded, int h) {
     return join({w, arg_int(0), arg_ptr(title), arg_int(expanded)}, bounds_args(0, 0, 200, h));
   };
-  const int collapsed = create("_UI_Accordion", accordion_args(nullptr, 0, 200));
-  const int child = create("_UI_Text", join({w, arg_int(collapsed), arg_ptr(L"inside")}, bounds_args(0, 0, 50, 20)));
+  const int collapsed = call_id("_UI_Accordion", accordion_args(nullptr, 0, 200));
+  const int child = call_id("_UI_Text", join({w, arg_int(collapsed), arg_ptr(L"inside")}, bounds_args(0, 0, 50, 20)));
   ASSERT_GT(collapsed, 0);
   ASSERT_GT(child, collapsed) << "an accordion holds children";
   EXPECT_EQ(requested_bounds(window.get(), collapsed), (std::vector<int>{0, 0, 200, 46}));
@@ -53,8 +51,8 @@ TEST(DisplayExports, ProgressValuesAndRanges) {
   ScopedWindow window;
   const Arg w = arg_ptr(window.get());
   const auto progress_args = [&](int value) { return join({w, arg_int(0), arg_int(value)}, bounds_args(0, 0, 200, 8)); };
-  const int over = create("_UI_Progress", progress_args(150));
-  const int under = create("_UI_Progress", progress_args(-5));
+  const int over = call_id("_UI_Progress", progress_args(150));
+  const int under = call_id("_UI_Progress", progress_args(-5));
   ASSERT_GT(under, over);
   int min = -1, max = -1;
   const Arg p = arg_int(over);
@@ -88,9 +86,9 @@ TEST(DisplayExports, TagsAndBadges) {
   const auto badge_args = [&](const wchar_t* text, int dot, int bw, int bh) {
     return join({w, arg_int(0), arg_ptr(text), arg_int(dot)}, bounds_args(5, 6, bw, bh));
   };
-  const int tag = create("_UI_Tag", tag_args(0, L"beta", 2));
-  const int auto_badge = create("_UI_Badge", badge_args(L"", 1, 0, 0));
-  const int sized_badge = create("_UI_Badge", badge_args(L"99+", 0, 40, 22));
+  const int tag = call_id("_UI_Tag", tag_args(0, L"beta", 2));
+  const int auto_badge = call_id("_UI_Badge", badge_args(L"", 1, 0, 0));
+  const int sized_badge = call_id("_UI_Badge", badge_args(L"99+", 0, 40, 22));
   ASSERT_GT(sized_badge, auto_badge);
   ASSERT_EQ(call("_UI_SetText", {w, arg_int(tag), arg_ptr(L"element text")}), 1);
   expect_cases({
@@ -118,7 +116,7 @@ TEST(DisplayExports, TagsAndBadges) {
   EXPECT_EQ(copied_text("_UI_BadgeGetValue", window.get(), sized_badge), L"7");
   EXPECT_EQ(requested_bounds(window.get(), auto_badge), (std::vector<int>{5, 6, 28, 20})) << "dot 14 x 14, then 28 x 20";
   EXPECT_EQ(requested_bounds(window.get(), sized_badge), (std::vector<int>{5, 6, 40, 22})) << "an explicit size stays";
-  const int dot = create("_UI_Badge", badge_args(L"", 1, 0, 0));
+  const int dot = call_id("_UI_Badge", badge_args(L"", 1, 0, 0));
   EXPECT_EQ(requested_bounds(window.get(), dot), (std::vector<int>{5, 6, 14, 14}));
 }
 
@@ -128,13 +126,13 @@ TEST(DisplayExports, RatingsStatisticsSpinnersAndDividers) {
   const auto rate_args = [&](int value, int max) {
     return join({w, arg_int(0), arg_int(value), arg_int(max)}, bounds_args(0, 0, 100, 20));
   };
-  const int high = create("_UI_Rate", rate_args(7, 5));
-  const int low = create("_UI_Rate", rate_args(-3, 5));
-  const int stat = create("_UI_Statistic", join({w, arg_int(0), arg_ptr(L"Users"), arg_ptr(L"1,024"), arg_ptr(L"")},
+  const int high = call_id("_UI_Rate", rate_args(7, 5));
+  const int low = call_id("_UI_Rate", rate_args(-3, 5));
+  const int stat = call_id("_UI_Statistic", join({w, arg_int(0), arg_ptr(L"Users"), arg_ptr(L"1,024"), arg_ptr(L"")},
                                                bounds_args(0, 0, 160, 60)));
-  const int spinner = create("_UI_Spinner", join({w, arg_int(0), arg_ptr(nullptr)}, bounds_args(0, 0, 40, 40)));
-  const int line = create("_UI_Divider", join({w, arg_int(0), arg_int(0)}, bounds_args(0, 50, 100, 0)));
-  const int column = create("_UI_Divider", join({w, arg_int(0), arg_int(-2)}, bounds_args(50, 0, 0, 100)));
+  const int spinner = call_id("_UI_Spinner", join({w, arg_int(0), arg_ptr(nullptr)}, bounds_args(0, 0, 40, 40)));
+  const int line = call_id("_UI_Divider", join({w, arg_int(0), arg_int(0)}, bounds_args(0, 50, 100, 0)));
+  const int column = call_id("_UI_Divider", join({w, arg_int(0), arg_int(-2)}, bounds_args(50, 0, 0, 100)));
   ASSERT_GT(column, line);
   ASSERT_GT(line, spinner);
   ASSERT_GT(spinner, stat);

@@ -11,17 +11,15 @@ namespace {
 
 using namespace harness;
 
-int create(const char* name, std::vector<Arg> args) { return static_cast<int>(call(name, args)); }
-
 TEST(TextExports, TextsHeadingsAndIcons) {
   ScopedWindow window;
   const Arg w = arg_ptr(window.get());
   const auto with_bounds = [&](std::vector<Arg> head) { return join(std::move(head), bounds_args(0, 0, 200, 30)); };
   const std::wstring too_long(32769, L'a');
   const std::wstring longest(32768, L'a');
-  const int text = create("_UI_Text", with_bounds({w, arg_int(0), arg_ptr(L"Hello")}));
-  const int heading = create("_UI_Heading", with_bounds({w, arg_int(0), arg_ptr(L"Title"), arg_int(3)}));
-  const int icon = create("_UI_Icon", with_bounds({w, arg_int(0), arg_ptr(L"home")}));
+  const int text = call_id("_UI_Text", with_bounds({w, arg_int(0), arg_ptr(L"Hello")}));
+  const int heading = call_id("_UI_Heading", with_bounds({w, arg_int(0), arg_ptr(L"Title"), arg_int(3)}));
+  const int icon = call_id("_UI_Icon", with_bounds({w, arg_int(0), arg_ptr(L"home")}));
   ASSERT_GT(text, 0);
   ASSERT_GT(heading, text);
   ASSERT_GT(icon, heading);
@@ -62,7 +60,7 @@ TEST(TextExports, LinksStoreAnyAddress) {
     return join({w, arg_int(0), arg_ptr(text), arg_ptr(href)}, bounds_args(0, 0, 120, 24));
   };
   const std::wstring too_long(32769, L'a');
-  const int link = create("_UI_Link", link_args(L"Docs", L"https://example.com/docs"));
+  const int link = call_id("_UI_Link", link_args(L"Docs", L"https://example.com/docs"));
   ASSERT_GT(link, 0);
   expect_cases({
       {"NULL text", "_UI_Link", link_args(nullptr, L"https://a"), 0, 4},
@@ -83,8 +81,8 @@ TEST(TextExports, CardsTitlesBodiesAndTopPadding) {
   const auto card_args = [&](int parent, const wchar_t* title, const wchar_t* body) {
     return join({w, arg_int(parent), arg_ptr(title), arg_ptr(body)}, bounds_args(0, 0, 300, 200));
   };
-  const int card = create("_UI_Card", card_args(0, L"Account", L"Details"));
-  const int text = create("_UI_Text", join({w, arg_int(card), arg_ptr(L"child")}, bounds_args(0, 0, 50, 20)));
+  const int card = call_id("_UI_Card", card_args(0, L"Account", L"Details"));
+  const int text = call_id("_UI_Text", join({w, arg_int(card), arg_ptr(L"child")}, bounds_args(0, 0, 50, 20)));
   ASSERT_GT(card, 0);
   ASSERT_GT(text, card) << "a card holds children";
   expect_cases({

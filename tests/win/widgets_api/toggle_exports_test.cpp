@@ -18,8 +18,8 @@ TEST(ToggleExports, CheckboxStatesAndThreeState) {
   const auto box_args = [&](int parent, const wchar_t* text, int checked) {
     return join({w, arg_int(parent), arg_ptr(text), arg_int(checked)}, bounds_args(0, 0, 120, 24));
   };
-  const int box = static_cast<int>(call("_UI_Checkbox", box_args(0, L"Remember me", -5)));
-  const int toggle = static_cast<int>(call("_UI_Switch", box_args(0, L"Wi-Fi", 0)));
+  const int box = call_id("_UI_Checkbox", box_args(0, L"Remember me", -5));
+  const int toggle = call_id("_UI_Switch", box_args(0, L"Wi-Fi", 0));
   ASSERT_GT(box, 0);
   ASSERT_GT(toggle, box);
   const Arg b = arg_int(box);
@@ -58,8 +58,8 @@ TEST(ToggleExports, Switches) {
   const auto switch_args = [&](const wchar_t* text, int checked) {
     return join({w, arg_int(0), arg_ptr(text), arg_int(checked)}, bounds_args(0, 0, 120, 24));
   };
-  const int toggle = static_cast<int>(call("_UI_Switch", switch_args(L"", 1)));
-  const int box = static_cast<int>(call("_UI_Checkbox", switch_args(L"x", 1)));
+  const int toggle = call_id("_UI_Switch", switch_args(L"", 1));
+  const int box = call_id("_UI_Checkbox", switch_args(L"x", 1));
   ASSERT_GT(toggle, 0);
   expect_cases({
       {"NULL text", "_UI_Switch", switch_args(nullptr, 0), 0, 4},

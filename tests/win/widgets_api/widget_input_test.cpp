@@ -59,7 +59,7 @@ class WidgetInput : public testing::Test {
 
   // Creates through `name` with (window, parent 0, middle..., x, y, width, height).
   int make(const char* name, std::vector<Arg> middle, int x, int y, int width, int height) {
-    const int id = static_cast<int>(call(name, join(join({arg_ptr(w()), arg_int(0)}, middle), bounds_args(x, y, width, height))));
+    const int id = call_id(name, join(join({arg_ptr(w()), arg_int(0)}, middle), bounds_args(x, y, width, height)));
     EXPECT_GT(id, 0) << name;
     return id;
   }
@@ -231,8 +231,7 @@ TEST_F(WidgetInput, AnAccordionTogglesFromItsHeaderOnly) {
 
 TEST_F(WidgetInput, ClicksOnPlainElementsReachTheNearestAncestorWithACallback) {
   const int card = make("_UI_Card", {arg_ptr(L"Card"), arg_ptr(L"")}, 10, 10, 200, 150);
-  const int text = static_cast<int>(call("_UI_Text", join({arg_ptr(w()), arg_int(card), arg_ptr(L"inside")},
-                                                          bounds_args(0, 0, 100, 24))));
+  const int text = call_id("_UI_Text", join({arg_ptr(w()), arg_int(card), arg_ptr(L"inside")}, bounds_args(0, 0, 100, 24)));
   ASSERT_GT(text, card);
   const int link = make("_UI_Link", {arg_ptr(L"never opened"), arg_ptr(L"javascript:alert(1)")}, 10, 200, 150, 24);
   listen(card, true, false);

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "src/core/icons/icon_glyphs.h"
 #include "src/widgets/accordion.h"
 #include "src/widgets/badge.h"
 #include "src/widgets/button.h"
@@ -81,8 +80,8 @@ Placed build(Gallery& g) {
   g.window().focused = focused;
   focused->focused = true;
   g.window().focus_visible = true;
-  g.add<mui::IconButton>({510, 52, 32, 32}, mui::icon_glyph(L"home"), L"Home");
-  set_hover(g.add<mui::IconButton>({550, 52, 32, 32}, mui::icon_glyph(L"search"), L"Search"));
+  g.add<mui::IconButton>({510, 52, 32, 32}, L"home", L"Home");
+  set_hover(g.add<mui::IconButton>({550, 52, 32, 32}, L"search", L"Search"));
   g.add<mui::Button>({590, 48, 40, 40}, L"+", mui::kButtonPrimary)->circle = true;
   auto* tinted = g.add<mui::Button>({640, 52, 110, 32}, L"Own colours", mui::kButtonPrimary);
   tinted->background = 0xFF7E22CE;
