@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/win/bench_support.h"
+#include "bench/win/bench_timing.h"
 
 namespace {
 
@@ -149,6 +149,21 @@ Round library_round(Kiv& kiv, int n) {
 
 // ---- system controls ---------------------------------------------------------------
 
+// A plain window class for hosting the controls, registered once.
+const wchar_t* control_host_class() {
+  static const wchar_t* const name = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"KivWidgetBenchHost";
+    RegisterClassW(&wc);
+    return wc.lpszClassName;
+  }();
+  return name;
+}
+
 // The same ten kinds as BUTTON (push button, check box, push-like check box)
 // and STATIC controls.
 HWND create_control(HWND host, int i, int x, int y, int w, int h, HFONT font) {
@@ -168,7 +183,7 @@ HWND create_control(HWND host, int i, int x, int y, int w, int h, HFONT font) {
 
 Round controls_round(int n) {
   const Grid g = grid_for(n);
-  HWND host = CreateWindowExW(0, bench::control_host_class(), L"controls", WS_POPUP | WS_CLIPCHILDREN, 0, 0, g.width(), g.height(),
+  HWND host = CreateWindowExW(0, control_host_class(), L"controls", WS_POPUP | WS_CLIPCHILDREN, 0, 0, g.width(), g.height(),
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   drain();

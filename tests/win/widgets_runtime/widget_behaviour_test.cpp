@@ -2,7 +2,8 @@
 // on the runtime linked into this program: what a link hands to the shell
 // (through the opener seam, so no browser starts), the card's title padding,
 // the accordion's layout, the rating's hover preview, a loading button's
-// focus, and the progress arithmetic.
+// focus, the animations that run only while painted, and the progress
+// arithmetic.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "src/core/loop/message_loop.h"
+#include "src/core/window/timers.h"
 #include "src/core/window/window_proc.h"
 #include "src/services/shell/address_opener.h"
 #include "src/widgets/accordion.h"
@@ -18,6 +20,7 @@
 #include "src/widgets/link.h"
 #include "src/widgets/progress.h"
 #include "src/widgets/rating.h"
+#include "src/widgets/spinner.h"
 #include "src/widgets/statistic.h"
 #include "src/widgets/text.h"
 #include "tests/support/gallery.h"
@@ -191,6 +194,35 @@ TEST(ButtonLoading, AFocusedButtonLosesTheFocusAndItsPress) {
   EXPECT_EQ(g.window().focused, nullptr);
   EXPECT_FALSE(button->pressed);
   EXPECT_FALSE(button->can_focus());
+}
+
+TEST(WidgetAnimation, RunsWhilePaintedAndStopsWhenIdle) {
+  Gallery g(300, 200);
+  ASSERT_TRUE(g.ready());
+  auto* button = g.add<mui::Button>({10, 10, 100, 30}, L"Save", mui::kButtonPrimary);
+  auto* bar = g.add<mui::Progress>({10, 60, 200, 8}, 0);
+  auto* spinner = g.add<mui::Spinner>({10, 100, 40, 40}, L"");
+  spinner->visible = false;
+  button->set_loading(true);
+  bar->indeterminate = true;
+  mui::Window& w = g.window();
+  g.draw(false);
+  EXPECT_EQ(w.timing.continuous.size(), 2u) << "the loading button and the sweeping bar";
+  EXPECT_TRUE(w.animation_timer_armed);
+
+  // Hidden, finished or loaded: nothing asks for frames any more, and the
+  // animation tick stops once the last request is older than its life.
+  spinner->visible = true;
+  g.draw(false);
+  EXPECT_EQ(w.timing.continuous.size(), 3u);
+  spinner->visible = false;
+  button->set_loading(false);
+  bar->indeterminate = false;
+  g.draw(false);
+  Sleep(150);
+  mui::on_animation_tick(w);
+  EXPECT_TRUE(w.timing.continuous.empty());
+  EXPECT_FALSE(w.animation_timer_armed);
 }
 
 TEST(ProgressArithmetic, PercentAndFillRoundHalfUp) {
