@@ -331,7 +331,12 @@ void Window::show() {
   const RECT client = client_rect();
   if (client.right > client.left && client.bottom > client.top) {
     relayout();
-    if (window_hooks().render_frame != nullptr) window_hooks().render_frame(*this, nullptr);
+    if (window_hooks().render_frame != nullptr) {
+      window_hooks().render_frame(*this, nullptr);
+      // That frame drew the whole client area that showing invalidated; only
+      // what it could not draw (no drawing objects yet) is painted again below.
+      if (render.device_context != nullptr) ValidateRect(handle, nullptr);
+    }
   }
   if (cloaked) set_window_dword_attribute(handle, kAttributeCloak, FALSE);
   UpdateWindow(handle);
