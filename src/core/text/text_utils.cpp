@@ -74,6 +74,18 @@ bool is_valid_url_text(const wchar_t* text, std::size_t length) {
   return length >= 8 && starts_with_ascii_nocase(text, length, L"http://") && has_host(text, length, 7);
 }
 
+bool is_openable_link_address(std::wstring_view address) {
+  const wchar_t* text = address.data();
+  const std::size_t length = address.size();
+  if (is_valid_url_text(text, length) && !starts_with_ascii_nocase(text, length, L"about:")) return true;
+  if (length <= 7 || !starts_with_ascii_nocase(text, length, L"mailto:")) return false;
+  for (const wchar_t unit : address) {
+    const auto c = static_cast<std::uint32_t>(unit);
+    if (c <= 0x20 || c == 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
 bool parse_double_c_locale(std::wstring_view text, double* out) {
   if (text.empty() || out == nullptr) return false;
   std::size_t i = 0;

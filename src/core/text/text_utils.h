@@ -25,6 +25,11 @@ std::vector<std::wstring> split_on_char(std::wstring_view text, wchar_t separato
 // quotes or backslashes, at most 32,768 units.
 bool is_valid_url_text(const wchar_t* text, std::size_t length);
 
+// An address a link may hand to the shell: a valid web address other than
+// "about:" ones, or "mailto:" with at least one more character and no
+// controls, spaces, U+007F, double quotes or backslashes anywhere.
+bool is_openable_link_address(std::wstring_view address);
+
 // The whole text as one finite number in the "C" notation (decimal point ".",
 // optional sign, optional exponent), whatever the user's locale. Leading white
 // space is accepted, trailing text is not; out-of-range values are refused.

@@ -331,7 +331,12 @@ void Window::show() {
   const RECT client = client_rect();
   if (client.right > client.left && client.bottom > client.top) {
     relayout();
-    if (window_hooks().render_frame != nullptr) window_hooks().render_frame(*this, nullptr);
+    if (window_hooks().render_frame != nullptr) {
+      window_hooks().render_frame(*this, nullptr);
+      // That frame drew the whole client area that showing invalidated; only
+      // what it could not draw (no drawing objects yet) is painted again below.
+      if (render.device_context != nullptr) ValidateRect(handle, nullptr);
+    }
   }
   if (cloaked) set_window_dword_attribute(handle, kAttributeCloak, FALSE);
   UpdateWindow(handle);
@@ -483,6 +488,7 @@ void Window::relayout() {
   const int client_h = client.bottom - client.top;
   if (client_w <= 0 || client_h <= 0) return;
   layout_pending = 0;
+  repaint_requested = 0;
   root->bounds = Rect{0, 0, client_w, client_h};
   if (title_bar != nullptr) title_bar->requested = Rect{0, 0, 0, title_bar_height};
 
@@ -510,8 +516,11 @@ void Window::relayout() {
 }
 
 void Window::request_repaint() {
+  const bool already_requested = layout_pending && repaint_requested;
   layout_pending = 1;
-  if (update_depth == 0) invalidate();
+  if (update_depth != 0 || already_requested) return;
+  invalidate();
+  repaint_requested = 1;
 }
 
 void Window::invalidate() {

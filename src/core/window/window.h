@@ -163,7 +163,7 @@ class Window {
   // inside an update bracket).
   void relayout();
   // Marks the layout pending and, outside an update bracket, invalidates the
-  // whole client area.
+  // whole client area (once until the next layout runs).
   void request_repaint();
   // Whole client area; nothing without a handle.
   void invalidate();
@@ -237,6 +237,10 @@ class Window {
   int next_element_id = 1;
   int update_depth = 0;
   uint8_t layout_pending = 0;
+  // request_repaint invalidated the whole client area and no layout has run
+  // since: later requests before the next frame need no invalidation of their
+  // own (one system call each, which creating many elements would pay).
+  uint8_t repaint_requested = 0;
   Element* title_bar = nullptr;  // child of the root, not in the id map
   int title_bar_height = kDefaultTitleBarHeight;
   uint8_t has_title_bar = 1;

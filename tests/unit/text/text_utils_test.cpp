@@ -75,6 +75,33 @@ TEST(TextUtils, ValidUrlText) {
   EXPECT_TRUE(is_valid_url_text(L"http://a b", 8));
 }
 
+TEST(TextUtils, OpenableLinkAddresses) {
+  const struct {
+    std::wstring text;
+    bool openable;
+  } cases[] = {
+      {L"https://a", true},
+      {L"HTTP://example.com/x", true},
+      {L"https://", false},
+      {L"http://?q", false},
+      {L"about:blank", false},
+      {L"ABOUT:blank", false},
+      {L"javascript:alert(1)", false},
+      {L"file:///C:/Windows/notepad.exe", false},
+      {L"https://a b", false},
+      {L"mailto:", false},
+      {L"mailto:x", true},
+      {L"MAILTO:someone@example.com", true},
+      {L"mailto:a b", false},
+      {L"mailto:a\"b", false},
+      {L"mailto:a\\b", false},
+      {L"mailto:a\x7F", false},
+      {L"mailto:a\nb", false},
+      {std::wstring(L"mailto:a\0b", 10), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_openable_link_address(c.text), c.openable) << c.text;
+}
+
 TEST(TextUtils, ParseDoubleCLocale) {
   const struct {
     const wchar_t* text;

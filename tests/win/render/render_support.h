@@ -80,11 +80,12 @@ inline Image read_back(ID2D1DeviceContext* dc, ID2D1Bitmap1* bitmap) {
 // What the window's last frame drew (the frame bitmap is what was presented).
 inline Image capture(mui::Window& window) { return read_back(window.render.device_context, window.render.frame_bitmap); }
 
-// Writes the image as a PNG into render_png/ beside the test program.
-inline void save_png(const Image& image, const std::wstring& name) {
+// Writes the image as a PNG into a folder beside the test program
+// (render_png/ unless another is named).
+inline void save_png(const Image& image, const std::wstring& name, const std::wstring& folder = L"render_png") {
   if (image.empty() || mui::wic_factory() == nullptr) return;
-  CreateDirectoryW(L"render_png", nullptr);
-  const std::wstring path = L"render_png\\" + name + L".png";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring path = folder + L"\\" + name + L".png";
   IWICImagingFactory* wic = mui::wic_factory();
   IWICBitmap* bitmap = nullptr;
   IWICStream* stream = nullptr;
