@@ -52,6 +52,7 @@ inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/core.inc"
 #include "tests/support/harness/signatures/tree.inc"
 #include "tests/support/harness/signatures/overlays.inc"
+#include "tests/support/harness/signatures/textedit.inc"
 };
 
 }  // namespace harness
