@@ -221,7 +221,10 @@ void AutoComplete::handle_then_refresh(Handle&& handle) {
 }
 
 void AutoComplete::on_char(wchar_t ch) {
-  if (ch == L'\r' || ch == L'\n') return;
+  // Characters that insert nothing leave the suggestions alone: CR and LF, and
+  // the character the loop makes of Escape, which would open again the
+  // drop-down its key has just closed. Backspace still edits.
+  if ((ch < 32 && ch != 8) || ch == 127) return;
   handle_then_refresh([&] { TextEditBase::on_char(ch); });
 }
 

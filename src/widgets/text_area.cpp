@@ -10,6 +10,7 @@
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/graphics_devices.h"
 #include "src/core/render/render_context.h"
+#include "src/core/render/text_hit_test.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
 
@@ -333,6 +334,8 @@ void TextArea::text_assigning(const std::wstring& value, bool restoring) {
 }
 
 bool TextArea::on_text_changed() {
+  // A change from outside the keys forgets the column vertical motion kept.
+  preferred_x = INT_MIN;
   sync_line_colors();
   scroll_to_caret();
   return true;
@@ -524,7 +527,7 @@ bool TextArea::caret_rect(int pos, int* x, int* y, int* h) {
   if (layout == nullptr) return false;
   FLOAT px = 0.0f, py = 0.0f;
   DWRITE_HIT_TEST_METRICS metrics{};
-  if (FAILED(layout->HitTestTextPosition(static_cast<UINT32>(pos - lines_.start(line)), FALSE, &px, &py, &metrics))) {
+  if (!hit_test_text_position(layout, static_cast<UINT32>(pos - lines_.start(line)), FALSE, &px, &py, &metrics)) {
     return false;
   }
   *x = static_cast<int>(std::lround(px)) + text_origin_x;
@@ -544,8 +547,8 @@ int TextArea::hit_point(int x, int y) {
   BOOL trailing = FALSE, inside = FALSE;
   DWRITE_HIT_TEST_METRICS metrics{};
   const float in_line_y = static_cast<float>(local_y - int64_t{lines_.first_row(line)} * row_px);
-  if (FAILED(layout->HitTestPoint(static_cast<float>(int64_t{x} - text_origin_x), in_line_y, &trailing, &inside,
-                                  &metrics))) {
+  if (!hit_test_point(layout, static_cast<float>(int64_t{x} - text_origin_x), in_line_y, &trailing, &inside,
+                      &metrics)) {
     return caret;
   }
   const int pos = lines_.start(line) + static_cast<int>(metrics.textPosition) +
@@ -570,28 +573,21 @@ void TextArea::draw_selection(RenderContext& ctx, const Theme& theme, int start,
     const int a = std::max(start, from) - from;
     const int b = std::min(end, to) - from;
     if (b > a) {
-      UINT32 count = 0;
-      layout->HitTestTextRange(static_cast<UINT32>(a), static_cast<UINT32>(b - a), static_cast<FLOAT>(text_origin_x),
-                               static_cast<FLOAT>(top), nullptr, 0, &count);
-      std::vector<DWRITE_HIT_TEST_METRICS> ranges(count);
-      if (count > 0 && SUCCEEDED(layout->HitTestTextRange(static_cast<UINT32>(a), static_cast<UINT32>(b - a),
-                                                          static_cast<FLOAT>(text_origin_x), static_cast<FLOAT>(top),
-                                                          ranges.data(), count, &count))) {
-        for (UINT32 i = 0; i < count; ++i) {
-          const DWRITE_HIT_TEST_METRICS& m = ranges[i];
-          const int left = static_cast<int>(std::floor(m.left));
-          const int y0 = static_cast<int>(std::floor(m.top));
-          const int w = std::max(1, static_cast<int>(std::ceil(m.left + m.width)) - left);
-          const int h = std::max(1, static_cast<int>(std::ceil(m.top + m.height)) - y0);
-          ctx.fill_rounded_rect(Rect{left, y0, w, h}, theme.selected_bg, 0.0f);
-        }
+      for (const DWRITE_HIT_TEST_METRICS& m : hit_test_text_range(layout, static_cast<UINT32>(a), static_cast<UINT32>(b - a),
+                                                                  static_cast<FLOAT>(text_origin_x),
+                                                                  static_cast<FLOAT>(top))) {
+        const int left = static_cast<int>(std::floor(m.left));
+        const int y0 = static_cast<int>(std::floor(m.top));
+        const int w = std::max(1, static_cast<int>(std::ceil(m.left + m.width)) - left);
+        const int h = std::max(1, static_cast<int>(std::ceil(m.top + m.height)) - y0);
+        ctx.fill_rounded_rect(Rect{left, y0, w, h}, theme.selected_bg, 0.0f);
       }
     }
     if (to < length() && start <= to && end > to) {
       // The selected line break: a narrow block after the line's last character.
       FLOAT px = 0.0f, py = 0.0f;
       DWRITE_HIT_TEST_METRICS m{};
-      if (SUCCEEDED(layout->HitTestTextPosition(static_cast<UINT32>(to - from), FALSE, &px, &py, &m))) {
+      if (hit_test_text_position(layout, static_cast<UINT32>(to - from), FALSE, &px, &py, &m)) {
         const int w = std::max(1, static_cast<int>(5.0f * s));
         ctx.fill_rounded_rect(Rect{text_origin_x + static_cast<int>(px), top + static_cast<int>(py), w, row_px},
                               theme.selected_bg, 0.0f);

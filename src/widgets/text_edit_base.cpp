@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "src/core/base/last_error.h"
 #include "src/core/loop/service_hooks.h"
@@ -390,6 +391,7 @@ bool TextEditBase::delete_by_key(bool forward, bool word) {
 void TextEditBase::on_key_down(int key, int) {
   clamp_caret_and_anchor();
   const bool ctrl = ctrl_held();
+  swallow_backspace_char_ = ctrl && key == VK_BACK;
   const bool shift = shift_held();
   const auto alive = weak_lifetime();
 
@@ -487,6 +489,8 @@ void TextEditBase::on_key_down(int key, int) {
 // ---- character input ---------------------------------------------------------------------------
 
 void TextEditBase::on_char(wchar_t ch) {
+  const bool after_word_deletion = std::exchange(swallow_backspace_char_, false);
+  if (after_word_deletion && (ch == kBackspace || ch == kDelete)) return;
   if (!enabled || read_only) return;
   clamp_caret_and_anchor();
   const bool had_error = error_shown;

@@ -238,6 +238,10 @@ class TextEditBase : public Element {
 
  private:
   bool delete_by_key(bool forward, bool word);
+
+  // Ctrl+Backspace was the last key: the character the loop translates it
+  // into (127, or 8 on some systems) is dropped, the key did the deletion.
+  bool swallow_backspace_char_ = false;
 };
 
 // Installs the editors' hooks into the window host (set-text by class, the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/core/render/render_context.h"
+#include "src/core/render/text_hit_test.h"
 #include "src/core/text/grapheme.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
@@ -55,11 +56,11 @@ bool TextEditBase::caret_rect(int pos, int* x, int* y, int* h) {
   const int index = text_to_display(pos);
   FLOAT px = 0.0f, py = 0.0f;
   DWRITE_HIT_TEST_METRICS metrics{};
-  HRESULT hr = layout->HitTestTextPosition(static_cast<UINT32>(index), FALSE, &px, &py, &metrics);
-  if (FAILED(hr) && index >= static_cast<int>(display_text.size()) && !display_text.empty()) {
-    hr = layout->HitTestTextPosition(static_cast<UINT32>(display_text.size() - 1), TRUE, &px, &py, &metrics);
+  bool found = hit_test_text_position(layout, static_cast<UINT32>(index), FALSE, &px, &py, &metrics);
+  if (!found && index >= static_cast<int>(display_text.size()) && !display_text.empty()) {
+    found = hit_test_text_position(layout, static_cast<UINT32>(display_text.size() - 1), TRUE, &px, &py, &metrics);
   }
-  if (FAILED(hr)) return false;
+  if (!found) return false;
   *x = static_cast<int>(std::lround(px)) + text_origin_x;
   *y = static_cast<int>(std::lround(py)) + text_origin_y;
   *h = static_cast<int>(std::ceil(metrics.height));
@@ -73,7 +74,7 @@ int TextEditBase::hit_position(int x) {
   DWRITE_HIT_TEST_METRICS metrics{};
   const float local_x = static_cast<float>(int64_t{x} - text_origin_x);
   const float local_y = static_cast<float>(int64_t{bounds.y} + bounds.h / 2 - text_origin_y);
-  if (FAILED(layout->HitTestPoint(local_x, local_y, &trailing, &inside, &metrics))) return caret;
+  if (!hit_test_point(layout, local_x, local_y, &trailing, &inside, &metrics)) return caret;
   const int pos = static_cast<int>(metrics.textPosition) + (trailing ? static_cast<int>(metrics.length) : 0);
   return display_to_text(pos, trailing != FALSE);
 }
@@ -118,7 +119,7 @@ void TextEditBase::update_layout(float layout_font_size, RenderContext& ctx, con
   FLOAT px = 0.0f, py = 0.0f;
   DWRITE_HIT_TEST_METRICS metrics{};
   int cx = 0;
-  if (SUCCEEDED(layout->HitTestTextPosition(static_cast<UINT32>(text_to_display(caret)), FALSE, &px, &py, &metrics))) {
+  if (hit_test_text_position(layout, static_cast<UINT32>(text_to_display(caret)), FALSE, &px, &py, &metrics)) {
     cx = static_cast<int>(std::lround(px));
   }
   if (cx - scroll_x < margin) scroll_x = std::max(0, cx - margin);
@@ -138,18 +139,10 @@ void TextEditBase::draw_selection(RenderContext& ctx, const Theme& theme, int st
   const int ds = text_to_display(start);
   const int de = text_to_display(end);
   if (de <= ds) return;
-  UINT32 count = 0;
-  layout->HitTestTextRange(static_cast<UINT32>(ds), static_cast<UINT32>(de - ds), static_cast<FLOAT>(text_origin_x),
-                           static_cast<FLOAT>(text_origin_y), nullptr, 0, &count);
-  if (count == 0) return;
-  std::vector<DWRITE_HIT_TEST_METRICS> ranges(count);
-  if (FAILED(layout->HitTestTextRange(static_cast<UINT32>(ds), static_cast<UINT32>(de - ds),
-                                      static_cast<FLOAT>(text_origin_x), static_cast<FLOAT>(text_origin_y), ranges.data(),
-                                      count, &count))) {
-    return;
-  }
-  for (UINT32 i = 0; i < count; ++i) {
-    const DWRITE_HIT_TEST_METRICS& m = ranges[i];
+  const std::vector<DWRITE_HIT_TEST_METRICS> ranges =
+      hit_test_text_range(layout, static_cast<UINT32>(ds), static_cast<UINT32>(de - ds),
+                          static_cast<FLOAT>(text_origin_x), static_cast<FLOAT>(text_origin_y));
+  for (const DWRITE_HIT_TEST_METRICS& m : ranges) {
     const int left = static_cast<int>(std::floor(m.left));
     const int top = static_cast<int>(std::floor(m.top));
     const int w = std::max(1, static_cast<int>(std::ceil(m.left + m.width)) - left);
