@@ -567,9 +567,11 @@ void TextArea::draw_selection(RenderContext& ctx, const Theme& theme, int start,
     const int from = lines_.start(line);
     const int to = from + line_length(line);
     if (end <= from || start > to) continue;
+    const int top = line_top(line);
+    const int rows = lines_.first_row(line + 1) - lines_.first_row(line);
+    if (!ctx.needs_drawing(Rect{viewport_.x, top, viewport_.w, clamp_int(int64_t{rows} * row_px)})) continue;
     IDWriteTextLayout* layout = lines_.layout(text, line);
     if (layout == nullptr) continue;
-    const int top = line_top(line);
     const int a = std::max(start, from) - from;
     const int b = std::min(end, to) - from;
     if (b > a) {
@@ -598,6 +600,31 @@ void TextArea::draw_selection(RenderContext& ctx, const Theme& theme, int start,
 
 // ---- painting ---------------------------------------------------------------------------------------
 
+void TextArea::repaint() {
+  const TypingRepaint& t = typing_repaint_;
+  if (t.armed && window != nullptr && lines_.ready() && !t.had_selection && !t.had_error && !has_selection()) {
+    const int line = lines_.line_of(caret);
+    const bool in_place = line == t.line && line_count() == t.line_count && lines_.first_row(line + 1) == t.next_row &&
+                          scroll_offset == t.scroll_y && hscroll == t.scroll_x &&
+                          text_origin_y == viewport_.y - scroll_offset;
+    if (in_place) {
+      const int row_px = std::max(1, line_px);
+      const int top = line_top(line);
+      const int64_t bottom = int64_t{top} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
+      const int clipped_top = std::max(top, viewport_.y);
+      const int64_t clipped_bottom = std::min<int64_t>(bottom, int64_t{viewport_.y} + viewport_.h);
+      if (clipped_bottom > clipped_top && window->handle != nullptr) {
+        // Exactly the line's rows: nothing around them changed, so the margin
+        // the window adds for shadows and focus rings is not needed.
+        const RECT rows{viewport_.x, clipped_top, viewport_.x + viewport_.w, clamp_int(clipped_bottom)};
+        InvalidateRect(window->handle, &rows, FALSE);
+      }
+      return;
+    }
+  }
+  TextEditBase::repaint();
+}
+
 void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   sync_line_colors();
   paint_box(ctx, theme, true);
@@ -614,6 +641,8 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
 
     clamp_scroll_y();
     clamp_scroll_x();
+    const int scroll_y_before = scroll_offset;
+    const int scroll_x_before = hscroll;
     text_origin_x = viewport_.x - hscroll;
     text_origin_y = viewport_.y - scroll_offset;
     if (focused && lines_.ready()) {
@@ -641,6 +670,9 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
         text_origin_y = viewport_.y - scroll_offset;
       }
     }
+    // A partial frame that had to scroll draws only part of the moved text:
+    // the whole text area follows in the next frame.
+    scrolled_while_painting_ = scroll_offset != scroll_y_before || hscroll != scroll_x_before;
 
     if (focused && has_selection()) {
       int start = 0, end = 0;
@@ -655,6 +687,10 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
       for (int line = first_line; lines_.ready() && line < line_count() && line_top(line) < viewport_bottom; ++line) {
         last_line = line;
         if (line_length(line) <= 0) continue;
+        const int rows = lines_.first_row(line + 1) - lines_.first_row(line);
+        if (!ctx.needs_drawing(Rect{viewport_.x, line_top(line), viewport_.w, clamp_int(int64_t{rows} * row_px)})) {
+          continue;
+        }
         const uint32_t color = color_of_line(line);
         ctx.draw_text_layout(lines_.layout(text, line), static_cast<float>(text_origin_x),
                              static_cast<float>(line_top(line)), color != 0 ? color : plain);
@@ -681,6 +717,7 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   paint_scroll_bars(ctx, theme);
   paint_error_text(ctx, theme);
   lines_.trim(first_line, last_line);
+  if (scrolled_while_painting_) invalidate_self();
 }
 
 void TextArea::paint_scroll_bars(RenderContext& ctx, const Theme& theme) {
@@ -776,7 +813,13 @@ void TextArea::on_key_down(int key, int modifiers) {
 void TextArea::on_char(wchar_t ch) {
   preferred_x = INT_MIN;
   if (ch != L'\r' && ch != L'\n') {
+    clamp_caret_and_anchor();
+    const int line = lines_.line_of(caret);
+    typing_repaint_ = TypingRepaint{true,          line,         line_count(),    lines_.first_row(line + 1),
+                                    scroll_offset, hscroll,      has_selection(), error_shown};
+    const auto alive = weak_lifetime();
     TextEditBase::on_char(ch);
+    if (lifetime_alive(alive)) typing_repaint_.armed = false;
     return;
   }
   if (!enabled || read_only) return;

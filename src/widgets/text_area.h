@@ -112,6 +112,8 @@ class TextArea : public TextEditBase {
   bool caret_rect(int pos, int* x, int* y, int* h) override;
   int hit_position(int x) override;
   void draw_selection(RenderContext& ctx, const Theme& theme, int start, int end) override;
+  // After typing that changed one line in place, only that line's rows.
+  void repaint() override;
 
   // ---- lines -----------------------------------------------------------------------
   int line_count() const { return lines_.count(); }
@@ -187,8 +189,24 @@ class TextArea : public TextEditBase {
   void paint_scroll_bars(RenderContext& ctx, const Theme& theme);
   void auto_scroll(int x, int y);
 
+  // What typing a character may leave in place: when the caret stays on the
+  // line it was typed into and nothing below that line moved, only the line
+  // is drawn again.
+  struct TypingRepaint {
+    bool armed = false;
+    int line = 0;
+    int line_count = 0;
+    int next_row = 0;
+    int scroll_y = 0;
+    int scroll_x = 0;
+    bool had_selection = false;
+    bool had_error = false;
+  };
+
   TextAreaLines lines_;
+  TypingRepaint typing_repaint_;
   Rect viewport_;  // the text viewport of the last layout
+  bool scrolled_while_painting_ = false;
   bool vertical_bar_ = false;
   bool horizontal_bar_ = false;
   int bar_width_ = 0;

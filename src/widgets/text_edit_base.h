@@ -180,7 +180,7 @@ class TextEditBase : public Element {
   Rect padded_content(float scale) const;
   // Repaint after a change of the editor's own look (its rectangle with the
   // margin that covers its shadow and error text).
-  void repaint();
+  virtual void repaint();
 
   // ---- fields (the record, in order) -------------------------------------------------
   int32_t caret = 0;
