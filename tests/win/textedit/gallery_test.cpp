@@ -12,6 +12,7 @@
 
 namespace {
 
+using render_test::capture;
 using render_test::hex;
 using render_test::Image;
 using render_test::near_color;
@@ -134,6 +135,52 @@ TEST(TextAreaColors, FollowLineBreaksTypedAndUndone) {
   EXPECT_EQ(area->append(L"y\nz", 0xFF123456, true), 0);
   EXPECT_EQ(area->text, L"axy\nz\n");
   EXPECT_EQ(area->line_colors, (Colors{{0, 0xFF123456}, {1, 0xFF123456}})) << "the new empty last line has none";
+}
+
+}  // namespace
+
+namespace {
+
+// Draws what the window has invalidated as the next partial frame would.
+Image partial_frame(TestWindow& w, RECT* updated) {
+  *updated = RECT{};
+  GetUpdateRect(w->handle, updated, FALSE);
+  ValidateRect(w->handle, nullptr);
+  return w.frame(updated);
+}
+
+TEST(TextAreaRepaint, TypedCharactersRedrawOnlyTheirLineAndMatchAWholeFrame) {
+  TestWindow w(0x0200 | 0x0010, 480, 320);
+  ASSERT_TRUE(w.window);
+  std::wstring text;
+  for (int i = 0; i < 200; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  auto* area = add<mui::TextArea>(w, {10, 10, 400, 260}, L"", text.c_str());
+  w->show();  // a hidden window keeps no update region
+  w->relayout();
+  w.frame();
+  mui::set_focus(*w, area);
+  area->set_selection(area->line_start(3) + 2, area->line_start(3) + 2);
+  w.frame();
+  ValidateRect(w->handle, nullptr);
+
+  RECT updated{};
+  for (wchar_t c : std::wstring(L"typed")) {
+    area->on_char(c);
+    partial_frame(w, &updated);
+  }
+  EXPECT_GT(updated.bottom, updated.top);
+  EXPECT_LE(updated.bottom - updated.top, area->line_px) << "one row, not the whole text area";
+  const Image partial = capture(*w);
+  const Image whole = w.frame();
+  ASSERT_EQ(partial.pixels.size(), whole.pixels.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < whole.pixels.size(); ++i) differing += near_color(partial.pixels[i], whole.pixels[i], 2) ? 0 : 1;
+  EXPECT_EQ(differing, 0) << "the partial frames left nothing stale";
+
+  area->on_char(L'\r');
+  partial_frame(w, &updated);
+  EXPECT_GE(updated.bottom - updated.top, area->bounds.h) << "a new line moves everything below it";
+  EXPECT_EQ(area->text.substr(static_cast<std::size_t>(area->line_start(3)), 7), L"lityped");
 }
 
 }  // namespace
