@@ -31,7 +31,7 @@ std::wstring lowercase_copy(const std::wstring& text) {
 AutoComplete::AutoComplete(const wchar_t* new_placeholder, const wchar_t* items_text)
     : TextEditBase(new_placeholder, L"", false) {
   items = split_on_char(items_text != nullptr ? std::wstring_view(items_text) : std::wstring_view(), L'|');
-  enabled_flags.assign(items.size(), 1);
+  fit_enabled_flags(items.size());
 }
 
 AutoComplete::~AutoComplete() = default;
@@ -40,32 +40,30 @@ std::wstring_view AutoComplete::type_name() const { return L"AutoComplete"; }
 
 // ---- items ------------------------------------------------------------------------------------
 
-void AutoComplete::sync_flags() { enabled_flags.resize(items.size(), 1); }
-
-bool AutoComplete::item_enabled(int index) const {
-  return index >= 0 && static_cast<std::size_t>(index) < enabled_flags.size() &&
-         enabled_flags[static_cast<std::size_t>(index)] != 0;
+ItemEditContext AutoComplete::item_edit_context() {
+  return ItemEditContext{this, &items, this, nullptr, -1, ItemSelectionRule::None};
 }
 
-void AutoComplete::install_items(std::vector<std::wstring> new_items, std::vector<uint8_t> new_flags) {
-  std::vector<int32_t> new_matches;
-  if (!text.empty()) {
-    const std::wstring query = lowercase_copy(text);
-    for (std::size_t i = 0; i < new_items.size(); ++i) {
-      if (lowercase_copy(new_items[i]).find(query) != std::wstring::npos) new_matches.push_back(static_cast<int32_t>(i));
-    }
-    // Room for the drop-down on the overlay stack, so that opening it later
-    // needs no allocation.
-    if (!new_matches.empty() && window != nullptr && !is_overlay_open(*window, this)) {
-      window->overlays.reserve(window->overlays.size() + 1);
-    }
+void AutoComplete::prepare_item_edit(std::size_t new_count) {
+  matches.reserve(new_count);
+  // Opening the drop-down later then needs no allocation.
+  if (!text.empty() && window != nullptr && !is_overlay_open(*window, this)) {
+    window->overlays.reserve(window->overlays.size() + 1);
   }
-  items.swap(new_items);
-  enabled_flags.swap(new_flags);
-  matches.swap(new_matches);
-  sync_flags();
+}
+
+void AutoComplete::settle_items(int) {
+  fit_enabled_flags(items.size());
+  open_popup();
   highlight = -1;
   sync_popup();
+  invalidate();
+}
+
+void AutoComplete::item_enabled_changed(int index, bool enabled, int) {
+  const bool highlighted = highlight >= 0 && highlight < static_cast<int>(matches.size()) &&
+                           matches[static_cast<std::size_t>(highlight)] == index;
+  if (!enabled && highlighted) highlight = next_enabled_suggestion(highlight + 1, 1, true);
   invalidate();
 }
 
@@ -97,7 +95,7 @@ int AutoComplete::visible_count() const {
 bool AutoComplete::is_selectable(int i) const {
   if (i < 0 || i >= visible_count()) return false;
   const int item = matches[static_cast<std::size_t>(i)];
-  return item >= 0 && item_enabled(item);
+  return item >= 0 && is_enabled(item);
 }
 
 int AutoComplete::next_enabled_suggestion(int start, int step, bool wrap) const {
@@ -126,7 +124,7 @@ void AutoComplete::choose_suggestion(int i) {
   if (read_only) return;
   if (i < 0 || i >= static_cast<int>(matches.size())) return;
   const int item = matches[static_cast<std::size_t>(i)];
-  if (item < 0 || item >= static_cast<int>(items.size()) || !item_enabled(item)) return;
+  if (item < 0 || item >= static_cast<int>(items.size()) || !is_enabled(item)) return;
   begin_edit(EditKindOther);
   assign_text(items[static_cast<std::size_t>(item)], false);
   caret = length();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "src/core/element/item_list.h"
 #include "src/widgets/text_edit_base.h"
 
 namespace mui {
@@ -18,7 +19,7 @@ inline constexpr int kMaxVisibleSuggestions = 6;
 // Each UTF-16 unit lower-cased on its own.
 std::wstring lowercase_copy(const std::wstring& text);
 
-class AutoComplete : public TextEditBase {
+class AutoComplete : public TextEditBase, public ItemEnableModel, public ItemListWidget {
  public:
   // `items_text` is cut at every "|", empty pieces kept.
   AutoComplete(const wchar_t* placeholder, const wchar_t* items_text);
@@ -49,14 +50,18 @@ class AutoComplete : public TextEditBase {
   int row_at(int x, int y) const;
   // Closes the drop-down and takes the input off the overlay stack.
   void close_dropdown();
-  // Installs edited lists (items and their flags) and settles the drop-down.
-  void install_items(std::vector<std::wstring> new_items, std::vector<uint8_t> new_flags);
-  bool item_enabled(int index) const;
-  // Brings the enabled flags to the item count, new flags enabled.
-  void sync_flags();
+
+  // ---- the item list (the shared item operations edit it) --------------------------
+  ItemEditContext item_edit_context() override;
+  // Room for the matches and for the drop-down on the overlay stack.
+  void prepare_item_edit(std::size_t new_count) override;
+  // The suggestions are recomputed against the new items and the drop-down
+  // opens or closes accordingly.
+  void settle_items(int selection) override;
+  // Disabling the highlighted suggestion moves the highlight on.
+  void item_enabled_changed(int index, bool enabled, int selection) override;
 
   // ---- fields (the record, in order) -------------------------------------------------
-  std::vector<uint8_t> enabled_flags;  // one per item, 1 enabled
   std::vector<std::wstring> items;
   std::vector<int32_t> matches;
   bool open = false;
