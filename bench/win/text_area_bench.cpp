@@ -19,7 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/win/bench_timing.h"
+
 namespace {
+
+using bench::drain;
 
 constexpr int kWindowW = 900;
 constexpr int kWindowH = 700;
@@ -44,21 +48,7 @@ Result call(const char* name, Args... args) {
   return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
 }
 
-double now_ms() {
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-// Handles everything queued, paints included.
-void drain() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+double now_ms() { return bench::now().wall_ms; }
 
 // `lines` lines of about 52 units each, joined by `separator`.
 std::wstring make_text(int lines, const wchar_t* separator) {

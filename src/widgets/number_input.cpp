@@ -18,7 +18,6 @@ constexpr int kSpinWidth = 22;  // logical pixels
 constexpr wchar_t kSpinFont[] = L"Segoe MDL2 Assets";
 constexpr wchar_t kChevronUp[] = L"\uE70E";
 constexpr wchar_t kChevronDown[] = L"\uE70D";
-constexpr uint32_t kFocusShadow = 0x33000000;
 
 bool typed_into_number(wchar_t ch) {
   return ch == 8 || ch == L'+' || ch == L'-' || ch == L'.' || (ch >= L'0' && ch <= L'9');
@@ -171,29 +170,11 @@ void NumberInput::on_mouse_up(int, int, MouseButton) {
 void NumberInput::paint(RenderContext& ctx, const Theme& theme) {
   clamp_caret_and_anchor();
   const float s = ctx.scale();
-  const uint32_t fill = background != 0 ? background : theme.panel_bg;
-  if (focused) ctx.draw_shadow(bounds, kFocusShadow, 6.0f, 0.0f, 2.0f, theme.radius);
-  ctx.fill_rounded_rect(bounds, fill, theme.radius);
-  ctx.stroke_rounded_rect(bounds, focused ? theme.accent : theme.border, focused ? 1.4f : 1.0f, theme.radius);
-
+  paint_box(ctx, theme, false);
   const int w = static_cast<int>(static_cast<float>(kSpinWidth) * s);
-  const float layout_font_size = font_size > 0.0f ? font_size : theme.font_size;
-  const std::wstring& family = font_family.empty() ? theme.font_family : font_family;
   Rect content = padded_content(s);
   content.w = std::max(0, content.w - w);
-  {
-    ctx.push_clip(content);
-    pop_clip_scope pop(ctx);
-    update_layout(layout_font_size, ctx, content, family);
-    if (focused && has_selection()) {
-      int start = 0, end = 0;
-      selection_range(&start, &end);
-      draw_selection(ctx, theme, start, end);
-    }
-    ctx.draw_text_layout(text_layout_cache ? text_layout_cache->layout : nullptr, static_cast<float>(text_origin_x),
-                         static_cast<float>(text_origin_y), foreground != 0 ? foreground : theme.text_primary);
-    paint_caret(ctx, theme, content, layout_font_size);
-  }
+  paint_single_line(ctx, theme, content, false);
 
   const int right = bounds.x + bounds.w;
   const int middle = bounds.y + bounds.h / 2;

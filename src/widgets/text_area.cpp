@@ -411,8 +411,8 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   const int take = bar_width_ + bar_gap_;
   clamp_caret_and_anchor();
 
-  const float layout_font_size = font_size > 0.0f ? font_size : theme.font_size;
-  const std::wstring& family = font_family.empty() ? theme.font_family : font_family;
+  const float layout_font_size = text_font_size(theme);
+  const std::wstring& family = text_font_family(theme);
   IDWriteTextFormat* format = ctx.text_format(layout_font_size, family, false, word_wrap);
   const float baseline = std::min(static_cast<float>(line_px), layout_font_size * s * 1.05f);
   auto lay_out_at = [&](int width) {
@@ -433,24 +433,22 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
     content.w -= take;
   }
   lay_out_at(content.w);
-  if (!word_wrap && widest() > content.w) {
+  // Each bar takes room from the other direction, so each is asked for twice.
+  auto add_horizontal_bar = [&] {
+    if (word_wrap || horizontal_bar_ || widest() <= content.w) return;
     horizontal_bar_ = true;
     content.h -= take;
-  }
-  if (!vertical_bar_ && laid_out_height() > content.h) {
+  };
+  auto add_vertical_bar = [&] {
+    if (vertical_bar_ || laid_out_height() <= content.h) return;
     vertical_bar_ = true;
     content.w -= take;
     if (word_wrap) lay_out_at(content.w);
-  }
-  if (!word_wrap && !horizontal_bar_ && widest() > content.w) {
-    horizontal_bar_ = true;
-    content.h -= take;
-  }
-  if (!vertical_bar_ && laid_out_height() > content.h) {
-    vertical_bar_ = true;
-    content.w -= take;
-    if (word_wrap) lay_out_at(content.w);
-  }
+  };
+  add_horizontal_bar();
+  add_vertical_bar();
+  add_horizontal_bar();
+  add_vertical_bar();
   content.w = std::max(0, content.w);
   content.h = std::max(0, content.h);
   if (format != nullptr) format->Release();
@@ -630,8 +628,8 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   paint_box(ctx, theme, true);
   compute_layout(ctx, theme);
   const float s = ctx.scale();
-  const float layout_font_size = font_size > 0.0f ? font_size : theme.font_size;
-  const std::wstring& family = font_family.empty() ? theme.font_family : font_family;
+  const float layout_font_size = text_font_size(theme);
+  const std::wstring& family = text_font_family(theme);
   const int row_px = std::max(1, line_px);
   int first_line = 0;
   int last_line = 0;
@@ -868,16 +866,7 @@ void TextArea::on_mouse_down(int x, int y, MouseButton button) {
   }
   preferred_x = INT_MIN;
   clamp_caret_and_anchor();
-  const int p = hit_point(x, y);
-  if (shift_held()) {
-    if (anchor < 0) anchor = caret;
-  } else {
-    anchor = -1;
-    drag_anchor = p;
-  }
-  caret = p;
-  last_edit_kind = EditKindNone;
-  repaint();
+  press_caret(hit_point(x, y));
 }
 
 void TextArea::on_double_click(int x, int y, MouseButton button) {

@@ -365,6 +365,24 @@ void TextEditBase::apply_shift_rule(bool shift) {
   }
 }
 
+void TextEditBase::move_caret(int target, bool shift) {
+  apply_shift_rule(shift);
+  caret = target;
+  last_edit_kind = EditKindNone;
+}
+
+void TextEditBase::press_caret(int pos) {
+  if (shift_held()) {
+    if (anchor < 0) anchor = caret;
+  } else {
+    anchor = -1;
+    drag_anchor = pos;
+  }
+  caret = pos;
+  last_edit_kind = EditKindNone;
+  repaint();
+}
+
 bool TextEditBase::delete_by_key(bool forward, bool word) {
   if (has_selection()) {
     begin_edit(EditKindOther);
@@ -429,15 +447,11 @@ void TextEditBase::on_key_down(int key, int) {
         if (lifetime_alive(alive)) repaint();
         return;
       case VK_LEFT:
-        apply_shift_rule(shift);
-        caret = word_left_target(caret);
-        last_edit_kind = EditKindNone;
+        move_caret(word_left_target(caret), shift);
         repaint();
         return;
       case VK_RIGHT:
-        apply_shift_rule(shift);
-        caret = next_word_boundary(caret);
-        last_edit_kind = EditKindNone;
+        move_caret(next_word_boundary(caret), shift);
         repaint();
         return;
       case VK_BACK:
@@ -455,24 +469,16 @@ void TextEditBase::on_key_down(int key, int) {
 
   switch (key) {
     case VK_LEFT:
-      apply_shift_rule(shift);
-      caret = prev_grapheme_boundary(text, caret);
-      last_edit_kind = EditKindNone;
+      move_caret(prev_grapheme_boundary(text, caret), shift);
       break;
     case VK_RIGHT:
-      apply_shift_rule(shift);
-      caret = next_grapheme_boundary(text, caret);
-      last_edit_kind = EditKindNone;
+      move_caret(next_grapheme_boundary(text, caret), shift);
       break;
     case VK_HOME:
-      apply_shift_rule(shift);
-      caret = 0;
-      last_edit_kind = EditKindNone;
+      move_caret(0, shift);
       break;
     case VK_END:
-      apply_shift_rule(shift);
-      caret = length();
-      last_edit_kind = EditKindNone;
+      move_caret(length(), shift);
       break;
     case VK_DELETE:
       if (!read_only) {
@@ -488,6 +494,14 @@ void TextEditBase::on_key_down(int key, int) {
 
 // ---- character input ---------------------------------------------------------------------------
 
+void TextEditBase::delete_selection_as_new_step() {
+  push_undo(undo_stack);
+  redo_stack.clear();
+  modified = true;
+  last_edit_kind = EditKindOther;
+  delete_selection();
+}
+
 void TextEditBase::on_char(wchar_t ch) {
   const bool after_word_deletion = std::exchange(swallow_backspace_char_, false);
   if (after_word_deletion && (ch == kBackspace || ch == kDelete)) return;
@@ -499,11 +513,7 @@ void TextEditBase::on_char(wchar_t ch) {
 
   if (ch == kBackspace) {
     if (has_selection()) {
-      push_undo(undo_stack);
-      redo_stack.clear();
-      modified = true;
-      last_edit_kind = EditKindOther;
-      delete_selection();
+      delete_selection_as_new_step();
       changed = true;
     } else if (caret > 0 && !text.empty()) {
       const int target = prev_grapheme_boundary(text, caret);
@@ -528,11 +538,7 @@ void TextEditBase::on_char(wchar_t ch) {
       }
       if (accepted) {
         if (has_selection()) {
-          push_undo(undo_stack);
-          redo_stack.clear();
-          modified = true;
-          last_edit_kind = EditKindOther;
-          delete_selection();
+          delete_selection_as_new_step();
         } else {
           begin_edit(EditKindTyping);
         }
@@ -553,16 +559,7 @@ void TextEditBase::on_char(wchar_t ch) {
 void TextEditBase::on_mouse_down(int x, int, MouseButton button) {
   if (button != MouseButton::Left) return;
   clamp_caret_and_anchor();
-  const int p = hit_position(x);
-  if (shift_held()) {
-    if (anchor < 0) anchor = caret;
-  } else {
-    anchor = -1;
-    drag_anchor = p;
-  }
-  caret = p;
-  last_edit_kind = EditKindNone;
-  repaint();
+  press_caret(hit_position(x));
 }
 
 void TextEditBase::on_double_click(int x, int, MouseButton button) {

@@ -225,9 +225,18 @@ class TextEditBase : public Element {
   // Anchor for a motion: set to the caret when Shift is held and there is no
   // anchor, cleared without Shift.
   void apply_shift_rule(bool shift);
+  // A caret motion: the Shift rule, the caret to `target`, a new undo step
+  // for what is typed next.
+  void move_caret(int target, bool shift);
+  // A left press that put the caret at `pos`: Shift extends the selection,
+  // otherwise the press anchors a drag selection there.
+  void press_caret(int pos);
   // The change callback (when the text changed), then on_text_changed; false
   // when the element is gone.
   bool finish_user_edit(bool changed);
+  // The font the editor draws its text in: its own, else the theme's.
+  float text_font_size(const Theme& theme) const;
+  const std::wstring& text_font_family(const Theme& theme) const;
   // Writes the window's input-method caret record for a caret at (x, y, h).
   void record_ime_caret(int x, int y, int h, float scale, float layout_font_size);
   // Background, shadow and border of the editor box (single-line look).
@@ -235,9 +244,14 @@ class TextEditBase : public Element {
   void paint_error_text(RenderContext& ctx, const Theme& theme);
   // The caret line of a focused editor and its input-method record.
   void paint_caret(RenderContext& ctx, const Theme& theme, const Rect& content, float layout_font_size);
+  // Inside the box: the single-line layout of the text in `content`, the
+  // selection, the text (or the placeholder when allowed) and the caret.
+  void paint_single_line(RenderContext& ctx, const Theme& theme, const Rect& content, bool placeholder_allowed);
 
  private:
   bool delete_by_key(bool forward, bool word);
+  // Typing over a selection: the selection goes as an undo step of its own.
+  void delete_selection_as_new_step();
 
   // Ctrl+Backspace was the last key: the character the loop translates it
   // into (127, or 8 on some systems) is dropped, the key did the deletion.

@@ -153,6 +153,12 @@ void TextEditBase::draw_selection(RenderContext& ctx, const Theme& theme, int st
 
 // ---- painting -----------------------------------------------------------------------------------
 
+float TextEditBase::text_font_size(const Theme& theme) const { return font_size > 0.0f ? font_size : theme.font_size; }
+
+const std::wstring& TextEditBase::text_font_family(const Theme& theme) const {
+  return font_family.empty() ? theme.font_family : font_family;
+}
+
 void TextEditBase::record_ime_caret(int x, int y, int h, float scale, float layout_font_size) {
   if (window == nullptr) return;
   if (password) {
@@ -197,30 +203,32 @@ void TextEditBase::paint_caret(RenderContext& ctx, const Theme& theme, const Rec
   record_ime_caret(x, y + b, h - 2 * b, s, layout_font_size);
 }
 
+void TextEditBase::paint_single_line(RenderContext& ctx, const Theme& theme, const Rect& content,
+                                     bool placeholder_allowed) {
+  const float layout_font_size = text_font_size(theme);
+  const std::wstring& family = text_font_family(theme);
+  ctx.push_clip(content);
+  pop_clip_scope pop(ctx);
+  update_layout(layout_font_size, ctx, content, family);
+  if (focused && has_selection()) {
+    int start = 0, end = 0;
+    selection_range(&start, &end);
+    draw_selection(ctx, theme, start, end);
+  }
+  if (!placeholder_allowed || !display_text.empty() || placeholder.empty()) {
+    ctx.draw_text_layout(cached_layout(*this), static_cast<float>(text_origin_x), static_cast<float>(text_origin_y),
+                         foreground != 0 ? foreground : theme.text_primary);
+  } else {
+    ctx.draw_text(placeholder, content, theme.text_disabled, layout_font_size, family, kAlignLeading, kAlignCentre,
+                  false, false);
+  }
+  paint_caret(ctx, theme, content, layout_font_size);
+}
+
 void TextEditBase::paint(RenderContext& ctx, const Theme& theme) {
   clamp_caret_and_anchor();
   paint_box(ctx, theme, true);
-  const float layout_font_size = font_size > 0.0f ? font_size : theme.font_size;
-  const std::wstring& family = font_family.empty() ? theme.font_family : font_family;
-  const Rect content = padded_content(ctx.scale());
-  {
-    ctx.push_clip(content);
-    pop_clip_scope pop(ctx);
-    update_layout(layout_font_size, ctx, content, family);
-    if (focused && has_selection()) {
-      int start = 0, end = 0;
-      selection_range(&start, &end);
-      draw_selection(ctx, theme, start, end);
-    }
-    if (!display_text.empty() || placeholder.empty()) {
-      ctx.draw_text_layout(cached_layout(*this), static_cast<float>(text_origin_x), static_cast<float>(text_origin_y),
-                           foreground != 0 ? foreground : theme.text_primary);
-    } else {
-      ctx.draw_text(placeholder, content, theme.text_disabled, layout_font_size, family, kAlignLeading, kAlignCentre,
-                    false, false);
-    }
-    paint_caret(ctx, theme, content, layout_font_size);
-  }
+  paint_single_line(ctx, theme, padded_content(ctx.scale()), true);
   paint_error_text(ctx, theme);
 }
 
