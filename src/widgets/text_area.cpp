@@ -54,6 +54,7 @@ void TextAreaLines::reset(std::wstring_view text) {
     if (text[i] == L'\n') starts_.push_back(static_cast<int>(i + 1));
   }
   lines_.assign(starts_.size(), Line{});
+  text_length_ = text.size();
   pending_.resize(starts_.size());
   for (std::size_t i = 0; i < pending_.size(); ++i) pending_[i] = static_cast<int>(i);
   prefix_valid_ = 0;
@@ -91,6 +92,7 @@ void TextAreaLines::splice(std::wstring_view, int start, int end, std::wstring_v
   starts_.erase(starts_.begin() + at, starts_.begin() + at + removed);
   starts_.insert(starts_.begin() + at, added.begin(), added.end());
   for (std::size_t i = static_cast<std::size_t>(at + inserted); i < starts_.size(); ++i) starts_[i] += delta;
+  text_length_ = text_length_ - static_cast<std::size_t>(end - start) + insert.size();
 
   lines_.erase(lines_.begin() + at, lines_.begin() + at + removed);
   lines_.insert(lines_.begin() + at, static_cast<std::size_t>(inserted), Line{});
@@ -132,8 +134,9 @@ void TextAreaLines::configure(IDWriteFactory* factory, IDWriteTextFormat* format
 
 IDWriteTextLayout* TextAreaLines::make_layout(const std::wstring& text, int line) {
   if (!ready()) return nullptr;
-  const int from = start(line);
-  const int to = line + 1 < count() ? start(line + 1) - 1 : static_cast<int>(text.size());
+  const int length = static_cast<int>(text.size());
+  const int from = std::min(start(line), length);
+  const int to = std::clamp(line + 1 < count() ? start(line + 1) - 1 : length, from, length);
   IDWriteTextLayout* layout = nullptr;
   if (FAILED(factory_->CreateTextLayout(text.data() + from, static_cast<UINT32>(std::max(0, to - from)), format_,
                                         wrap_ ? std::max(1.0f, width_) : kUnwrappedWidth, kLayoutHeight, &layout)) ||
@@ -410,6 +413,7 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   bar_gap_ = static_cast<int>(3.0f * s);
   const int take = bar_width_ + bar_gap_;
   clamp_caret_and_anchor();
+  if (lines_.text_length() != text.size()) lines_.reset(text);
 
   const float layout_font_size = text_font_size(theme);
   const std::wstring& family = text_font_family(theme);

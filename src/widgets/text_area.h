@@ -37,6 +37,9 @@ class TextAreaLines {
   void splice(std::wstring_view old_text, int start, int end, std::wstring_view insert);
 
   int count() const { return static_cast<int>(starts_.size()); }
+  // The lines were made from a text of this length: a text changed behind
+  // the editor's back (written straight into the element) shows as another.
+  std::size_t text_length() const { return text_length_; }
   int start(int line) const { return starts_[static_cast<std::size_t>(line)]; }
   // The line holding a position (the number of LF before it).
   int line_of(int pos) const;
@@ -73,6 +76,7 @@ class TextAreaLines {
   void drop_layout(Line& line);
 
   std::vector<int> starts_{0};
+  std::size_t text_length_ = 0;
   std::vector<Line> lines_{Line{}};
   std::vector<int> pending_{0};  // lines waiting to be measured (may repeat)
   // Derived caches, brought up to date by the queries that read them.
