@@ -346,6 +346,7 @@ void render_frame(Window& window, const RECT* dirty) {
   RenderContext ctx(usable_scale(window.dpi_scale), rs.device_context, dwrite_factory(), &rs.caches);
   const Rect dirty_rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
   const Rect* clip = partial ? &dirty_rect : nullptr;
+  if (clip != nullptr) ctx.set_dirty_rect(*clip);
   Element::propagate_visibility(*window.root, true);
   Element::prepare_tree(*window.root, ctx, clip);
 

@@ -176,6 +176,12 @@ RenderContext::~RenderContext() {
   transforms_.clear();
 }
 
+bool RenderContext::needs_drawing(const Rect& rect) const {
+  if (!has_dirty_) return true;
+  return int64_t{rect.x} < int64_t{dirty_.x} + dirty_.w && int64_t{dirty_.x} < int64_t{rect.x} + rect.w &&
+         int64_t{rect.y} < int64_t{dirty_.y} + dirty_.h && int64_t{dirty_.y} < int64_t{rect.y} + rect.h;
+}
+
 // ---- resources ---------------------------------------------------------------------
 
 ID2D1SolidColorBrush* RenderContext::brush(uint32_t argb) {

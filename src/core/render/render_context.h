@@ -36,6 +36,15 @@ class RenderContext final : public ITextMeasurer {
   RenderContext& operator=(const RenderContext&) = delete;
 
   float scale() const { return scale_; }
+
+  // The part of the frame being drawn (physical pixels); everything outside
+  // it is kept from the previous frame. Whole frames have none, and then
+  // every rectangle needs drawing.
+  void set_dirty_rect(const Rect& rect) {
+    dirty_ = rect;
+    has_dirty_ = true;
+  }
+  bool needs_drawing(const Rect& rect) const;
   ID2D1RenderTarget* render_target() const { return target_; }
   ID2D1DeviceContext* device_context() const { return device_context_; }
   IDWriteFactory* text_factory() const { return text_factory_; }
@@ -110,6 +119,8 @@ class RenderContext final : public ITextMeasurer {
   // One entry per pushed layer: whether the drawing library really pushed it,
   // so that pop_layer stays balanced when a push drew nothing.
   std::vector<bool> layers_;
+  Rect dirty_;
+  bool has_dirty_ = false;
 };
 
 // Pops the clip pushed before it at the end of its scope.

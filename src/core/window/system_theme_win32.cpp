@@ -95,6 +95,9 @@ class Win32SystemText final : public SystemTextSource {
     const wchar_t unit = static_cast<wchar_t>(c);
     WORD type = 0;
     if (!GetStringTypeW(CT_CTYPE3, &unit, 1, &type)) return 0;
+    // Precomposed letters (é, Å) carry the mark classes of their accent as
+    // well; they are letters, and a letter never joins the cluster before it.
+    if (type & C3_ALPHA) return 0;
     return static_cast<std::uint16_t>(type & (C3_NONSPACING | C3_DIACRITIC | C3_VOWELMARK));
   }
 };

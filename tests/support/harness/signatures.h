@@ -70,6 +70,7 @@ inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/statistic.inc"
 #include "tests/support/harness/signatures/spinner.inc"
 #include "tests/support/harness/signatures/divider.inc"
+#include "tests/support/harness/signatures/textedit.inc"
 };
 
 }  // namespace harness

@@ -55,6 +55,13 @@ struct WideResult {
   double expected;
 };
 
+// A number input holding 2.5 in steps of 0.25.
+int number_input(HWND window) {
+  return static_cast<int>(call("_UI_NumberInput", {arg_ptr(window), arg_int(0), arg_double(2.5), arg_double(0),
+                                                   arg_double(10), arg_double(0.25), arg_int(0), arg_int(0),
+                                                   arg_int(100), arg_int(30)}));
+}
+
 TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
   ScopedWindow window;
   ASSERT_NE(window.get(), nullptr);
@@ -89,6 +96,8 @@ TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
       {"_UI_Notify",
        [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_ptr(L"t"), arg_ptr(L"b"), arg_int(9), arg_int(100)}; },
        0.0},
+      {"_UI_NumberInputGetValue", [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(number_input(w))}; }, 2.5},
+      {"_UI_NumberInputGetStep", [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(number_input(w))}; }, 0.25},
   };
   for (const WideResult& row : cases) {
     SCOPED_TRACE(row.name);

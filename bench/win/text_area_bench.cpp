@@ -1,0 +1,232 @@
+// Typing into a large text area and appending to one, beside the system's
+// multi-line EDIT control doing the same in the same process.
+//
+// Keystroke: one character typed in the middle of a text of about 1 MiB in
+// 20,000 lines (and, to show the cost does not grow with the text, of 1,000
+// lines): the character message is posted and the queue handled until it is
+// empty, so the figure holds the insertion, the new layout of the touched
+// line and the partial frame that shows it. The library is driven through
+// KIV.dll as a script drives it; the EDIT control through its messages.
+// Append: 10,000 lines appended one call at a time to an empty editor, then
+// one frame. Figures are wall-clock milliseconds.
+//
+//   bench_text_area_bench.exe [keystrokes]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/win/bench_timing.h"
+
+namespace {
+
+using bench::drain;
+
+constexpr int kWindowW = 900;
+constexpr int kWindowH = 700;
+constexpr int kAreaX = 20;
+constexpr int kAreaY = 20;
+constexpr int kAreaW = 860;
+constexpr int kAreaH = 660;
+constexpr int kAppendedLines = 10000;
+
+HMODULE library() {
+  static HMODULE module = LoadLibraryW(L"KIV.dll");
+  return module;
+}
+
+template <class Result = int, class... Args>
+Result call(const char* name, Args... args) {
+  FARPROC address = GetProcAddress(library(), name);
+  if (address == nullptr) {
+    std::fprintf(stderr, "KIV.dll does not export %s\n", name);
+    std::exit(2);
+  }
+  return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
+}
+
+double now_ms() { return bench::now().wall_ms; }
+
+// `lines` lines of about 52 units each, joined by `separator`.
+std::wstring make_text(int lines, const wchar_t* separator) {
+  std::wstring text;
+  text.reserve(static_cast<std::size_t>(lines) * 54);
+  for (int i = 0; i < lines; ++i) {
+    if (i > 0) text += separator;
+    wchar_t line[64];
+    std::swprintf(line, 64, L"%05d The quick brown fox jumps over the lazy dog again.", i);
+    text += line;
+  }
+  return text;
+}
+
+struct Result {
+  double load_ms = 0;        // setting the text and drawing it once
+  double keystroke_ms = 0;   // median of the keystrokes
+  double keystroke_avg = 0;  // mean of the keystrokes
+};
+
+template <class Keystroke>
+void time_keystrokes(int count, Keystroke&& keystroke, Result& result) {
+  for (int i = 0; i < 5; ++i) keystroke();  // warm up (and start the merged undo step)
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(count));
+  double total = 0;
+  for (int i = 0; i < count; ++i) {
+    const double start = now_ms();
+    keystroke();
+    const double elapsed = now_ms() - start;
+    times.push_back(elapsed);
+    total += elapsed;
+  }
+  std::sort(times.begin(), times.end());
+  result.keystroke_ms = times[times.size() / 2];
+  result.keystroke_avg = total / count;
+}
+
+// ---- the library --------------------------------------------------------------------
+
+HWND library_window() {
+  HWND window = call<HWND>("_UI_WindowCreateEx", L"KIV text area", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
+  call<int>("_UI_WindowShow", window);
+  drain();
+  return window;
+}
+
+Result library_keystrokes(int lines, int keystrokes) {
+  Result result;
+  const HWND window = library_window();
+  const std::wstring text = make_text(lines, L"\n");
+  double start = now_ms();
+  const int id = call<int>("_UI_TextArea", window, 0, L"", text.c_str(), kAreaX, kAreaY, kAreaW, kAreaH);
+  call<int>("_UI_SetFocus", window, id);
+  const int middle = call<int>("_UI_TextAreaGetLineStart", window, id, lines / 2) + 10;
+  call<int>("_UI_EditSetSelection", window, id, middle, middle);
+  drain();
+  result.load_ms = now_ms() - start;
+  time_keystrokes(keystrokes, [&] {
+    PostMessageW(window, WM_CHAR, L'x', 1);
+    drain();
+  }, result);
+  call<int>("_UI_WindowClose", window);
+  drain();
+  return result;
+}
+
+double library_append() {
+  const HWND window = library_window();
+  const int id = call<int>("_UI_TextArea", window, 0, L"", L"", kAreaX, kAreaY, kAreaW, kAreaH);
+  drain();
+  const double start = now_ms();
+  for (int i = 0; i < kAppendedLines; ++i) {
+    wchar_t line[64];
+    std::swprintf(line, 64, L"%05d The quick brown fox jumps over the lazy dog again.", i);
+    call<int>("_UI_TextAreaAppend", window, id, line, 0u, 1);
+  }
+  drain();
+  const double elapsed = now_ms() - start;
+  if (call<int>("_UI_TextAreaGetLineCount", window, id) != kAppendedLines + 1) std::fprintf(stderr, "append lost lines\n");
+  call<int>("_UI_WindowClose", window);
+  drain();
+  return elapsed;
+}
+
+// ---- the EDIT control ------------------------------------------------------------------
+
+LRESULT CALLBACK host_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(handle, message, wparam, lparam);
+}
+
+struct EditWindow {
+  HWND host = nullptr;
+  HWND edit = nullptr;
+
+  EditWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = host_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"KivTextBenchHost";
+    RegisterClassW(&wc);
+    host = CreateWindowExW(0, L"KivTextBenchHost", L"EDIT", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWindowW,
+                           kWindowH, nullptr, nullptr, wc.hInstance, nullptr);
+    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
+                           kAreaX, kAreaY, kAreaW, kAreaH, host, nullptr, wc.hInstance, nullptr);
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // the default limit of a multi-line control is far below 1 MiB
+    SetFocus(edit);
+    drain();
+  }
+  ~EditWindow() {
+    DestroyWindow(host);
+    drain();
+  }
+};
+
+Result edit_keystrokes(int lines, int keystrokes) {
+  Result result;
+  EditWindow w;
+  const std::wstring text = make_text(lines, L"\r\n");
+  const double start = now_ms();
+  SetWindowTextW(w.edit, text.c_str());
+  const int middle = static_cast<int>(SendMessageW(w.edit, EM_LINEINDEX, lines / 2, 0)) + 10;
+  SendMessageW(w.edit, EM_SETSEL, middle, middle);
+  SendMessageW(w.edit, EM_SCROLLCARET, 0, 0);
+  UpdateWindow(w.host);
+  drain();
+  result.load_ms = now_ms() - start;
+  time_keystrokes(keystrokes, [&] {
+    PostMessageW(w.edit, WM_CHAR, L'x', 1);
+    drain();
+  }, result);
+  return result;
+}
+
+double edit_append() {
+  EditWindow w;
+  const double start = now_ms();
+  for (int i = 0; i < kAppendedLines; ++i) {
+    wchar_t line[64];
+    std::swprintf(line, 64, L"%05d The quick brown fox jumps over the lazy dog again.\r\n", i);
+    const int end = GetWindowTextLengthW(w.edit);
+    SendMessageW(w.edit, EM_SETSEL, end, end);
+    SendMessageW(w.edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line));
+  }
+  drain();
+  return now_ms() - start;
+}
+
+void print_row(const char* what, const Result& library, const Result& edit) {
+  std::printf("%-34s %10.3f %10.3f %8.2f\n", what, library.keystroke_ms, edit.keystroke_ms,
+              edit.keystroke_ms > 0 ? library.keystroke_ms / edit.keystroke_ms : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int keystrokes = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+  if (library() == nullptr) {
+    std::fprintf(stderr, "KIV.dll did not load\n");
+    return 2;
+  }
+  const Result small_library = library_keystrokes(1000, keystrokes);
+  const Result small_edit = edit_keystrokes(1000, keystrokes);
+  const Result big_library = library_keystrokes(20000, keystrokes);
+  const Result big_edit = edit_keystrokes(20000, keystrokes);
+  const double append_library = library_append();
+  const double append_edit = edit_append();
+
+  std::printf("text area beside the EDIT control, wall ms (median of %d keystrokes)\n", keystrokes);
+  std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
+  print_row("keystroke, 1,000 lines (52 KiB)", small_library, small_edit);
+  print_row("keystroke, 20,000 lines (1 MiB)", big_library, big_edit);
+  std::printf("%-34s %10.3f %10.3f\n", "keystroke mean, 20,000 lines", big_library.keystroke_avg, big_edit.keystroke_avg);
+  std::printf("%-34s %10.1f %10.1f %8.2f\n", "load 20,000 lines and first frame", big_library.load_ms, big_edit.load_ms,
+              big_edit.load_ms > 0 ? big_library.load_ms / big_edit.load_ms : 0.0);
+  std::printf("%-34s %10.1f %10.1f %8.2f\n", "append 10,000 lines, one per call", append_library, append_edit,
+              append_edit > 0 ? append_library / append_edit : 0.0);
+  return 0;
+}

@@ -1,0 +1,950 @@
+#include "src/widgets/text_area.h"
+
+#include <windows.h>
+#include <dwrite.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "src/core/render/frame_renderer.h"
+#include "src/core/render/graphics_devices.h"
+#include "src/core/render/render_context.h"
+#include "src/core/render/text_hit_test.h"
+#include "src/core/theme/theme.h"
+#include "src/core/window/window.h"
+
+namespace mui {
+
+namespace {
+
+// Text layouts kept alive at once; beyond this, those far from the view go.
+constexpr int kMaxLiveLayouts = 384;
+// Lines around the view whose layouts are kept when trimming.
+constexpr int kKeptAroundView = 64;
+constexpr float kUnwrappedWidth = 1000000.0f;
+constexpr float kLayoutHeight = 1000000.0f;
+
+int clamp_int(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+// ---- lines ---------------------------------------------------------------------------------
+
+TextAreaLines::~TextAreaLines() {
+  release_all();
+  if (format_ != nullptr) format_->Release();
+}
+
+void TextAreaLines::drop_layout(Line& line) {
+  if (line.layout == nullptr) return;
+  line.layout->Release();
+  line.layout = nullptr;
+  --live_layouts_;
+}
+
+void TextAreaLines::release_all() {
+  for (Line& line : lines_) drop_layout(line);
+}
+
+void TextAreaLines::reset(std::wstring_view text) {
+  release_all();
+  starts_.assign(1, 0);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\n') starts_.push_back(static_cast<int>(i + 1));
+  }
+  lines_.assign(starts_.size(), Line{});
+  text_length_ = text.size();
+  pending_.resize(starts_.size());
+  for (std::size_t i = 0; i < pending_.size(); ++i) pending_[i] = static_cast<int>(i);
+  prefix_valid_ = 0;
+  max_width_valid_ = false;
+}
+
+int TextAreaLines::line_of(int pos) const {
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), std::max(pos, 0));
+  return std::max(0, static_cast<int>(after - starts_.begin()) - 1);
+}
+
+int TextAreaLines::line_feeds_between(int from, int to) const {
+  if (to <= from) return 0;
+  const auto a = std::upper_bound(starts_.begin(), starts_.end(), from);
+  const auto b = std::upper_bound(starts_.begin(), starts_.end(), to);
+  return static_cast<int>(b - a);
+}
+
+void TextAreaLines::splice(std::wstring_view, int start, int end, std::wstring_view insert) {
+  const int first = line_of(start);
+  const int removed = line_feeds_between(start, end);
+  std::vector<int> added;
+  for (std::size_t k = 0; k < insert.size(); ++k) {
+    if (insert[k] == L'\n') added.push_back(start + static_cast<int>(k) + 1);
+  }
+  const int inserted = static_cast<int>(added.size());
+  const int delta = static_cast<int>(insert.size()) - (end - start);
+
+  for (int line = first; line <= first + removed; ++line) {
+    Line& touched = lines_[static_cast<std::size_t>(line)];
+    if (touched.width >= max_width_) max_width_valid_ = false;
+    drop_layout(touched);
+  }
+  const auto at = static_cast<std::ptrdiff_t>(first) + 1;
+  starts_.erase(starts_.begin() + at, starts_.begin() + at + removed);
+  starts_.insert(starts_.begin() + at, added.begin(), added.end());
+  for (std::size_t i = static_cast<std::size_t>(at + inserted); i < starts_.size(); ++i) starts_[i] += delta;
+  text_length_ = text_length_ - static_cast<std::size_t>(end - start) + insert.size();
+
+  lines_.erase(lines_.begin() + at, lines_.begin() + at + removed);
+  lines_.insert(lines_.begin() + at, static_cast<std::size_t>(inserted), Line{});
+  lines_[static_cast<std::size_t>(first)] = Line{};
+
+  if (removed != inserted) {
+    for (int& line : pending_) {
+      if (line > first + removed) {
+        line += inserted - removed;
+      } else if (line > first) {
+        line = first;
+      }
+    }
+  }
+  for (int line = first; line <= first + inserted; ++line) pending_.push_back(line);
+  prefix_valid_ = std::min(prefix_valid_, first + 1);
+}
+
+void TextAreaLines::configure(IDWriteFactory* factory, IDWriteTextFormat* format, int line_px, float baseline,
+                              bool wrap, float width) {
+  const bool same = factory == factory_ && format == format_ && line_px == line_px_ && baseline == baseline_ &&
+                    wrap == wrap_ && (!wrap || width == width_);
+  if (same) return;
+  release_all();
+  if (format != nullptr) format->AddRef();
+  if (format_ != nullptr) format_->Release();
+  factory_ = factory;
+  format_ = format;
+  line_px_ = std::max(1, line_px);
+  baseline_ = baseline;
+  wrap_ = wrap;
+  width_ = width;
+  for (Line& line : lines_) line.measured = false;
+  pending_.resize(lines_.size());
+  for (std::size_t i = 0; i < pending_.size(); ++i) pending_[i] = static_cast<int>(i);
+  prefix_valid_ = 0;
+  max_width_valid_ = false;
+}
+
+IDWriteTextLayout* TextAreaLines::make_layout(const std::wstring& text, int line) {
+  if (!ready()) return nullptr;
+  const int length = static_cast<int>(text.size());
+  const int from = std::min(start(line), length);
+  const int to = std::clamp(line + 1 < count() ? start(line + 1) - 1 : length, from, length);
+  IDWriteTextLayout* layout = nullptr;
+  if (FAILED(factory_->CreateTextLayout(text.data() + from, static_cast<UINT32>(std::max(0, to - from)), format_,
+                                        wrap_ ? std::max(1.0f, width_) : kUnwrappedWidth, kLayoutHeight, &layout)) ||
+      layout == nullptr) {
+    return nullptr;
+  }
+  layout->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_LEADING);
+  layout->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
+  layout->SetWordWrapping(wrap_ ? DWRITE_WORD_WRAPPING_WRAP : DWRITE_WORD_WRAPPING_NO_WRAP);
+  layout->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, static_cast<FLOAT>(line_px_), baseline_);
+  return layout;
+}
+
+void TextAreaLines::measure(const std::wstring& text, int line) {
+  Line& entry = lines_[static_cast<std::size_t>(line)];
+  const bool made = entry.layout == nullptr;
+  IDWriteTextLayout* layout = made ? make_layout(text, line) : entry.layout;
+  const int old_rows = entry.rows;
+  const int old_width = entry.width;
+  entry.rows = 1;
+  entry.width = 0;
+  if (layout != nullptr) {
+    DWRITE_TEXT_METRICS metrics{};
+    if (SUCCEEDED(layout->GetMetrics(&metrics))) {
+      entry.rows = std::max<int>(1, static_cast<int>(metrics.lineCount));
+      entry.width = static_cast<int>(std::ceil(metrics.widthIncludingTrailingWhitespace));
+    }
+  }
+  entry.measured = true;
+  if (made && layout != nullptr) {
+    // Measuring a whole text must not keep a layout per line alive.
+    if (live_layouts_ < kMaxLiveLayouts) {
+      entry.layout = layout;
+      ++live_layouts_;
+    } else {
+      layout->Release();
+    }
+  }
+  if (entry.rows != old_rows) prefix_valid_ = std::min(prefix_valid_, line + 1);
+  if (max_width_valid_) {
+    if (entry.width >= max_width_) {
+      max_width_ = entry.width;
+    } else if (old_width >= max_width_) {
+      max_width_valid_ = false;
+    }
+  }
+}
+
+void TextAreaLines::measure_pending(const std::wstring& text) {
+  if (!ready()) return;
+  std::vector<int> waiting;
+  waiting.swap(pending_);
+  for (int line : waiting) {
+    if (line >= 0 && line < count() && !lines_[static_cast<std::size_t>(line)].measured) measure(text, line);
+  }
+}
+
+int TextAreaLines::total_rows() const { return wrap_ ? first_row(count()) : count(); }
+
+int TextAreaLines::first_row(int line) const {
+  line = std::clamp(line, 0, count());
+  if (!wrap_) return line;
+  if (static_cast<int>(row_prefix_.size()) != count() + 1) {
+    row_prefix_.resize(static_cast<std::size_t>(count()) + 1);
+    prefix_valid_ = std::min(prefix_valid_, 1);
+  }
+  if (prefix_valid_ < 1) {
+    row_prefix_[0] = 0;
+    prefix_valid_ = 1;
+  }
+  for (int i = prefix_valid_; i <= line; ++i) {
+    row_prefix_[static_cast<std::size_t>(i)] =
+        row_prefix_[static_cast<std::size_t>(i) - 1] + lines_[static_cast<std::size_t>(i) - 1].rows;
+  }
+  prefix_valid_ = std::max(prefix_valid_, line + 1);
+  return row_prefix_[static_cast<std::size_t>(line)];
+}
+
+int TextAreaLines::line_at_row(int row) const {
+  if (!wrap_) return std::clamp(row, 0, count() - 1);
+  first_row(count());
+  const auto after = std::upper_bound(row_prefix_.begin(), row_prefix_.end(), std::max(row, 0));
+  return std::clamp(static_cast<int>(after - row_prefix_.begin()) - 1, 0, count() - 1);
+}
+
+int TextAreaLines::max_width() const {
+  if (!max_width_valid_) {
+    max_width_ = 0;
+    for (const Line& line : lines_) max_width_ = std::max(max_width_, line.width);
+    max_width_valid_ = true;
+  }
+  return max_width_;
+}
+
+IDWriteTextLayout* TextAreaLines::layout(const std::wstring& text, int line) {
+  if (!ready() || line < 0 || line >= count()) return nullptr;
+  Line& entry = lines_[static_cast<std::size_t>(line)];
+  if (entry.layout == nullptr) {
+    entry.layout = make_layout(text, line);
+    if (entry.layout == nullptr) return nullptr;
+    ++live_layouts_;
+  }
+  if (!entry.measured) measure(text, line);
+  return entry.layout;
+}
+
+void TextAreaLines::trim(int first, int last) {
+  if (live_layouts_ <= kMaxLiveLayouts) return;
+  const int keep_from = first - kKeptAroundView;
+  const int keep_to = last + kKeptAroundView;
+  for (int i = 0; i < count(); ++i) {
+    if (i < keep_from || i > keep_to) drop_layout(lines_[static_cast<std::size_t>(i)]);
+  }
+}
+
+// ---- construction and lines ------------------------------------------------------------
+
+TextArea::TextArea(const wchar_t* new_placeholder, const wchar_t* new_text)
+    : TextEditBase(new_placeholder, new_text, true) {
+  padding_top = 10;
+  padding_bottom = 10;
+  scrollable = true;
+  lines_.reset(text);
+}
+
+TextArea::~TextArea() = default;
+
+std::wstring_view TextArea::type_name() const { return L"TextArea"; }
+bool TextArea::is_multiline() const { return true; }
+bool TextArea::has_own_scrollbar() const { return true; }
+
+int TextArea::line_start(int line) const {
+  if (line < 0) return -1;
+  if (line == 0) return 0;
+  if (text.empty() || line >= line_count()) return -1;
+  return lines_.start(line);
+}
+
+int TextArea::line_length(int line) const {
+  const int start = line_start(line);
+  if (start < 0) return -1;
+  const int end = line + 1 < line_count() ? lines_.start(line + 1) - 1 : length();
+  return end - start;
+}
+
+int TextArea::line_from_position(int pos) const {
+  if (pos < 0 || pos > length()) return -1;
+  return lines_.line_of(pos);
+}
+
+uint32_t TextArea::color_of_line(int line) const {
+  const auto at = std::lower_bound(line_colors.begin(), line_colors.end(), std::make_pair(static_cast<int32_t>(line), 0u));
+  return at != line_colors.end() && at->first == line ? at->second : 0u;
+}
+
+// ---- text changes and colours --------------------------------------------------------------
+
+void TextArea::text_splicing(int start, int end, std::wstring_view insert) {
+  if (!line_colors.empty()) {
+    // Locate the edit as a comparison of the old and the new text does: the
+    // common prefix and suffix may reach past the spliced range.
+    const int old_len = length();
+    const int ins = static_cast<int>(insert.size());
+    const int new_len = old_len - (end - start) + ins;
+    auto new_at = [&](int i) -> wchar_t {
+      if (i < start) return text[static_cast<std::size_t>(i)];
+      if (i < start + ins) return insert[static_cast<std::size_t>(i - start)];
+      return text[static_cast<std::size_t>(i - ins + (end - start))];
+    };
+    const int shorter = std::min(old_len, new_len);
+    int prefix = std::min(start, shorter);
+    while (prefix < shorter && text[static_cast<std::size_t>(prefix)] == new_at(prefix)) ++prefix;
+    int suffix = std::min(old_len - end, shorter - prefix);
+    while (suffix < shorter - prefix &&
+           text[static_cast<std::size_t>(old_len - 1 - suffix)] == new_at(new_len - 1 - suffix)) {
+      ++suffix;
+    }
+    const int first = lines_.line_of(prefix);
+    const int removed = lines_.line_feeds_between(prefix, old_len - suffix);
+    int inserted = 0;
+    for (int i = prefix; i < new_len - suffix; ++i) inserted += new_at(i) == L'\n' ? 1 : 0;
+    const int new_lines = line_count() - lines_.line_feeds_between(start, end) + count_line_feeds(insert);
+    shift_line_colors(line_colors, first, inserted - removed, new_lines);
+  }
+  lines_.splice(text, start, end, insert);
+}
+
+void TextArea::text_assigning(const std::wstring& value, bool restoring) {
+  if (!restoring && !line_colors.empty()) {
+    const TextDifference d = text_difference(text, value);
+    const int first = lines_.line_of(d.prefix);
+    const int removed = lines_.line_feeds_between(d.prefix, length() - d.suffix);
+    const int inserted = count_line_feeds(std::wstring_view(value).substr(
+        static_cast<std::size_t>(d.prefix), value.size() - static_cast<std::size_t>(d.suffix + d.prefix)));
+    shift_line_colors(line_colors, first, inserted - removed, count_line_feeds(value) + 1);
+  }
+  lines_.reset(value);
+}
+
+bool TextArea::on_text_changed() {
+  // A change from outside the keys forgets the column vertical motion kept.
+  preferred_x = INT_MIN;
+  sync_line_colors();
+  scroll_to_caret();
+  return true;
+}
+
+void TextArea::save_snapshot_extras(Snapshot& snapshot) {
+  sync_line_colors();
+  snapshot.extras = line_colors;
+}
+
+void TextArea::restore_snapshot_extras(const Snapshot& snapshot) { line_colors = snapshot.extras; }
+
+void TextArea::set_line_color(int line, uint32_t argb) {
+  sync_line_colors();
+  if (line < 0 || line >= line_count()) return;
+  const auto at = std::lower_bound(line_colors.begin(), line_colors.end(), std::make_pair(static_cast<int32_t>(line), 0u));
+  if (at != line_colors.end() && at->first == line) {
+    if (argb != 0) {
+      at->second = argb;
+    } else {
+      line_colors.erase(at);
+    }
+  } else if (argb != 0) {
+    line_colors.insert(at, std::make_pair(static_cast<int32_t>(line), argb));
+  }
+  repaint();
+}
+
+void TextArea::clear_line_colors() {
+  line_colors.clear();
+  repaint();
+}
+
+int TextArea::append(const wchar_t* value, uint32_t argb, bool add_newline) {
+  sync_line_colors();
+  const int start_line = line_count() - 1;
+  std::wstring copy = mui::normalize_newlines(value != nullptr ? std::wstring_view(value) : std::wstring_view(), true);
+  if (add_newline && (copy.empty() || copy.back() != L'\n')) copy.push_back(L'\n');
+  if (copy.empty()) return start_line;
+  if (max_length > 0 || filters_active()) {
+    std::wstring candidate = text + copy;
+    if (!fits_max_length(candidate) || !validate_text(candidate)) return -1;
+  }
+  clear_undo();
+  modified = true;
+  splice_text(length(), length(), copy);
+  const auto alive = weak_lifetime();
+  if (!on_text_changed() || !lifetime_alive(alive)) return start_line;
+  const bool ends_with_line_feed = copy.back() == L'\n';
+  const int last = line_count() - 1;
+  const int end_line = std::max(start_line, ends_with_line_feed ? last - 1 : last);
+  for (int line = start_line; line <= end_line; ++line) set_line_color(line, argb);
+  if (ends_with_line_feed) set_line_color(last, 0);
+  relayout();
+  scroll_offset = max_scroll_y();
+  repaint();
+  return start_line;
+}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+int TextArea::row_height() const {
+  if (line_px >= 1) return line_px;
+  return std::max(1, static_cast<int>(static_cast<float>(line_height) * window_scale()));
+}
+
+void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
+  const float s = ctx.scale();
+  Rect content = padded_content(s);
+  line_px = std::max(1, static_cast<int>(static_cast<float>(line_height) * s));
+  bar_width_ = static_cast<int>(8.0f * s);
+  bar_gap_ = static_cast<int>(3.0f * s);
+  const int take = bar_width_ + bar_gap_;
+  clamp_caret_and_anchor();
+  if (lines_.text_length() != text.size()) lines_.reset(text);
+
+  const float layout_font_size = text_font_size(theme);
+  const std::wstring& family = text_font_family(theme);
+  IDWriteTextFormat* format = ctx.text_format(layout_font_size, family, false, word_wrap);
+  const float baseline = std::min(static_cast<float>(line_px), layout_font_size * s * 1.05f);
+  auto lay_out_at = [&](int width) {
+    lines_.configure(ctx.text_factory(), format, line_px, baseline, word_wrap, static_cast<float>(std::max(1, width)));
+    lines_.measure_pending(text);
+  };
+  auto laid_out_height = [&]() -> int64_t {
+    return lines_.ready() ? std::max<int64_t>(line_px, int64_t{lines_.total_rows()} * line_px) : line_px;
+  };
+  auto widest = [&]() { return lines_.ready() ? lines_.max_width() : 0; };
+
+  vertical_bar_ = false;
+  horizontal_bar_ = false;
+  // Every line takes a row at least: when the lines alone overflow, the
+  // vertical bar is certain, and wrapping is done once, at its final width.
+  if (word_wrap && int64_t{line_count()} * line_px > content.h) {
+    vertical_bar_ = true;
+    content.w -= take;
+  }
+  lay_out_at(content.w);
+  // Each bar takes room from the other direction, so each is asked for twice.
+  auto add_horizontal_bar = [&] {
+    if (word_wrap || horizontal_bar_ || widest() <= content.w) return;
+    horizontal_bar_ = true;
+    content.h -= take;
+  };
+  auto add_vertical_bar = [&] {
+    if (vertical_bar_ || laid_out_height() <= content.h) return;
+    vertical_bar_ = true;
+    content.w -= take;
+    if (word_wrap) lay_out_at(content.w);
+  };
+  add_horizontal_bar();
+  add_vertical_bar();
+  add_horizontal_bar();
+  add_vertical_bar();
+  content.w = std::max(0, content.w);
+  content.h = std::max(0, content.h);
+  if (format != nullptr) format->Release();
+
+  viewport_ = content;
+  viewport_w = content.w;
+  viewport_h = content.h;
+  viewport_top = content.y;
+  viewport_bottom = clamp_int(int64_t{content.y} + content.h);
+  text_width = widest();
+  content_height = clamp_int(laid_out_height());
+}
+
+bool TextArea::relayout() {
+  if (window == nullptr || window->render.device_context == nullptr) return false;
+  if (window->layout_pending && window->update_depth == 0) window->relayout();
+  if (dwrite_factory() == nullptr) create_graphics_factories();
+  std::unique_ptr<RenderContext> ctx = make_measuring_context(*window);
+  compute_layout(*ctx, window->theme);
+  return lines_.ready();
+}
+
+int TextArea::max_scroll_y() const {
+  int height = viewport_h;
+  if (height < 0) {
+    const float s = window_scale();
+    height = std::max(0, bounds.h - static_cast<int>(static_cast<float>(padding_top + padding_bottom) * s));
+  }
+  return std::max(0, content_height - height);
+}
+
+int TextArea::max_scroll_x() const { return std::max(0, text_width - viewport_w); }
+
+void TextArea::clamp_scroll_y() { scroll_offset = std::clamp(scroll_offset, 0, max_scroll_y()); }
+
+void TextArea::clamp_scroll_x() { hscroll = word_wrap ? 0 : std::clamp(hscroll, 0, max_scroll_x()); }
+
+int TextArea::line_top(int line) {
+  return clamp_int(int64_t{text_origin_y} + int64_t{lines_.first_row(line)} * std::max(1, line_px));
+}
+
+void TextArea::scroll_to_caret() {
+  if (!relayout()) return;
+  if (line_px <= 0 || viewport_h == 0) return;
+  int x = 0, y = 0, h = line_px;
+  if (caret_rect(caret, &x, &y, &h)) {
+    y -= text_origin_y;
+  } else {
+    y = clamp_int(int64_t{line_from_position(caret)} * line_px);
+    h = line_px;
+  }
+  if (y < scroll_offset) {
+    scroll_offset = y;
+  } else if (int64_t{scroll_offset} + viewport_h < int64_t{y} + h) {
+    scroll_offset = clamp_int(int64_t{y} + h - viewport_h);
+  }
+  clamp_scroll_y();
+}
+
+int TextArea::first_visible_line() const {
+  if (lines_.ready() && line_px >= 1) return lines_.line_at_row(scroll_offset / line_px);
+  const int row = row_height();
+  if (row < 1) return 0;
+  return std::clamp(scroll_offset / row, 0, line_count() - 1);
+}
+
+// ---- positions ------------------------------------------------------------------------------------
+
+bool TextArea::caret_rect(int pos, int* x, int* y, int* h) {
+  if (!lines_.ready()) return false;
+  pos = std::clamp(pos, 0, length());
+  const int line = lines_.line_of(pos);
+  IDWriteTextLayout* layout = lines_.layout(text, line);
+  if (layout == nullptr) return false;
+  FLOAT px = 0.0f, py = 0.0f;
+  DWRITE_HIT_TEST_METRICS metrics{};
+  if (!hit_test_text_position(layout, static_cast<UINT32>(pos - lines_.start(line)), FALSE, &px, &py, &metrics)) {
+    return false;
+  }
+  *x = static_cast<int>(std::lround(px)) + text_origin_x;
+  *y = static_cast<int>(std::lround(py)) + line_top(line);
+  *h = static_cast<int>(std::ceil(metrics.height));
+  return true;
+}
+
+int TextArea::hit_point(int x, int y) {
+  if (!lines_.ready()) return caret;
+  const int row_px = std::max(1, line_px);
+  const int64_t local_y = int64_t{y} - text_origin_y;
+  const int64_t row = local_y < 0 ? 0 : local_y / row_px;
+  const int line = lines_.line_at_row(static_cast<int>(std::min<int64_t>(row, INT32_MAX)));
+  IDWriteTextLayout* layout = lines_.layout(text, line);
+  if (layout == nullptr) return caret;
+  BOOL trailing = FALSE, inside = FALSE;
+  DWRITE_HIT_TEST_METRICS metrics{};
+  const float in_line_y = static_cast<float>(local_y - int64_t{lines_.first_row(line)} * row_px);
+  if (!hit_test_point(layout, static_cast<float>(int64_t{x} - text_origin_x), in_line_y, &trailing, &inside,
+                      &metrics)) {
+    return caret;
+  }
+  const int pos = lines_.start(line) + static_cast<int>(metrics.textPosition) +
+                  (trailing ? static_cast<int>(metrics.length) : 0);
+  return display_to_text(pos, trailing != FALSE);
+}
+
+int TextArea::hit_position(int x) { return hit_point(x, bounds.y + bounds.h / 2); }
+
+void TextArea::draw_selection(RenderContext& ctx, const Theme& theme, int start, int end) {
+  if (!lines_.ready() || end <= start) return;
+  const float s = ctx.scale();
+  const int row_px = std::max(1, line_px);
+  for (int line = lines_.line_at_row(std::max(0, (viewport_top - text_origin_y) / row_px));
+       line < line_count() && line_top(line) < viewport_bottom; ++line) {
+    const int from = lines_.start(line);
+    const int to = from + line_length(line);
+    if (end <= from || start > to) continue;
+    const int top = line_top(line);
+    const int rows = lines_.first_row(line + 1) - lines_.first_row(line);
+    if (!ctx.needs_drawing(Rect{viewport_.x, top, viewport_.w, clamp_int(int64_t{rows} * row_px)})) continue;
+    IDWriteTextLayout* layout = lines_.layout(text, line);
+    if (layout == nullptr) continue;
+    const int a = std::max(start, from) - from;
+    const int b = std::min(end, to) - from;
+    if (b > a) {
+      for (const DWRITE_HIT_TEST_METRICS& m : hit_test_text_range(layout, static_cast<UINT32>(a), static_cast<UINT32>(b - a),
+                                                                  static_cast<FLOAT>(text_origin_x),
+                                                                  static_cast<FLOAT>(top))) {
+        const int left = static_cast<int>(std::floor(m.left));
+        const int y0 = static_cast<int>(std::floor(m.top));
+        const int w = std::max(1, static_cast<int>(std::ceil(m.left + m.width)) - left);
+        const int h = std::max(1, static_cast<int>(std::ceil(m.top + m.height)) - y0);
+        ctx.fill_rounded_rect(Rect{left, y0, w, h}, theme.selected_bg, 0.0f);
+      }
+    }
+    if (to < length() && start <= to && end > to) {
+      // The selected line break: a narrow block after the line's last character.
+      FLOAT px = 0.0f, py = 0.0f;
+      DWRITE_HIT_TEST_METRICS m{};
+      if (hit_test_text_position(layout, static_cast<UINT32>(to - from), FALSE, &px, &py, &m)) {
+        const int w = std::max(1, static_cast<int>(5.0f * s));
+        ctx.fill_rounded_rect(Rect{text_origin_x + static_cast<int>(px), top + static_cast<int>(py), w, row_px},
+                              theme.selected_bg, 0.0f);
+      }
+    }
+  }
+}
+
+// ---- painting ---------------------------------------------------------------------------------------
+
+void TextArea::repaint() {
+  const TypingRepaint& t = typing_repaint_;
+  if (t.armed && window != nullptr && lines_.ready() && !t.had_selection && !t.had_error && !has_selection()) {
+    const int line = lines_.line_of(caret);
+    const bool in_place = line == t.line && line_count() == t.line_count && lines_.first_row(line + 1) == t.next_row &&
+                          scroll_offset == t.scroll_y && hscroll == t.scroll_x &&
+                          text_origin_y == viewport_.y - scroll_offset;
+    if (in_place) {
+      const int row_px = std::max(1, line_px);
+      const int top = line_top(line);
+      const int64_t bottom = int64_t{top} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
+      const int clipped_top = std::max(top, viewport_.y);
+      const int64_t clipped_bottom = std::min<int64_t>(bottom, int64_t{viewport_.y} + viewport_.h);
+      if (clipped_bottom > clipped_top && window->handle != nullptr) {
+        // Exactly the line's rows: nothing around them changed, so the margin
+        // the window adds for shadows and focus rings is not needed.
+        const RECT rows{viewport_.x, clipped_top, viewport_.x + viewport_.w, clamp_int(clipped_bottom)};
+        InvalidateRect(window->handle, &rows, FALSE);
+      }
+      return;
+    }
+  }
+  TextEditBase::repaint();
+}
+
+void TextArea::paint(RenderContext& ctx, const Theme& theme) {
+  sync_line_colors();
+  paint_box(ctx, theme, true);
+  compute_layout(ctx, theme);
+  const float s = ctx.scale();
+  const float layout_font_size = text_font_size(theme);
+  const std::wstring& family = text_font_family(theme);
+  const int row_px = std::max(1, line_px);
+  int first_line = 0;
+  int last_line = 0;
+  {
+    ctx.push_clip(viewport_);
+    pop_clip_scope pop(ctx);
+
+    clamp_scroll_y();
+    clamp_scroll_x();
+    const int scroll_y_before = scroll_offset;
+    const int scroll_x_before = hscroll;
+    text_origin_x = viewport_.x - hscroll;
+    text_origin_y = viewport_.y - scroll_offset;
+    if (focused && lines_.ready()) {
+      // A focused text area shows its caret, whatever scroll a script set.
+      const int m = static_cast<int>(4.0f * s);
+      int x = 0, y = 0, h = row_px;
+      if (caret_rect(caret, &x, &y, &h)) {
+        const int cx = x - text_origin_x;
+        const int cy = y - text_origin_y;
+        if (!word_wrap) {
+          if (cx < hscroll + m) {
+            hscroll = std::max(0, cx - m);
+          } else if (cx > hscroll + viewport_w - m) {
+            hscroll = std::max(0, cx - viewport_w + m);
+          }
+          clamp_scroll_x();
+        }
+        if (cy < scroll_offset + m) {
+          scroll_offset = std::max(0, cy - m);
+        } else if (int64_t{cy} + h > int64_t{scroll_offset} + viewport_h - m) {
+          scroll_offset = std::max(0, clamp_int(int64_t{cy} + h + m - viewport_h));
+        }
+        clamp_scroll_y();
+        text_origin_x = viewport_.x - hscroll;
+        text_origin_y = viewport_.y - scroll_offset;
+      }
+    }
+    // A partial frame that had to scroll draws only part of the moved text:
+    // the whole text area follows in the next frame.
+    scrolled_while_painting_ = scroll_offset != scroll_y_before || hscroll != scroll_x_before;
+
+    if (focused && has_selection()) {
+      int start = 0, end = 0;
+      selection_range(&start, &end);
+      draw_selection(ctx, theme, start, end);
+    }
+
+    first_line = lines_.ready() ? lines_.line_at_row(scroll_offset / row_px) : 0;
+    last_line = first_line;
+    if (!text.empty() || placeholder.empty()) {
+      const uint32_t plain = foreground != 0 ? foreground : theme.text_primary;
+      for (int line = first_line; lines_.ready() && line < line_count() && line_top(line) < viewport_bottom; ++line) {
+        last_line = line;
+        if (line_length(line) <= 0) continue;
+        const int rows = lines_.first_row(line + 1) - lines_.first_row(line);
+        if (!ctx.needs_drawing(Rect{viewport_.x, line_top(line), viewport_.w, clamp_int(int64_t{rows} * row_px)})) {
+          continue;
+        }
+        const uint32_t color = color_of_line(line);
+        ctx.draw_text_layout(lines_.layout(text, line), static_cast<float>(text_origin_x),
+                             static_cast<float>(line_top(line)), color != 0 ? color : plain);
+      }
+    } else {
+      ctx.draw_text(placeholder, Rect{viewport_.x, viewport_.y, viewport_.w, row_px}, theme.text_disabled,
+                    layout_font_size, family, kAlignLeading, kAlignCentre, false, false);
+    }
+
+    if (focused) {
+      int x = viewport_.x, y = viewport_.y, h = row_px;
+      if (caret_rect(caret, &x, &y, &h)) {
+        painted_caret_pos = caret;
+        painted_caret_x = x;
+        painted_caret_y = y;
+      }
+      const int b = static_cast<int>(2.0f * s);
+      const float line_x = static_cast<float>(x) + 0.5f;
+      ctx.draw_line(line_x, static_cast<float>(y + b), line_x, static_cast<float>(y + std::max(b + 1, h - b)),
+                    theme.text_primary, 1.0f);
+      record_ime_caret(x, y + b, h - 2 * b, s, layout_font_size);
+    }
+  }
+  paint_scroll_bars(ctx, theme);
+  paint_error_text(ctx, theme);
+  lines_.trim(first_line, last_line);
+  if (scrolled_while_painting_) invalidate_self();
+}
+
+void TextArea::paint_scroll_bars(RenderContext& ctx, const Theme& theme) {
+  const float s = ctx.scale();
+  const int e = static_cast<int>(2.0f * s);
+  const int min_thumb = static_cast<int>(24.0f * s);
+  const int widen = static_cast<int>(6.0f * s);
+  const float radius = static_cast<float>(bar_width_) / 2.0f / s;
+  // Thumb length and offset along a track for a content extent and scroll.
+  auto thumb = [&](int track, int64_t extent, int64_t max_scroll, int64_t scroll, int* length) {
+    int len = extent < 1 ? track : static_cast<int>(static_cast<double>(track) * track / static_cast<double>(extent));
+    len = std::min(std::max(len, min_thumb), track);
+    *length = len;
+    const int free = track - len;
+    int64_t offset = max_scroll <= 0 ? 0 : int64_t{free} * scroll / max_scroll;
+    offset = std::max<int64_t>(offset, 0);
+    if (offset + len > track) offset = free;
+    return static_cast<int>(offset);
+  };
+
+  if (vertical_bar_) {
+    vtrack_top = viewport_.y + e;
+    vtrack_len = std::max(0, viewport_h - 2 * e);
+    vmax_scroll = content_height - viewport_h;
+    const int top = vtrack_top + thumb(vtrack_len, content_height, vmax_scroll, scroll_offset, &vthumb_len);
+    const int x = viewport_.x + viewport_w + bar_gap_;
+    ctx.fill_rounded_rect(Rect{x, top, bar_width_, vthumb_len}, theme.border_strong, radius);
+    vthumb_hit = Rect{x - widen, top, bar_width_ + 2 * widen, vthumb_len};
+  } else {
+    vmax_scroll = 0;
+    vthumb_hit = Rect{};
+  }
+  if (horizontal_bar_) {
+    htrack_left = viewport_.x + e;
+    htrack_len = std::max(0, viewport_w - 2 * e);
+    hmax_scroll = text_width - viewport_w;
+    const int left = htrack_left + thumb(htrack_len, text_width, hmax_scroll, hscroll, &hthumb_len);
+    const int y = viewport_.y + viewport_h + bar_gap_;
+    ctx.fill_rounded_rect(Rect{left, y, hthumb_len, bar_width_}, theme.border_strong, radius);
+    hthumb_hit = Rect{left, y - widen, hthumb_len, bar_width_ + 2 * widen};
+  } else {
+    hmax_scroll = 0;
+    hthumb_hit = Rect{};
+  }
+}
+
+// ---- keyboard ----------------------------------------------------------------------------------------
+
+void TextArea::on_key_down(int key, int modifiers) {
+  const bool ctrl = ctrl_held();
+  const bool shift = shift_held();
+  const bool handled = ((key == VK_HOME || key == VK_END || key == VK_UP || key == VK_DOWN) && !ctrl) ||
+                       key == VK_PRIOR || key == VK_NEXT;
+  if (!handled) {
+    preferred_x = INT_MIN;
+    const auto alive = weak_lifetime();
+    TextEditBase::on_key_down(key, modifiers);
+    if (lifetime_alive(alive)) scroll_to_caret();
+    return;
+  }
+  clamp_caret_and_anchor();
+  apply_shift_rule(shift);
+  const int line = line_from_position(caret);
+  if (key == VK_HOME) {
+    caret = line_start(line);
+    preferred_x = INT_MIN;
+  } else if (key == VK_END) {
+    caret = line_start(line) + line_length(line);
+    preferred_x = INT_MIN;
+  } else {
+    int x = 0, y = 0, h = line_px > 0 ? line_px : 1;
+    if (!caret_rect(caret, &x, &y, &h)) {
+      h = line_px > 0 ? line_px : 1;
+      if (painted_caret_pos == caret) {
+        x = painted_caret_x;
+        y = painted_caret_y;
+      } else {
+        x = bounds.x;
+        y = bounds.y;
+      }
+    }
+    if (preferred_x == INT_MIN) preferred_x = x;
+    int rows = 1;
+    if (key == VK_PRIOR || key == VK_NEXT) rows = line_px > 0 ? std::max(1, viewport_h / line_px) : 10;
+    const int direction = (key == VK_DOWN || key == VK_NEXT) ? 1 : -1;
+    caret = hit_point(preferred_x, clamp_int(int64_t{y} + int64_t{direction} * rows * h + h / 2));
+  }
+  last_edit_kind = EditKindNone;
+  scroll_to_caret();
+  repaint();
+}
+
+void TextArea::on_char(wchar_t ch) {
+  preferred_x = INT_MIN;
+  if (ch != L'\r' && ch != L'\n') {
+    clamp_caret_and_anchor();
+    const int line = lines_.line_of(caret);
+    typing_repaint_ = TypingRepaint{true,          line,         line_count(),    lines_.first_row(line + 1),
+                                    scroll_offset, hscroll,      has_selection(), error_shown};
+    const auto alive = weak_lifetime();
+    TextEditBase::on_char(ch);
+    if (lifetime_alive(alive)) typing_repaint_.armed = false;
+    return;
+  }
+  if (!enabled || read_only) return;
+  clamp_caret_and_anchor();
+  const bool had_error = error_shown;
+  error_shown = false;
+  if (enter_submits && !shift_held()) {
+    if (had_error) repaint();
+    return;
+  }
+  int start = caret, end = caret;
+  if (has_selection()) selection_range(&start, &end);
+  if (max_length > 0) {
+    std::wstring candidate = text.substr(0, static_cast<std::size_t>(start));
+    candidate.push_back(L'\n');
+    candidate.append(text, static_cast<std::size_t>(end));
+    if (!fits_max_length(candidate)) {
+      if (had_error) repaint();
+      return;
+    }
+  }
+  begin_edit(EditKindOther);
+  delete_selection();
+  splice_text(caret, caret, L"\n");
+  caret += 1;
+  anchor = -1;
+  if (!finish_user_edit(true)) return;
+  repaint();
+}
+
+// ---- mouse ---------------------------------------------------------------------------------------------
+
+void TextArea::on_mouse_down(int x, int y, MouseButton button) {
+  if (button != MouseButton::Left) return;
+  if (vmax_scroll > 0 && vthumb_hit.contains(x, y)) {
+    bar_drag = 1;
+    bar_grab = y - vthumb_hit.y;
+    repaint();
+    return;
+  }
+  if (hmax_scroll > 0 && hthumb_hit.contains(x, y)) {
+    bar_drag = 2;
+    bar_grab = x - hthumb_hit.x;
+    repaint();
+    return;
+  }
+  preferred_x = INT_MIN;
+  clamp_caret_and_anchor();
+  press_caret(hit_point(x, y));
+}
+
+void TextArea::on_double_click(int x, int y, MouseButton button) {
+  if (button != MouseButton::Left || text.empty()) return;
+  int start = 0, end = 0;
+  word_range_at(hit_point(x, y), &start, &end);
+  anchor = drag_anchor = start;
+  caret = end;
+  last_edit_kind = EditKindNone;
+  repaint();
+}
+
+void TextArea::on_mouse_up(int x, int y, MouseButton button) {
+  bar_drag = 0;
+  TextEditBase::on_mouse_up(x, y, button);
+}
+
+void TextArea::auto_scroll(int x, int y) {
+  if (line_px > 0) {
+    if (y < viewport_top) {
+      scroll_offset = clamp_int(int64_t{scroll_offset} - int64_t{line_px} * ((viewport_top - y) / (line_px + 1) + 1));
+    } else if (y > viewport_bottom) {
+      scroll_offset = clamp_int(int64_t{scroll_offset} + int64_t{line_px} * ((y - viewport_bottom) / (line_px + 1) + 1));
+    }
+    clamp_scroll_y();
+  }
+  if (text_width > viewport_w) {
+    const float s = window_scale();
+    const int step = line_px > 0 ? line_px : 12;
+    const int left = bounds.x + static_cast<int>(static_cast<float>(padding_left) * s);
+    const int right = bounds.x + bounds.w - static_cast<int>(static_cast<float>(padding_right) * s);
+    if (x < left) {
+      hscroll -= step;
+    } else if (x > right) {
+      hscroll += step;
+    }
+    clamp_scroll_x();
+  }
+  // Hit tests until the next paint already see the new scroll.
+  text_origin_x = viewport_.x - hscroll;
+  text_origin_y = viewport_.y - scroll_offset;
+}
+
+void TextArea::on_mouse_move(int x, int y) {
+  if (bar_drag == 1 && vtrack_len > vthumb_len) {
+    scroll_offset = clamp_int((int64_t{y} - (int64_t{vtrack_top} + bar_grab)) * vmax_scroll / (vtrack_len - vthumb_len));
+    clamp_scroll_y();
+    repaint();
+    return;
+  }
+  if (bar_drag == 2 && htrack_len > hthumb_len) {
+    hscroll = clamp_int((int64_t{x} - (int64_t{htrack_left} + bar_grab)) * hmax_scroll / (htrack_len - hthumb_len));
+    clamp_scroll_x();
+    repaint();
+    return;
+  }
+  if (bar_drag != 0 || !pressed) return;
+  auto_scroll(x, y);
+  const int p = hit_point(x, y);
+  if (p == caret && y >= viewport_top && y <= viewport_bottom) return;
+  if (anchor < 0) anchor = drag_anchor;
+  caret = p;
+  invalidate_self();
+}
+
+void TextArea::on_mouse_wheel(int delta) {
+  if (shift_held() && text_width > viewport_w) {
+    hscroll = clamp_int(int64_t{hscroll} - delta);
+    clamp_scroll_x();
+  } else if (scrollable) {
+    scroll_offset = clamp_int(int64_t{scroll_offset} - delta);
+    clamp_scroll_y();
+  }
+  repaint();
+}
+
+}  // namespace mui

@@ -1,0 +1,220 @@
+#pragma once
+// mui::TextArea: the multi-line editor. Lines are the text split at LF; each
+// is laid out on its own, with optional word wrap at the viewport width and
+// one uniform row height, so that an edit lays out again only the line it
+// touched and painting touches only the lines in view. It has its own
+// vertical and horizontal scroll bars, per-line text colours that follow the
+// text through edits and undo, vertical caret motion that keeps its column,
+// and an append operation for log-like use.
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/widgets/text_edit_base.h"
+
+struct IDWriteFactory;
+struct IDWriteTextFormat;
+struct IDWriteTextLayout;
+
+namespace mui {
+
+// The lines of a text area's text: where each starts, how many rows and how
+// much width each takes once laid out, and the text layouts of the lines near
+// the view (made on demand, released once the view has moved far away).
+class TextAreaLines {
+ public:
+  TextAreaLines() = default;
+  ~TextAreaLines();
+  TextAreaLines(const TextAreaLines&) = delete;
+  TextAreaLines& operator=(const TextAreaLines&) = delete;
+
+  // Lines of a whole new text; nothing is measured.
+  void reset(std::wstring_view text);
+  // [start, end) of `old_text` is about to become `insert`: lines move, the
+  // touched ones wait to be measured again.
+  void splice(std::wstring_view old_text, int start, int end, std::wstring_view insert);
+
+  int count() const { return static_cast<int>(starts_.size()); }
+  // The lines were made from a text of this length: a text changed behind
+  // the editor's back (written straight into the element) shows as another.
+  std::size_t text_length() const { return text_length_; }
+  int start(int line) const { return starts_[static_cast<std::size_t>(line)]; }
+  // The line holding a position (the number of LF before it).
+  int line_of(int pos) const;
+  // Line feeds in [from, to) of the current text.
+  int line_feeds_between(int from, int to) const;
+
+  // How lines are laid out; a change of any setting drops every measurement.
+  // `format` is kept (a reference is taken).
+  void configure(IDWriteFactory* factory, IDWriteTextFormat* format, int line_px, float baseline, bool wrap,
+                 float width);
+  bool ready() const { return factory_ != nullptr && format_ != nullptr; }
+  int line_px() const { return line_px_; }
+  // Measures every line that waits; afterwards rows and widths are current.
+  void measure_pending(const std::wstring& text);
+  int total_rows() const;
+  int first_row(int line) const;
+  int line_at_row(int row) const;
+  int max_width() const;
+  // The line's text layout, made when missing; null when it cannot be.
+  IDWriteTextLayout* layout(const std::wstring& text, int line);
+  // Keeps at most a bounded number of layouts, those of [first, last] first.
+  void trim(int first, int last);
+  void release_all();
+
+ private:
+  struct Line {
+    int rows = 1;
+    int width = 0;
+    bool measured = false;
+    IDWriteTextLayout* layout = nullptr;
+  };
+  IDWriteTextLayout* make_layout(const std::wstring& text, int line);
+  void measure(const std::wstring& text, int line);
+  void drop_layout(Line& line);
+
+  std::vector<int> starts_{0};
+  std::size_t text_length_ = 0;
+  std::vector<Line> lines_{Line{}};
+  std::vector<int> pending_{0};  // lines waiting to be measured (may repeat)
+  // Derived caches, brought up to date by the queries that read them.
+  mutable std::vector<int> row_prefix_;  // rows before each line; valid below prefix_valid_
+  mutable int prefix_valid_ = 0;
+  mutable int max_width_ = 0;
+  mutable bool max_width_valid_ = false;
+  int live_layouts_ = 0;
+  IDWriteFactory* factory_ = nullptr;
+  IDWriteTextFormat* format_ = nullptr;
+  int line_px_ = 1;
+  float baseline_ = 0.0f;
+  bool wrap_ = true;
+  float width_ = 1.0f;
+};
+
+class TextArea : public TextEditBase {
+ public:
+  TextArea(const wchar_t* placeholder, const wchar_t* text);
+  ~TextArea() override;
+
+  // ---- element operations --------------------------------------------------------
+  std::wstring_view type_name() const override;
+  void paint(RenderContext& ctx, const Theme& theme) override;
+  void on_mouse_down(int x, int y, MouseButton button) override;
+  void on_double_click(int x, int y, MouseButton button) override;
+  void on_mouse_up(int x, int y, MouseButton button) override;
+  void on_mouse_move(int x, int y) override;
+  void on_mouse_wheel(int delta) override;
+  bool has_own_scrollbar() const override;
+  void on_key_down(int key, int modifiers) override;
+  void on_char(wchar_t ch) override;
+  bool is_multiline() const override;
+  bool on_text_changed() override;
+  void save_snapshot_extras(Snapshot& snapshot) override;
+  void restore_snapshot_extras(const Snapshot& snapshot) override;
+  bool caret_rect(int pos, int* x, int* y, int* h) override;
+  int hit_position(int x) override;
+  void draw_selection(RenderContext& ctx, const Theme& theme, int start, int end) override;
+  // After typing that changed one line in place, only that line's rows.
+  void repaint() override;
+
+  // ---- lines -----------------------------------------------------------------------
+  int line_count() const { return lines_.count(); }
+  // -1 for a line that does not exist.
+  int line_start(int line) const;
+  int line_length(int line) const;
+  // -1 outside 0..length.
+  int line_from_position(int pos) const;
+
+  // ---- layout and scrolling ------------------------------------------------------------
+  // Lays the text out now, outside a paint; false without a graphics device.
+  bool relayout();
+  int first_visible_line() const;
+  void scroll_to_caret();
+  void clamp_scroll_y();
+  void clamp_scroll_x();
+  int max_scroll_y() const;
+  int max_scroll_x() const;
+  // Text position under a window point.
+  int hit_point(int x, int y);
+  // The row height in physical pixels for the window's scale.
+  int row_height() const;
+
+  // ---- colours and appending ---------------------------------------------------------------
+  void set_line_color(int line, uint32_t argb);
+  void clear_line_colors();
+  // Colours move with every edit as it is made; kept for callers that want
+  // them current before reading.
+  void sync_line_colors() {}
+  // The line where the appended text begins; -1 when the maximum length or the
+  // filter refuses the new text.
+  int append(const wchar_t* value, uint32_t argb, bool add_newline);
+
+  // ---- fields (the record, in order) -------------------------------------------------------
+  int32_t line_height = 22;
+  bool enter_submits = false;
+  bool word_wrap = true;
+  // The caret as the last paint drew it (text position, x, y); -1 = none.
+  int32_t painted_caret_pos = -1;
+  int32_t painted_caret_x = 0;
+  int32_t painted_caret_y = 0;
+  int32_t line_px = 0;
+  int32_t hscroll = 0;
+  int32_t text_width = 0;
+  int32_t viewport_w = 0;
+  int32_t viewport_h = -1;
+  int32_t viewport_top = 0;
+  int32_t viewport_bottom = 0;
+  int32_t bar_drag = 0;  // 0 none, 1 vertical, 2 horizontal
+  int32_t bar_grab = 0;
+  Rect vthumb_hit;
+  Rect hthumb_hit;
+  int32_t vtrack_top = 0;
+  int32_t vtrack_len = 0;
+  int32_t vthumb_len = 0;
+  int32_t vmax_scroll = 0;
+  int32_t htrack_left = 0;
+  int32_t htrack_len = 0;
+  int32_t hthumb_len = 0;
+  int32_t hmax_scroll = 0;
+  int32_t preferred_x = INT_MIN;
+  LineColors line_colors;
+
+ protected:
+  void text_splicing(int start, int end, std::wstring_view insert) override;
+  void text_assigning(const std::wstring& value, bool restoring) override;
+
+ private:
+  // The layout of lines, bars and viewport for a context (every paint and relayout).
+  void compute_layout(RenderContext& ctx, const Theme& theme);
+  int line_top(int line);
+  uint32_t color_of_line(int line) const;
+  void paint_scroll_bars(RenderContext& ctx, const Theme& theme);
+  void auto_scroll(int x, int y);
+
+  // What typing a character may leave in place: when the caret stays on the
+  // line it was typed into and nothing below that line moved, only the line
+  // is drawn again.
+  struct TypingRepaint {
+    bool armed = false;
+    int line = 0;
+    int line_count = 0;
+    int next_row = 0;
+    int scroll_y = 0;
+    int scroll_x = 0;
+    bool had_selection = false;
+    bool had_error = false;
+  };
+
+  TextAreaLines lines_;
+  TypingRepaint typing_repaint_;
+  Rect viewport_;  // the text viewport of the last layout
+  bool scrolled_while_painting_ = false;
+  bool vertical_bar_ = false;
+  bool horizontal_bar_ = false;
+  int bar_width_ = 0;
+  int bar_gap_ = 0;
+};
+
+}  // namespace mui
