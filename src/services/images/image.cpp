@@ -284,16 +284,19 @@ void Image::paint_picture(RenderContext& ctx, const Theme& theme) {
     const FloatRect d = fit_destination(box, pixel_width, pixel_height, fit);
     const D2D1_RECT_F destination = D2D1::RectF(d.x, d.y, d.x + d.w, d.y + d.h);
     const bool layered = corner > 0.0f;
-    const bool clipped = !layered && fit == kFitCover;
-    if (layered) ctx.push_rounded_clip(bounds, corner);
+    // A covering picture overflows its box. The axis-aligned clip holds it
+    // in also under a rounded mask, where a graphics system draws layers
+    // without their masks.
+    const bool clipped = fit == kFitCover;
     if (clipped) ctx.push_clip(bounds);
+    if (layered) ctx.push_rounded_clip(bounds, corner);
     if (ID2D1DeviceContext* dc = ctx.device_context()) {
       dc->DrawBitmap(bitmap, &destination, 1.0f, D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC, nullptr, nullptr);
     } else if (ID2D1RenderTarget* target = ctx.render_target()) {
       target->DrawBitmap(bitmap, &destination, 1.0f, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, nullptr);
     }
-    if (clipped) ctx.pop_clip();
     if (layered) ctx.pop_layer();
+    if (clipped) ctx.pop_clip();
     return;
   }
   if (corner > 0.0f) {

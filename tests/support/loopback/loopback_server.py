@@ -16,6 +16,7 @@ connection. Routes (all GET; query parameters in brackets):
   /drip[n, every, chunk, fill]  n bytes in pieces of `chunk` bytes, one piece
                             every `every` ms (for time-outs and cancels)
   /png[w, h, rgba]          a w x h PNG of one colour (rgba in hex)
+  /svg/<name>.svg           a small SVG document; 404 for missing.svg
   /hits[path]               how many requests the path (with its query) had
   /any other path[...]      a short text body; counted like every request
 """
@@ -94,6 +95,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif route == "/png":
                 rgba = bytes.fromhex(query.get("rgba", "ff0000ff"))
                 self.send_body(200, png(int(query.get("w", "8")), int(query.get("h", "8")), rgba), "image/png")
+            elif route.startswith("/svg/"):
+                if route.endswith("/missing.svg"):
+                    self.send_body(404, b"missing", "text/plain")
+                else:
+                    self.send_body(200, b"<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                                        b"<rect width='8' height='8' fill='red'/></svg>", "image/svg+xml")
             elif route == "/hits":
                 with hits_lock:
                     count = hits.get(query.get("path", ""), 0)
