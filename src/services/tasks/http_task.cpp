@@ -21,6 +21,11 @@ constexpr int kMaxPartNameAttempts = 16;
 constexpr IID kMultiLanguage2 = {0xdccfc164, 0x2b38, 0x11d2, {0xb7, 0xec, 0x00, 0xc0, 0x4f, 0x8f, 0x5d, 0x9a}};
 constexpr DWORD kDefaultPhaseTimeoutMs = 20000;
 
+// How long a blocked call may run past the deadline: the request's
+// time-outs are brought down to the time left at most this often, because
+// each change costs system calls on every chunk of a transfer otherwise.
+constexpr uint64_t kTimeoutRefreshMs = 100;
+
 bool deadline_passed(uint64_t deadline) { return deadline != 0 && GetTickCount64() >= deadline; }
 
 // Resolve, connect, send and receive time-outs: the time left until the
@@ -30,6 +35,26 @@ void apply_deadline_timeouts(HINTERNET handle, uint64_t deadline) {
   const int t = deadline == 0 ? static_cast<int>(kDefaultPhaseTimeoutMs) : remaining_ms(deadline);
   WinHttpSetTimeouts(handle, t, t, t, t);
 }
+
+// The time-outs of a request during its transfer: set again before a call
+// when the last setting is 100 ms old (never without a deadline, whose
+// time-outs do not change).
+class TransferTimeouts {
+ public:
+  TransferTimeouts(HINTERNET request, uint64_t deadline) : request_(request), deadline_(deadline) {}
+  void before_call() {
+    if (deadline_ == 0 && applied_ != 0) return;
+    const uint64_t now = GetTickCount64();
+    if (applied_ != 0 && now - applied_ < kTimeoutRefreshMs) return;
+    apply_deadline_timeouts(request_, deadline_);
+    applied_ = now;
+  }
+
+ private:
+  HINTERNET request_;
+  uint64_t deadline_;
+  uint64_t applied_ = 0;
+};
 
 std::wstring query_text_header(HINTERNET request, DWORD query) {
   DWORD size = 0;
@@ -133,14 +158,24 @@ bool decode_response_text(const std::vector<uint8_t>& body, std::wstring_view co
   if (length > static_cast<std::size_t>(INT32_MAX)) return false;
   const DWORD flags = code_page == kCodePageUtf8 ? MB_ERR_INVALID_CHARS : 0;
   const char* source = reinterpret_cast<const char*>(bytes);
-  const int needed = MultiByteToWideChar(code_page, flags, source, static_cast<int>(length), nullptr, 0);
-  if (needed <= 0) return false;
-  text->resize(static_cast<std::size_t>(needed));
-  const int written = MultiByteToWideChar(code_page, flags, source, static_cast<int>(length), text->data(), needed);
-  if (written != needed) {
+  const int size = static_cast<int>(length);
+  // One pass into room for a unit per byte, which the code pages met here
+  // never exceed; any other is measured first.
+  text->resize(length);
+  int written = MultiByteToWideChar(code_page, flags, source, size, text->data(), size);
+  if (written <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    const int needed = MultiByteToWideChar(code_page, flags, source, size, nullptr, 0);
+    if (needed > 0) {
+      text->resize(static_cast<std::size_t>(needed));
+      written = MultiByteToWideChar(code_page, flags, source, size, text->data(), needed);
+      if (written != needed) written = 0;
+    }
+  }
+  if (written <= 0) {
     text->clear();
     return false;
   }
+  text->resize(static_cast<std::size_t>(written));
   return true;
 }
 
@@ -190,6 +225,9 @@ Transfer transfer(AsyncTask& task, HINTERNET request, const HttpTarget& target, 
 
   std::vector<uint8_t> body;
   std::vector<uint8_t> chunk;
+  TransferTimeouts timeouts(request, deadline);
+  // One allocation for an announced body (fresh memory is costly to grow).
+  if (!download && announced > 0 && announced <= limit) body.reserve(static_cast<std::size_t>(announced));
   uint64_t count = 0;
   post_task_progress(task, true);
   if (task.cancel.load()) {
@@ -205,7 +243,7 @@ Transfer transfer(AsyncTask& task, HINTERNET request, const HttpTarget& target, 
       outcome.status = kTaskCancelled;
       return outcome;
     }
-    apply_deadline_timeouts(request, deadline);
+    timeouts.before_call();
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request, &available)) return outcome;
     DWORD read = 0;
@@ -214,16 +252,26 @@ Transfer transfer(AsyncTask& task, HINTERNET request, const HttpTarget& target, 
         set_task_result(task, limit_text);
         return outcome;
       }
-      chunk.resize(available);
-      apply_deadline_timeouts(request, deadline);
-      if (!WinHttpReadData(request, chunk.data(), available, &read)) return outcome;
+      // A GET reads straight onto the end of its body; a download through a
+      // buffer on its way to the part file.
+      const std::size_t before = body.size();
+      uint8_t* into = nullptr;
+      if (download) {
+        chunk.resize(available);
+        into = chunk.data();
+      } else {
+        body.resize(before + available);
+        into = body.data() + before;
+      }
+      timeouts.before_call();
+      const bool ok = WinHttpReadData(request, into, available, &read) != FALSE;
+      if (!download) body.resize(before + (ok ? read : 0));
+      if (!ok) return outcome;
     }
     if (read == 0) break;  // the body is complete
     if (download) {
       DWORD written = 0;
       if (!WriteFile(part.handle(), chunk.data(), read, &written, nullptr) || written != read) return outcome;
-    } else {
-      body.insert(body.end(), chunk.begin(), chunk.begin() + read);
     }
     count += read;
     task.done.store(static_cast<int64_t>(count));
