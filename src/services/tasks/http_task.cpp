@@ -181,6 +181,21 @@ bool decode_response_text(const std::vector<uint8_t>& body, std::wstring_view co
 
 // ---- the worker ---------------------------------------------------------------------------
 
+int complete_download(AsyncTask& task, TempPartFile& part) {
+  part.close();
+  // A cancel seen before the rename still wins and leaves the destination
+  // alone; once the destination is replaced the download has succeeded,
+  // whatever cancel arrives afterwards.
+  if (task.cancel.load()) return kTaskCancelled;
+  if (part.path().empty() ||
+      !MoveFileExW(part.path().c_str(), task.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return task.cancel.load() ? kTaskCancelled : kTaskFailed;
+  }
+  part.keep();
+  set_task_result(task, task.path.c_str());
+  return kTaskSucceeded;
+}
+
 namespace {
 
 // How a transfer ended.
@@ -329,32 +344,15 @@ void run_http_task(AsyncTask& task) {
   }
 
   int status = outcome.status;
-  bool replaced = false;
   if (outcome.final_now) {
     status = kTaskFailed;
-  } else {
-    if (task.kind == kTaskDownload && status == kTaskSucceeded) {
-      part.close();
-      // A cancel seen before the rename still wins and leaves the destination
-      // alone; once the destination is replaced the download has succeeded.
-      if (task.cancel.load()) {
-        status = kTaskCancelled;
-      } else if (!part.path().empty() && MoveFileExW(part.path().c_str(), task.path.c_str(),
-                                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        part.keep();
-        set_task_result(task, task.path.c_str());
-        replaced = true;
-      } else {
-        status = kTaskFailed;
-      }
-    }
-    if (!replaced) {
-      if (task.cancel.load()) {
-        status = kTaskCancelled;
-      } else if (status == kTaskFailed && deadline_passed(deadline)) {
-        status = kTaskTimedOut;
-      }
-    }
+  } else if (task.kind == kTaskDownload && status == kTaskSucceeded) {
+    status = complete_download(task, part);
+    if (status == kTaskFailed && deadline_passed(deadline)) status = kTaskTimedOut;
+  } else if (task.cancel.load()) {
+    status = kTaskCancelled;
+  } else if (status == kTaskFailed && deadline_passed(deadline)) {
+    status = kTaskTimedOut;
   }
   // The part file goes before the script hears that the task ended.
   part.remove();

@@ -37,6 +37,15 @@ class TempPartFile {
   std::wstring path_;
 };
 
+struct AsyncTask;
+
+// The end of a download whose body arrived whole in the part file: status 3
+// (the destination untouched) when the task was cancelled before the rename,
+// else the part file replaces the destination (status 1, the destination as
+// the result) or status 2 when it cannot. The part file is closed; it stays
+// only after a successful rename.
+int complete_download(AsyncTask& task, TempPartFile& part);
+
 // The code page of a charset label: the library's own table, else the
 // system's MIME character-set database; 0 when unknown.
 unsigned code_page_for_charset(const std::wstring& label);

@@ -178,6 +178,10 @@ TEST_F(HttpTasks, DownloadReplacesItsDestinationOnlyOnSuccess) {
   EXPECT_EQ(steps.back().done, static_cast<int64_t>(size));
   EXPECT_EQ(steps.back().total, static_cast<int64_t>(size));
   for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_LE(steps[i - 1].done, steps[i].done);
+  // Progress is throttled: one post per 50 ms besides the forced first and
+  // last ones, never two outstanding.
+  const uint64_t elapsed = steps.back().at_ms - steps.front().at_ms;
+  EXPECT_LE(steps.size(), elapsed / 50 + 3) << steps.size() << " progress callbacks in " << elapsed << " ms";
 }
 
 TEST_F(HttpTasks, DownloadWithAnEmptyPathFailsAndWritesNothing) {
