@@ -27,39 +27,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/win/dll_bench.h"
 #include "src/services/formats/image_rules.h"
 #include "src/services/images/image_decoder.h"
 #include "tests/support/loopback/loopback.h"
+#include "tests/support/picture_files.h"
 
 namespace {
 
-HMODULE g_library = nullptr;
-
-template <class Result = int, class... Args>
-Result call(const char* name, Args... args) {
-  FARPROC address = GetProcAddress(g_library, name);
-  if (address == nullptr) {
-    std::fprintf(stderr, "KIV.dll does not export %s\n", name);
-    ExitProcess(2);
-  }
-  return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
-}
-
-double now_seconds() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using dll_bench::call;
+using dll_bench::median;
+using dll_bench::now_seconds;
 
 constexpr int kRounds = 3;
 
@@ -301,39 +279,9 @@ void bench_scan(HWND window) {
 
 // ---- decoded-image cache hit ------------------------------------------------------------
 
-bool write_small_png(const std::wstring& path) {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  IWICImagingFactory* wic = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                              reinterpret_cast<void**>(&wic)))) {
-    return false;
-  }
-  std::vector<uint32_t> pixels(64 * 64, 0xFF3080C0);
-  IWICBitmap* bitmap = nullptr;
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frame = nullptr;
-  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-  const bool ok =
-      SUCCEEDED(wic->CreateBitmapFromMemory(64, 64, GUID_WICPixelFormat32bppBGRA, 256, 64 * 256,
-                                            reinterpret_cast<BYTE*>(pixels.data()), &bitmap)) &&
-      SUCCEEDED(wic->CreateStream(&stream)) && SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-      SUCCEEDED(wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-      SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-      SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
-      SUCCEEDED(frame->SetSize(64, 64)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
-      SUCCEEDED(frame->WriteSource(bitmap, nullptr)) && SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  if (frame) frame->Release();
-  if (encoder) encoder->Release();
-  if (stream) stream->Release();
-  if (bitmap) bitmap->Release();
-  wic->Release();
-  return ok;
-}
-
 void bench_cache_hit() {
   const std::wstring path = temp_path(L"kiv-bench-picture.png");
-  if (!write_small_png(path)) {
+  if (!picture_files::write_picture(path, 64, 64, 0xFF3080C0, 0xFF3080C0, GUID_ContainerFormatPng)) {
     std::printf("cache hit: could not write the picture\n");
     return;
   }
@@ -375,11 +323,6 @@ void bench_cache_hit() {
 
 // Arguments name the figures to take (hash, http, scan, cache); none takes all.
 int main(int argc, char** argv) {
-  g_library = LoadLibraryW(L"KIV.dll");
-  if (g_library == nullptr) {
-    std::fprintf(stderr, "KIV.dll did not load\n");
-    return 1;
-  }
   auto wanted = [&](const char* name) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i) {

@@ -39,6 +39,19 @@ bool read_task_path(const wchar_t* path, bool non_empty, std::wstring& out) {
   return !non_empty || !out.empty();
 }
 
+// The two starters on local files: a path that is neither NULL nor empty
+// (code 4), the algorithm or scan flags, and the done callback.
+int start_file_task(HWND window, const wchar_t* path, int kind, int parameter, mui::AsyncDoneCallback on_done) {
+  if (mui::find_window(window) == nullptr) return 0;
+  auto task = mui::make_async_task();
+  if (!read_task_path(path, true, task->address)) return fail(LastErrorCode::InvalidArgument);
+  task->kind = kind;
+  task->window = window;
+  task->parameter = parameter;
+  task->on_done = on_done;
+  return mui::AsyncEngine::submit(std::move(task));
+}
+
 }  // namespace
 
 KIV_EXPORT(int, 0, _UI_HttpGetAsync,
@@ -80,26 +93,12 @@ KIV_EXPORT(int, 0, _UI_DownloadAsync,
 
 KIV_EXPORT(int, 0, _UI_FileHashAsync, (HWND window, const wchar_t* path, int algorithm, mui::AsyncDoneCallback on_done),
            (window, path, algorithm, on_done)) {
-  if (mui::find_window(window) == nullptr) return 0;
-  auto task = mui::make_async_task();
-  if (!read_task_path(path, true, task->address)) return fail(LastErrorCode::InvalidArgument);
-  task->kind = mui::kTaskFileHash;
-  task->window = window;
-  task->parameter = algorithm;
-  task->on_done = on_done;
-  return mui::AsyncEngine::submit(std::move(task));
+  return start_file_task(window, path, mui::kTaskFileHash, algorithm, on_done);
 }
 
 KIV_EXPORT(int, 0, _UI_DirScanAsync, (HWND window, const wchar_t* path, int flags, mui::AsyncDoneCallback on_done),
            (window, path, flags, on_done)) {
-  if (mui::find_window(window) == nullptr) return 0;
-  auto task = mui::make_async_task();
-  if (!read_task_path(path, true, task->address)) return fail(LastErrorCode::InvalidArgument);
-  task->kind = mui::kTaskDirectoryScan;
-  task->window = window;
-  task->parameter = flags;
-  task->on_done = on_done;
-  return mui::AsyncEngine::submit(std::move(task));
+  return start_file_task(window, path, mui::kTaskDirectoryScan, flags, on_done);
 }
 
 KIV_EXPORT(int, 0, _UI_AsyncSetNetworkLimits, (int64_t max_memory_bytes, int64_t max_download_bytes),

@@ -14,11 +14,6 @@
 namespace mui {
 namespace {
 
-struct Waiter {
-  HWND window = nullptr;
-  std::weak_ptr<Window::LifetimeState> lifetime;
-};
-
 struct DecodeRequest {
   std::wstring key;
   std::wstring path;
@@ -31,7 +26,7 @@ struct DecodeRequest {
 struct CacheEntry {
   int status = kDecodePending;
   SharedPixels pixels;
-  std::vector<Waiter> waiters;
+  std::vector<ImageWaiter> waiters;
   std::list<std::wstring>::iterator position;
   bool in_lru = false;
 };
@@ -67,12 +62,6 @@ DecoderQueue& queue() {
 void decrement(std::size_t& counter, std::size_t by = 1) { counter = counter > by ? counter - by : 0; }
 
 uint64_t byte_count(const SharedPixels& pixels) { return pixels ? pixels->pixels.size() : 0; }
-
-bool same_waiter(const Waiter& w, HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime) {
-  return w.window == window && !w.lifetime.owner_before(lifetime) && !lifetime.owner_before(w.lifetime);
-}
-
-bool waiter_dead(const Waiter& w) { return w.window == nullptr || w.lifetime.expired() || !IsWindow(w.window); }
 
 // Under the cache lock. False when the list node cannot be made.
 bool touch_lru(DecoderCache& c, const std::wstring& key, CacheEntry& entry) {
@@ -111,7 +100,7 @@ void evict_lru(DecoderCache& c, const std::wstring& protected_key) {
 }
 
 void publish(const std::wstring& key, SharedPixels pixels) {
-  std::vector<Waiter> waiters;
+  std::vector<ImageWaiter> waiters;
   try {
     DecoderCache& c = cache();
     bool lru_failed = false;
@@ -139,7 +128,7 @@ void publish(const std::wstring& key, SharedPixels pixels) {
   } catch (...) {
     OutputDebugStringW(L"[KIV] image decoder could not publish its result\n");
   }
-  for (const Waiter& waiter : waiters) wake_image_window(waiter.window, waiter.lifetime);
+  for (const ImageWaiter& waiter : waiters) waiter.wake();
 }
 
 // Releases a COM pointer at the end of its scope.
@@ -257,7 +246,7 @@ bool ImageDecoder::request(const std::wstring& path, const std::wstring& key, co
       } else {
         std::size_t dead = 0;
         for (auto it = entry.waiters.begin(); it != entry.waiters.end();) {
-          if (waiter_dead(*it)) {
+          if (it->gone()) {
             it = entry.waiters.erase(it);
             ++dead;
           } else {
@@ -266,7 +255,7 @@ bool ImageDecoder::request(const std::wstring& path, const std::wstring& key, co
         }
         decrement(c.waiter_count, dead);
         bool present = false;
-        for (const Waiter& w : entry.waiters) present = present || same_waiter(w, window, lifetime);
+        for (const ImageWaiter& w : entry.waiters) present = present || w.is(window, lifetime);
         if (!present) {
           if (entry.waiters.size() >= kDecoderMaxWaitersPerKey || c.waiter_count >= kDecoderMaxWaiters) {
             if (created) {
@@ -277,7 +266,7 @@ bool ImageDecoder::request(const std::wstring& path, const std::wstring& key, co
             }
             return false;
           }
-          entry.waiters.push_back(Waiter{window, lifetime});
+          entry.waiters.push_back(ImageWaiter{window, lifetime});
           ++c.waiter_count;
         }
       }

@@ -17,11 +17,6 @@ namespace mui {
 
 namespace {
 
-struct Waiter {
-  HWND window = nullptr;
-  std::weak_ptr<Window::LifetimeState> lifetime;
-};
-
 // A least-recently-used list of keys, oldest first, with an index into it.
 class KeyRecency {
  public:
@@ -64,7 +59,7 @@ struct NetImageCache {
   std::unordered_map<std::wstring, int> states;
   KeyRecency byte_lru;
   uint64_t cached_bytes = 0;
-  std::unordered_map<std::wstring, std::vector<Waiter>> waiters;
+  std::unordered_map<std::wstring, std::vector<ImageWaiter>> waiters;
   std::size_t pending = 0;
   std::size_t waiter_count = 0;
   KeyRecency failure_lru;
@@ -116,8 +111,8 @@ void evict(NetImageCache& c, const std::wstring& protected_key) {
 }
 
 // Under the cache lock: the waiters of the key leave the map.
-std::vector<Waiter> take_waiters(NetImageCache& c, const std::wstring& key) {
-  std::vector<Waiter> taken;
+std::vector<ImageWaiter> take_waiters(NetImageCache& c, const std::wstring& key) {
+  std::vector<ImageWaiter> taken;
   auto found = c.waiters.find(key);
   if (found == c.waiters.end()) return taken;
   taken = std::move(found->second);
@@ -126,14 +121,14 @@ std::vector<Waiter> take_waiters(NetImageCache& c, const std::wstring& key) {
   return taken;
 }
 
-void wake_all(const std::vector<Waiter>& waiters) {
-  for (const Waiter& waiter : waiters) wake_image_window(waiter.window, waiter.lifetime);
+void wake_all(const std::vector<ImageWaiter>& waiters) {
+  for (const ImageWaiter& waiter : waiters) waiter.wake();
 }
 
 void publish_network_failure(const std::wstring& key) {
   try {
     NetImageCache& c = cache();
-    std::vector<Waiter> waiters;
+    std::vector<ImageWaiter> waiters;
     {
       std::lock_guard<std::mutex> lock(c.mutex);
       record_failure(c, key);
@@ -178,7 +173,7 @@ void remove_active(NetImagePool& pool, const std::shared_ptr<NetImageCancelState
 
 void store_result(const NetImageJob& job, std::vector<uint8_t>&& body) {
   NetImageCache& c = cache();
-  std::vector<Waiter> waiters;
+  std::vector<ImageWaiter> waiters;
   {
     std::unique_lock<std::mutex> lock(c.mutex);
     if (body.empty()) {
@@ -303,22 +298,17 @@ void request_network_image(const std::wstring& address, HWND window,
       wake_now = true;
     }
     if (state != c.states.end() && state->second == kNetUnknownOrPending) {
-      std::vector<Waiter>& list = c.waiters[key];
+      std::vector<ImageWaiter>& list = c.waiters[key];
       bool present = false;
-      for (const Waiter& w : list) {
-        if (w.window == window && !w.lifetime.owner_before(lifetime) && !lifetime.owner_before(w.lifetime)) {
-          present = true;
-          break;
-        }
-      }
+      for (const ImageWaiter& w : list) present = present || w.is(window, lifetime);
       if (!present && list.size() < kNetMaxWaitersPerKey && c.waiter_count < kNetMaxWaiters) {
-        list.push_back(Waiter{window, lifetime});
+        list.push_back(ImageWaiter{window, lifetime});
         ++c.waiter_count;
       }
     }
   }
   if (start_fetch && !worker_pool_submit(worker_pool(), address, key, flags)) {
-    std::vector<Waiter> waiters;
+    std::vector<ImageWaiter> waiters;
     {
       std::lock_guard<std::mutex> lock(c.mutex);
       record_failure(c, key);

@@ -64,4 +64,18 @@ std::vector<uint8_t> http_fetch(const std::wstring& address, int flags, NetImage
 // Posts WM_KIV_IMAGES_READY when the handle is a window whose token lives.
 void wake_image_window(HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime);
 
+// A window waiting for a picture: its handle and its lifetime token.
+struct ImageWaiter {
+  HWND window = nullptr;
+  std::weak_ptr<Window::LifetimeState> lifetime;
+
+  // The same window with the same token.
+  bool is(HWND other, const std::weak_ptr<Window::LifetimeState>& token) const {
+    return window == other && !lifetime.owner_before(token) && !token.owner_before(lifetime);
+  }
+  // No handle, an expired token, or not a window any more.
+  bool gone() const { return window == nullptr || lifetime.expired() || !IsWindow(window); }
+  void wake() const { wake_image_window(window, lifetime); }
+};
+
 }  // namespace mui

@@ -1,56 +1,18 @@
 #pragma once
-// Helpers of the image tests: picture files made at test time with the
-// imaging component (PNG and JPEG), a scratch folder, and pumping a thread's
-// messages until a condition holds.
+// Helpers of the image tests: picture and text files, a scratch folder, and
+// pumping a thread's messages until a condition holds.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <wincodec.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/picture_files.h"
+
 namespace images_test {
 
-// A w x h picture: the left half `left`, the right half `right` (0xAARRGGBB),
-// written with the container's encoder (GUID_ContainerFormatPng or Jpeg).
-inline bool write_picture(const std::wstring& path, UINT w, UINT h, uint32_t left, uint32_t right,
-                          const GUID& container) {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  IWICImagingFactory* wic = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                              reinterpret_cast<void**>(&wic)))) {
-    return false;
-  }
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-  for (UINT y = 0; y < h; ++y)
-    for (UINT x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = x < w / 2 ? left : right;
-  IWICBitmap* bitmap = nullptr;
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frame = nullptr;
-  bool ok = SUCCEEDED(wic->CreateBitmapFromMemory(w, h, GUID_WICPixelFormat32bppBGRA, w * 4,
-                                                  static_cast<UINT>(pixels.size() * 4),
-                                                  reinterpret_cast<BYTE*>(pixels.data()), &bitmap)) &&
-            SUCCEEDED(wic->CreateStream(&stream)) &&
-            SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-            SUCCEEDED(wic->CreateEncoder(container, nullptr, &encoder)) &&
-            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-            SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
-            SUCCEEDED(frame->SetSize(w, h));
-  if (ok) {
-    WICPixelFormatGUID format = container == GUID_ContainerFormatJpeg ? GUID_WICPixelFormat24bppBGR
-                                                                      : GUID_WICPixelFormat32bppBGRA;
-    ok = SUCCEEDED(frame->SetPixelFormat(&format)) && SUCCEEDED(frame->WriteSource(bitmap, nullptr)) &&
-         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  }
-  if (frame) frame->Release();
-  if (encoder) encoder->Release();
-  if (stream) stream->Release();
-  if (bitmap) bitmap->Release();
-  wic->Release();
-  return ok;
-}
+using picture_files::write_picture;
 
 inline bool write_text_file(const std::wstring& path, const std::string& text) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

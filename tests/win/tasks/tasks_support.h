@@ -12,25 +12,12 @@
 #include <vector>
 
 #include "tests/support/loopback/loopback.h"
+#include "tests/win/loop/script_calls.h"
 
 namespace tasks_test {
 
-inline HMODULE library() {
-  static HMODULE module = LoadLibraryW(L"KIV.dll");
-  return module;
-}
-
-template <class Result = int, class... Args>
-Result call(const char* name, Args... args) {
-  FARPROC address = GetProcAddress(library(), name);
-  if (address == nullptr) {
-    ADD_FAILURE() << "KIV.dll does not export " << name;
-    return Result();
-  }
-  return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
-}
-
-inline int last_error() { return call<int>("_UI_GetLastError"); }
+using script::call;
+using script::last_error;
 
 // The task's result text as _UI_AsyncResult gives it (empty when unknown).
 inline std::wstring result_of(int id) {
