@@ -73,13 +73,10 @@ std::vector<uint8_t> utf8_of(const std::wstring& text) {
   return bytes;
 }
 
-// The platform lacking SVG documents is worth one line per process, not one
-// per element or paint.
+// One line for each picture that fails this way (the failure is remembered
+// until the source changes, so later paints add nothing).
 void note_svg_unavailable() {
-  static std::atomic<bool> noted{false};
-  if (!noted.exchange(true)) {
-    log_printf(kLogError, L"SVG images cannot be drawn: the graphics system offers no SVG documents");
-  }
+  log_printf(kLogError, L"SVG images cannot be drawn: the graphics system offers no SVG documents");
 }
 
 }  // namespace

@@ -275,7 +275,7 @@ TEST(ImageExports, AddressesLoadFromTheNetworkOnceForAllWindows) {
   EXPECT_EQ(call<int>("_UI_AvatarGetLoadState", first.get(), avatar), kFailed);
 }
 
-TEST(ImageExports, SvgWithoutPlatformSupportFailsWithOneLogLine) {
+TEST(ImageExports, SvgWithoutPlatformSupportFailsWithOneLogLineEach) {
   ShownWindow w;
   const std::wstring svg = scratch_file(L"shape.svg");
   const std::wstring log = scratch_file(L"svg.log");
@@ -292,7 +292,8 @@ TEST(ImageExports, SvgWithoutPlatformSupportFailsWithOneLogLine) {
   if (state_a == kLoaded) GTEST_SKIP() << "this system draws SVG documents";
   EXPECT_EQ(state_a, kFailed);
   EXPECT_EQ(state_b, kFailed);
-  EXPECT_EQ(images_test::count_lines_containing(text, "SVG images cannot be drawn"), 1) << text;
+  // One line for each of the two pictures, however often they were painted.
+  EXPECT_EQ(images_test::count_lines_containing(text, "SVG images cannot be drawn"), 2) << text;
 }
 
 }  // namespace
