@@ -145,28 +145,27 @@ void bench_hash(HWND window) {
 constexpr int kRequests = 100;
 const wchar_t kMegabytePath[] = L"/bytes?n=1048576&fill=61";
 
-double bare_gets(int port) {
+// One GET of the megabyte with bare synchronous WinHTTP calls; its seconds.
+double bare_get(int port) {
   const double start = now_seconds();
-  for (int i = 0; i < kRequests; ++i) {
-    std::vector<uint8_t> body;
-    HINTERNET session = WinHttpOpen(L"bench", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
-    HINTERNET connection = WinHttpConnect(session, L"127.0.0.1", static_cast<INTERNET_PORT>(port), 0);
-    HINTERNET request = WinHttpOpenRequest(connection, L"GET", kMegabytePath, nullptr, nullptr, nullptr, 0);
-    if (WinHttpSendRequest(request, nullptr, 0, nullptr, 0, 0, 0) && WinHttpReceiveResponse(request, nullptr)) {
-      DWORD available = 0;
-      while (WinHttpQueryDataAvailable(request, &available) && available > 0) {
-        const std::size_t before = body.size();
-        body.resize(before + available);
-        DWORD read = 0;
-        if (!WinHttpReadData(request, body.data() + before, available, &read) || read == 0) break;
-        body.resize(before + read);
-      }
+  std::vector<uint8_t> body;
+  HINTERNET session = WinHttpOpen(L"bench", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
+  HINTERNET connection = WinHttpConnect(session, L"127.0.0.1", static_cast<INTERNET_PORT>(port), 0);
+  HINTERNET request = WinHttpOpenRequest(connection, L"GET", kMegabytePath, nullptr, nullptr, nullptr, 0);
+  if (WinHttpSendRequest(request, nullptr, 0, nullptr, 0, 0, 0) && WinHttpReceiveResponse(request, nullptr)) {
+    DWORD available = 0;
+    while (WinHttpQueryDataAvailable(request, &available) && available > 0) {
+      const std::size_t before = body.size();
+      body.resize(before + available);
+      DWORD read = 0;
+      if (!WinHttpReadData(request, body.data() + before, available, &read) || read == 0) break;
+      body.resize(before + read);
     }
-    if (body.size() != 1048576) std::printf("bare GET: %zu bytes\n", body.size());
-    WinHttpCloseHandle(request);
-    WinHttpCloseHandle(connection);
-    WinHttpCloseHandle(session);
   }
+  if (body.size() != 1048576) std::printf("bare GET: %zu bytes\n", body.size());
+  WinHttpCloseHandle(request);
+  WinHttpCloseHandle(connection);
+  WinHttpCloseHandle(session);
   return now_seconds() - start;
 }
 
@@ -176,18 +175,23 @@ void bench_http(HWND window) {
     return;
   }
   const std::wstring url = loopback::http_url(kMegabytePath);
+  // Library and bare GETs take turns, so that both meet the same load.
   std::vector<double> library, bare;
   for (int round = 0; round < kRounds; ++round) {
-    const double start = now_seconds();
+    double library_total = 0.0;
+    double bare_total = 0.0;
     for (int i = 0; i < kRequests; ++i) {
+      const double start = now_seconds();
       const int status = run_task([&] {
         return call<int>("_UI_HttpGetAsync", window, url.c_str(), 0, static_cast<void(__stdcall*)(int, int)>(&on_done),
                          0);
       });
+      library_total += now_seconds() - start;
       if (status != 1) std::printf("GET: status %d\n", status);
+      bare_total += bare_get(loopback::ports().http);
     }
-    library.push_back(now_seconds() - start);
-    bare.push_back(bare_gets(loopback::ports().http));
+    library.push_back(library_total);
+    bare.push_back(bare_total);
   }
   report("100 GETs of 1 MiB, one at a time", median(library), median(bare), "bare WinHTTP");
 }
