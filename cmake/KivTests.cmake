@@ -8,7 +8,25 @@ if(WIN32)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 1800)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
   set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};WINEDEBUG=-all")
+  # The loopback HTTP and HTTPS server of the network tests; programs that use
+  # it find its ports through KIV_LOOPBACK_DIR.
+  set(KIV_LOOPBACK_DIR ${CMAKE_BINARY_DIR}/loopback)
+  add_test(NAME loopback.start COMMAND ${PROJECT_SOURCE_DIR}/cmake/loopback-fixture.sh start ${KIV_LOOPBACK_DIR})
+  add_test(NAME loopback.stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/loopback-fixture.sh stop ${KIV_LOOPBACK_DIR})
+  set_tests_properties(loopback.start PROPERTIES FIXTURES_SETUP loopback TIMEOUT 120)
+  set_tests_properties(loopback.stop PROPERTIES FIXTURES_CLEANUP loopback)
 endif()
+
+# kiv_use_loopback_server(<test>...): the Windows test programs that talk to
+# the loopback server.
+function(kiv_use_loopback_server)
+  foreach(t IN LISTS ARGN)
+    if(TEST ${t})
+      set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "wine;loopback"
+        ENVIRONMENT "${KIV_TEST_ENVIRONMENT};KIV_LOOPBACK_DIR=${KIV_LOOPBACK_DIR}")
+    endif()
+  endforeach()
+endfunction()
 
 # kiv_add_test_program(<name> SOURCES ... LIBS ...): one GoogleTest program.
 # Natively every test case is a CTest test of its own. Under Windows each program

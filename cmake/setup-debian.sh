@@ -12,6 +12,8 @@ packages=(
   wine wine32 wine64 xvfb xauth x11-utils imagemagick qemu-user-static
   googletest libgtest-dev libbenchmark-dev rapidjson-dev
   fonts-dejavu-core fonts-wqy-microhei
+  # The loopback HTTP and HTTPS server of the network tests and its certificate.
+  python3 openssl
   # Direct3D under Wine draws through OpenGL: the 32-bit Mesa drivers.
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
 )

@@ -52,6 +52,14 @@ start)
     setsid -w "$KIV_WINE" reg add "$aedebug" /v Debugger /t REG_SZ /d "" /f $view </dev/null >/dev/null 2>&1
     setsid -w "$KIV_WINE" reg add "$aedebug" /v Auto /t REG_SZ /d 0 /f $view </dev/null >/dev/null 2>&1
   done
+  # Direct connections, no proxy auto-detection: a fresh prefix detects by
+  # default, and the lookups it makes stall every HTTP request the tests send
+  # to the loopback server. The value is the system's connection-settings
+  # record: version 0x46, a counter, the flags (1 = direct) and empty proxy,
+  # bypass and script texts.
+  settings='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections'
+  setsid -w "$KIV_WINE" reg add "$settings" /v DefaultConnectionSettings /t REG_BINARY \
+    /d 46000000000000000100000000000000000000000000000000000000 /f </dev/null >/dev/null 2>&1
   echo "wine ready: prefix $WINEPREFIX display $DISPLAY"
   ;;
 stop)

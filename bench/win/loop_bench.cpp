@@ -15,35 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/win/dll_bench.h"
+
 namespace {
 
-HMODULE g_library = nullptr;
-
-template <class Result = int, class... Args>
-Result call(const char* name, Args... args) {
-  FARPROC address = GetProcAddress(g_library, name);
-  if (address == nullptr) {
-    std::fprintf(stderr, "KIV.dll does not export %s\n", name);
-    ExitProcess(2);
-  }
-  return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
-}
-
-double now_seconds() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using dll_bench::call;
+using dll_bench::median;
+using dll_bench::now_seconds;
 
 constexpr int kRounds = 5;
 // Below the system's limit of posted messages per queue (10,000).
@@ -180,11 +158,6 @@ void loop_overhead() {
 }  // namespace
 
 int main() {
-  g_library = LoadLibraryW(L"KIV.dll");
-  if (g_library == nullptr) {
-    std::fprintf(stderr, "KIV.dll did not load\n");
-    return 2;
-  }
   // A window keeps the loop from ending on its own while the task rounds run.
   HWND keeper = call<HWND>("_UI_WindowCreateEx", L"keeper", -1, -1, 200, 100, 0x0080 | 0x0010 | 0x1000);
   if (keeper == nullptr) {

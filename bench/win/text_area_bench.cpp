@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "bench/win/bench_timing.h"
+#include "bench/win/dll_bench.h"
 
 namespace {
 
 using bench::drain;
+using dll_bench::call;
 
 constexpr int kWindowW = 900;
 constexpr int kWindowH = 700;
@@ -32,21 +34,6 @@ constexpr int kAreaY = 20;
 constexpr int kAreaW = 860;
 constexpr int kAreaH = 660;
 constexpr int kAppendedLines = 10000;
-
-HMODULE library() {
-  static HMODULE module = LoadLibraryW(L"KIV.dll");
-  return module;
-}
-
-template <class Result = int, class... Args>
-Result call(const char* name, Args... args) {
-  FARPROC address = GetProcAddress(library(), name);
-  if (address == nullptr) {
-    std::fprintf(stderr, "KIV.dll does not export %s\n", name);
-    std::exit(2);
-  }
-  return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
-}
 
 double now_ms() { return bench::now().wall_ms; }
 
@@ -208,10 +195,7 @@ void print_row(const char* what, const Result& library, const Result& edit) {
 
 int main(int argc, char** argv) {
   const int keystrokes = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-  if (library() == nullptr) {
-    std::fprintf(stderr, "KIV.dll did not load\n");
-    return 2;
-  }
+  dll_bench::library();  // ends the program when KIV.dll does not load
   const Result small_library = library_keystrokes(1000, keystrokes);
   const Result small_edit = edit_keystrokes(1000, keystrokes);
   const Result big_library = library_keystrokes(20000, keystrokes);

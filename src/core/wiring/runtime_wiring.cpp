@@ -20,8 +20,10 @@ void wire_runtime() {
     install_render_hooks();
     install_notifications();
     install_text_editors();
-    // The background services, image loading, media, UI Automation, the text
-    // editors, notifications and web views install their hooks here too.
+    install_background_tasks();
+    install_image_services();
+    // Media, UI Automation, notifications and web views install their hooks
+    // here too.
   });
 }
 

@@ -24,5 +24,7 @@ void install_render_hooks();
 void install_task_window_hook();
 void install_system_sources();
 void install_notifications();
+void install_background_tasks();  // src/services/tasks
+void install_image_services();    // src/services/images
 
 }  // namespace mui

@@ -71,6 +71,8 @@ inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/spinner.inc"
 #include "tests/support/harness/signatures/divider.inc"
 #include "tests/support/harness/signatures/textedit.inc"
+#include "tests/support/harness/signatures/image.inc"
+#include "tests/support/harness/signatures/tasks.inc"
 };
 
 }  // namespace harness

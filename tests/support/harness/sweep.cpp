@@ -17,6 +17,7 @@ int __stdcall callback1(uint32_t) { return 1; }
 int __stdcall callback2(uint32_t, uint32_t) { return 1; }
 int __stdcall callback3(uint32_t, uint32_t, uint32_t) { return 1; }
 int __stdcall callback4(uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
+int __stdcall callback5(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
 
 const void* harmless_callback(std::size_t slots) {
   switch (slots) {
@@ -24,7 +25,8 @@ const void* harmless_callback(std::size_t slots) {
     case 1: return reinterpret_cast<const void*>(&callback1);
     case 2: return reinterpret_cast<const void*>(&callback2);
     case 3: return reinterpret_cast<const void*>(&callback3);
-    default: return reinterpret_cast<const void*>(&callback4);
+    case 4: return reinterpret_cast<const void*>(&callback4);
+    default: return reinterpret_cast<const void*>(&callback5);
   }
 }
 

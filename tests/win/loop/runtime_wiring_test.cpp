@@ -15,9 +15,6 @@ TEST(RuntimeWiring, EveryHookIsInstalledButThoseOfServicesNotBuiltYet) {
   // Services that are not part of the library yet; each one leaves this list
   // when it is built and wired.
   const std::vector<std::string> not_built = {
-      "ServiceHooks.cancel_all_tasks",      "ServiceHooks.cancel_window_tasks",
-      "ServiceHooks.deliver_task_progress", "ServiceHooks.deliver_task_done",
-      "ServiceHooks.stop_image_decoder",    "ServiceHooks.stop_network_image_workers",
       "ServiceHooks.drop_media_events",     "ServiceHooks.begin_media_drain",
       "ServiceHooks.pop_media_event",       "ServiceHooks.end_media_drain",
       "ServiceHooks.answer_get_object",     "ServiceHooks.run_uia_call",

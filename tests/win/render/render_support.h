@@ -23,6 +23,7 @@
 #include "src/core/window/window.h"
 #include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window_proc.h"
+#include "tests/support/picture_files.h"
 
 namespace render_test {
 
@@ -83,34 +84,13 @@ inline Image capture(mui::Window& window) { return read_back(window.render.devic
 // Writes the image as a PNG into a folder beside the test program
 // (render_png/ unless another is named).
 inline void save_png(const Image& image, const std::wstring& name, const std::wstring& folder = L"render_png") {
-  if (image.empty() || mui::wic_factory() == nullptr) return;
+  if (image.empty()) return;
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring path = folder + L"\\" + name + L".png";
-  IWICImagingFactory* wic = mui::wic_factory();
-  IWICBitmap* bitmap = nullptr;
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frame = nullptr;
-  std::vector<uint32_t> pixels = image.pixels;
-  bool ok = SUCCEEDED(wic->CreateBitmapFromMemory(image.width, image.height, GUID_WICPixelFormat32bppPBGRA,
-                                                  image.width * 4, static_cast<UINT>(pixels.size() * 4),
-                                                  reinterpret_cast<BYTE*>(pixels.data()), &bitmap)) &&
-            SUCCEEDED(wic->CreateStream(&stream)) &&
-            SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-            SUCCEEDED(wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-            SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
-            SUCCEEDED(frame->SetSize(image.width, image.height));
-  if (ok) {
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-    ok = SUCCEEDED(frame->SetPixelFormat(&format)) && SUCCEEDED(frame->WriteSource(bitmap, nullptr)) &&
-         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  if (!picture_files::write_pixels(folder + L"\\" + name + L".png", image.width, image.height, image.pixels,
+                                   GUID_WICPixelFormat32bppPBGRA, GUID_ContainerFormatPng,
+                                   GUID_WICPixelFormat32bppBGRA)) {
+    ADD_FAILURE() << "could not write the PNG";
   }
-  if (frame) frame->Release();
-  if (encoder) encoder->Release();
-  if (stream) stream->Release();
-  if (bitmap) bitmap->Release();
-  if (!ok) ADD_FAILURE() << "could not write the PNG";
 }
 
 // A library window driven by the tests, torn down at the end of the scope.

@@ -1,18 +1,8 @@
-// After the last test the library is shut down, as a script ends: windows,
-// graphics devices and factories are released while the program still runs,
-// not left to the process exit, where the emulated graphics stack may trip
-// over objects that are still alive.
-#include <gtest/gtest.h>
-
-#include "tests/support/harness/caller.h"
+// The runtime is shut down after the last test (see shutdown_at_exit.h).
+#include "tests/support/shutdown_at_exit.h"
 
 namespace {
 
-class ShutDownAfterTheLastTest : public testing::Environment {
- public:
-  void TearDown() override { EXPECT_EQ(harness::call("_UI_Shutdown", {}), 1); }
-};
-
-testing::Environment* const shut_down = testing::AddGlobalTestEnvironment(new ShutDownAfterTheLastTest);
+testing::Environment* const shut_down = testing::AddGlobalTestEnvironment(new test_support::ShutDownAfterTheLastTest);
 
 }  // namespace

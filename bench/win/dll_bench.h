@@ -1,0 +1,51 @@
+#pragma once
+// What the timing programs under Wine share: KIV.dll called by export name as
+// a script calls it, a high-resolution clock and the median of rounds.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace dll_bench {
+
+// KIV.dll, loaded on first use; the program ends when it does not load.
+inline HMODULE library() {
+  static HMODULE module = [] {
+    HMODULE loaded = LoadLibraryW(L"KIV.dll");
+    if (loaded == nullptr) {
+      std::fprintf(stderr, "KIV.dll did not load\n");
+      ExitProcess(1);
+    }
+    return loaded;
+  }();
+  return module;
+}
+
+template <class Result = int, class... Args>
+Result call(const char* name, Args... args) {
+  FARPROC address = GetProcAddress(library(), name);
+  if (address == nullptr) {
+    std::fprintf(stderr, "KIV.dll does not export %s\n", name);
+    ExitProcess(2);
+  }
+  return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
+}
+
+inline double now_seconds() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / frequency;
+}
+
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace dll_bench

@@ -1,0 +1,299 @@
+// Image, avatar and SVG exports through KIV.dll as a script calls them, and
+// pictures loading in shown windows: files decoded by the imaging component,
+// addresses fetched from the loopback server, failures, and one request for
+// an address that two windows show.
+#include <functional>
+#include <string>
+
+#include "tests/support/loopback/loopback.h"
+#include "tests/win/images/images_support.h"
+#include "tests/win/loop/script_calls.h"
+
+namespace {
+
+using images_test::scratch_file;
+using script::call;
+using script::last_error;
+
+constexpr int kLoading = 1;
+constexpr int kLoaded = 2;
+constexpr int kFailed = 3;
+
+// A shown window for one test, closed at its end.
+class ShownWindow {
+ public:
+  explicit ShownWindow(int w = 400, int h = 300) {
+    handle_ = script::create_window(script::kPlainWindow, w, h);
+    call<int>("_UI_WindowShow", handle_);
+  }
+  ~ShownWindow() {
+    if (IsWindow(handle_)) call<int>("_UI_WindowClose", handle_);
+    script::settle();
+  }
+  HWND get() const { return handle_; }
+
+ private:
+  HWND handle_ = nullptr;
+};
+
+int load_state(HWND window, int id) { return call<int>("_UI_ImageGetLoadState", window, id); }
+
+// Pumps the library's loop until the element leaves the loading state.
+int wait_settled(HWND window, int id, DWORD timeout_ms = 10000) {
+  const uint64_t end = GetTickCount64() + timeout_ms;
+  while (load_state(window, id) == kLoading && GetTickCount64() < end) {
+    if (call<int>("_UI_PumpOnce") <= 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return load_state(window, id);
+}
+
+void pump_for(DWORD ms) {
+  const uint64_t end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    if (call<int>("_UI_PumpOnce") <= 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+}
+
+std::wstring text_of(const char* getter, HWND window, int id) {
+  wchar_t buffer[256] = {};
+  call<int>(getter, window, id, buffer, 256);
+  return buffer;
+}
+
+TEST(ImageExports, CreatorsCheckTheirArguments) {
+  ShownWindow w;
+  const std::wstring long_address = L"http://h/" + std::wstring(4096 - 9 + 1, L'a');
+  const std::wstring longest_address = long_address.substr(0, 4096);
+  const std::wstring long_source(32768, L'a');
+  struct Case {
+    const char* name;
+    const wchar_t* source;
+    int width, height;
+    int code;
+    int expected_w, expected_h;
+  };
+  const Case cases[] = {
+      {"NULL source", nullptr, 10, 10, 4, 0, 0},
+      {"empty source, no size: 120 x 120", L"", 0, 0, 0, 120, 120},
+      {"no width takes the height", L"", 0, 64, 0, 64, 64},
+      {"no height takes the width", L"", 50, 0, 0, 50, 50},
+      {"source of 32,768 units", long_source.c_str(), 10, 10, 9, 0, 0},
+      {"address of 4,097 units", long_address.c_str(), 10, 10, 9, 0, 0},
+      {"address of 4,096 units", longest_address.c_str(), 10, 10, 0, 10, 10},
+      {"negative width", L"", -1, 10, 7, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int id = call<int>("_UI_Image", w.get(), 0, c.source, 0, 0, c.width, c.height);
+    EXPECT_EQ(last_error(), c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(id, 0);
+      continue;
+    }
+    ASSERT_GT(id, 0);
+    int x = -1, y = -1, width = -1, height = -1;
+    ASSERT_EQ(call<int>("_UI_GetBounds", w.get(), id, &x, &y, &width, &height), 1);
+    EXPECT_EQ(width, c.expected_w);
+    EXPECT_EQ(height, c.expected_h);
+  }
+  EXPECT_EQ(call<int>("_UI_ImageGetSourceType", w.get(), call<int>("_UI_Image", w.get(), 0, longest_address.c_str(),
+                                                                        0, 0, 10, 10)),
+            2);
+  // An avatar's bad size wins over a bad name.
+  EXPECT_EQ(call<int>("_UI_Avatar", w.get(), 0, static_cast<const wchar_t*>(nullptr), L"", 0, 0, -1), 0);
+  EXPECT_EQ(last_error(), 7);
+  EXPECT_EQ(call<int>("_UI_Avatar", w.get(), 0, static_cast<const wchar_t*>(nullptr), L"", 0, 0, 40), 0);
+  EXPECT_EQ(last_error(), 4);
+  const int avatar = call<int>("_UI_Avatar", w.get(), 0, L"Zoë", L"", 0, 0, 0);
+  ASSERT_GT(avatar, 0);
+  EXPECT_EQ(text_of("_UI_AvatarGetFallback", w.get(), avatar), L"Zoë");
+  // Images hold no children.
+  const int image = call<int>("_UI_Image", w.get(), 0, L"", 0, 0, 10, 10);
+  EXPECT_EQ(call<int>("_UI_Image", w.get(), image, L"", 0, 0, 10, 10), 0);
+  EXPECT_EQ(last_error(), 5);
+}
+
+TEST(ImageExports, SettersGettersAndClassChecks) {
+  ShownWindow w;
+  const int image = call<int>("_UI_Image", w.get(), 0, L"", 0, 0, 50, 50);
+  const int avatar = call<int>("_UI_Avatar", w.get(), 0, L"Ann", L"", 60, 0, 40);
+  ASSERT_GT(image, 0);
+  ASSERT_GT(avatar, 0);
+  struct Case {
+    const char* name;
+    std::function<int()> run;
+    int result;
+    int code;
+  };
+  const HWND h = w.get();
+  const Case cases[] = {
+      {"flags 4", [&] { return call<int>("_UI_ImageSetNetworkFlags", h, image, 4); }, 0, 4},
+      {"flags -1", [&] { return call<int>("_UI_ImageSetNetworkFlags", h, image, -1); }, 0, 4},
+      {"fit 3", [&] { return call<int>("_UI_ImageSetFit", h, image, 3); }, 0, 7},
+      {"radius -1", [&] { return call<int>("_UI_ImageSetRadius", h, image, -1); }, 0, 7},
+      {"avatar setter on an image", [&] { return call<int>("_UI_AvatarSetImage", h, image, L""); }, 0, 5},
+      {"avatar getter on an image", [&] { return call<int>("_UI_AvatarGetLoadState", h, image); }, -1, 5},
+      {"image setter on an avatar", [&] { return call<int>("_UI_ImageSetSource", h, avatar, L"x.png"); }, 1, 0},
+      {"NULL source", [&] { return call<int>("_UI_ImageSetSource", h, image, static_cast<const wchar_t*>(nullptr)); },
+       0, 4},
+      {"SVG file not ending in .svg", [&] { return call<int>("_UI_SvgSetFile", h, image, L"a.png"); }, 0, 4},
+      {"SVG file, empty", [&] { return call<int>("_UI_SvgSetFile", h, image, L""); }, 0, 4},
+      {"SVG file with a query", [&] { return call<int>("_UI_SvgSetFile", h, image, L"a.SVG?v=2"); }, 1, 0},
+      {"pixel size without an output", [&] {
+         return call<int>("_UI_ImageGetPixelSize", h, image, static_cast<int*>(nullptr), static_cast<int*>(nullptr));
+       }, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.run(), c.result);
+    EXPECT_EQ(last_error(), c.code);
+  }
+  EXPECT_EQ(call<int>("_UI_ImageSetNetworkFlags", w.get(), image, 3), 1);
+  EXPECT_EQ(call<int>("_UI_ImageGetNetworkFlags", w.get(), image), 3);
+  EXPECT_EQ(call<int>("_UI_ImageSetFit", w.get(), image, 2), 1);
+  EXPECT_EQ(call<int>("_UI_ImageGetFit", w.get(), image), 2);
+  EXPECT_EQ(call<int>("_UI_ImageSetRadius", w.get(), image, 12), 1);
+  EXPECT_EQ(call<int>("_UI_ImageGetRadius", w.get(), image), 12);
+
+  // Markup is the source while it is set; the avatar never reports it.
+  EXPECT_EQ(call<int>("_UI_SvgSetMarkup", w.get(), avatar, L"<svg/>"), 1);
+  EXPECT_EQ(text_of("_UI_ImageGetSource", w.get(), avatar), L"<svg/>");
+  EXPECT_EQ(text_of("_UI_AvatarGetImage", w.get(), avatar), L"");
+  EXPECT_EQ(call<int>("_UI_ImageGetSourceType", w.get(), avatar), 3);
+  const std::wstring markup(1048576, L' ');
+  EXPECT_EQ(call<int>("_UI_SvgSetMarkup", w.get(), image, markup.c_str()), 1);
+  EXPECT_EQ(call<int>("_UI_SvgSetMarkup", w.get(), image, (markup + L" ").c_str()), 0);
+  EXPECT_EQ(last_error(), 9);
+  EXPECT_EQ(call<int>("_UI_SvgSetMarkup", w.get(), image, L""), 1);
+  EXPECT_EQ(call<int>("_UI_ImageGetSourceType", w.get(), image), 0);
+  EXPECT_EQ(load_state(w.get(), image), 0);
+}
+
+TEST(ImageExports, RadiusIsKeptInLogicalPixelsAcrossScales) {
+  ShownWindow w(400, 300);
+  const int image = call<int>("_UI_Image", w.get(), 0, L"", 0, 0, 50, 50);
+  RECT outer{};
+  GetWindowRect(w.get(), &outer);
+  RECT suggested{outer.left, outer.top, outer.left + 600, outer.top + 450};
+  SendMessageW(w.get(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_EQ(call<float>("_UI_GetDpiScale", w.get()), 1.5f);
+  EXPECT_EQ(call<int>("_UI_ImageSetRadius", w.get(), image, 10), 1);
+  EXPECT_EQ(call<int>("_UI_ImageGetRadius", w.get(), image), 10);
+}
+
+TEST(ImageExports, FilesLoadAtTheFirstPaintsAndReportTheirNaturalSize) {
+  ShownWindow w;
+  const std::wstring png = scratch_file(L"wide.png");
+  const std::wstring jpeg = scratch_file(L"photo.jpg");
+  ASSERT_TRUE(images_test::write_picture(png, 300, 200, 0xFFE04040, 0xFF4040E0, GUID_ContainerFormatPng));
+  ASSERT_TRUE(images_test::write_picture(jpeg, 64, 48, 0xFF20A020, 0xFF202020, GUID_ContainerFormatJpeg));
+  struct Case {
+    const char* name;
+    std::wstring source;
+    int state;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"PNG larger than its box", png, kLoaded, 300, 200},
+      {"JPEG", jpeg, kLoaded, 64, 48},
+      {"missing file", scratch_file(L"missing.png"), kFailed, 0, 0},
+      {"not a picture", scratch_file(L"not-a-picture.png"), kFailed, 0, 0},
+  };
+  images_test::write_text_file(scratch_file(L"not-a-picture.png"), "hello");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int id = call<int>("_UI_Image", w.get(), 0, L"", 10, 10, 100, 100);
+    ASSERT_EQ(call<int>("_UI_ImageSetSource", w.get(), id, c.source.c_str()), 1);
+    int width = -1, height = -1;
+    // Before the first paint nothing is known yet.
+    EXPECT_EQ(call<int>("_UI_ImageGetPixelSize", w.get(), id, &width, &height), 0);
+    EXPECT_EQ(last_error(), 8);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(load_state(w.get(), id), kLoading);
+    EXPECT_EQ(wait_settled(w.get(), id), c.state);
+    EXPECT_EQ(call<int>("_UI_ImageGetPixelSize", w.get(), id, &width, &height), c.state == kLoaded ? 1 : 0);
+    EXPECT_EQ(last_error(), c.state == kLoaded ? 0 : 10);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    call<int>("_UI_Destroy", w.get(), id);
+  }
+}
+
+TEST(ImageExports, NetworkFlagsReloadOnlyWhenTheyChange) {
+  ShownWindow w;
+  const std::wstring png = scratch_file(L"flags.png");
+  ASSERT_TRUE(images_test::write_picture(png, 20, 20, 0xFF000000, 0xFFFFFFFF, GUID_ContainerFormatPng));
+  const int id = call<int>("_UI_Image", w.get(), 0, png.c_str(), 0, 0, 40, 40);
+  ASSERT_EQ(wait_settled(w.get(), id), kLoaded);
+  EXPECT_EQ(call<int>("_UI_ImageSetNetworkFlags", w.get(), id, 0), 1);
+  EXPECT_EQ(load_state(w.get(), id), kLoaded) << "an unchanged value reloads nothing";
+  EXPECT_EQ(call<int>("_UI_ImageSetNetworkFlags", w.get(), id, 1), 1);
+  EXPECT_EQ(load_state(w.get(), id), kLoading);
+  EXPECT_EQ(wait_settled(w.get(), id), kLoaded);
+}
+
+TEST(ImageExports, AnElementWithoutWidthNeverStartsLoading) {
+  ShownWindow w;
+  const std::wstring png = scratch_file(L"zero.png");
+  ASSERT_TRUE(images_test::write_picture(png, 20, 20, 0xFF000000, 0xFFFFFFFF, GUID_ContainerFormatPng));
+  const int id = call<int>("_UI_Image", w.get(), 0, png.c_str(), 0, 0, 40, 40);
+  // Placed at the right edge, its width of 0 fills nothing.
+  ASSERT_EQ(call<int>("_UI_SetBounds", w.get(), id, 400, 0, 0, 40), 1);
+  pump_for(500);
+  EXPECT_EQ(load_state(w.get(), id), kLoading);
+}
+
+TEST(ImageExports, AddressesLoadFromTheNetworkOnceForAllWindows) {
+  if (!loopback::available()) GTEST_SKIP() << "the loopback server is not running";
+  const std::wstring path = loopback::unique_path(L"/png?w=40&h=30&rgba=30c060ff");
+  const std::wstring address = loopback::http_url(path);
+  ShownWindow first;
+  ShownWindow second;
+  const int a = call<int>("_UI_Image", first.get(), 0, address.c_str(), 0, 0, 80, 80);
+  const int b = call<int>("_UI_Image", second.get(), 0, address.c_str(), 0, 0, 60, 60);
+  EXPECT_EQ(call<int>("_UI_ImageGetSourceType", first.get(), a), 2);
+  EXPECT_EQ(wait_settled(first.get(), a), kLoaded);
+  EXPECT_EQ(wait_settled(second.get(), b), kLoaded);
+  int width = 0, height = 0;
+  EXPECT_EQ(call<int>("_UI_ImageGetPixelSize", second.get(), b, &width, &height), 1);
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 30);
+  EXPECT_EQ(loopback::hits(path), 1) << "both windows share one download";
+
+  // A failure is remembered: 404 fails, and so does the same address again.
+  const std::wstring missing = loopback::http_url(loopback::unique_path(L"/status/404"));
+  const int c = call<int>("_UI_Image", first.get(), 0, missing.c_str(), 100, 0, 50, 50);
+  EXPECT_EQ(wait_settled(first.get(), c), kFailed);
+  EXPECT_EQ(call<int>("_UI_ImageGetPixelSize", first.get(), c, &width, &height), 0);
+  EXPECT_EQ(last_error(), 10);
+  const int d = call<int>("_UI_Image", second.get(), 0, missing.c_str(), 100, 0, 50, 50);
+  EXPECT_EQ(wait_settled(second.get(), d), kFailed);
+
+  // An avatar whose picture failed still reports the failure.
+  const int avatar = call<int>("_UI_Avatar", first.get(), 0, L"Bo", missing.c_str(), 0, 100, 40);
+  EXPECT_EQ(wait_settled(first.get(), avatar), kFailed);
+  EXPECT_EQ(call<int>("_UI_AvatarGetLoadState", first.get(), avatar), kFailed);
+}
+
+TEST(ImageExports, SvgWithoutPlatformSupportFailsWithOneLogLineEach) {
+  ShownWindow w;
+  const std::wstring svg = scratch_file(L"shape.svg");
+  const std::wstring log = scratch_file(L"svg.log");
+  ASSERT_TRUE(images_test::write_text_file(svg, "<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='4'/></svg>"));
+  ASSERT_EQ(call<int>("_UI_EnableLog", log.c_str()), 1);
+  const int a = call<int>("_UI_Image", w.get(), 0, L"", 0, 0, 60, 60);
+  const int b = call<int>("_UI_Image", w.get(), 0, L"", 70, 0, 60, 60);
+  ASSERT_EQ(call<int>("_UI_SvgSetFile", w.get(), a, svg.c_str()), 1);
+  ASSERT_EQ(call<int>("_UI_SvgSetMarkup", w.get(), b, L"<svg/>"), 1);
+  const int state_a = wait_settled(w.get(), a);
+  const int state_b = wait_settled(w.get(), b);
+  call<int>("_UI_EnableLog", static_cast<const wchar_t*>(nullptr));
+  const std::string text = images_test::read_text_file(log);
+  if (state_a == kLoaded) GTEST_SKIP() << "this system draws SVG documents";
+  EXPECT_EQ(state_a, kFailed);
+  EXPECT_EQ(state_b, kFailed);
+  // One line for each of the two pictures, however often they were painted.
+  EXPECT_EQ(images_test::count_lines_containing(text, "SVG images cannot be drawn"), 2) << text;
+}
+
+}  // namespace
