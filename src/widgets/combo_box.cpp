@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "src/core/element/text_measurer.h"
@@ -86,11 +87,30 @@ void ComboBox::WidestItem::store(uint64_t items_revision, const Theme& theme, fl
   valid = true;
 }
 
+float widest_text_width(const std::vector<std::wstring>& texts, const std::function<float(const std::wstring&)>& measure) {
+  constexpr std::size_t kBatchTexts = 256;
+  constexpr std::size_t kBatchUnits = 16384;
+  float widest = 0.0f;
+  std::wstring batch;
+  std::size_t in_batch = 0;
+  for (const std::wstring& text : texts) {
+    if (in_batch > 0 && (in_batch == kBatchTexts || batch.size() + text.size() >= kBatchUnits)) {
+      widest = std::max(widest, measure(batch));
+      batch.clear();
+      in_batch = 0;
+    }
+    if (in_batch > 0) batch += L'\n';
+    batch += text;
+    ++in_batch;
+  }
+  if (in_batch > 0) widest = std::max(widest, measure(batch));
+  return widest;
+}
+
 template <class Measure>
 float ComboBox::widest(WidestItem& cache, const Theme& theme, float scale, Measure&& measure) {
   if (cache.matches(items_revision_, theme, scale)) return cache.width;
-  float width = 0.0f;
-  for (const std::wstring& item : items) width = std::max(width, measure(item));
+  const float width = widest_text_width(items, measure);
   cache.store(items_revision_, theme, scale, width);
   return width;
 }
@@ -100,7 +120,7 @@ float ComboBox::widest(WidestItem& cache, const Theme& theme, float scale, Measu
 void ComboBox::measure(ITextMeasurer& measurer, const Theme& theme, float scale) {
   Element::measure(measurer, theme, scale);
   const float s = usable(scale);
-  const float widest_width = widest(widest_for_layout_, theme, scale, [&](const std::wstring& item) {
+  const float widest_width = widest(widest_, theme, usable(scale), [&](const std::wstring& item) {
     float w = 0.0f, h = 0.0f;
     measurer.measure_text(item, theme.font_size, theme.font_family, 1000000.0f, &w, &h);
     return w;
@@ -142,7 +162,7 @@ Element* ComboBox::overlay_hit_test(int x, int y) {
 
 void ComboBox::paint(RenderContext& ctx, const Theme& theme) {
   const float s = ctx.scale();
-  const float widest_width = widest(widest_for_paint_, theme, s, [&](const std::wstring& item) {
+  const float widest_width = widest(widest_, theme, usable(s), [&](const std::wstring& item) {
     return ctx.measure_text(theme.font_size, item, theme.font_family, false);
   });
   const int want = static_cast<int>(46.0f * s + widest_width + 0.5f);

@@ -7,6 +7,7 @@
 // The data grid's combo cell editor derives from this class and reuses its
 // measure, paint, list and mouse-move operations.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,16 @@ class ComboBox : public Element, public ItemEnableModel, public ItemListWidget {
   float widest(WidestItem& cache, const Theme& theme, float scale, Measure&& measure);
 
   uint64_t items_revision_ = 1;
-  WidestItem widest_for_layout_;
-  WidestItem widest_for_paint_;
+  // Layout and paint measure alike (one line, trailing spaces included), so
+  // they share the result.
+  WidestItem widest_;
 };
+
+// The width of the widest text as `measure` measures one line. The texts are
+// measured in batches, one text per line of a batch: a text is as wide as its
+// widest line and every line is laid out on its own, and one measurement per
+// batch costs far less than one per text.
+float widest_text_width(const std::vector<std::wstring>& texts, const std::function<float(const std::wstring&)>& measure);
 
 // Draws "▼" when `expanded`, else "▶", centred both ways in `rect`, at
 // max(size - 1, 8), regular, one line (the combo box and the accordion).

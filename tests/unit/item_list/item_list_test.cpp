@@ -250,6 +250,23 @@ TEST(ItemOperations, AFullListTakesNoMoreItems) {
   EXPECT_EQ(mui::add_item(list, L"x"), 65534);
 }
 
+TEST(ItemOperations, AppendingGrowsEveryListGeometrically) {
+  // Room made for exactly one more item per append would copy the whole list
+  // on every append: 65,535 appends would take quadratic time.
+  FakeList list({});
+  int moves = 0;
+  const void* before[3] = {};
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_EQ(mui::add_item(list, L"x"), i);
+    const void* now[3] = {list.items.data(), list.enabled_flags.data(), list.statuses.data()};
+    for (int k = 0; k < 3; ++k) {
+      if (now[k] != before[k]) ++moves;
+      before[k] = now[k];
+    }
+  }
+  EXPECT_LT(moves, 3 * 16) << "each list moves about log2(10,000) times";
+}
+
 TEST(ItemOperations, AHookThatRunsForeignCodeIsCheckedAfterwards) {
   // The hook removes the widget itself: the operation stops without touching it.
   auto doomed = std::make_unique<FakeList>(std::vector<std::wstring>{L"a", L"b"});
