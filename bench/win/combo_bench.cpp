@@ -150,36 +150,32 @@ int main(int argc, char** argv) {
               "draw", "draw cpu", "cpu us/item");
   for (const int n : kSizes) {
     if (n > largest) break;
-    const Phases combo = median_run(rounds, [&] {
-      Phases p;
-      Stopwatch watch;
+    // Fills a new combo box by `fill`, which answers its id, then opens and draws it.
+    const auto combo_run = [&](auto fill) {
+      return median_run(rounds, [&] {
+        Phases p;
+        Stopwatch watch;
+        const int id = fill();
+        p.fill = watch.mark();
+        KivImpl_UI_ComboOpen(kiv, id);
+        redraw(kiv);
+        p.draw = watch.mark();
+        KivImpl_UI_Destroy(kiv, id);
+        redraw(kiv);
+        return p;
+      });
+    };
+    const Phases combo = combo_run([&] {
       const int id = KivImpl_UI_Combo(kiv, 0, L"", 0, 10, 10, 200, 40);
       for (int i = 0; i < n; ++i) KivImpl_UI_ComboAddItem(kiv, id, texts[static_cast<std::size_t>(i)].c_str());
-      p.fill = watch.mark();
-      KivImpl_UI_ComboOpen(kiv, id);
-      redraw(kiv);
-      p.draw = watch.mark();
-      KivImpl_UI_Destroy(kiv, id);
-      redraw(kiv);
-      return p;
+      return id;
     });
     std::wstring list;
     for (int i = 0; i < n; ++i) {
       if (i != 0) list += L'|';
       list += texts[static_cast<std::size_t>(i)];
     }
-    const Phases creator = median_run(rounds, [&] {
-      Phases p;
-      Stopwatch watch;
-      const int id = KivImpl_UI_Combo(kiv, 0, list.c_str(), 0, 10, 10, 200, 40);
-      p.fill = watch.mark();
-      KivImpl_UI_ComboOpen(kiv, id);
-      redraw(kiv);
-      p.draw = watch.mark();
-      KivImpl_UI_Destroy(kiv, id);
-      redraw(kiv);
-      return p;
-    });
+    const Phases creator = combo_run([&] { return KivImpl_UI_Combo(kiv, 0, list.c_str(), 0, 10, 10, 200, 40); });
     // Filled with its drawing turned off, as list boxes are filled: with it
     // on, the emulated list box repaints on every string.
     const Phases listbox = median_run(rounds, [&] {

@@ -14,18 +14,13 @@
 #include "src/core/theme/theme.h"
 #include "src/core/window/overlays.h"
 #include "src/core/window/window.h"
-#include "src/widgets/list_keys.h"
+#include "src/widgets/expander_glyph.h"
 
 namespace mui {
 
 namespace {
 
-constexpr int kKeyEnter = 0x0D;
-constexpr int kKeyEscape = 0x1B;
-constexpr int kKeySpace = 0x20;
 constexpr uint32_t kListShadow = 0x331A2438;
-constexpr wchar_t kDownGlyph[] = L"\u25BC";
-constexpr wchar_t kRightGlyph[] = L"\u25B6";
 
 float usable(float scale) { return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f; }
 
@@ -58,12 +53,6 @@ void draw_text_with_ellipsis(RenderContext& ctx, std::wstring_view text, const R
 }
 
 }  // namespace
-
-void draw_expander_glyph(RenderContext& ctx, const Rect& rect, bool expanded, uint32_t argb, float size,
-                         const std::wstring& family) {
-  ctx.draw_text(expanded ? kDownGlyph : kRightGlyph, rect, argb, std::max(size - 1.0f, 8.0f), family, kAlignCentre,
-                kAlignCentre, false, false);
-}
 
 ComboBox::ComboBox(std::vector<std::wstring> initial_items, int selected) : items(std::move(initial_items)) {
   fit_enabled_flags(items.size());
@@ -303,8 +292,8 @@ void ComboBox::on_key_down(int key, int) {
   fit_enabled_flags(items.size());
   const int count = static_cast<int>(items.size());
   switch (key) {
-    case kKeyEnter:
-    case kKeySpace:
+    case VK_RETURN:
+    case VK_SPACE:
       highlighted = -1;
       if (open) {
         close_list();
@@ -313,15 +302,15 @@ void ComboBox::on_key_down(int key, int) {
       }
       invalidate();
       return;
-    case kKeyEscape:
+    case VK_ESCAPE:
       if (!open) return;
       close_list();
       invalidate();
       return;
-    case kKeyUp:
+    case VK_UP:
       select_by_user(next_enabled(selected_index >= 0 ? selected_index - 1 : count - 1, -1, true));
       return;
-    case kKeyDown:
+    case VK_DOWN:
       select_by_user(next_enabled(selected_index >= 0 ? selected_index + 1 : 0, 1, true));
       return;
     default:

@@ -96,9 +96,4 @@ class ComboBox : public Element, public ItemEnableModel, public ItemListWidget {
 // batch costs far less than one per text.
 float widest_text_width(const std::vector<std::wstring>& texts, const std::function<float(const std::wstring&)>& measure);
 
-// Draws "▼" when `expanded`, else "▶", centred both ways in `rect`, at
-// max(size - 1, 8), regular, one line (the combo box and the accordion).
-void draw_expander_glyph(RenderContext& ctx, const Rect& rect, bool expanded, uint32_t argb, float size,
-                         const std::wstring& family);
-
 }  // namespace mui

@@ -1,16 +1,11 @@
 #pragma once
 // The keys that move a single selection through a list (radio group,
 // segmented control, tabs, sidebar).
+#include <windows.h>
+
 #include "src/core/element/item_list.h"
 
 namespace mui {
-
-inline constexpr int kKeyEnd = 0x23;
-inline constexpr int kKeyHome = 0x24;
-inline constexpr int kKeyLeft = 0x25;
-inline constexpr int kKeyUp = 0x26;
-inline constexpr int kKeyRight = 0x27;
-inline constexpr int kKeyDown = 0x28;
 
 // The item a key moves the selection to, over flags already brought to the
 // item count: End the last enabled item and Home the first (no wrap); Left
@@ -20,12 +15,12 @@ inline constexpr int kKeyDown = 0x28;
 inline int list_key_target(const ItemEnableModel& flags, int key, int selected) {
   const int count = static_cast<int>(flags.enabled_flags.size());
   switch (key) {
-    case kKeyEnd: return flags.next_enabled(count - 1, -1, false);
-    case kKeyHome: return flags.next_enabled(0, 1, false);
-    case kKeyLeft:
-    case kKeyUp: return flags.next_enabled(selected >= 0 ? selected - 1 : count - 1, -1, true);
-    case kKeyRight:
-    case kKeyDown: return flags.next_enabled(selected >= 0 ? selected + 1 : 0, 1, true);
+    case VK_END: return flags.next_enabled(count - 1, -1, false);
+    case VK_HOME: return flags.next_enabled(0, 1, false);
+    case VK_LEFT:
+    case VK_UP: return flags.next_enabled(selected >= 0 ? selected - 1 : count - 1, -1, true);
+    case VK_RIGHT:
+    case VK_DOWN: return flags.next_enabled(selected >= 0 ? selected + 1 : 0, 1, true);
     default: return -1;
   }
 }
