@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/win/bench_timing.h"
 #include "src/core/window/window.h"
 #include "src/core/wiring/runtime_wiring.h"
 
@@ -36,57 +37,25 @@ constexpr int kSizes[] = {1000, 4096, 16384, 65535};
 constexpr int kWindowW = 420;
 constexpr int kWindowH = 640;
 
-struct Cost {
-  double wall_ms = 0;
-  double cpu_ms = 0;
-};
-
 // One run: the filling and the drawing, timed apart.
 struct Phases {
-  Cost fill;
-  Cost draw;
+  bench::Times fill;
+  bench::Times draw;
   double total_wall() const { return fill.wall_ms + draw.wall_ms; }
-  double total_cpu() const { return fill.cpu_ms + draw.cpu_ms; }
+  double total_cpu() const { return fill.thread_ms + draw.thread_ms; }
 };
-
-double thread_cpu_ms() {
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  const auto ms = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
-  };
-  return ms(kernel) + ms(user);
-}
-
-double wall_ms() {
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-void drain() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 // Times the steps of one run: mark() ends the step before it.
 class Stopwatch {
  public:
-  Stopwatch() : wall_(wall_ms()), cpu_(thread_cpu_ms()) {}
-  Cost mark() {
-    const double wall = wall_ms(), cpu = thread_cpu_ms();
-    const Cost c{wall - wall_, cpu - cpu_};
-    wall_ = wall;
-    cpu_ = cpu;
-    return c;
+  bench::Times mark() {
+    const bench::Times step = bench::since(start_);
+    start_ = bench::now();
+    return step;
   }
 
  private:
-  double wall_, cpu_;
+  bench::Times start_ = bench::now();
 };
 
 // The run of median total wall time among `rounds` runs of `run`.
@@ -94,7 +63,7 @@ template <class Run>
 Phases median_run(int rounds, Run&& run) {
   std::vector<Phases> runs;
   for (int r = 0; r < rounds; ++r) {
-    drain();
+    bench::drain();
     runs.push_back(run());
   }
   std::sort(runs.begin(), runs.end(), [](const Phases& a, const Phases& b) { return a.total_wall() < b.total_wall(); });
@@ -122,8 +91,8 @@ HWND make_host() {
 }
 
 void print(const char* what, int n, const Phases& p) {
-  std::printf("%-34s %6d %9.1f %9.1f %9.1f %9.1f %8.2f\n", what, n, p.fill.wall_ms, p.fill.cpu_ms, p.draw.wall_ms,
-              p.draw.cpu_ms, p.total_cpu() * 1000.0 / n);
+  std::printf("%-34s %6d %9.1f %9.1f %9.1f %9.1f %8.2f\n", what, n, p.fill.wall_ms, p.fill.thread_ms, p.draw.wall_ms,
+              p.draw.thread_ms, p.total_cpu() * 1000.0 / n);
 }
 
 }  // namespace
@@ -140,7 +109,7 @@ int main(int argc, char** argv) {
   window->show();
   HWND kiv = window->handle;
   HWND host = make_host();
-  drain();
+  bench::drain();
   if (window->dpi_scale != 1.0f) std::printf("note: DPI scale %.2f\n", window->dpi_scale);
 
   std::vector<std::wstring> texts;

@@ -13,6 +13,7 @@
 #include "src/core/element/element.h"
 #include "src/core/element/item_list.h"
 #include "src/core/theme/theme.h"
+#include "tests/support/list_text.h"
 
 namespace {
 
@@ -47,15 +48,7 @@ class FakeList final : public mui::Element, public mui::ItemEnableModel, public 
   std::function<void()> on_clear;
 };
 
-std::wstring repeated_list(std::size_t count, const std::wstring& item) {
-  std::wstring text;
-  text.reserve(count * (item.size() + 1));
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i != 0) text += L'|';
-    text += item;
-  }
-  return text;
-}
+using test_support::repeated_list;
 
 TEST(ItemListText, LimitsOfACreatorsListText) {
   const std::wstring full = repeated_list(65535, L"a");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/list_text.h"
 #include "tests/win/loop/script_calls.h"
 
 namespace lists {
@@ -68,16 +69,7 @@ inline std::vector<std::wstring> items_of(const ListKind& kind, HWND window, int
   return items;
 }
 
-// A list text of `count` copies of `item`.
-inline std::wstring repeated_list(std::size_t count, const std::wstring& item) {
-  std::wstring text;
-  text.reserve(count * (item.size() + 1));
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i != 0) text += L'|';
-    text += item;
-  }
-  return text;
-}
+using test_support::repeated_list;
 
 // A script window for one test, closed at its end.
 struct ScriptWindow {
