@@ -10,10 +10,44 @@
 // the arguments, edits the lists and settles the widget.
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "src/api/frame.h"
 #include "src/core/element/item_list.h"
+#include "src/core/text/text_utils.h"
 
 namespace kiv::api {
+
+// The common path of a list widget's creator: the window (codes 1, 3), the
+// list text (4, 9), the parent (2, 5); then `make(window, parent, items)`
+// builds the widget as a child of the parent from the split items and hands
+// it to add_element, whose result it returns.
+template <class Make>
+int create_list_widget(HWND window, int parent_id, const wchar_t* list, Make&& make) {
+  mui::Window* target = mui::find_window(window);
+  if (target == nullptr || !mui::validate_item_list(list)) return 0;
+  mui::Element* parent = mui::resolve_parent(*target, parent_id);
+  if (parent == nullptr) return 0;
+  return make(*target, *parent, mui::split_items(list));
+}
+
+// SetSelected of the select lists: an index outside the items 7, a disabled
+// item 8; otherwise `select(index)` and 1. No callback fires.
+template <class Select>
+int set_selected_item(mui::ItemEnableModel& flags, std::size_t count, int index, Select&& select) {
+  if (index < 0 || static_cast<std::size_t>(index) >= count) {
+    mui::set_last_error(mui::LastErrorCode::OutOfRange);
+    return 0;
+  }
+  flags.fit_enabled_flags(count);
+  if (!flags.is_enabled(index)) {
+    mui::set_last_error(mui::LastErrorCode::InvalidState);
+    return 0;
+  }
+  select(index);
+  return 1;
+}
 
 template <class Widget>
 struct ItemExports {

@@ -132,9 +132,9 @@ bool index_in(int index, std::size_t count) { return index >= 0 && static_cast<s
 void prepare(ItemListWidget& widget, const ItemEditContext& ctx, std::size_t new_count) {
   const std::size_t count = ctx.items->size();
   const std::size_t capacity = std::max(count, new_count);
-  ctx.items->reserve(capacity);
+  reserve_for_growth(*ctx.items, capacity);
   if (ctx.enabled != nullptr) {
-    ctx.enabled->enabled_flags.reserve(capacity);
+    reserve_for_growth(ctx.enabled->enabled_flags, capacity);
     ctx.enabled->fit_enabled_flags(count);
   }
   if (ctx.column != nullptr) ctx.column->prepare(count, capacity);

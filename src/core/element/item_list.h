@@ -45,6 +45,7 @@
 //
 // Everything here runs on the UI thread, inside the export frame that looked
 // the element up; every function sets the last error.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -103,6 +104,13 @@ int selection_after_enable(const ItemEnableModel& flags, int selection, int inde
 
 // ---- what a widget hands to the operations -------------------------------------------------
 
+// Makes room for `capacity` entries, at least doubling the room it grows, so
+// that appending item after item stays linear.
+template <class T>
+void reserve_for_growth(std::vector<T>& values, std::size_t capacity) {
+  if (values.capacity() < capacity) values.reserve(std::max(capacity, 2 * values.capacity()));
+}
+
 // A list of one value per item that moves with the items (Tabs' page slots,
 // Steps' statuses): a new item gets the fill value, a removed item takes its
 // value along. prepare() makes the allocations; the others cannot fail after it.
@@ -124,7 +132,7 @@ class ItemColumnOf final : public ItemColumn {
  public:
   ItemColumnOf(std::vector<T>& values, T fill) : values_(values), fill_(fill) {}
   void prepare(std::size_t count, std::size_t capacity) override {
-    values_.reserve(capacity);
+    reserve_for_growth(values_, capacity);
     values_.resize(count, fill_);
   }
   void insert(std::size_t index) noexcept override { values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(index), fill_); }

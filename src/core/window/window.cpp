@@ -85,6 +85,7 @@ LRESULT CALLBACK fallback_window_proc(HWND handle, UINT message, WPARAM wparam, 
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
+      if (Window* window = lookup_window(handle)) window->whole_area_invalid = 0;
       PAINTSTRUCT paint;
       BeginPaint(handle, &paint);
       EndPaint(handle, &paint);
@@ -335,7 +336,7 @@ void Window::show() {
       window_hooks().render_frame(*this, nullptr);
       // That frame drew the whole client area that showing invalidated; only
       // what it could not draw (no drawing objects yet) is painted again below.
-      if (render.device_context != nullptr) ValidateRect(handle, nullptr);
+      if (render.device_context != nullptr && ValidateRect(handle, nullptr)) whole_area_invalid = 0;
     }
   }
   if (cloaked) set_window_dword_attribute(handle, kAttributeCloak, FALSE);
@@ -524,11 +525,12 @@ void Window::request_repaint() {
 }
 
 void Window::invalidate() {
-  if (handle != nullptr) InvalidateRect(handle, nullptr, FALSE);
+  if (handle == nullptr || whole_area_invalid) return;
+  if (InvalidateRect(handle, nullptr, FALSE)) whole_area_invalid = 1;
 }
 
 void Window::invalidate_rect(const Rect& rect) {
-  if (handle == nullptr) return;
+  if (handle == nullptr || whole_area_invalid) return;
   if (rect.w <= 0 || rect.h <= 0) {
     invalidate();
     return;

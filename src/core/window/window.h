@@ -241,6 +241,11 @@ class Window {
   // since: later requests before the next frame need no invalidation of their
   // own (one system call each, which creating many elements would pay).
   uint8_t repaint_requested = 0;
+  // The whole client area is already marked for repainting and no WM_PAINT has
+  // come since: more invalidation would change nothing, and an edit loop that
+  // invalidates per call (65,535 appended items) should not pay a system call
+  // each time.
+  uint8_t whole_area_invalid = 0;
   Element* title_bar = nullptr;  // child of the root, not in the id map
   int title_bar_height = kDefaultTitleBarHeight;
   uint8_t has_title_bar = 1;

@@ -456,6 +456,7 @@ LRESULT window_proc_impl(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
+      w.whole_area_invalid = 0;  // BeginPaint validates: what is invalidated from here on needs a new paint
       BeginPaint(handle, &paint);
       if (window_hooks().render_frame) window_hooks().render_frame(w, &paint.rcPaint);
       EndPaint(handle, &paint);

@@ -13,6 +13,7 @@
 #include "src/core/element/element.h"
 #include "src/core/element/item_list.h"
 #include "src/core/theme/theme.h"
+#include "tests/support/list_text.h"
 
 namespace {
 
@@ -47,15 +48,7 @@ class FakeList final : public mui::Element, public mui::ItemEnableModel, public 
   std::function<void()> on_clear;
 };
 
-std::wstring repeated_list(std::size_t count, const std::wstring& item) {
-  std::wstring text;
-  text.reserve(count * (item.size() + 1));
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i != 0) text += L'|';
-    text += item;
-  }
-  return text;
-}
+using test_support::repeated_list;
 
 TEST(ItemListText, LimitsOfACreatorsListText) {
   const std::wstring full = repeated_list(65535, L"a");
@@ -248,6 +241,23 @@ TEST(ItemOperations, AFullListTakesNoMoreItems) {
   EXPECT_EQ(mui::last_error(), LastErrorCode::OutOfMemory);
   EXPECT_TRUE(mui::pop_item(list));
   EXPECT_EQ(mui::add_item(list, L"x"), 65534);
+}
+
+TEST(ItemOperations, AppendingGrowsEveryListGeometrically) {
+  // Room made for exactly one more item per append would copy the whole list
+  // on every append: 65,535 appends would take quadratic time.
+  FakeList list({});
+  int moves = 0;
+  const void* before[3] = {};
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_EQ(mui::add_item(list, L"x"), i);
+    const void* now[3] = {list.items.data(), list.enabled_flags.data(), list.statuses.data()};
+    for (int k = 0; k < 3; ++k) {
+      if (now[k] != before[k]) ++moves;
+      before[k] = now[k];
+    }
+  }
+  EXPECT_LT(moves, 3 * 16) << "each list moves about log2(10,000) times";
 }
 
 TEST(ItemOperations, AHookThatRunsForeignCodeIsCheckedAfterwards) {

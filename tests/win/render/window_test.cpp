@@ -226,12 +226,31 @@ bool has_update_region(HWND window) {
   return GetUpdateRect(window, &r, FALSE) != FALSE;
 }
 
+TEST(WindowUpdates, AnInvalidationAfterAPaintIsNeverLost) {
+  // Invalidations before a paint collapse into one; each paint starts afresh.
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  w->show();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    UpdateWindow(w->handle);
+    ASSERT_FALSE(has_update_region(w->handle));
+    if (round == 1) {
+      w->invalidate_rect(mui::Rect{10, 10, 20, 20});
+    } else {
+      w->invalidate();
+      w->invalidate();
+    }
+    EXPECT_TRUE(has_update_region(w->handle));
+  }
+}
+
 TEST(WindowUpdates, ABracketDefersLayoutToItsEnd) {
   TestWindow w;
   ASSERT_TRUE(w.window);
   auto* counter = w->root->add_child<MeasureCounter>();
   w->show();  // hidden windows keep no update region
-  ValidateRect(w->handle, nullptr);
+  UpdateWindow(w->handle);  // paints what is pending, through the window's own paint handling
   const int before = counter->passes;
 
   ASSERT_TRUE(w->begin_update());
