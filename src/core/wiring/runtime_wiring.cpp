@@ -6,6 +6,7 @@
 #include "src/core/loop/service_hooks.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/window/window.h"
+#include "src/widgets/picker_hooks.h"
 #include "src/widgets/text_edit_base.h"
 
 namespace mui {
@@ -22,6 +23,7 @@ void wire_runtime() {
     install_text_editors();
     install_background_tasks();
     install_image_services();
+    install_picker_hooks();
     // Media, UI Automation, notifications and web views install their hooks
     // here too.
   });

@@ -1,0 +1,97 @@
+#include "src/widgets/picker_field.h"
+
+#include "src/core/base/last_error.h"
+#include "src/core/layout/popup_placement.h"
+#include "src/core/render/render_context.h"
+#include "src/core/theme/theme.h"
+#include "src/core/window/overlays.h"
+#include "src/core/window/window.h"
+#include "src/widgets/paint_units.h"
+
+namespace mui {
+
+namespace {
+constexpr uint32_t kPopupShadow = 0x331A2438;
+}
+
+Rect PickerField::popup_rect() const { return open ? union_rect(bounds, popup_area()) : Rect{}; }
+
+Element* PickerField::overlay_hit_test(int x, int y) {
+  if (bounds.contains(x, y)) return this;
+  const Rect r = popup_area();
+  return r.w > 0 && r.contains(x, y) ? this : nullptr;
+}
+
+void PickerField::close_overlay() {
+  open = false;
+  clear_hover();
+}
+
+bool PickerField::open_popup() {
+  if (window == nullptr) {
+    set_last_error(LastErrorCode::InvalidState);
+    return false;
+  }
+  const auto alive = weak_lifetime();
+  Window* owner = window;
+  const bool opened = open_overlay(*owner, this, nullptr);
+  if (alive.expired()) return false;
+  if (opened) {
+    open = true;
+    prepare_open();
+  }
+  owner->invalidate();
+  return opened;
+}
+
+void PickerField::close_popup() {
+  open = false;
+  if (window != nullptr) {
+    close_overlays_above(*window, this);
+    window->invalidate();
+  }
+}
+
+bool PickerField::close_from_script() {
+  if (window != nullptr && !window->overlays.empty() && window->overlays.back() == this) {
+    Window* owner = window;
+    if (!open_overlay(*owner, nullptr, nullptr)) return false;
+    owner->invalidate();
+    return true;
+  }
+  close_overlay();
+  invalidate();
+  return true;
+}
+
+bool PickerField::is_open() const { return open && window != nullptr && is_overlay_open(*window, this); }
+
+Rect PickerField::place_below(float width, float height) const {
+  const float s = popup_scale();
+  const Rect client = window != nullptr ? client_rect(window->handle) : Rect{};
+  const PopupPlacement p =
+      place_popup(bounds, px(width, s), px(height, s), client, px(4.0f, s), px(6.0f, s), PopupAlignStart);
+  return Rect{p.x, p.y, p.width, p.height};
+}
+
+void PickerField::paint_text_field(RenderContext& ctx, const Theme& theme, std::wstring_view symbol) {
+  const float s = ctx.scale();
+  const Rect& r = bounds;
+  ctx.fill_rounded_rect(r, theme.panel_bg, 6.0f);
+  ctx.stroke_rounded_rect(r, open ? theme.accent : theme.border_strong, 1.2f, 6.0f);
+  const int32_t inset = px(12.0f, s);
+  const Rect text_box{r.x + inset, r.y, r.w - px(20.0f, s) - 2 * inset, r.h};
+  ctx.draw_text(text, text_box, theme.text_primary, theme.font_size, theme.font_family, kAlignLeading, kAlignCentre,
+                false, false);
+  const Rect symbol_box{r.x + r.w - px(26.0f, s), r.y, px(20.0f, s), r.h};
+  ctx.draw_text(symbol, symbol_box, theme.text_secondary, theme.font_size, theme.font_family, kAlignCentre,
+                kAlignCentre, false, false);
+}
+
+void paint_popup_frame(RenderContext& ctx, const Theme& theme, const Rect& r) {
+  ctx.draw_shadow(r, kPopupShadow, 12.0f, 0.0f, 3.0f, 8.0f);
+  ctx.fill_rounded_rect(r, theme.panel_bg, 8.0f);
+  ctx.stroke_rounded_rect(r, theme.border_strong, 1.2f, 8.0f);
+}
+
+}  // namespace mui
