@@ -182,9 +182,11 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
       points.insert(points.end(), {xpos(samples.back().index), static_cast<float>(bottom)});
       ctx.fill_polygon(points.data(), static_cast<int>(points.size() / 2), (theme.accent & 0x00FFFFFFu) | 0x33000000u);
     }
-    for (std::size_t j = 1; j < samples.size(); ++j) {
-      ctx.draw_line(xpos(samples[j - 1].index), height_of(samples[j - 1].value), xpos(samples[j].index),
-                    height_of(samples[j].value), theme.accent, 2.0f);
+    if (samples.size() >= 2) {
+      std::vector<float> line;
+      line.reserve(samples.size() * 2);
+      for (const ChartSample& sample : samples) line.insert(line.end(), {xpos(sample.index), height_of(sample.value)});
+      ctx.stroke_polyline(line.data(), static_cast<int>(samples.size()), theme.accent, 2.0f);
     }
     if (n > std::max<int64_t>(pw / std::max(px(8.0f, s), 1), 1)) {
       // Too dense for markers: the labels alone, thinned.
