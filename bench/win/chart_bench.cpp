@@ -21,59 +21,16 @@
 #include <memory>
 #include <vector>
 
+#include "bench/win/bench_timing.h"
 #include "src/core/window/window.h"
 #include "src/core/wiring/runtime_wiring.h"
 #include "src/widgets/chart.h"
 
 namespace {
 
-struct Times {
-  double thread_ms = 0;
-  double process_ms = 0;
-  double wall_ms = 0;
-};
-
-double filetime_ms(const FILETIME& a, const FILETIME& b) {
-  ULARGE_INTEGER x, y;
-  x.LowPart = a.dwLowDateTime;
-  x.HighPart = a.dwHighDateTime;
-  y.LowPart = b.dwLowDateTime;
-  y.HighPart = b.dwHighDateTime;
-  return static_cast<double>(x.QuadPart + y.QuadPart) / 10000.0;  // 100 ns units
-}
-
-Times now() {
-  Times t;
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  t.thread_ms = filetime_ms(kernel, user);
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  t.process_ms = filetime_ms(kernel, user);
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  t.wall_ms = static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-  return t;
-}
-
-void drain() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-template <class Frame>
-Times measure(int n, Frame&& frame) {
-  for (int i = 0; i < 3; ++i) frame();  // warm caches and drivers
-  drain();
-  const Times start = now();
-  for (int i = 0; i < n; ++i) frame();
-  const Times end = now();
-  return Times{(end.thread_ms - start.thread_ms) / n, (end.process_ms - start.process_ms) / n,
-               (end.wall_ms - start.wall_ms) / n};
-}
+using bench::drain;
+using bench::measure;
+using bench::Times;
 
 Times median(std::vector<Times> rounds) {
   const auto pick = [&](double Times::*field) {
@@ -123,7 +80,7 @@ int main(int argc, char** argv) {
   if (window->dpi_scale != 1.0f) std::printf("note: DPI scale %.2f\n", window->dpi_scale);
 
   HWND handle = window->handle;
-  const auto redraw = [&] {
+  const auto redraw = [&](int) {
     RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE);
     UpdateWindow(handle);
   };
@@ -156,9 +113,9 @@ int main(int argc, char** argv) {
         steady[k].push_back(measure(frames, redraw));
         samples[k] = chart->samples.size();
         // Each frame after a data change builds the samples from the whole series.
-        rebuilt[k].push_back(measure(frames, [&] {
+        rebuilt[k].push_back(measure(frames, [&](int i) {
           chart->recompute_chart();
-          redraw();
+          redraw(i);
         }));
         chart->values.swap(data[k].values);
         chart->labels.swap(data[k].labels);

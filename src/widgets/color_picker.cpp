@@ -55,14 +55,6 @@ int ColorPicker::cell_at(const Rect& r, int x, int y) const {
   return -1;
 }
 
-void ColorPicker::on_mouse_leave() {
-  Element::on_mouse_leave();
-  if (hovered != -1) {
-    hovered = -1;
-    invalidate();
-  }
-}
-
 void ColorPicker::on_mouse_move(int x, int y) {
   if (!open) return;
   const int index = cell_at(popup_area(), x, y);
@@ -73,27 +65,13 @@ void ColorPicker::on_mouse_move(int x, int y) {
 }
 
 void ColorPicker::on_mouse_up(int x, int y, MouseButton button) {
-  if (button != MouseButton::Left) {
-    pressed = false;
-    return;
-  }
-  if (!open) {
-    if (bounds.contains(x, y)) {
-      const auto alive = weak_lifetime();
-      open_popup();
-      if (alive.expired()) return;
-    }
-    pressed = false;
-    invalidate();
-    return;
-  }
+  if (handle_release_outside_popup(x, y, button)) return;
   if (const int index = cell_at(popup_area(), x, y); index != -1) {
     set_color(palette[static_cast<size_t>(index)]);
     close_popup();
     if (!fire_int_callback(static_cast<int>(color))) return;
   }
-  pressed = false;
-  invalidate();
+  end_release();
 }
 
 void ColorPicker::on_key_down(int key, int) {

@@ -22,13 +22,13 @@ class ColorPicker : public PickerField {
   std::wstring_view type_name() const override;
   void paint(RenderContext& ctx, const Theme& theme) override;
   void paint_overlay(RenderContext& ctx, const Theme& theme) override;
-  void on_mouse_leave() override;
   void on_mouse_up(int x, int y, MouseButton button) override;
   void on_mouse_move(int x, int y) override;
   void on_key_down(int key, int modifiers) override;
 
   Rect popup_area() const override;
   void clear_hover() override { hovered = -1; }
+  bool has_hover() const override { return hovered != -1; }
 
   // Stores the colour (alpha included), rewrites the text, repaints. No callback.
   void set_color(uint32_t argb);

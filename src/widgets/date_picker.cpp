@@ -193,14 +193,6 @@ int DatePicker::year_at(const Geometry& g, int x, int y) const {
   return year >= min.year && year <= max.year ? year : -1;
 }
 
-void DatePicker::on_mouse_leave() {
-  Element::on_mouse_leave();
-  if (hovered_day != -1 || hovered_year != -1) {
-    clear_hover();
-    invalidate();
-  }
-}
-
 void DatePicker::on_mouse_move(int x, int y) {
   if (!open) return;
   const Geometry g = geometry();
@@ -214,20 +206,7 @@ void DatePicker::on_mouse_move(int x, int y) {
 }
 
 void DatePicker::on_mouse_up(int x, int y, MouseButton button) {
-  if (button != MouseButton::Left) {
-    pressed = false;
-    return;
-  }
-  if (!open) {
-    if (bounds.contains(x, y)) {
-      const auto alive = weak_lifetime();
-      open_popup();
-      if (alive.expired()) return;
-    }
-    pressed = false;
-    invalidate();
-    return;
-  }
+  if (handle_release_outside_popup(x, y, button)) return;
   const Geometry g = geometry();
   if (view_mode == kYearView) {
     if (g.previous.contains(x, y)) {
@@ -240,8 +219,7 @@ void DatePicker::on_mouse_up(int x, int y, MouseButton button) {
       view_mode = kMonthView;
       hovered_year = -1;
     }
-    pressed = false;
-    invalidate();
+    end_release();
     return;
   }
   if (g.previous.contains(x, y)) {
@@ -258,8 +236,7 @@ void DatePicker::on_mouse_up(int x, int y, MouseButton button) {
     close_popup();
     if (!fire_int_callback(date.key())) return;
   }
-  pressed = false;
-  invalidate();
+  end_release();
 }
 
 void DatePicker::on_key_down(int key, int) {

@@ -19,13 +19,13 @@ class DatePicker : public PickerField {
   std::wstring_view type_name() const override;
   void paint(RenderContext& ctx, const Theme& theme) override;
   void paint_overlay(RenderContext& ctx, const Theme& theme) override;
-  void on_mouse_leave() override;
   void on_mouse_up(int x, int y, MouseButton button) override;
   void on_mouse_move(int x, int y) override;
   void on_key_down(int key, int modifiers) override;
 
   Rect popup_area() const override;
   void clear_hover() override;
+  bool has_hover() const override { return hovered_day != -1 || hovered_year != -1; }
   void prepare_open() override;
 
   // Parses and stores a date (clamped to the range), shows its month and

@@ -27,6 +27,29 @@ void PickerField::close_overlay() {
   clear_hover();
 }
 
+void PickerField::on_mouse_leave() {
+  Element::on_mouse_leave();
+  if (has_hover()) {
+    clear_hover();
+    invalidate();
+  }
+}
+
+bool PickerField::handle_release_outside_popup(int x, int y, MouseButton button) {
+  if (button != MouseButton::Left) {
+    pressed = false;
+    return true;
+  }
+  if (open) return false;
+  if (bounds.contains(x, y)) {
+    const auto alive = weak_lifetime();
+    open_popup();
+    if (alive.expired()) return true;
+  }
+  end_release();
+  return true;
+}
+
 bool PickerField::open_popup() {
   if (window == nullptr) {
     set_last_error(LastErrorCode::InvalidState);

@@ -18,11 +18,14 @@ class PickerField : public Element {
   // The overlay stack closes the popup: open = false and no hovered cell.
   void close_overlay() override;
   bool can_focus() const override { return enabled; }
+  // Forgets the hovered cells, repainting when there were any.
+  void on_mouse_leave() override;
 
   // The popup rectangle for the field's current place (physical pixels).
   virtual Rect popup_area() const = 0;
   // Forgets the cells under the pointer.
   virtual void clear_hover() = 0;
+  virtual bool has_hover() const = 0;
   // Resets what opening resets (the hovered cells by default).
   virtual void prepare_open() { clear_hover(); }
 
@@ -37,6 +40,17 @@ class PickerField : public Element {
   bool close_from_script();
   // Open and on the window's overlay stack.
   bool is_open() const;
+
+  // The part of a release every picker shares: any button but the left only
+  // clears the press; while closed, a left release on the field opens the
+  // popup, then the press is cleared and the window repainted. True when the
+  // release was handled here, false for a left release while open.
+  bool handle_release_outside_popup(int x, int y, MouseButton button);
+  // The end of a release on the open popup: press cleared, window repainted.
+  void end_release() {
+    pressed = false;
+    invalidate();
+  }
 
   bool open = false;
 

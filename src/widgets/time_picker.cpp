@@ -94,14 +94,6 @@ bool TimePicker::report_change() {
   return true;
 }
 
-void TimePicker::on_mouse_leave() {
-  Element::on_mouse_leave();
-  if (hovered_hour != -1 || hovered_minute != -1) {
-    clear_hover();
-    invalidate();
-  }
-}
-
 void TimePicker::on_mouse_move(int x, int y) {
   if (!open) return;
   const Rect r = popup_area();
@@ -115,20 +107,7 @@ void TimePicker::on_mouse_move(int x, int y) {
 }
 
 void TimePicker::on_mouse_up(int x, int y, MouseButton button) {
-  if (button != MouseButton::Left) {
-    pressed = false;
-    return;
-  }
-  if (!open) {
-    if (bounds.contains(x, y)) {
-      const auto alive = weak_lifetime();
-      open_popup();
-      if (alive.expired()) return;
-    }
-    pressed = false;
-    invalidate();
-    return;
-  }
+  if (handle_release_outside_popup(x, y, button)) return;
   const Rect r = popup_area();
   if (const int hour = hour_at(r, x, y); hour != -1) {
     time.hour = hour;
@@ -137,8 +116,7 @@ void TimePicker::on_mouse_up(int x, int y, MouseButton button) {
     time.minute = index * minute_step;
     if (!report_change()) return;
   }
-  pressed = false;
-  invalidate();
+  end_release();
 }
 
 void TimePicker::on_key_down(int key, int) {

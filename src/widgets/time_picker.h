@@ -18,13 +18,13 @@ class TimePicker : public PickerField {
   std::wstring_view type_name() const override;
   void paint(RenderContext& ctx, const Theme& theme) override;
   void paint_overlay(RenderContext& ctx, const Theme& theme) override;
-  void on_mouse_leave() override;
   void on_mouse_up(int x, int y, MouseButton button) override;
   void on_mouse_move(int x, int y) override;
   void on_key_down(int key, int modifiers) override;
 
   Rect popup_area() const override;
   void clear_hover() override;
+  bool has_hover() const override { return hovered_hour != -1 || hovered_minute != -1; }
 
   // Parses and stores a time, its minute snapped to the step; false for a
   // text that is not a time. No callback.

@@ -57,19 +57,10 @@ TEST(Pagination, KeysAndClicksChangeThePageOnce) {
   call<int>("_UI_OnValue", w.handle, p, &record_value);
   script::settle();  // the first paint lays the cells out
   ASSERT_EQ(call<int>("_UI_SetFocus", w.handle, p), 1);
-  struct Case {
-    int key;
-    std::vector<std::string> want;
-  };
-  const Case cases[] = {
+  w.expect_keys({
       {VK_PRIOR, {}},          {VK_END, {"value 5"}}, {VK_NEXT, {}},          {VK_RIGHT, {}},
       {VK_HOME, {"value 1"}},  {VK_DOWN, {"value 2"}}, {VK_UP, {"value 1"}},  {VK_LEFT, {}},
-  };
-  for (const Case& c : cases) {
-    events().clear();
-    w.key(c.key);
-    EXPECT_EQ(events(), c.want) << "key " << c.key;
-  }
+  });
   events().clear();
   w.click(45, 36);    // previous on page 1
   w.click(195, 36);   // page 3

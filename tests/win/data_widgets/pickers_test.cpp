@@ -47,14 +47,8 @@ TEST(DatePicker, TextsAreRepairedOrRefusedAndRangesKeepTheDateInside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.date ? c.date : L"(null)"));
-    const int id = call<int>("_UI_DatePicker", w.handle, c.parent, c.date, c.min, c.max, 0, 0, 160, 32);
-    EXPECT_EQ(last_error(), c.code);
-    if (c.shown != nullptr) {
-      ASSERT_GT(id, 0);
-      EXPECT_EQ(w.text_of("_UI_DatePickerGetDate", id), c.shown);
-    } else {
-      EXPECT_EQ(id, 0);
-    }
+    expect_created(w, call<int>("_UI_DatePicker", w.handle, c.parent, c.date, c.min, c.max, 0, 0, 160, 32), c.code,
+                   c.shown, "_UI_DatePickerGetDate");
   }
 
   DateFixture f(L"2023-02-28");
@@ -92,20 +86,11 @@ TEST(DatePicker, MonthViewKeysCommitEveryChange) {
   ASSERT_EQ(call<int>("_UI_SetFocus", f.handle, f.picker), 1);
   f.key(VK_RETURN);
   ASSERT_EQ(f.open(), 1);
-  struct Case {
-    int key;
-    const char* want;
-  };
-  const Case cases[] = {
-      {VK_RIGHT, "value 20240229"}, {VK_RIGHT, "value 20240301"}, {VK_DOWN, "value 20240308"},
-      {VK_UP, "value 20240301"},    {VK_PRIOR, "value 20240201"}, {VK_END, "value 20240229"},
-      {VK_HOME, "value 20240201"},  {VK_NEXT, "value 20240301"},  {VK_LEFT, "value 20240229"},
-  };
-  for (const Case& c : cases) {
-    events().clear();
-    f.key(c.key);
-    EXPECT_EQ(events(), std::vector<std::string>{c.want}) << "key " << c.key;
-  }
+  f.expect_keys({
+      {VK_RIGHT, {"value 20240229"}}, {VK_RIGHT, {"value 20240301"}}, {VK_DOWN, {"value 20240308"}},
+      {VK_UP, {"value 20240301"}},    {VK_PRIOR, {"value 20240201"}}, {VK_END, {"value 20240229"}},
+      {VK_HOME, {"value 20240201"}},  {VK_NEXT, {"value 20240301"}},  {VK_LEFT, {"value 20240229"}},
+  });
   EXPECT_EQ(f.date(), L"2024-02-29");
   EXPECT_EQ(f.open(), 1) << "keys leave the calendar open";
   f.key(VK_RETURN);
@@ -224,14 +209,8 @@ TEST(TimePicker, TimesSnapToTheStepAndBadTextsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.time ? c.time : L"(null)") << " step " << c.step);
-    const int id = call<int>("_UI_TimePicker", w.handle, 0, c.time, c.step, 0, 0, 120, 32);
-    EXPECT_EQ(last_error(), c.code);
-    if (c.shown != nullptr) {
-      ASSERT_GT(id, 0);
-      EXPECT_EQ(w.text_of("_UI_TimePickerGetTime", id), c.shown);
-    } else {
-      EXPECT_EQ(id, 0);
-    }
+    expect_created(w, call<int>("_UI_TimePicker", w.handle, 0, c.time, c.step, 0, 0, 120, 32), c.code, c.shown,
+                   "_UI_TimePickerGetTime");
   }
 
   TimeFixture f(L"10:20");
@@ -256,19 +235,10 @@ TEST(TimePicker, KeysAndCellsChangeTheTimeWhileThePopupStaysOpen) {
   ASSERT_EQ(call<int>("_UI_SetFocus", f.handle, f.picker), 1);
   f.key(VK_RETURN);
   ASSERT_EQ(f.open(), 1);
-  struct Case {
-    int key;
-    const char* want;
-  };
-  const Case cases[] = {
-      {VK_DOWN, "value 0"},    {VK_UP, "value 2355"},  {VK_NEXT, "value 20"},
-      {VK_PRIOR, "value 2355"}, {VK_RIGHT, "value 55"}, {VK_LEFT, "value 2355"},
-  };
-  for (const Case& c : cases) {
-    events().clear();
-    f.key(c.key);
-    EXPECT_EQ(events(), std::vector<std::string>{c.want}) << "key " << c.key;
-  }
+  f.expect_keys({
+      {VK_DOWN, {"value 0"}},    {VK_UP, {"value 2355"}},  {VK_NEXT, {"value 20"}},
+      {VK_PRIOR, {"value 2355"}}, {VK_RIGHT, {"value 55"}}, {VK_LEFT, {"value 2355"}},
+  });
   f.key(VK_ESCAPE);
   EXPECT_EQ(f.open(), 0);
 

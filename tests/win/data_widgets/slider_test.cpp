@@ -83,22 +83,13 @@ TEST(Slider, KeysReportThroughBothCallbacks) {
   call<int>("_UI_SliderSetStep", f.handle, f.slider, 3);
   call<int>("_UI_SliderSetValue", f.handle, f.slider, 30);
   ASSERT_EQ(call<int>("_UI_SetFocus", f.handle, f.slider), 1);
-  struct Case {
-    int key;
-    std::vector<std::string> want;
-  };
-  const Case cases[] = {
+  f.expect_keys({
       {VK_RIGHT, {"value 33", "commit 33"}}, {VK_LEFT, {"value 30", "commit 30"}},
       {VK_PRIOR, {"value 42", "commit 42"}},  {VK_NEXT, {"value 30", "commit 30"}},
       {VK_END, {"value 100", "commit 100"}}, {VK_LEFT, {"value 99", "commit 99"}},
       {VK_HOME, {"value 0", "commit 0"}},    {VK_HOME, {}},
       {'A', {}},
-  };
-  for (const Case& c : cases) {
-    events().clear();
-    f.key(c.key);
-    EXPECT_EQ(events(), c.want) << "key " << c.key;
-  }
+  });
   call<int>("_UI_SliderSetRange", f.handle, f.slider, 7, 7);
   events().clear();
   f.keys({VK_RIGHT, VK_END, VK_HOME});

@@ -35,6 +35,12 @@ inline void __stdcall destroy_on_value(HWND window, int id, int value) {
   events().push_back("value " + std::to_string(value) + ", destroyed " + std::to_string(call<int>("_UI_Destroy", window, id)));
 }
 
+// A key and what the callbacks receive while it is handled.
+struct KeyStep {
+  int key;
+  std::vector<std::string> want;
+};
+
 // A shown window without title bar, so client and logical coordinates agree
 // at 96 DPI; closed at the end of the test.
 struct ScriptWindow {
@@ -81,11 +87,31 @@ struct ScriptWindow {
   void keys(std::initializer_list<int> vks) const {
     for (int vk : vks) key(vk);
   }
+  // Each key in turn, with exactly the events it should cause.
+  void expect_keys(const std::vector<KeyStep>& steps) const {
+    for (const KeyStep& step : steps) {
+      events().clear();
+      key(step.key);
+      EXPECT_EQ(events(), step.want) << "key " << step.key;
+    }
+  }
   std::wstring text_of(const char* getter, int id) const {
     wchar_t buffer[256] = {};
     call<int>(getter, handle, id, buffer, 256);
     return buffer;
   }
 };
+
+// A creator's outcome: with `shown`, an element whose text (read by
+// `getter`) is `shown` and code 0; without, no element and `code`.
+inline void expect_created(const ScriptWindow& w, int id, int code, const wchar_t* shown, const char* getter) {
+  EXPECT_EQ(last_error(), code);
+  if (shown == nullptr) {
+    EXPECT_EQ(id, 0);
+    return;
+  }
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(w.text_of(getter, id), shown);
+}
 
 }  // namespace widgets_test
