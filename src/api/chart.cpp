@@ -52,7 +52,8 @@ bool insert_point(Chart& chart, int index, double value, const wchar_t* label) {
 }  // namespace
 
 KIV_EXPORT(int, 0, _UI_Chart,
-           (HWND window, int parent_id, int kind, const wchar_t* values, const wchar_t* labels, int x, int y, int w, int h),
+           (HWND window, int parent_id, int kind, const wchar_t* values, const wchar_t* labels, int x, int y, int w,
+            int h),
            (window, parent_id, kind, values, labels, x, y, w, h)) {
   mui::Window* target = mui::find_window(window);
   if (target == nullptr) return 0;

@@ -51,8 +51,8 @@ void write_date(const CalendarDate& date, wchar_t* buffer) {
 }  // namespace
 
 KIV_EXPORT(int, 0, _UI_DatePicker,
-           (HWND window, int parent_id, const wchar_t* date, const wchar_t* min, const wchar_t* max, int x, int y, int w,
-            int h),
+           (HWND window, int parent_id, const wchar_t* date, const wchar_t* min, const wchar_t* max, int x, int y,
+            int w, int h),
            (window, parent_id, date, min, max, x, y, w, h)) {
   mui::Window* target = mui::find_window(window);
   if (target == nullptr) return 0;

@@ -53,7 +53,8 @@ KIV_EXPORT(int, 0, _UI_DescriptionsGetItemValue, (HWND window, int id, int index
   return Exports::text(window, id, index, 1, buffer, capacity);
 }
 
-KIV_EXPORT(int, 0, _UI_DescriptionsSetItem, (HWND window, int id, int index, const wchar_t* label, const wchar_t* value),
+KIV_EXPORT(int, 0, _UI_DescriptionsSetItem,
+           (HWND window, int id, int index, const wchar_t* label, const wchar_t* value),
            (window, id, index, label, value)) {
   return Exports::set(window, id, index, label, value);
 }

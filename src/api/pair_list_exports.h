@@ -23,7 +23,8 @@ struct PairListExports {
     const mui::LastErrorCode code = mui::TextPairs::check_list_text(items);
     if (code != mui::LastErrorCode::Success) return mui::fail_with(code, 0);
     const bool automatic = h < 1;
-    Widget* widget = parent.add_child<Widget>(std::forward<Args>(args)..., mui::TextPairs::split(items, how), automatic);
+    Widget* widget =
+        parent.add_child<Widget>(std::forward<Args>(args)..., mui::TextPairs::split(items, how), automatic);
     const int id = mui::add_element(&window, widget, x, y, w, automatic ? 0 : h);
     if (id != 0 && automatic) widget->requested.h = widget->content_height();
     return id;

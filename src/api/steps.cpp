@@ -19,7 +19,8 @@ bool valid_step(const Steps& steps, int index) {
 
 }  // namespace
 
-KIV_EXPORT(int, 0, _UI_Steps, (HWND window, int parent_id, const wchar_t* items, int current, int x, int y, int w, int h),
+KIV_EXPORT(int, 0, _UI_Steps,
+           (HWND window, int parent_id, const wchar_t* items, int current, int x, int y, int w, int h),
            (window, parent_id, items, current, x, y, w, h)) {
   mui::Window* target = mui::find_window(window);
   if (target == nullptr) return 0;

@@ -26,7 +26,8 @@ bool valid_step(int step) { return step >= mui::kMinMinuteStep && step <= mui::k
 
 }  // namespace
 
-KIV_EXPORT(int, 0, _UI_TimePicker, (HWND window, int parent_id, const wchar_t* time, int step, int x, int y, int w, int h),
+KIV_EXPORT(int, 0, _UI_TimePicker,
+           (HWND window, int parent_id, const wchar_t* time, int step, int x, int y, int w, int h),
            (window, parent_id, time, step, x, y, w, h)) {
   mui::Window* target = mui::find_window(window);
   if (target == nullptr) return 0;
@@ -44,7 +45,8 @@ KIV_EXPORT(int, 0, _UI_TimePicker, (HWND window, int parent_id, const wchar_t* t
 KIV_EXPORT(int, 0, _UI_TimePickerSetTime, (HWND window, int id, const wchar_t* time), (window, id, time)) {
   TimePicker* picker = mui::find_element_as<TimePicker>(window, id);
   if (picker == nullptr) return 0;
-  if (time == nullptr || !picker->set_time_text(time_text(time))) return mui::fail_with(LastErrorCode::InvalidArgument, 0);
+  if (time == nullptr || !picker->set_time_text(time_text(time)))
+    return mui::fail_with(LastErrorCode::InvalidArgument, 0);
   return 1;
 }
 

@@ -18,7 +18,9 @@ KIV_EXPORT(int, 0, _UI_Timeline, (HWND window, int parent_id, const wchar_t* ite
   return Exports::create(*target, *parent, items, mui::PairSplit::AtTab, x, y, w, h);
 }
 
-KIV_EXPORT(int, -1, _UI_TimelineGetItemCount, (HWND window, int id), (window, id)) { return Exports::count(window, id); }
+KIV_EXPORT(int, -1, _UI_TimelineGetItemCount, (HWND window, int id), (window, id)) {
+  return Exports::count(window, id);
+}
 
 KIV_EXPORT(int, 0, _UI_TimelineGetItemTitle, (HWND window, int id, int index, wchar_t* buffer, int capacity),
            (window, id, index, buffer, capacity)) {
@@ -30,7 +32,8 @@ KIV_EXPORT(int, 0, _UI_TimelineGetItemDescription, (HWND window, int id, int ind
   return Exports::text(window, id, index, 1, buffer, capacity);
 }
 
-KIV_EXPORT(int, 0, _UI_TimelineSetItem, (HWND window, int id, int index, const wchar_t* title, const wchar_t* description),
+KIV_EXPORT(int, 0, _UI_TimelineSetItem,
+           (HWND window, int id, int index, const wchar_t* title, const wchar_t* description),
            (window, id, index, title, description)) {
   return Exports::set(window, id, index, title, description);
 }

@@ -55,13 +55,14 @@ void Chart::on_mouse_move(int x, int y) {
     return;
   }
   const float s = window_scale();
-  const int32_t left = px(40.0f, s);
-  const int32_t pw = bounds.w - px(12.0f, s) - left;
+  const int32_t left = scaled(40.0f, s);
+  const int32_t pw = bounds.w - scaled(12.0f, s) - left;
   if (values.empty() || pw <= 0) {
     hover = -1;
     return;
   }
-  const int32_t index = chart_point_at(int64_t{x} - (int64_t{bounds.x} + left), static_cast<int64_t>(values.size()), pw);
+  const int32_t index =
+      chart_point_at(int64_t{x} - (int64_t{bounds.x} + left), static_cast<int64_t>(values.size()), pw);
   if (index != hover) {
     hover = index;
     invalidate_self();
@@ -89,7 +90,7 @@ void Chart::paint_pie(RenderContext& ctx, const Theme& theme) {
   }
   if (share_sum <= 0.0) return;
   const int32_t d = std::min(r.w / 2, r.h);
-  const int32_t margin = px(8.0f, s);
+  const int32_t margin = scaled(8.0f, s);
   if (d <= 2 * margin) return;
   const float cx = static_cast<float>(r.x + d / 2);
   const float cy = static_cast<float>(r.y + r.h / 2);
@@ -102,17 +103,17 @@ void Chart::paint_pie(RenderContext& ctx, const Theme& theme) {
     angle += sweep;
   }
 
-  const int32_t x0 = r.x + d + px(24.0f, s);
-  const int32_t row_h = std::max(px(26.0f, s), 1);
+  const int32_t x0 = r.x + d + scaled(24.0f, s);
+  const int32_t row_h = std::max(scaled(26.0f, s), 1);
   const int64_t rows = std::min<int64_t>(static_cast<int64_t>(n), std::max(r.h / row_h, 0));
   const int32_t top = r.y + static_cast<int32_t>((r.h - rows * row_h) / 2);
-  const int32_t swatch = px(14.0f, s);
+  const int32_t swatch = scaled(14.0f, s);
   for (int64_t i = 0; i < rows; ++i) {
     const int32_t row_y = top + static_cast<int32_t>(i) * row_h;
-    ctx.fill_rounded_rect(Rect{x0, row_y + px(5.0f, s), swatch, swatch}, kChartPalette[i % 8], 3.0f);
+    ctx.fill_rounded_rect(Rect{x0, row_y + scaled(5.0f, s), swatch, swatch}, kChartPalette[i % 8], 3.0f);
     wchar_t percent[32];
     std::swprintf(percent, 32, L"  %.0f%%", values[static_cast<std::size_t>(i)] / sum * 100.0);
-    const int32_t text_x = x0 + px(22.0f, s);
+    const int32_t text_x = x0 + scaled(22.0f, s);
     ctx.draw_text(labels[static_cast<std::size_t>(i)] + percent, Rect{text_x, row_y, r.x + r.w - text_x, row_h},
                   theme.text_primary, theme.font_size - 1.0f, theme.font_family, kAlignLeading, kAlignCentre, false,
                   false);
@@ -124,11 +125,11 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
   const float F = theme.font_size;
   const std::wstring& family = theme.font_family;
   const Rect& r = bounds;
-  const int32_t axis_w = px(40.0f, s);
+  const int32_t axis_w = scaled(40.0f, s);
   const int32_t left = r.x + axis_w;
-  const int32_t top = r.y + px(10.0f, s);
-  const int32_t pw = r.w - px(12.0f, s) - axis_w;
-  const int32_t ph = r.h - px(10.0f, s) - px(26.0f, s);
+  const int32_t top = r.y + scaled(10.0f, s);
+  const int32_t pw = r.w - scaled(12.0f, s) - axis_w;
+  const int32_t ph = r.h - scaled(10.0f, s) - scaled(26.0f, s);
   if (pw < 1 || ph < 1) return;
   const int32_t bottom = top + ph;
   double a = nice_ceiling(max_value);
@@ -139,7 +140,7 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
     const double v = k * a / 5.0;
     const float line_y = height_of(v);
     ctx.draw_line(static_cast<float>(left), line_y, static_cast<float>(left + pw), line_y, theme.divider, 0.8f);
-    const Rect label{r.x, static_cast<int32_t>(line_y) - px(8.0f, s), axis_w - px(6.0f, s), px(16.0f, s)};
+    const Rect label{r.x, static_cast<int32_t>(line_y) - scaled(8.0f, s), axis_w - scaled(6.0f, s), scaled(16.0f, s)};
     ctx.draw_text(format_chart_number(v), label, theme.text_secondary, F - 2.0f, family, kAlignTrailing, kAlignCentre,
                   false, false);
   }
@@ -150,13 +151,13 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
   }
   const int64_t n = static_cast<int64_t>(values.size());
   const auto xpos = [&](int64_t i) { return static_cast<float>(chart_point_x(i, n, left, pw)); };
-  const int32_t spacing = std::max(px(48.0f, s), 1);
+  const int32_t spacing = std::max(scaled(48.0f, s), 1);
   const int64_t step = chart_label_step(n, pw, spacing);
   const auto draw_label = [&](int64_t i) {
     if (i >= static_cast<int64_t>(labels.size()) || (i % step != 0 && i != n - 1)) return;
     const std::wstring& label = labels[static_cast<std::size_t>(i)];
     if (label.empty()) return;
-    const Rect box{static_cast<int32_t>(xpos(i)) - spacing / 2, bottom + px(3.0f, s), spacing, px(20.0f, s)};
+    const Rect box{static_cast<int32_t>(xpos(i)) - spacing / 2, bottom + scaled(3.0f, s), spacing, scaled(20.0f, s)};
     ctx.draw_text(label, box, theme.text_secondary, F - 2.0f, family, kAlignCentre, kAlignCentre, false, false);
   };
 
@@ -178,7 +179,8 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
       std::vector<float> points;
       points.reserve(samples.size() * 2 + 4);
       points.insert(points.end(), {xpos(samples.front().index), static_cast<float>(bottom)});
-      for (const ChartSample& sample : samples) points.insert(points.end(), {xpos(sample.index), height_of(sample.value)});
+      for (const ChartSample& sample : samples)
+        points.insert(points.end(), {xpos(sample.index), height_of(sample.value)});
       points.insert(points.end(), {xpos(samples.back().index), static_cast<float>(bottom)});
       ctx.fill_polygon(points.data(), static_cast<int>(points.size() / 2), (theme.accent & 0x00FFFFFFu) | 0x33000000u);
     }
@@ -188,7 +190,7 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
       for (const ChartSample& sample : samples) line.insert(line.end(), {xpos(sample.index), height_of(sample.value)});
       ctx.stroke_polyline(line.data(), static_cast<int>(samples.size()), theme.accent, 2.0f);
     }
-    if (n > std::max<int64_t>(pw / std::max(px(8.0f, s), 1), 1)) {
+    if (n > std::max<int64_t>(pw / std::max(scaled(8.0f, s), 1), 1)) {
       // Too dense for markers: the labels alone, thinned.
       for (int64_t i = 0; i < n; i += step) draw_label(i);
       if ((n - 1) % step != 0) draw_label(n - 1);
@@ -210,13 +212,13 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
   const float point_y = height_of(values[static_cast<std::size_t>(hover)]);
   const std::wstring tip = format_chart_number(values[static_cast<std::size_t>(hover)]);
   const float tw = ctx.measure_text(F - 1.0f, tip, family, false);
-  const int32_t box_w = static_cast<int32_t>(tw) + px(16.0f, s);
-  const int32_t box_h = px(24.0f, s);
+  const int32_t box_w = static_cast<int32_t>(tw) + scaled(16.0f, s);
+  const int32_t box_h = scaled(24.0f, s);
   int32_t box_x = static_cast<int32_t>(point_x) - box_w / 2;
   if (box_x < r.x) box_x = r.x;
   if (int64_t{box_x} + box_w > int64_t{r.x} + r.w) box_x = r.x + r.w - box_w;
-  int32_t box_y = static_cast<int32_t>(point_y) - px(8.0f, s) - box_h;
-  if (box_y < r.y) box_y = static_cast<int32_t>(point_y) + px(8.0f, s);
+  int32_t box_y = static_cast<int32_t>(point_y) - scaled(8.0f, s) - box_h;
+  if (box_y < r.y) box_y = static_cast<int32_t>(point_y) + scaled(8.0f, s);
   const Rect box{box_x, box_y, box_w, box_h};
   ctx.fill_rounded_rect(box, theme.text_primary, 4.0f);
   ctx.draw_text(tip, box, theme.panel_bg, F - 1.0f, family, kAlignCentre, kAlignCentre, false, false);

@@ -44,8 +44,8 @@ Rect ColorPicker::popup_area() const {
 
 Rect ColorPicker::cell(const Rect& r, int index) const {
   const float s = popup_scale();
-  const int32_t c = px(26.0f, s);
-  return Rect{r.x + px(10.0f, s) + c * (index % kColumns), r.y + px(10.0f, s) + c * (index / kColumns), c, c};
+  const int32_t c = scaled(26.0f, s);
+  return Rect{r.x + scaled(10.0f, s) + c * (index % kColumns), r.y + scaled(10.0f, s) + c * (index / kColumns), c, c};
 }
 
 int ColorPicker::cell_at(const Rect& r, int x, int y) const {
@@ -95,12 +95,12 @@ void ColorPicker::paint(RenderContext& ctx, const Theme& theme) {
   const Rect& r = bounds;
   ctx.fill_rounded_rect(r, theme.panel_bg, 6.0f);
   ctx.stroke_rounded_rect(r, open ? theme.accent : theme.border_strong, 1.2f, 6.0f);
-  const int32_t q = px(18.0f, s);
-  const Rect swatch{r.x + px(10.0f, s), r.y + (r.h - q) / 2, q, q};
+  const int32_t q = scaled(18.0f, s);
+  const Rect swatch{r.x + scaled(10.0f, s), r.y + (r.h - q) / 2, q, q};
   ctx.fill_rounded_rect(swatch, color, 3.0f);
   ctx.stroke_rounded_rect(swatch, theme.border, 1.0f, 3.0f);
-  const int32_t left = swatch.x + q + px(8.0f, s);
-  const Rect text_box{left, r.y, r.x + r.w - px(12.0f, s) - left, r.h};
+  const int32_t left = swatch.x + q + scaled(8.0f, s);
+  const Rect text_box{left, r.y, r.x + r.w - scaled(12.0f, s) - left, r.h};
   ctx.draw_text(text, text_box, theme.text_primary, theme.font_size, theme.font_family, kAlignLeading, kAlignCentre,
                 false, false);
 }
@@ -110,7 +110,7 @@ void ColorPicker::paint_overlay(RenderContext& ctx, const Theme& theme) {
   const float s = ctx.scale();
   const Rect r = popup_area();
   paint_popup_frame(ctx, theme, r);
-  const int32_t inset = px(2.0f, s);
+  const int32_t inset = scaled(2.0f, s);
   for (int i = 0; i < static_cast<int>(palette.size()); ++i) {
     const uint32_t entry = palette[static_cast<size_t>(i)];
     const Rect c = cell(r, i);

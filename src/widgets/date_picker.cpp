@@ -86,23 +86,23 @@ DatePicker::Geometry DatePicker::geometry() const {
   Geometry g;
   const Rect r = place_below(252.0f, 268.0f);
   g.popup = r;
-  const int32_t header_h = px(38.0f, s);
+  const int32_t header_h = scaled(38.0f, s);
   g.header = Rect{r.x, r.y, r.w, header_h};
-  g.previous = Rect{r.x + px(6.0f, s), r.y, px(32.0f, s), header_h};
-  g.next = Rect{r.x + r.w - px(38.0f, s), r.y, px(32.0f, s), header_h};
-  g.title = Rect{r.x + px(40.0f, s), r.y, r.w - px(80.0f, s), header_h};
-  g.cw = (r.w - px(12.0f, s)) / 7;
-  g.ch = px(34.0f, s);
-  g.left = r.x + px(6.0f, s);
+  g.previous = Rect{r.x + scaled(6.0f, s), r.y, scaled(32.0f, s), header_h};
+  g.next = Rect{r.x + r.w - scaled(38.0f, s), r.y, scaled(32.0f, s), header_h};
+  g.title = Rect{r.x + scaled(40.0f, s), r.y, r.w - scaled(80.0f, s), header_h};
+  g.cw = (r.w - scaled(12.0f, s)) / 7;
+  g.ch = scaled(34.0f, s);
+  g.left = r.x + scaled(6.0f, s);
   g.weekday_top = r.y + header_h;
-  g.weekday_h = px(26.0f, s);
+  g.weekday_h = scaled(26.0f, s);
   g.top = g.weekday_top + g.weekday_h;
-  g.year_left = r.x + px(8.0f, s);
-  g.year_top = r.y + header_h + px(6.0f, s);
-  g.year_w = (r.w - px(16.0f, s)) / 4;
-  g.year_h = (r.y + r.h - px(8.0f, s) - g.year_top) / 3;
-  g.year_inset_x = px(8.0f, s);
-  g.year_inset_y = px(6.0f, s);
+  g.year_left = r.x + scaled(8.0f, s);
+  g.year_top = r.y + header_h + scaled(6.0f, s);
+  g.year_w = (r.w - scaled(16.0f, s)) / 4;
+  g.year_h = (r.y + r.h - scaled(8.0f, s) - g.year_top) / 3;
+  g.year_inset_x = scaled(8.0f, s);
+  g.year_inset_y = scaled(6.0f, s);
   return g;
 }
 
@@ -248,12 +248,24 @@ void DatePicker::on_key_down(int key, int) {
   if (view_mode == kYearView) {
     int delta = 0;
     switch (key) {
-      case VK_PRIOR: delta = -12; break;
-      case VK_NEXT: delta = 12; break;
-      case VK_LEFT: delta = -1; break;
-      case VK_RIGHT: delta = 1; break;
-      case VK_UP: delta = -4; break;
-      case VK_DOWN: delta = 4; break;
+      case VK_PRIOR:
+        delta = -12;
+        break;
+      case VK_NEXT:
+        delta = 12;
+        break;
+      case VK_LEFT:
+        delta = -1;
+        break;
+      case VK_RIGHT:
+        delta = 1;
+        break;
+      case VK_UP:
+        delta = -4;
+        break;
+      case VK_DOWN:
+        delta = 4;
+        break;
       case VK_RETURN:
       case VK_SPACE:
         view_year = date.year;
@@ -261,8 +273,11 @@ void DatePicker::on_key_down(int key, int) {
         view_mode = kMonthView;
         invalidate();
         return;
-      case VK_ESCAPE: close_popup(); return;
-      default: return;
+      case VK_ESCAPE:
+        close_popup();
+        return;
+      default:
+        return;
     }
     // The day is cut to the new month and the date kept in the range, so the
     // stored date and its text stay a real date of the range; no callback.
@@ -281,16 +296,31 @@ void DatePicker::on_key_down(int key, int) {
       date.month = view_month;
       date.day = std::min(date.day, days_in_month(date.year, date.month));
       break;
-    case VK_END: date = clamp_date({date.year, date.month, days_in_month(date.year, date.month)}, min, max); break;
-    case VK_HOME: date = clamp_date({date.year, date.month, 1}, min, max); break;
-    case VK_LEFT: date = add_days(date, -1, min, max); break;
-    case VK_RIGHT: date = add_days(date, 1, min, max); break;
-    case VK_UP: date = add_days(date, -7, min, max); break;
-    case VK_DOWN: date = add_days(date, 7, min, max); break;
+    case VK_END:
+      date = clamp_date({date.year, date.month, days_in_month(date.year, date.month)}, min, max);
+      break;
+    case VK_HOME:
+      date = clamp_date({date.year, date.month, 1}, min, max);
+      break;
+    case VK_LEFT:
+      date = add_days(date, -1, min, max);
+      break;
+    case VK_RIGHT:
+      date = add_days(date, 1, min, max);
+      break;
+    case VK_UP:
+      date = add_days(date, -7, min, max);
+      break;
+    case VK_DOWN:
+      date = add_days(date, 7, min, max);
+      break;
     case VK_RETURN:
     case VK_ESCAPE:
-    case VK_SPACE: close_popup(); return;
-    default: return;
+    case VK_SPACE:
+      close_popup();
+      return;
+    default:
+      return;
   }
   commit_date();
 }

@@ -24,21 +24,21 @@ void Descriptions::paint(RenderContext& ctx, const Theme& theme) {
   const Rect& r = bounds;
   ctx.fill_rounded_rect(r, theme.panel_bg, theme.radius);
   ctx.stroke_rounded_rect(r, theme.border, 1.0f, theme.radius);
-  const int32_t pad = px(14.0f, s);
-  const int32_t top0 = r.y + px(6.0f, s);
-  const int32_t title_h = px(34.0f, s);
+  const int32_t pad = scaled(14.0f, s);
+  const int32_t top0 = r.y + scaled(6.0f, s);
+  const int32_t title_h = scaled(34.0f, s);
   const float left = static_cast<float>(r.x + pad);
   const float right = static_cast<float>(r.x + r.w - pad);
   int32_t rows_top = top0;
   if (!title.empty()) {
-    ctx.draw_text(title, Rect{r.x + pad, top0, r.w - 2 * pad, title_h}, theme.text_primary, F + 2.0f,
-                  theme.font_family, kAlignLeading, kAlignCentre, true, false);
+    ctx.draw_text(title, Rect{r.x + pad, top0, r.w - 2 * pad, title_h}, theme.text_primary, F + 2.0f, theme.font_family,
+                  kAlignLeading, kAlignCentre, true, false);
     const float line_y = static_cast<float>(top0 + title_h);
     ctx.draw_line(left, line_y, right, line_y, theme.divider, 1.0f);
     rows_top = top0 + title_h;
   }
-  const int32_t row_h = px(38.0f, s);
-  const int32_t label_w = px(96.0f, s);
+  const int32_t row_h = scaled(38.0f, s);
+  const int32_t label_w = scaled(96.0f, s);
   const std::size_t n = pairs.count();
   const VisibleRows view = visible_rows(*this);
   for (std::size_t i = 0; i < n; ++i) {

@@ -13,7 +13,9 @@
 
 namespace mui {
 
-Pagination::Pagination(int32_t total, int32_t page_size, int32_t page) { model = make_page_model(total, page_size, page); }
+Pagination::Pagination(int32_t total, int32_t page_size, int32_t page) {
+  model = make_page_model(total, page_size, page);
+}
 
 Pagination::~Pagination() {
   entries.clear();
@@ -50,13 +52,22 @@ void Pagination::on_key_down(int key, int) {
   switch (key) {
     case VK_PRIOR:
     case VK_LEFT:
-    case VK_UP: go_to_page(int64_t{model.page} - 1); break;
+    case VK_UP:
+      go_to_page(int64_t{model.page} - 1);
+      break;
     case VK_NEXT:
     case VK_RIGHT:
-    case VK_DOWN: go_to_page(int64_t{model.page} + 1); break;
-    case VK_END: go_to_page(model.page_count); break;
-    case VK_HOME: go_to_page(1); break;
-    default: break;
+    case VK_DOWN:
+      go_to_page(int64_t{model.page} + 1);
+      break;
+    case VK_END:
+      go_to_page(model.page_count);
+      break;
+    case VK_HOME:
+      go_to_page(1);
+      break;
+    default:
+      break;
   }
 }
 
@@ -103,9 +114,8 @@ void Pagination::paint(RenderContext& ctx, const Theme& theme) {
   const int32_t gap = std::max(static_cast<int32_t>(std::lround(4.0f * s)), 1);
   const float count_width = ctx.measure_text(F, std::to_wstring(model.page_count), theme.font_family, false);
   const int32_t tw = static_cast<int32_t>(std::ceil(count_width));
-  const int32_t cell_estimate = std::max(static_cast<int32_t>(std::lround(32.0f * s)),
-                                         static_cast<int32_t>(std::lround(16.0f * s)) + tw) +
-                                gap;
+  const int32_t cell_estimate =
+      std::max(static_cast<int32_t>(std::lround(32.0f * s)), static_cast<int32_t>(std::lround(16.0f * s)) + tw) + gap;
   const int32_t fit = cell_estimate < 1 ? 1 : std::max(r.w / cell_estimate, 1);
   entries = page_entries(model.page_count, model.page, fit);
   const int32_t cw = r.w / std::max(static_cast<int32_t>(entries.size()), 1);

@@ -31,9 +31,9 @@ class Pagination : public Element {
   bool go_to_page(int64_t page);
 
   PageModel model;
-  std::vector<Rect> cells;      // hit rectangles of the last paint
+  std::vector<Rect> cells;       // hit rectangles of the last paint
   std::vector<int32_t> entries;  // what each cell shows: page, ellipsis, previous, next
-  int32_t hover = -1;           // index of the hovered cell
+  int32_t hover = -1;            // index of the hovered cell
 
  private:
   int cell_at(int x) const;

@@ -10,7 +10,7 @@
 namespace mui {
 
 // The logical length k in physical pixels at scale s, truncated.
-inline int32_t px(float k, float s) { return static_cast<int32_t>(k * s); }
+inline int32_t scaled(float k, float s) { return static_cast<int32_t>(k * s); }
 
 // A physical length as the logical one the context scales back to it.
 inline float logical_of(const RenderContext& ctx, float physical) {

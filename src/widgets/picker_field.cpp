@@ -92,8 +92,8 @@ bool PickerField::is_open() const { return open && window != nullptr && is_overl
 Rect PickerField::place_below(float width, float height) const {
   const float s = popup_scale();
   const Rect client = window != nullptr ? client_rect(window->handle) : Rect{};
-  const PopupPlacement p =
-      place_popup(bounds, px(width, s), px(height, s), client, px(4.0f, s), px(6.0f, s), PopupAlignStart);
+  const PopupPlacement p = place_popup(bounds, scaled(width, s), scaled(height, s), client, scaled(4.0f, s),
+                                       scaled(6.0f, s), PopupAlignStart);
   return Rect{p.x, p.y, p.width, p.height};
 }
 
@@ -102,11 +102,11 @@ void PickerField::paint_text_field(RenderContext& ctx, const Theme& theme, std::
   const Rect& r = bounds;
   ctx.fill_rounded_rect(r, theme.panel_bg, 6.0f);
   ctx.stroke_rounded_rect(r, open ? theme.accent : theme.border_strong, 1.2f, 6.0f);
-  const int32_t inset = px(12.0f, s);
-  const Rect text_box{r.x + inset, r.y, r.w - px(20.0f, s) - 2 * inset, r.h};
+  const int32_t inset = scaled(12.0f, s);
+  const Rect text_box{r.x + inset, r.y, r.w - scaled(20.0f, s) - 2 * inset, r.h};
   ctx.draw_text(text, text_box, theme.text_primary, theme.font_size, theme.font_family, kAlignLeading, kAlignCentre,
                 false, false);
-  const Rect symbol_box{r.x + r.w - px(26.0f, s), r.y, px(20.0f, s), r.h};
+  const Rect symbol_box{r.x + r.w - scaled(26.0f, s), r.y, scaled(20.0f, s), r.h};
   ctx.draw_text(symbol, symbol_box, theme.text_secondary, theme.font_size, theme.font_family, kAlignCentre,
                 kAlignCentre, false, false);
 }

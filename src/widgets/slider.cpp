@@ -71,7 +71,7 @@ void Slider::on_key_down(int key, int) {
 void Slider::paint(RenderContext& ctx, const Theme& theme) {
   const float s = ctx.scale();
   const Rect& r = bounds;
-  const int32_t th = px(4.0f, s);
+  const int32_t th = scaled(4.0f, s);
   const Rect track{r.x, r.y + (r.h - th) / 2, r.w, th};
   const float track_radius = logical_of(ctx, static_cast<float>(th / 2));
   ctx.fill_rounded_rect(track, theme.border, track_radius);

@@ -178,13 +178,13 @@ void SplitPane::paint(RenderContext& ctx, const Theme& theme) {
   if (collapse_handle == 0) {
     ctx.fill_rounded_rect(d, line, 0.0f);
     const uint32_t dots = dragging || divider_hovered ? theme.accent : theme.border_strong;
-    const float spacing = static_cast<float>(px(5.0f, s));
-    int32_t radius = px(1.5f, s);
+    const float spacing = static_cast<float>(scaled(5.0f, s));
+    int32_t radius = scaled(1.5f, s);
     if (radius < 2) radius = 1;
     for (int i = -1; i <= 1; ++i) {
       const float along = spacing * static_cast<float>(i);
-      ctx.fill_circle(vertical ? cx + along : cx, vertical ? cy : cy + along, logical_of(ctx, static_cast<float>(radius)),
-                      dots);
+      ctx.fill_circle(vertical ? cx + along : cx, vertical ? cy : cy + along,
+                      logical_of(ctx, static_cast<float>(radius)), dots);
     }
     return;
   }

@@ -19,10 +19,14 @@ struct StepLook {
 
 StepLook look_of(int32_t status, const Theme& t) {
   switch (status) {
-    case StepInProgress: return {t.accent, t.text_inverted, t.text_primary, t.border_strong};
-    case StepFinished: return {t.accent, t.text_inverted, t.text_secondary, t.accent};
-    case StepError: return {t.danger, t.text_inverted, t.danger, t.danger};
-    default: return {t.border_strong, t.text_secondary, t.text_secondary, t.border_strong};
+    case StepInProgress:
+      return {t.accent, t.text_inverted, t.text_primary, t.border_strong};
+    case StepFinished:
+      return {t.accent, t.text_inverted, t.text_secondary, t.accent};
+    case StepError:
+      return {t.danger, t.text_inverted, t.danger, t.danger};
+    default:
+      return {t.border_strong, t.text_secondary, t.text_secondary, t.border_strong};
   }
 }
 
@@ -79,8 +83,8 @@ void Steps::paint(RenderContext& ctx, const Theme& theme) {
   const Rect& r = bounds;
   const int32_t n = static_cast<int32_t>(items.size());
   const int32_t c = r.w / n;
-  const int32_t radius = px(13.0f, s);
-  const int32_t circle_top = r.y + px(2.0f, s);
+  const int32_t radius = scaled(13.0f, s);
+  const int32_t circle_top = r.y + scaled(2.0f, s);
   const int32_t cy = circle_top + radius;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t x0 = r.x + i * c;
@@ -93,12 +97,11 @@ void Steps::paint(RenderContext& ctx, const Theme& theme) {
     }
     ctx.fill_circle(static_cast<float>(cx), static_cast<float>(cy), 13.0f, look.disc);
     if (status == StepWaiting) ctx.fill_circle(static_cast<float>(cx), static_cast<float>(cy), 11.0f, theme.panel_bg);
-    const std::wstring glyph =
-        status == StepFinished ? L"\u2713" : status == StepError ? L"!" : std::to_wstring(i + 1);
-    ctx.draw_text(glyph, Rect{cx - radius, circle_top, 2 * radius, 2 * radius}, look.glyph, F - 1.0f,
-                  theme.font_family, kAlignCentre, kAlignCentre, true, false);
-    ctx.draw_text(items[static_cast<std::size_t>(i)], Rect{x0, cy + radius + px(4.0f, s), c, px(20.0f, s)}, look.title,
-                  F - 1.0f, theme.font_family, kAlignCentre, kAlignTop, false, false);
+    const std::wstring glyph = status == StepFinished ? L"\u2713" : status == StepError ? L"!" : std::to_wstring(i + 1);
+    ctx.draw_text(glyph, Rect{cx - radius, circle_top, 2 * radius, 2 * radius}, look.glyph, F - 1.0f, theme.font_family,
+                  kAlignCentre, kAlignCentre, true, false);
+    ctx.draw_text(items[static_cast<std::size_t>(i)], Rect{x0, cy + radius + scaled(4.0f, s), c, scaled(20.0f, s)},
+                  look.title, F - 1.0f, theme.font_family, kAlignCentre, kAlignTop, false, false);
   }
 }
 

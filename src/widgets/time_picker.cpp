@@ -59,17 +59,18 @@ bool TimePicker::set_minute_step(int step) {
 
 Rect TimePicker::hour_cell(const Rect& r, int hour) const {
   const float s = popup_scale();
-  const int32_t w = (r.w - px(20.0f, s)) / kHourColumns;
-  const int32_t h = px(30.0f, s);
-  return Rect{r.x + px(10.0f, s) + w * (hour % kHourColumns), r.y + px(54.0f, s) + h * (hour / kHourColumns), w, h};
+  const int32_t w = (r.w - scaled(20.0f, s)) / kHourColumns;
+  const int32_t h = scaled(30.0f, s);
+  return Rect{r.x + scaled(10.0f, s) + w * (hour % kHourColumns), r.y + scaled(54.0f, s) + h * (hour / kHourColumns), w,
+              h};
 }
 
 Rect TimePicker::minute_cell(const Rect& r, int index) const {
   const float s = popup_scale();
   const int columns = minute_columns(minute_step);
-  const int32_t w = (r.w - px(20.0f, s)) / columns;
-  const int32_t h = px(30.0f, s);
-  return Rect{r.x + px(10.0f, s) + w * (index % columns), r.y + px(196.0f, s) + h * (index / columns), w, h};
+  const int32_t w = (r.w - scaled(20.0f, s)) / columns;
+  const int32_t h = scaled(30.0f, s);
+  return Rect{r.x + scaled(10.0f, s) + w * (index % columns), r.y + scaled(196.0f, s) + h * (index / columns), w, h};
 }
 
 int TimePicker::hour_at(const Rect& r, int x, int y) const {
@@ -126,16 +127,31 @@ void TimePicker::on_key_down(int key, int) {
     return;
   }
   switch (key) {
-    case VK_LEFT: time.hour = (time.hour + 23) % 24; break;
-    case VK_RIGHT: time.hour = (time.hour + 1) % 24; break;
-    case VK_UP: time = step_time(time, minute_step, -1); break;
-    case VK_DOWN: time = step_time(time, minute_step, 1); break;
-    case VK_PRIOR: time = step_time(time, minute_step, -5); break;
-    case VK_NEXT: time = step_time(time, minute_step, 5); break;
+    case VK_LEFT:
+      time.hour = (time.hour + 23) % 24;
+      break;
+    case VK_RIGHT:
+      time.hour = (time.hour + 1) % 24;
+      break;
+    case VK_UP:
+      time = step_time(time, minute_step, -1);
+      break;
+    case VK_DOWN:
+      time = step_time(time, minute_step, 1);
+      break;
+    case VK_PRIOR:
+      time = step_time(time, minute_step, -5);
+      break;
+    case VK_NEXT:
+      time = step_time(time, minute_step, 5);
+      break;
     case VK_RETURN:
     case VK_SPACE:
-    case VK_ESCAPE: close_popup(); return;
-    default: return;
+    case VK_ESCAPE:
+      close_popup();
+      return;
+    default:
+      return;
   }
   report_change();
 }
@@ -149,18 +165,19 @@ void TimePicker::paint_overlay(RenderContext& ctx, const Theme& theme) {
   const std::wstring& family = theme.font_family;
   const Rect r = popup_area();
   paint_popup_frame(ctx, theme, r);
-  ctx.draw_text(text, Rect{r.x, r.y, r.w, px(32.0f, s)}, theme.text_primary, F + 2.0f, family, kAlignCentre,
+  ctx.draw_text(text, Rect{r.x, r.y, r.w, scaled(32.0f, s)}, theme.text_primary, F + 2.0f, family, kAlignCentre,
                 kAlignCentre, true, false);
 
   const LocaleRecord no_locale;
   const LocaleRecord& locale = window != nullptr ? window->locale : no_locale;
-  ctx.draw_text(get_builtin_string(locale, BuiltinString::Hour), Rect{r.x + px(10.0f, s), r.y + px(32.0f, s), r.w, px(22.0f, s)},
-                theme.text_secondary, F - 1.0f, family, kAlignLeading, kAlignCentre, false, false);
+  ctx.draw_text(get_builtin_string(locale, BuiltinString::Hour),
+                Rect{r.x + scaled(10.0f, s), r.y + scaled(32.0f, s), r.w, scaled(22.0f, s)}, theme.text_secondary,
+                F - 1.0f, family, kAlignLeading, kAlignCentre, false, false);
   ctx.draw_text(get_builtin_string(locale, BuiltinString::Minute),
-                Rect{r.x + px(10.0f, s), r.y + px(174.0f, s), r.w, px(22.0f, s)}, theme.text_secondary, F - 1.0f, family,
-                kAlignLeading, kAlignCentre, false, false);
+                Rect{r.x + scaled(10.0f, s), r.y + scaled(174.0f, s), r.w, scaled(22.0f, s)}, theme.text_secondary,
+                F - 1.0f, family, kAlignLeading, kAlignCentre, false, false);
 
-  const int32_t inset = px(3.0f, s);
+  const int32_t inset = scaled(3.0f, s);
   auto paint_cell = [&](const Rect& cell, const std::wstring& label, bool current, bool hovered) {
     const Rect mark{cell.x + inset, cell.y + inset, cell.w - 2 * inset, cell.h - 2 * inset};
     uint32_t color = theme.text_primary;

@@ -101,8 +101,7 @@ YearViewMove move_year(const CalendarDate& date, int page_start, int delta, cons
   const int64_t diff = int64_t{move.date.year} - page_start;
   const int64_t pages = diff >= 0 ? diff / 12 : -((-diff + 11) / 12);
   const int64_t start = int64_t{page_start} + 12 * pages;
-  move.page_start = static_cast<int>(
-      std::clamp<int64_t>(start, year_page_start(min.year), year_page_start(max.year)));
+  move.page_start = static_cast<int>(std::clamp<int64_t>(start, year_page_start(min.year), year_page_start(max.year)));
   return move;
 }
 

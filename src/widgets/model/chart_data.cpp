@@ -43,7 +43,8 @@ LastErrorCode parse_chart_data(int32_t kind, const wchar_t* values, const wchar_
   std::size_t start = 0;
   for (;;) {
     const std::size_t bar = all.find(L'|', start);
-    const std::wstring_view piece = all.substr(start, bar == std::wstring_view::npos ? std::wstring_view::npos : bar - start);
+    const std::wstring_view piece =
+        all.substr(start, bar == std::wstring_view::npos ? std::wstring_view::npos : bar - start);
     double v = 0.0;
     if (!parse_double_c_locale(piece, &v)) return LastErrorCode::InvalidArgument;
     if (v < 0.0) return LastErrorCode::OutOfRange;
@@ -99,14 +100,16 @@ void build_samples(const std::vector<double>& values, int32_t kind, int32_t widt
       if (v[i] > v[high_at]) high_at = i;
     }
     if (kind == ChartBar) {
-      out.push_back({static_cast<int32_t>(high_at), static_cast<int32_t>(lo), static_cast<int32_t>(hi - 1), v[high_at]});
+      out.push_back(
+          {static_cast<int32_t>(high_at), static_cast<int32_t>(lo), static_cast<int32_t>(hi - 1), v[high_at]});
       continue;
     }
     const int64_t first = std::min(low_at, high_at);
     const int64_t second = std::max(low_at, high_at);
     out.push_back({static_cast<int32_t>(first), static_cast<int32_t>(first), static_cast<int32_t>(first), v[first]});
     if (second != first) {
-      out.push_back({static_cast<int32_t>(second), static_cast<int32_t>(second), static_cast<int32_t>(second), v[second]});
+      out.push_back(
+          {static_cast<int32_t>(second), static_cast<int32_t>(second), static_cast<int32_t>(second), v[second]});
     }
   }
 }

@@ -13,7 +13,7 @@ inline constexpr int32_t kPagePrevious = -1;
 inline constexpr int32_t kPageNext = -2;
 
 struct PageModel {
-  int32_t total = 0;      // items paged through, >= 0
+  int32_t total = 0;       // items paged through, >= 0
   int32_t page_size = 10;  // items per page, >= 1
   int32_t page_count = 1;  // ceil(total / page_size), at least 1
   int32_t page = 1;        // 1..page_count

@@ -52,14 +52,27 @@ int64_t slider_page_size(const SliderScale& scale) {
 bool slider_key_target(const SliderScale& scale, int32_t value, int key, int64_t* target) {
   switch (key) {
     case kKeyLeft:
-    case kKeyDown: *target = slider_step_value(scale, value, false); return true;
+    case kKeyDown:
+      *target = slider_step_value(scale, value, false);
+      return true;
     case kKeyRight:
-    case kKeyUp: *target = slider_step_value(scale, value, true); return true;
-    case kKeyPageUp: *target = int64_t{value} + slider_page_size(scale); return true;
-    case kKeyPageDown: *target = int64_t{value} - slider_page_size(scale); return true;
-    case kKeyHome: *target = scale.min; return true;
-    case kKeyEnd: *target = scale.max; return true;
-    default: return false;
+    case kKeyUp:
+      *target = slider_step_value(scale, value, true);
+      return true;
+    case kKeyPageUp:
+      *target = int64_t{value} + slider_page_size(scale);
+      return true;
+    case kKeyPageDown:
+      *target = int64_t{value} - slider_page_size(scale);
+      return true;
+    case kKeyHome:
+      *target = scale.min;
+      return true;
+    case kKeyEnd:
+      *target = scale.max;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -74,7 +87,8 @@ bool slider_value_at(const SliderScale& scale, int x, int left, int width, int32
 
 double slider_fraction(const SliderScale& scale, int32_t value) {
   if (scale.max == scale.min) return 0.0;
-  const double t = static_cast<double>(int64_t{value} - scale.min) / static_cast<double>(int64_t{scale.max} - scale.min);
+  const double t =
+      static_cast<double>(int64_t{value} - scale.min) / static_cast<double>(int64_t{scale.max} - scale.min);
   return std::clamp(t, 0.0, 1.0);
 }
 

@@ -56,8 +56,8 @@ Rect split_handle_rect(const Rect& d, bool vertical, float scale) {
   const int32_t short_side = handle_side(kHandleShort, scale);
   const int32_t w = vertical ? std::min(long_side, d.w) : std::min(short_side, d.w);
   const int32_t h = vertical ? std::min(short_side, d.h) : std::min(long_side, d.h);
-  return Rect{saturate_int(int64_t{d.x} + (int64_t{d.w} - w) / 2), saturate_int(int64_t{d.y} + (int64_t{d.h} - h) / 2), w,
-              h};
+  return Rect{saturate_int(int64_t{d.x} + (int64_t{d.w} - w) / 2), saturate_int(int64_t{d.y} + (int64_t{d.h} - h) / 2),
+              w, h};
 }
 
 float split_ratio_at(const Rect& area, const SplitSettings& s, float scale, int pointer) {

@@ -17,8 +17,8 @@ namespace mui {
 
 // How an item text splits into its two parts.
 enum class PairSplit : uint8_t {
-  AtTab,           // at the first TAB; no TAB: all first, empty second (timeline)
-  AtTabOrEquals,   // at the first TAB, else at the first '=' (description list)
+  AtTab,          // at the first TAB; no TAB: all first, empty second (timeline)
+  AtTabOrEquals,  // at the first TAB, else at the first '=' (description list)
 };
 
 class TextPairs {

@@ -26,8 +26,8 @@ TEST(Calendar, LeapYearsMonthLengthsAndDayNumbers) {
     int64_t number;
   };
   const Case cases[] = {
-      {{1, 1, 1}, 0},           {{1, 12, 31}, 364},         {{4, 3, 1}, 365 * 3 + 31 + 29},
-      {{2000, 1, 1}, 730119},   {{2024, 1, 1}, 738885},     {{9999, 12, 31}, 3652058},
+      {{1, 1, 1}, 0},         {{1, 12, 31}, 364},     {{4, 3, 1}, 365 * 3 + 31 + 29},
+      {{2000, 1, 1}, 730119}, {{2024, 1, 1}, 738885}, {{9999, 12, 31}, 3652058},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(mui::format_date(c.date));
@@ -41,7 +41,7 @@ TEST(Calendar, LeapYearsMonthLengthsAndDayNumbers) {
 }
 
 TEST(Calendar, WeekdaysOfFirstDays) {
-  EXPECT_EQ(mui::first_weekday_of_month(2024, 1), 1);  // Monday
+  EXPECT_EQ(mui::first_weekday_of_month(2024, 1), 1);   // Monday
   EXPECT_EQ(mui::first_weekday_of_month(2023, 10), 0);  // Sunday
   EXPECT_EQ(mui::first_weekday_of_month(1, 1), 1);
   EXPECT_EQ(mui::first_weekday_of_month(2000, 2), 2);
@@ -53,11 +53,20 @@ TEST(Calendar, DateTextIsStrictInShapeAndRepairsItsFields) {
     const wchar_t* want;
   };
   const Case cases[] = {
-      {L"2024-02-30", L"2024-02-29"}, {L"2023-02-29", L"2023-02-28"}, {L"0000-00-00", L"0001-01-01"},
-      {L"2024-13-45", L"2024-12-31"}, {L"9999-12-31", L"9999-12-31"}, {L"2024-06-00", L"2024-06-01"},
-      {L"2024-2-3", L"refused"},      {L"20240203", L"refused"},      {L"2024/02/03", L"refused"},
-      {L"2024-02-03 ", L"refused"},   {L"", L"refused"},              {L"2024-0a-03", L"refused"},
-      {L"+024-02-03", L"refused"},    {L"2024-02-\x0663\x0663", L"refused"},
+      {L"2024-02-30", L"2024-02-29"},
+      {L"2023-02-29", L"2023-02-28"},
+      {L"0000-00-00", L"0001-01-01"},
+      {L"2024-13-45", L"2024-12-31"},
+      {L"9999-12-31", L"9999-12-31"},
+      {L"2024-06-00", L"2024-06-01"},
+      {L"2024-2-3", L"refused"},
+      {L"20240203", L"refused"},
+      {L"2024/02/03", L"refused"},
+      {L"2024-02-03 ", L"refused"},
+      {L"", L"refused"},
+      {L"2024-0a-03", L"refused"},
+      {L"+024-02-03", L"refused"},
+      {L"2024-02-\x0663\x0663", L"refused"},
   };
   for (const Case& c : cases) EXPECT_EQ(text_of(mui::parse_date_text(c.text)), c.want) << c.text;
 }
@@ -71,7 +80,7 @@ TEST(Calendar, AddingDaysStaysWithinTheRange) {
   };
   const Case cases[] = {
       {{9999, 12, 30}, 7, {9999, 12, 31}}, {{1, 1, 1}, -1, {1, 1, 1}},         {{2024, 2, 28}, 1, {2024, 2, 29}},
-      {{2024, 2, 29}, 1, {2024, 3, 1}},    {{2024, 1, 3}, -7, {2023, 12, 27}},  {{2023, 12, 31}, 1, {2024, 1, 1}},
+      {{2024, 2, 29}, 1, {2024, 3, 1}},    {{2024, 1, 3}, -7, {2023, 12, 27}}, {{2023, 12, 31}, 1, {2024, 1, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(mui::add_days(c.from, c.days, lo, hi), c.want) << mui::format_date(c.from) << " + " << c.days;

@@ -21,22 +21,15 @@ TEST(ChartData, ParsesValuesAndLabelsOrGivesTheFirstFailingCode) {
     LastErrorCode code;
   };
   const Case cases[] = {
-      {2, L"0|0", nullptr, LastErrorCode::OutOfRange},
-      {0, L"1|x", nullptr, LastErrorCode::InvalidArgument},
-      {0, L"1|-2", nullptr, LastErrorCode::OutOfRange},
-      {0, L"1|2", L"a|b|c", LastErrorCode::OutOfRange},
-      {0, L"", nullptr, LastErrorCode::InvalidArgument},
-      {0, nullptr, nullptr, LastErrorCode::InvalidArgument},
+      {2, L"0|0", nullptr, LastErrorCode::OutOfRange},        {0, L"1|x", nullptr, LastErrorCode::InvalidArgument},
+      {0, L"1|-2", nullptr, LastErrorCode::OutOfRange},       {0, L"1|2", L"a|b|c", LastErrorCode::OutOfRange},
+      {0, L"", nullptr, LastErrorCode::InvalidArgument},      {0, nullptr, nullptr, LastErrorCode::InvalidArgument},
       {0, L"1||2", nullptr, LastErrorCode::InvalidArgument},  // an empty piece is no number
-      {0, L" 1|2", nullptr, LastErrorCode::Success},
-      {0, L"1 |2", nullptr, LastErrorCode::InvalidArgument},
-      {0, L"1e400", nullptr, LastErrorCode::InvalidArgument},
-      {0, L"inf", nullptr, LastErrorCode::InvalidArgument},
+      {0, L" 1|2", nullptr, LastErrorCode::Success},          {0, L"1 |2", nullptr, LastErrorCode::InvalidArgument},
+      {0, L"1e400", nullptr, LastErrorCode::InvalidArgument}, {0, L"inf", nullptr, LastErrorCode::InvalidArgument},
       {0, L"x|-1", nullptr, LastErrorCode::InvalidArgument},  // the first failing piece decides
-      {0, L"-1|x", nullptr, LastErrorCode::OutOfRange},
-      {4, L"1", nullptr, LastErrorCode::OutOfRange},
-      {-1, L"1", nullptr, LastErrorCode::OutOfRange},
-      {2, L"0|5", nullptr, LastErrorCode::Success},
+      {0, L"-1|x", nullptr, LastErrorCode::OutOfRange},       {4, L"1", nullptr, LastErrorCode::OutOfRange},
+      {-1, L"1", nullptr, LastErrorCode::OutOfRange},         {2, L"0|5", nullptr, LastErrorCode::Success},
       {1, L"2.5|1e3|0", L"", LastErrorCode::Success},
   };
   for (const Case& c : cases) {
@@ -78,9 +71,20 @@ TEST(ChartData, NiceCeilingIsOneTwoOrFiveTimesAPowerOfTen) {
     double v, want;
   };
   const Case cases[] = {
-      {30, 50},     {20, 20},   {21, 50},    {100, 100}, {101, 200}, {0.03, 0.05}, {7, 10},
-      {0, 1},       {-5, 1},    {1e6, 1e6},  {1, 1},     {std::numeric_limits<double>::infinity(), 1},
-      {std::numeric_limits<double>::quiet_NaN(), 1},     {1.7e308, 1.7e308},
+      {30, 50},
+      {20, 20},
+      {21, 50},
+      {100, 100},
+      {101, 200},
+      {0.03, 0.05},
+      {7, 10},
+      {0, 1},
+      {-5, 1},
+      {1e6, 1e6},
+      {1, 1},
+      {std::numeric_limits<double>::infinity(), 1},
+      {std::numeric_limits<double>::quiet_NaN(), 1},
+      {1.7e308, 1.7e308},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(mui::nice_ceiling(c.v), c.want) << c.v;
 }
@@ -106,7 +110,8 @@ TEST(ChartData, SamplingKeepsEachBucketsMinimumAndMaximum) {
   //                  bucket 0        bucket 1        bucket 2
   const std::vector<double> v = {3, 9, 1, 4, 4, 4, 8, 0, 8};
   mui::build_samples(v, 0, 3, samples);
-  EXPECT_EQ(indices(samples), (std::vector<int>{1, 2, 3, 6, 7})) << "lines: min and max in index order, one for a flat bucket";
+  EXPECT_EQ(indices(samples), (std::vector<int>{1, 2, 3, 6, 7}))
+      << "lines: min and max in index order, one for a flat bucket";
   mui::build_samples(v, 3, 3, samples);
   EXPECT_EQ(indices(samples), (std::vector<int>{1, 2, 3, 6, 7})) << "areas sample as lines";
   mui::build_samples(v, 1, 3, samples);
@@ -137,8 +142,8 @@ TEST(ChartData, PointPositionsAndTheHoveredPointAgree) {
     int32_t want;
   };
   const Case cases[] = {
-      {-1, 3, 201, -1}, {201, 3, 201, -1}, {0, 3, 201, 0},  {49, 3, 201, 0}, {50, 3, 201, 1},
-      {200, 3, 201, 2}, {7, 1, 201, 0},    {0, 5, 1, 0},    {3, 0, 201, -1},
+      {-1, 3, 201, -1}, {201, 3, 201, -1}, {0, 3, 201, 0}, {49, 3, 201, 0}, {50, 3, 201, 1},
+      {200, 3, 201, 2}, {7, 1, 201, 0},    {0, 5, 1, 0},   {3, 0, 201, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(mui::chart_point_at(c.rel, c.n, c.width), c.want) << c.rel << " of " << c.n;
   EXPECT_EQ(mui::chart_label_step(10000, 300, 48), 1667) << "six label slots";

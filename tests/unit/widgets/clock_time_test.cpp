@@ -14,10 +14,9 @@ TEST(ClockTime, TimeTextIsFiveCharactersOfAValidTime) {
     ClockTime want;
   };
   const Case cases[] = {
-      {L"00:00", true, {0, 0}}, {L"23:59", true, {23, 59}}, {L"09:30", true, {9, 30}},
-      {L"24:00", false, {}},    {L"9:30", false, {}},       {L"09-30", false, {}},
-      {L"09:60", false, {}},    {L"09:30:00", false, {}},   {L"", false, {}},
-      {L" 9:30", false, {}},
+      {L"00:00", true, {0, 0}}, {L"23:59", true, {23, 59}}, {L"09:30", true, {9, 30}}, {L"24:00", false, {}},
+      {L"9:30", false, {}},     {L"09-30", false, {}},      {L"09:60", false, {}},     {L"09:30:00", false, {}},
+      {L"", false, {}},         {L" 9:30", false, {}},
   };
   for (const Case& c : cases) {
     const auto parsed = mui::parse_time_text(c.text);
@@ -36,8 +35,8 @@ TEST(ClockTime, MinutesSnapToTheNearestSlotAndTiesGoDown) {
     int want;
   };
   const Case cases[] = {
-      {8, 15, 15}, {7, 15, 0},  {55, 10, 50}, {5, 2, 4},   {59, 1, 59},  {59, 60, 0},
-      {58, 5, 55}, {-3, 5, 0},  {75, 5, 55},  {20, 30, 30}, {45, 30, 30}, {44, 30, 30},
+      {8, 15, 15}, {7, 15, 0}, {55, 10, 50}, {5, 2, 4},    {59, 1, 59},  {59, 60, 0},
+      {58, 5, 55}, {-3, 5, 0}, {75, 5, 55},  {20, 30, 30}, {45, 30, 30}, {44, 30, 30},
   };
   for (const Case& c : cases) EXPECT_EQ(mui::snap_minute(c.minute, c.step), c.want) << c.minute << " step " << c.step;
 }
@@ -62,8 +61,8 @@ TEST(ClockTime, StepsWrapThroughTheDay) {
     ClockTime want;
   };
   const Case cases[] = {
-      {{23, 55}, 5, 1, {0, 0}},   {{0, 0}, 5, -1, {23, 55}},  {{10, 40}, 5, 5, {11, 5}},
-      {{10, 0}, 60, 1, {11, 0}},  {{0, 0}, 60, -1, {23, 0}},  {{10, 40}, 5, -24 * 12, {10, 40}},
+      {{23, 55}, 5, 1, {0, 0}},    {{0, 0}, 5, -1, {23, 55}}, {{10, 40}, 5, 5, {11, 5}},
+      {{10, 0}, 60, 1, {11, 0}},   {{0, 0}, 60, -1, {23, 0}}, {{10, 40}, 5, -24 * 12, {10, 40}},
       {{12, 30}, 30, -5, {10, 0}},
   };
   for (const Case& c : cases) {

@@ -16,18 +16,25 @@ TEST(SliderValues, SnapKeepsValuesOnTheGridWithinTheRange) {
     int32_t want;
   };
   const Case cases[] = {
-      {{0, 10, 3}, -5, 0},    {{0, 10, 3}, 4, 3},     {{0, 10, 3}, 8, 9},
-      {{0, 10, 3}, 10, 10},   {{0, 10, 3}, 99, 10},   {{0, 10, 3}, 10 - 1, 9},
-      {{0, 10, 2}, 1, 0},     // half-way goes down
-      {{0, 10, 4}, 9, 8},     // up would be 12, cut to max 10: 9 is half-way, so down
-      {{0, 10, 4}, 10, 10},   {{5, 5, 1}, 100, 5},   {{-7, 7, 5}, 0, -2},
+      {{0, 10, 3}, -5, 0},
+      {{0, 10, 3}, 4, 3},
+      {{0, 10, 3}, 8, 9},
+      {{0, 10, 3}, 10, 10},
+      {{0, 10, 3}, 99, 10},
+      {{0, 10, 3}, 10 - 1, 9},
+      {{0, 10, 2}, 1, 0},  // half-way goes down
+      {{0, 10, 4}, 9, 8},  // up would be 12, cut to max 10: 9 is half-way, so down
+      {{0, 10, 4}, 10, 10},
+      {{5, 5, 1}, 100, 5},
+      {{-7, 7, 5}, 0, -2},
       {{0, 100, 0}, 37, 37},  // a step below 1 acts as 1
       {{INT_MIN, INT_MAX, 1}, 0, 0},
       {{INT_MIN, INT_MAX, 1000000000}, 1, -147483648},
       {{INT_MIN, INT_MAX, 7}, int64_t{INT_MAX} + 5, INT_MAX},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.scale.min << ".." << c.scale.max << " step " << c.scale.step << " in " << c.in);
+    SCOPED_TRACE(testing::Message() << c.scale.min << ".." << c.scale.max << " step " << c.scale.step << " in "
+                                    << c.in);
     EXPECT_EQ(mui::slider_snap(c.scale, c.in), c.want);
   }
 }
@@ -40,9 +47,14 @@ TEST(SliderValues, ArrowStepsWalkTheGridAndLandBelowAnOffGridMaximum) {
     int32_t want;
   };
   const Case cases[] = {
-      {{0, 10, 3}, 10, false, 9}, {{0, 10, 3}, 9, true, 10}, {{0, 10, 3}, 0, false, 0},
-      {{0, 10, 3}, 10, true, 10}, {{0, 9, 3}, 9, false, 6},  // max on the grid: one whole step down
-      {{0, 10, 20}, 10, false, 0}, {{5, 5, 1}, 5, true, 5},  {{INT_MIN, INT_MAX, 1}, INT_MAX, true, INT_MAX},
+      {{0, 10, 3}, 10, false, 9},
+      {{0, 10, 3}, 9, true, 10},
+      {{0, 10, 3}, 0, false, 0},
+      {{0, 10, 3}, 10, true, 10},
+      {{0, 9, 3}, 9, false, 6},  // max on the grid: one whole step down
+      {{0, 10, 20}, 10, false, 0},
+      {{5, 5, 1}, 5, true, 5},
+      {{INT_MIN, INT_MAX, 1}, INT_MAX, true, INT_MAX},
       {{INT_MIN, INT_MAX, 1}, INT_MIN, false, INT_MIN},
   };
   for (const Case& c : cases) {
@@ -87,10 +99,9 @@ TEST(SliderValues, PointerPositionMapsOntoTheSnappedRange) {
     int32_t want;
   };
   const Case cases[] = {
-      {{0, 100, 1}, 100, true, 0},   {{0, 100, 1}, 300, true, 100}, {{0, 100, 1}, 150, true, 25},
-      {{0, 100, 1}, 50, true, 0},    {{0, 100, 1}, 900, true, 100}, {{0, 100, 10}, 211, true, 60},
-      {{0, 10, 1}, 110, true, 1},
-      {{5, 5, 1}, 150, false, 0},
+      {{0, 100, 1}, 100, true, 0}, {{0, 100, 1}, 300, true, 100}, {{0, 100, 1}, 150, true, 25},
+      {{0, 100, 1}, 50, true, 0},  {{0, 100, 1}, 900, true, 100}, {{0, 100, 10}, 211, true, 60},
+      {{0, 10, 1}, 110, true, 1},  {{5, 5, 1}, 150, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);

@@ -76,7 +76,9 @@ TEST(SplitGeometry, DraggedRatioIsThePointerShareOfTheLength) {
     float want;
   };
   const Case cases[] = {
-      {{0, 0, 306, 100}, 150, 0.5f}, {{100, 0, 306, 100}, 50, 0.0f}, {{0, 0, 306, 100}, 1000, 1.0f},
+      {{0, 0, 306, 100}, 150, 0.5f},
+      {{100, 0, 306, 100}, 50, 0.0f},
+      {{0, 0, 306, 100}, 1000, 1.0f},
       {{0, 0, 7, 100}, 1, 1.0f},  // a length below 2 counts as 1
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(mui::split_ratio_at(c.area, s, 1.0f, c.pointer), c.want) << c.pointer;

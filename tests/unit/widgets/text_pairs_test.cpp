@@ -79,7 +79,8 @@ TEST(TextPairs, EditsCheckEverythingFirst) {
 TEST(TextPairs, AllTextsTogetherStayWithinTheListLimit) {
   TextPairs p;
   const std::wstring piece(16384, L'x');
-  for (int i = 0; i < 512; ++i) ASSERT_EQ(p.insert(static_cast<int>(p.count()), piece.c_str(), piece.c_str()), LastErrorCode::Success);
+  for (int i = 0; i < 512; ++i)
+    ASSERT_EQ(p.insert(static_cast<int>(p.count()), piece.c_str(), piece.c_str()), LastErrorCode::Success);
   EXPECT_EQ(p.insert(0, L"x", L""), LastErrorCode::OutOfMemory) << "16,777,216 units held";
   EXPECT_EQ(p.set(0, piece.c_str(), piece.c_str()), LastErrorCode::Success) << "a replacement of equal length fits";
   EXPECT_EQ(p.remove(0), LastErrorCode::Success);
@@ -102,14 +103,15 @@ TEST(TextPairs, FindComparesFirstTexts) {
     LastErrorCode code;
   };
   const Case cases[] = {
-      {L"alpha", 0, false, 0, LastErrorCode::Success}, {L"alpha", 1, false, 2, LastErrorCode::Success},
-      {L"alpha", 0, true, -1, LastErrorCode::Success}, {L"ALPHA", 0, true, 2, LastErrorCode::Success},
-      {L"x", 0, false, -1, LastErrorCode::Success},     {L"beta", 3, false, -1, LastErrorCode::Success},
+      {L"alpha", 0, false, 0, LastErrorCode::Success},    {L"alpha", 1, false, 2, LastErrorCode::Success},
+      {L"alpha", 0, true, -1, LastErrorCode::Success},    {L"ALPHA", 0, true, 2, LastErrorCode::Success},
+      {L"x", 0, false, -1, LastErrorCode::Success},       {L"beta", 3, false, -1, LastErrorCode::Success},
       {L"beta", 4, false, -1, LastErrorCode::OutOfRange}, {nullptr, 0, false, -1, LastErrorCode::InvalidArgument},
   };
   for (const Case& c : cases) {
     LastErrorCode code = LastErrorCode::Failed;
-    EXPECT_EQ(p.find(c.text, c.start, c.case_sensitive, &code), c.want) << (c.text ? c.text : L"null") << " " << c.start;
+    EXPECT_EQ(p.find(c.text, c.start, c.case_sensitive, &code), c.want)
+        << (c.text ? c.text : L"null") << " " << c.start;
     EXPECT_EQ(code, c.code);
   }
 }

@@ -33,7 +33,8 @@ TEST(ControlsGallery, EveryControlInBothThemes) {
     place<mui::Panel>(w, {0, 0, 200, 30}, folding->first)->background = 0xFFE0A040;
 
     auto* view = place<mui::ScrollView>(w, {20, 150, 220, 140}, nullptr);
-    for (uint32_t c : {0xFF8E6CD6u, 0xFF5CA8D6u, 0xFFD65C7Au}) place<mui::Panel>(w, {0, 0, 200, 70}, view->content)->background = c;
+    for (uint32_t c : {0xFF8E6CD6u, 0xFF5CA8D6u, 0xFFD65C7Au})
+      place<mui::Panel>(w, {0, 0, 200, 70}, view->content)->background = c;
     view->scroll_offset = 30;
 
     auto* pages = place<mui::Pagination>(w, {260, 160, 400, 32}, nullptr, 200, 10, 10);
@@ -42,9 +43,9 @@ TEST(ControlsGallery, EveryControlInBothThemes) {
                                     std::vector<std::wstring>{L"Order", L"Pay", L"Ship", L"Done"}, 1);
     steps->set_status(2, mui::StepError);
 
-    place<mui::Timeline>(w, {20, 320, 260, 190}, nullptr,
-                         mui::TextPairs::split(L"Created\t2024-03-01|Reviewed\tby two people|Merged", mui::PairSplit::AtTab),
-                         false);
+    place<mui::Timeline>(
+        w, {20, 320, 260, 190}, nullptr,
+        mui::TextPairs::split(L"Created\t2024-03-01|Reviewed\tby two people|Merged", mui::PairSplit::AtTab), false);
     place<mui::Descriptions>(w, {320, 320, 360, 170}, nullptr, L"Person",
                              mui::TextPairs::split(L"Name=Ann|Age\t7|City=Oslo", mui::PairSplit::AtTabOrEquals), false);
     w->relayout();

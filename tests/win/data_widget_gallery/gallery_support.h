@@ -49,7 +49,8 @@ inline void pump() {
 }
 
 // The colour at a point is the theme colour, within antialiasing.
-#define EXPECT_PIXEL(image, x, y, color) \
-  EXPECT_TRUE(near_color((image).at(x, y), color, 6)) << "at (" << (x) << ", " << (y) << "): " << hex((image).at(x, y)) << " not " << hex(color)
+#define EXPECT_PIXEL(image, x, y, color)              \
+  EXPECT_TRUE(near_color((image).at(x, y), color, 6)) \
+      << "at (" << (x) << ", " << (y) << "): " << hex((image).at(x, y)) << " not " << hex(color)
 
 }  // namespace gallery

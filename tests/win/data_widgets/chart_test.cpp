@@ -24,10 +24,14 @@ TEST(Chart, CreationGivesTheFirstFailingCode) {
     int code;
   };
   const Case cases[] = {
-      {2, L"0|0", nullptr, kOutOfRange},        {0, L"1|x", nullptr, kInvalidArgument},
-      {0, L"1|-2", nullptr, kOutOfRange},       {0, L"1|2", L"a|b|c", kOutOfRange},
-      {0, L"", nullptr, kInvalidArgument},      {4, L"1", nullptr, kOutOfRange},
-      {0, L" 1", nullptr, 0},                   {0, L"1 ", nullptr, kInvalidArgument},
+      {2, L"0|0", nullptr, kOutOfRange},
+      {0, L"1|x", nullptr, kInvalidArgument},
+      {0, L"1|-2", nullptr, kOutOfRange},
+      {0, L"1|2", L"a|b|c", kOutOfRange},
+      {0, L"", nullptr, kInvalidArgument},
+      {4, L"1", nullptr, kOutOfRange},
+      {0, L" 1", nullptr, 0},
+      {0, L"1 ", nullptr, kInvalidArgument},
       {2, L"1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1", nullptr, kLimit},
   };
   for (const Case& c : cases) {

@@ -21,8 +21,9 @@ TEST(Pagination, ModelsArePagedAndClamped) {
     int code, count, want_page;
   };
   const Case cases[] = {
-      {0, 10, 1, 0, 1, 1},  {95, 10, 12, 0, 10, 10}, {100, 10, 3, 0, 10, 3},
-      {-1, 10, 1, kOutOfRange, 0, 0}, {5, 0, 1, kOutOfRange, 0, 0}, {5, 10, 0, kOutOfRange, 0, 0},
+      {0, 10, 1, 0, 1, 1},          {95, 10, 12, 0, 10, 10},
+      {100, 10, 3, 0, 10, 3},       {-1, 10, 1, kOutOfRange, 0, 0},
+      {5, 0, 1, kOutOfRange, 0, 0}, {5, 10, 0, kOutOfRange, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.total << "/" << c.size << " page " << c.page);
@@ -58,15 +59,21 @@ TEST(Pagination, KeysAndClicksChangeThePageOnce) {
   script::settle();  // the first paint lays the cells out
   ASSERT_EQ(call<int>("_UI_SetFocus", w.handle, p), 1);
   w.expect_keys({
-      {VK_PRIOR, {}},          {VK_END, {"value 5"}}, {VK_NEXT, {}},          {VK_RIGHT, {}},
-      {VK_HOME, {"value 1"}},  {VK_DOWN, {"value 2"}}, {VK_UP, {"value 1"}},  {VK_LEFT, {}},
+      {VK_PRIOR, {}},
+      {VK_END, {"value 5"}},
+      {VK_NEXT, {}},
+      {VK_RIGHT, {}},
+      {VK_HOME, {"value 1"}},
+      {VK_DOWN, {"value 2"}},
+      {VK_UP, {"value 1"}},
+      {VK_LEFT, {}},
   });
   events().clear();
-  w.click(45, 36);    // previous on page 1
-  w.click(195, 36);   // page 3
-  w.click(45, 36);    // previous
-  w.click(345, 36);   // next
-  w.click(195, 36);   // page 3 again: no change
+  w.click(45, 36);   // previous on page 1
+  w.click(195, 36);  // page 3
+  w.click(45, 36);   // previous
+  w.click(345, 36);  // next
+  w.click(195, 36);  // page 3 again: no change
   EXPECT_EQ(events(), (std::vector<std::string>{"value 3", "value 2", "value 3"}));
 
   // Twenty pages in 200 pixels: "< 1 … 10 … 20 >", seven cells of 28.

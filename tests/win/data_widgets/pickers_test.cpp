@@ -16,7 +16,8 @@ std::string value_event(uint32_t v) { return "value " + std::to_string(static_ca
 // day cells of 34 x 34 from (26, 120), year cells of 59 x 72 from (28, 100).
 struct DateFixture : ScriptWindow {
   int picker = 0;
-  explicit DateFixture(const wchar_t* date = L"2024-03-10", const wchar_t* min = nullptr, const wchar_t* max = nullptr) {
+  explicit DateFixture(const wchar_t* date = L"2024-03-10", const wchar_t* min = nullptr,
+                       const wchar_t* max = nullptr) {
     picker = call<int>("_UI_DatePicker", handle, 0, date, min, max, 20, 20, 160, 32);
     call<int>("_UI_OnValue", handle, picker, &record_value);
   }
@@ -87,9 +88,15 @@ TEST(DatePicker, MonthViewKeysCommitEveryChange) {
   f.key(VK_RETURN);
   ASSERT_EQ(f.open(), 1);
   f.expect_keys({
-      {VK_RIGHT, {"value 20240229"}}, {VK_RIGHT, {"value 20240301"}}, {VK_DOWN, {"value 20240308"}},
-      {VK_UP, {"value 20240301"}},    {VK_PRIOR, {"value 20240201"}}, {VK_END, {"value 20240229"}},
-      {VK_HOME, {"value 20240201"}},  {VK_NEXT, {"value 20240301"}},  {VK_LEFT, {"value 20240229"}},
+      {VK_RIGHT, {"value 20240229"}},
+      {VK_RIGHT, {"value 20240301"}},
+      {VK_DOWN, {"value 20240308"}},
+      {VK_UP, {"value 20240301"}},
+      {VK_PRIOR, {"value 20240201"}},
+      {VK_END, {"value 20240229"}},
+      {VK_HOME, {"value 20240201"}},
+      {VK_NEXT, {"value 20240301"}},
+      {VK_LEFT, {"value 20240229"}},
   });
   EXPECT_EQ(f.date(), L"2024-02-29");
   EXPECT_EQ(f.open(), 1) << "keys leave the calendar open";
@@ -118,17 +125,17 @@ TEST(DatePicker, ClicksChooseDaysYearsAndPages) {
 
   events().clear();
   f.click(100, 36);
-  f.click(250, 75);   // next month
-  f.click(41, 75);    // previous month, twice
+  f.click(250, 75);  // next month
+  f.click(41, 75);   // previous month, twice
   f.click(41, 75);
-  f.click_cell(4);    // 1 February 2024 is a Thursday
+  f.click_cell(4);  // 1 February 2024 is a Thursday
   EXPECT_EQ(events(), std::vector<std::string>{"value 20240201"});
 
   events().clear();
   f.click(100, 36);
-  f.click(146, 75);                   // the title: the year view, page 2017 - 2028
+  f.click(146, 75);                     // the title: the year view, page 2017 - 2028
   f.click(28 + 3 * 59 + 29, 100 + 36);  // 2020, fourth cell of the first row
-  f.click_cell(6);                    // 1 February 2020 is a Saturday
+  f.click_cell(6);                      // 1 February 2020 is a Saturday
   EXPECT_EQ(events(), std::vector<std::string>{"value 20200201"});
 
   events().clear();
@@ -165,9 +172,9 @@ TEST(DatePicker, YearViewKeysKeepARealDateOfTheRange) {
     const wchar_t* date;
   };
   const Case cases[] = {
-      {VK_LEFT, L"2023-02-28"},   // 2023 has no 29 February
+      {VK_LEFT, L"2023-02-28"},  // 2023 has no 29 February
       {VK_RIGHT, L"2024-02-28"},
-      {VK_UP, L"2021-06-15"},     // 2020-02-28 lies before the minimum
+      {VK_UP, L"2021-06-15"},  // 2020-02-28 lies before the minimum
       {VK_NEXT, L"2033-06-15"},
   };
   for (const Case& c : cases) {
@@ -201,11 +208,18 @@ TEST(TimePicker, TimesSnapToTheStepAndBadTextsAreRefused) {
     const wchar_t* shown;
   };
   const Case cases[] = {
-      {L"10:08", 15, 0, L"10:15"}, {L"10:07", 15, 0, L"10:00"}, {L"10:55", 10, 0, L"10:50"},
-      {L"10:05", 2, 0, L"10:04"},  {nullptr, 5, 0, L"00:00"},   {L"", 60, 0, L"00:00"},
-      {L"24:00", 5, kInvalidArgument, nullptr}, {L"9:30", 5, kInvalidArgument, nullptr},
-      {L"09-30", 5, kInvalidArgument, nullptr}, {L"09:60", 5, kInvalidArgument, nullptr},
-      {L"09:30", 0, kInvalidArgument, nullptr}, {L"09:30", 61, kInvalidArgument, nullptr},
+      {L"10:08", 15, 0, L"10:15"},
+      {L"10:07", 15, 0, L"10:00"},
+      {L"10:55", 10, 0, L"10:50"},
+      {L"10:05", 2, 0, L"10:04"},
+      {nullptr, 5, 0, L"00:00"},
+      {L"", 60, 0, L"00:00"},
+      {L"24:00", 5, kInvalidArgument, nullptr},
+      {L"9:30", 5, kInvalidArgument, nullptr},
+      {L"09-30", 5, kInvalidArgument, nullptr},
+      {L"09:60", 5, kInvalidArgument, nullptr},
+      {L"09:30", 0, kInvalidArgument, nullptr},
+      {L"09:30", 61, kInvalidArgument, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.time ? c.time : L"(null)") << " step " << c.step);
@@ -236,8 +250,12 @@ TEST(TimePicker, KeysAndCellsChangeTheTimeWhileThePopupStaysOpen) {
   f.key(VK_RETURN);
   ASSERT_EQ(f.open(), 1);
   f.expect_keys({
-      {VK_DOWN, {"value 0"}},    {VK_UP, {"value 2355"}},  {VK_NEXT, {"value 20"}},
-      {VK_PRIOR, {"value 2355"}}, {VK_RIGHT, {"value 55"}}, {VK_LEFT, {"value 2355"}},
+      {VK_DOWN, {"value 0"}},
+      {VK_UP, {"value 2355"}},
+      {VK_NEXT, {"value 20"}},
+      {VK_PRIOR, {"value 2355"}},
+      {VK_RIGHT, {"value 55"}},
+      {VK_LEFT, {"value 2355"}},
   });
   f.key(VK_ESCAPE);
   EXPECT_EQ(f.open(), 0);

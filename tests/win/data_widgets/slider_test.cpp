@@ -84,10 +84,14 @@ TEST(Slider, KeysReportThroughBothCallbacks) {
   call<int>("_UI_SliderSetValue", f.handle, f.slider, 30);
   ASSERT_EQ(call<int>("_UI_SetFocus", f.handle, f.slider), 1);
   f.expect_keys({
-      {VK_RIGHT, {"value 33", "commit 33"}}, {VK_LEFT, {"value 30", "commit 30"}},
-      {VK_PRIOR, {"value 42", "commit 42"}},  {VK_NEXT, {"value 30", "commit 30"}},
-      {VK_END, {"value 100", "commit 100"}}, {VK_LEFT, {"value 99", "commit 99"}},
-      {VK_HOME, {"value 0", "commit 0"}},    {VK_HOME, {}},
+      {VK_RIGHT, {"value 33", "commit 33"}},
+      {VK_LEFT, {"value 30", "commit 30"}},
+      {VK_PRIOR, {"value 42", "commit 42"}},
+      {VK_NEXT, {"value 30", "commit 30"}},
+      {VK_END, {"value 100", "commit 100"}},
+      {VK_LEFT, {"value 99", "commit 99"}},
+      {VK_HOME, {"value 0", "commit 0"}},
+      {VK_HOME, {}},
       {'A', {}},
   });
   call<int>("_UI_SliderSetRange", f.handle, f.slider, 7, 7);

@@ -32,7 +32,8 @@ inline std::vector<std::string>& events() {
 inline void __stdcall record_value(HWND, int, int value) { events().push_back("value " + std::to_string(value)); }
 inline void __stdcall record_commit(HWND, int, int value) { events().push_back("commit " + std::to_string(value)); }
 inline void __stdcall destroy_on_value(HWND window, int id, int value) {
-  events().push_back("value " + std::to_string(value) + ", destroyed " + std::to_string(call<int>("_UI_Destroy", window, id)));
+  events().push_back("value " + std::to_string(value) + ", destroyed " +
+                     std::to_string(call<int>("_UI_Destroy", window, id)));
 }
 
 // A key and what the callbacks receive while it is handled.
