@@ -5,6 +5,7 @@
 
 #include "src/api/export.h"
 #include "src/api/frame.h"
+#include "src/api/overlay_exports.h"
 #include "src/api/picker_exports.h"
 #include "src/widgets/color_picker.h"
 
@@ -77,9 +78,9 @@ KIV_EXPORT(int, 0, _UI_ColorPickerOpen, (HWND window, int id), (window, id)) {
 }
 
 KIV_EXPORT(int, 0, _UI_ColorPickerClose, (HWND window, int id), (window, id)) {
-  return mui::close_picker<ColorPicker>(window, id);
+  return kiv::api::OverlayExports<ColorPicker>::close(window, id);
 }
 
 KIV_EXPORT(int, 0, _UI_ColorPickerGetOpen, (HWND window, int id), (window, id)) {
-  return mui::picker_open_state<ColorPicker>(window, id);
+  return kiv::api::OverlayExports<ColorPicker>::is_open(window, id);
 }

@@ -5,6 +5,7 @@
 
 #include "src/api/export.h"
 #include "src/api/frame.h"
+#include "src/api/overlay_exports.h"
 #include "src/api/picker_exports.h"
 #include "src/core/base/frame_rules.h"
 #include "src/widgets/date_picker.h"
@@ -117,9 +118,9 @@ KIV_EXPORT(int, 0, _UI_DatePickerOpen, (HWND window, int id), (window, id)) {
 }
 
 KIV_EXPORT(int, 0, _UI_DatePickerClose, (HWND window, int id), (window, id)) {
-  return mui::close_picker<DatePicker>(window, id);
+  return kiv::api::OverlayExports<DatePicker>::close(window, id);
 }
 
 KIV_EXPORT(int, 0, _UI_DatePickerGetOpen, (HWND window, int id), (window, id)) {
-  return mui::picker_open_state<DatePicker>(window, id);
+  return kiv::api::OverlayExports<DatePicker>::is_open(window, id);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The open, close and open-state exports that the date, time and colour
-// pickers share, one template each.
+// The open export that the date, time and colour pickers share (their close
+// and open-state exports are those of every closable overlay,
+// src/api/overlay_exports.h).
 #include <windows.h>
 
 #include "src/api/frame.h"
@@ -17,19 +18,6 @@ int open_picker(HWND window, int id) {
   if (picker == nullptr) return 0;
   if (!picker->enabled) return fail_with(LastErrorCode::InvalidState, 0);
   return picker->open_popup() ? 1 : 0;
-}
-
-template <class Picker>
-int close_picker(HWND window, int id) {
-  Picker* picker = find_element_as<Picker>(window, id);
-  if (picker == nullptr) return 0;
-  return picker->close_from_script() ? 1 : 0;
-}
-
-template <class Picker>
-int picker_open_state(HWND window, int id) {
-  Picker* picker = find_element_as<Picker>(window, id);
-  return picker != nullptr && picker->is_open() ? 1 : 0;
 }
 
 }  // namespace mui

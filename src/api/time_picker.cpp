@@ -5,6 +5,7 @@
 
 #include "src/api/export.h"
 #include "src/api/frame.h"
+#include "src/api/overlay_exports.h"
 #include "src/api/picker_exports.h"
 #include "src/core/base/frame_rules.h"
 #include "src/widgets/time_picker.h"
@@ -74,9 +75,9 @@ KIV_EXPORT(int, 0, _UI_TimePickerOpen, (HWND window, int id), (window, id)) {
 }
 
 KIV_EXPORT(int, 0, _UI_TimePickerClose, (HWND window, int id), (window, id)) {
-  return mui::close_picker<TimePicker>(window, id);
+  return kiv::api::OverlayExports<TimePicker>::close(window, id);
 }
 
 KIV_EXPORT(int, 0, _UI_TimePickerGetOpen, (HWND window, int id), (window, id)) {
-  return mui::picker_open_state<TimePicker>(window, id);
+  return kiv::api::OverlayExports<TimePicker>::is_open(window, id);
 }

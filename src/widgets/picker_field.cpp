@@ -6,13 +6,10 @@
 #include "src/core/theme/theme.h"
 #include "src/core/window/overlays.h"
 #include "src/core/window/window.h"
+#include "src/widgets/overlay_support.h"
 #include "src/widgets/paint_units.h"
 
 namespace mui {
-
-namespace {
-constexpr uint32_t kPopupShadow = 0x331A2438;
-}
 
 Rect PickerField::popup_rect() const { return open ? union_rect(bounds, popup_area()) : Rect{}; }
 
@@ -75,20 +72,6 @@ void PickerField::close_popup() {
   }
 }
 
-bool PickerField::close_from_script() {
-  if (window != nullptr && !window->overlays.empty() && window->overlays.back() == this) {
-    Window* owner = window;
-    if (!open_overlay(*owner, nullptr, nullptr)) return false;
-    owner->invalidate();
-    return true;
-  }
-  close_overlay();
-  invalidate();
-  return true;
-}
-
-bool PickerField::is_open() const { return open && window != nullptr && is_overlay_open(*window, this); }
-
 Rect PickerField::place_below(float width, float height) const {
   const float s = popup_scale();
   const Rect client = window != nullptr ? client_rect(window->handle) : Rect{};
@@ -112,8 +95,7 @@ void PickerField::paint_text_field(RenderContext& ctx, const Theme& theme, std::
 }
 
 void paint_popup_frame(RenderContext& ctx, const Theme& theme, const Rect& r) {
-  ctx.draw_shadow(r, kPopupShadow, 12.0f, 0.0f, 3.0f, 8.0f);
-  ctx.fill_rounded_rect(r, theme.panel_bg, 8.0f);
+  paint_popup_panel(ctx, theme, r, 8.0f);
   ctx.stroke_rounded_rect(r, theme.border_strong, 1.2f, 8.0f);
 }
 

@@ -35,11 +35,6 @@ class PickerField : public Element {
   // Closes the popup from inside (a choice or a key): open = false, and the
   // overlays above it and the picker itself leave the stack. Repaints.
   void close_popup();
-  // The close export: pops the picker when it is the top of the stack
-  // (false when the stack refused), else closes it directly. Repaints.
-  bool close_from_script();
-  // Open and on the window's overlay stack.
-  bool is_open() const;
 
   // The part of a release every picker shares: any button but the left only
   // clears the press; while closed, a left release on the field opens the
@@ -64,7 +59,8 @@ class PickerField : public Element {
   void paint_text_field(RenderContext& ctx, const Theme& theme, std::wstring_view symbol);
 };
 
-// The popup frame every picker draws first: shadow, fill and outline.
+// The popup frame every picker draws first: the shared pop-up panel and an
+// outline.
 void paint_popup_frame(RenderContext& ctx, const Theme& theme, const Rect& r);
 
 }  // namespace mui
