@@ -1,7 +1,7 @@
 #pragma once
 // The close and open-state exports of the overlay widgets a script can close
-// (menus, context menus, popovers), written once. Each widget has an `open`
-// flag and leaves the overlay stack through close_overlay_for_script.
+// (menus, context menus, popovers, pickers), written once. Each widget has an
+// `open` flag and leaves the overlay stack through close_overlay_for_script.
 #include <windows.h>
 
 #include "src/api/frame.h"

@@ -309,6 +309,28 @@ void RenderContext::fill_polygon(const float* points, int count, uint32_t argb) 
             argb);
 }
 
+void RenderContext::stroke_polyline(const float* points, int count, uint32_t argb, float width) {
+  if (points == nullptr || count < 2 || target_ == nullptr || geometry_factory_ == nullptr) return;
+  ID2D1PathGeometry* path = build_path(geometry_factory_, [&](ID2D1GeometrySink* sink) {
+    sink->BeginFigure(D2D1::Point2F(points[0], points[1]), D2D1_FIGURE_BEGIN_HOLLOW);
+    for (int i = 1; i < count; ++i) sink->AddLine(D2D1::Point2F(points[2 * i], points[2 * i + 1]));
+    sink->EndFigure(D2D1_FIGURE_END_OPEN);
+    return S_OK;
+  });
+  if (path == nullptr) return;
+  // Round joins: a mitred join of a sharp zig-zag would spike far past the line.
+  ID2D1StrokeStyle* style = nullptr;
+  geometry_factory_->CreateStrokeStyle(
+      D2D1::StrokeStyleProperties(D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_LINE_JOIN_ROUND),
+      nullptr, 0, &style);
+  if (ID2D1SolidColorBrush* b = brush(argb)) {
+    target_->DrawGeometry(path, b, width * scale_, style);
+    b->Release();
+  }
+  if (style != nullptr) style->Release();
+  path->Release();
+}
+
 void RenderContext::fill_pie_slice(float cx, float cy, float radius, float start_angle, float sweep_angle,
                                    uint32_t argb) {
   if (target_ == nullptr) return;

@@ -61,6 +61,9 @@ class RenderContext final : public ITextMeasurer {
   void fill_circle(float cx, float cy, float radius, uint32_t argb);
   // `points` holds `count` (x, y) pairs; fewer than 3 points draw nothing.
   void fill_polygon(const float* points, int count, uint32_t argb);
+  // An open line through `count` (x, y) pairs with round joins, drawn as one
+  // geometry (far cheaper than a line per segment); fewer than 2 draw nothing.
+  void stroke_polyline(const float* points, int count, uint32_t argb, float width);
   // Degrees, 0 pointing right, growing clockwise.
   void fill_pie_slice(float cx, float cy, float radius, float start_angle, float sweep_angle, uint32_t argb);
   // The circle at the centre minus a second circle moved by the offset.

@@ -7,6 +7,7 @@
 #include "src/core/render/frame_renderer.h"
 #include "src/core/window/window.h"
 #include "src/widgets/self_sizing.h"
+#include "src/widgets/picker_hooks.h"
 #include "src/widgets/text_edit_base.h"
 
 namespace mui {
@@ -24,6 +25,7 @@ void wire_runtime() {
     install_background_tasks();
     install_image_services();
     install_self_sizing_widgets();
+    install_picker_hooks();
     // Media, UI Automation, notifications and web views install their hooks
     // here too.
   });

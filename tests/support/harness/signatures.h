@@ -74,6 +74,13 @@ inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/image.inc"
 #include "tests/support/harness/signatures/tasks.inc"
 #include "tests/support/harness/signatures/item_lists.inc"
+#include "tests/support/harness/signatures/slider.inc"
+#include "tests/support/harness/signatures/scroll_view.inc"
+#include "tests/support/harness/signatures/split_pane.inc"
+#include "tests/support/harness/signatures/pickers.inc"
+#include "tests/support/harness/signatures/chart.inc"
+#include "tests/support/harness/signatures/pagination_steps.inc"
+#include "tests/support/harness/signatures/pair_lists.inc"
 };
 
 }  // namespace harness

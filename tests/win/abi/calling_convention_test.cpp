@@ -98,6 +98,23 @@ TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
        0.0},
       {"_UI_NumberInputGetValue", [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(number_input(w))}; }, 2.5},
       {"_UI_NumberInputGetStep", [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(number_input(w))}; }, 0.25},
+      {"_UI_SplitGetRatio",
+       [](HWND w) {
+         const int id = static_cast<int>(call("_UI_SplitPane", {arg_ptr(w), arg_int(0), arg_int(0), arg_int(0),
+                                                                arg_int(0), arg_int(300), arg_int(200)}));
+         call("_UI_SplitSetRatio", {arg_ptr(w), arg_int(id), arg_double(0.25)});
+         return std::vector<Arg>{arg_ptr(w), arg_int(id)};
+       },
+       0.25},
+      {"_UI_SplitGetRatio", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle()), arg_int(1)}; }, -1.0},
+      {"_UI_ChartGetPointValue",
+       [](HWND w) {
+         const int id = static_cast<int>(call("_UI_Chart", {arg_ptr(w), arg_int(0), arg_int(0), arg_ptr(L"1.5|2.75"),
+                                                            arg_ptr(nullptr), arg_int(0), arg_int(0), arg_int(300),
+                                                            arg_int(200)}));
+         return std::vector<Arg>{arg_ptr(w), arg_int(id), arg_int(1)};
+       },
+       2.75},
   };
   for (const WideResult& row : cases) {
     SCOPED_TRACE(row.name);

@@ -92,6 +92,19 @@ TEST(RenderContext, ShapesLandWhereTheirGeometrySays) {
       {"crescent cut beside the circle leaves it whole", 1.0f,
        [](mui::RenderContext& c) { c.fill_crescent(30, 50, 10, 40, 0, 10, kInk); },
        {{25, 50, true}, {35, 50, true}, {70, 50, false}}},
+      {"polyline of width 2 at scale 2 is 4 px wide and open", 2.0f,
+       [](mui::RenderContext& c) {
+         const float points[] = {10, 20, 90, 20, 90, 80};
+         c.stroke_polyline(points, 3, kInk, 2.0f);
+       },
+       {{50, 18, true}, {50, 21, true}, {50, 23, false}, {88, 50, true}, {91, 50, true}, {50, 50, false},
+        {30, 50, false}}},
+      {"polyline of one point draws nothing", 1.0f,
+       [](mui::RenderContext& c) {
+         const float points[] = {50, 50};
+         c.stroke_polyline(points, 1, kInk, 4.0f);
+       },
+       {{50, 50, false}}},
       {"shadow of blur 0 draws nothing", 1.0f,
        [](mui::RenderContext& c) { c.draw_shadow({20, 20, 60, 60}, 0xFF000000, 0.0f, 0, 0, 8); },
        {{50, 50, false}, {15, 50, false}}},

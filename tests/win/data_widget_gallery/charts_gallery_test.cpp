@@ -1,0 +1,110 @@
+// Charts of every kind drawn light and dark, the value tooltip that follows
+// the pointer, and the sampling of a long series.
+#include <cmath>
+
+#include "src/widgets/chart.h"
+#include "tests/win/data_widget_gallery/gallery_support.h"
+
+namespace {
+
+using namespace gallery;
+
+mui::Chart* chart(TestWindow& w, mui::Rect at, int kind, const wchar_t* values, const wchar_t* labels) {
+  mui::ChartData data;
+  EXPECT_EQ(mui::parse_chart_data(kind, values, labels, data), mui::LastErrorCode::Success);
+  return place<mui::Chart>(w, at, nullptr, kind, std::move(data));
+}
+
+TEST(ChartsGallery, EveryKindInBothThemes) {
+  const wchar_t* week = L"12|28|19|35|24|40|31";
+  const wchar_t* days = L"Mon|Tue|Wed|Thu|Fri|Sat|Sun";
+  for (const Look& look : kLooks) {
+    SCOPED_TRACE(testing::Message() << look.name);
+    TestWindow w(look.flags, 900, 640);
+    ASSERT_TRUE(w.window);
+    const mui::Theme& t = w->theme;
+    chart(w, {20, 20, 420, 280}, mui::ChartLine, week, days);
+    chart(w, {460, 20, 420, 280}, mui::ChartBar, week, days);
+    chart(w, {20, 330, 420, 280}, mui::ChartPie, L"1|1|2", L"North|East|South");
+    chart(w, {460, 330, 420, 280}, mui::ChartArea, week, days);
+    w->relayout();
+    const Image image = w.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, std::wstring(L"data_charts_") + look.name);
+
+    // Plots 368 x 244 from 40 right and 10 below each chart's corner, axis
+    // maximum 50: point i of 7 at x = left + round(367 i / 6).
+    EXPECT_PIXEL(image, 60 + 184, 274 - 170, t.accent) << "the line's marker at Thursday, 35";
+    EXPECT_PIXEL(image, 500 + 165 + 18, 200, t.accent) << "Thursday's bar";
+    EXPECT_PIXEL(image, 500 + 165 - 3, 200, t.window_bg) << "between two bars";
+    EXPECT_PIXEL(image, 684, 575, over((t.accent & 0x00FFFFFFu) | 0x33000000u, t.window_bg));
+    // The pie: 1, 1 and 2 give a quarter, a quarter and a half clockwise from
+    // 12 o'clock, centred at (125, 470) with radius 97.
+    const auto at_angle = [&](double degrees, int* x, int* y) {
+      *x = 125 + static_cast<int>(std::lround(48 * std::cos(degrees * 3.14159265 / 180)));
+      *y = 470 + static_cast<int>(std::lround(48 * std::sin(degrees * 3.14159265 / 180)));
+    };
+    int x = 0, y = 0;
+    at_angle(-45, &x, &y);
+    EXPECT_PIXEL(image, x, y, mui::kChartPalette[0]);
+    at_angle(45, &x, &y);
+    EXPECT_PIXEL(image, x, y, mui::kChartPalette[1]);
+    at_angle(180, &x, &y);
+    EXPECT_PIXEL(image, x, y, mui::kChartPalette[2]);
+    EXPECT_PIXEL(image, 261, 443, mui::kChartPalette[0]) << "the first legend swatch";
+  }
+}
+
+// A line chart at (20, 20, 400, 260) of 10, 20, 30, 40, 50: plot from x 60,
+// 348 wide, from y 30 to 254, axis maximum 50.
+TEST(ChartsGallery, TheTooltipFollowsThePointerAndStaysInside) {
+  TestWindow w(kLight | kNoTitleBar, 480, 320);
+  ASSERT_TRUE(w.window);
+  mui::Chart* c = chart(w, {20, 20, 400, 260}, mui::ChartLine, L"10|20|30|40|50", nullptr);
+  w->relayout();
+  const mui::Theme& t = w->theme;
+  struct Case {
+    int x;
+    int hover;
+    int sample_x, sample_y;  // inside the tooltip, above its text
+  };
+  const Case cases[] = {
+      {234, 2, 234, 90},  // above the point at (234, 120)
+      {407, 4, 410, 41},  // the top point: the box flips below it and keeps inside the right edge
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.x);
+    ASSERT_TRUE(PostMessageW(w->handle, WM_MOUSEMOVE, 0, MAKELPARAM(k.x, 150)));
+    pump();
+    EXPECT_EQ(c->hover, k.hover);
+    const Image image = w.frame();
+    save_png(image, L"data_chart_tooltip_" + std::to_wstring(k.hover));
+    EXPECT_PIXEL(image, k.sample_x, k.sample_y, t.text_primary);
+  }
+  const Image edge = w.frame();
+  EXPECT_PIXEL(edge, 419, 45, t.text_primary) << "the box ends at the chart's right edge";
+  EXPECT_PIXEL(edge, 421, 45, t.window_bg);
+  ASSERT_TRUE(PostMessageW(w->handle, WM_MOUSEMOVE, 0, MAKELPARAM(10, 150)));
+  pump();
+  EXPECT_EQ(c->hover, -1) << "outside the chart";
+}
+
+TEST(ChartsGallery, ALongSeriesIsDrawnFromAtMostTwoSamplesAPixel) {
+  TestWindow w(kLight | kNoTitleBar, 480, 320);
+  ASSERT_TRUE(w.window);
+  mui::ChartData data;
+  for (int i = 0; i < 10000; ++i) data.values.push_back(50 + 40 * std::sin(i * 0.01));
+  data.labels.resize(data.values.size());
+  auto* c = place<mui::Chart>(w, {20, 20, 352, 260}, nullptr, mui::ChartLine, std::move(data));
+  w->relayout();
+  const Image image = w.frame();
+  save_png(image, L"data_chart_10000_points");
+  EXPECT_EQ(c->sample_width, 300);
+  EXPECT_LE(c->samples.size(), 600u);
+  EXPECT_GE(c->samples.size(), 300u);
+  const mui::ChartSample* first = c->samples.data();
+  w.frame();
+  EXPECT_EQ(c->samples.data(), first) << "kept between frames";
+}
+
+}  // namespace
