@@ -22,8 +22,8 @@ void wire_runtime() {
     install_text_editors();
     install_background_tasks();
     install_image_services();
-    // Media, UI Automation, notifications and web views install their hooks
-    // here too.
+    install_media_services();
+    // UI Automation, notifications and web views install their hooks here too.
   });
 }
 

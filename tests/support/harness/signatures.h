@@ -73,6 +73,7 @@ inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/textedit.inc"
 #include "tests/support/harness/signatures/image.inc"
 #include "tests/support/harness/signatures/tasks.inc"
+#include "tests/support/harness/signatures/media.inc"
 };
 
 }  // namespace harness
