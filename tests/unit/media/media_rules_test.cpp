@@ -349,7 +349,7 @@ TEST(VideoFrames, FitsPlaceTheVideoInItsBox) {
   const Case cases[] = {
       {400, 100, mui::kMediaFitContain, {10, 45, 200, 50}},    // wider: bars above and below
       {100, 100, mui::kMediaFitContain, {60, 20, 100, 100}},   // narrower: bars left and right
-      {400, 100, mui::kMediaFitCover, {-40, 20, 400, 100}},    // wider: cut left and right
+      {400, 100, mui::kMediaFitCover, {-90, 20, 400, 100}},    // wider: cut left and right
       {100, 100, mui::kMediaFitCover, {10, -30, 200, 200}},    // narrower: cut above and below
       {400, 100, mui::kMediaFitStretch, {10, 20, 200, 100}},
       {0, 0, mui::kMediaFitContain, {10, 20, 200, 100}},       // unknown size: the box

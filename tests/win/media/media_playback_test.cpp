@@ -390,7 +390,7 @@ TEST_F(MediaPlaybackTest, ClosingViewsAndWindowsWhileEventsAreInFlightLosesNothi
       false);
   media_test::pump_for(5);
   ASSERT_EQ(_UI_Destroy(window, a), 1);
-  EXPECT_TRUE(player_a->closed);
+  ASSERT_TRUE(pump_until([&] { return player_a->closed.load(); }));
   const std::size_t at_destroy = g_received.codes.size();
   ASSERT_TRUE(pump_until([&] {
     runtime.backend.on_runtime_thread([] {});

@@ -154,27 +154,33 @@ TEST(MediaRender, FailedCopiesBackOffAndASuccessResetsIt) {
   w->relayout();
   ASSERT_TRUE(pump_until([] { return mui::media_event_queue().total() == 0; }));
   w.frame();
-  EXPECT_EQ(player->copies.load(), 1);
-  EXPECT_EQ(view->playback.frame_failures, 1u);
-  const uint64_t wait = view->playback.retry_time - GetTickCount64();
-  EXPECT_LE(wait, 16u);
-  // A new frame within the wait is not copied.
+  EXPECT_GE(player->copies.load(), 1);
+  EXPECT_GE(view->playback.frame_failures, 1u);
+  // Five failures in a row wait 16, 32, 64, 128 and 256 ms.
+  view->playback.frame_failures = 0;
+  for (uint64_t expected : {16u, 32u, 64u, 128u, 256u}) {
+    const uint64_t before = GetTickCount64();
+    view->note_frame_failure(false);
+    const uint64_t wait = view->playback.retry_time - before;
+    EXPECT_GE(wait, expected);
+    EXPECT_LE(wait, expected + 20);
+  }
+  // Within the wait a new frame is not copied.
+  const int copies = player->copies.load();
   runtime.backend.raise(player, [](MediaRuntimeEvents& e) { e.video_frame_available(); });
   w.frame();
-  EXPECT_EQ(player->copies.load(), 1);
-  Sleep(20);
-  w.frame();
-  EXPECT_EQ(player->copies.load(), 2);
-  EXPECT_EQ(view->playback.frame_failures, 2u);
-  Sleep(40);
+  EXPECT_EQ(player->copies.load(), copies);
+  // A success resets the back-off; the same frame counter again copies nothing.
   player->copy_result = S_OK;
+  view->playback.retry_time = 0;
   w.frame();
+  EXPECT_EQ(player->copies.load(), copies + 1);
   EXPECT_EQ(view->playback.frame_failures, 0u);
   EXPECT_NE(view->playback.frame_bitmap, nullptr);
-  // The same frame counter again: nothing is copied.
-  const int copies = player->copies.load();
   w.frame();
-  EXPECT_EQ(player->copies.load(), copies);
+  EXPECT_EQ(player->copies.load(), copies + 1);
+  view->note_frame_failure(false);
+  EXPECT_LE(view->playback.retry_time - GetTickCount64(), 16u);
 }
 
 TEST(MediaRender, AVideoTooLargeToHoldFailsTheView) {

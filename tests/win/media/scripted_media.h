@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "src/core/window/registry.h"
 #include "src/services/media/media_backend.h"
 
 namespace media_test {
@@ -342,7 +343,9 @@ struct ScopedBackend {
   ~ScopedBackend() { mui::set_media_backend(nullptr); }
 };
 
-// Dispatches this thread's messages until `done` holds or the time is up.
+// Dispatches this thread's messages until `done` holds or the time is up,
+// freeing destroyed elements and windows between messages as the library's
+// loop does.
 template <class Done>
 bool pump_until(Done done, DWORD timeout_ms = 5000) {
   const ULONGLONG end = GetTickCount64() + timeout_ms;
@@ -351,7 +354,9 @@ bool pump_until(Done done, DWORD timeout_ms = 5000) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
+      mui::flush_deferred_deletes();
     }
+    mui::flush_deferred_deletes();
     if (done()) return true;
     if (GetTickCount64() > end) return false;
     Sleep(1);

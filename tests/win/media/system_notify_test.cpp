@@ -87,13 +87,14 @@ TEST(SystemNotify, RegistrationShowingAndTheirRules) {
   CloseHandle(file);
   const std::wstring missing = folder + L"kiv_no_such_icon.ico";
   const std::wstring id = std::wstring(120, L'k') + L"._-Ab09";  // 127 units
+  const std::wstring long_name(129, L'n');
   const Case cases[] = {
       {std::wstring(129, L'a'), L"Kiv", nullptr, 4},
       {L"has space", L"Kiv", nullptr, 4},
       {L"caf\u00e9", L"Kiv", nullptr, 4},
       {L"", L"Kiv", nullptr, 4},
       {id, L"", nullptr, 4},
-      {id, std::wstring(129, L'n').c_str(), nullptr, 4},
+      {id, long_name.c_str(), nullptr, 4},
       {id, L"Kiv", folder.c_str(), 10},   // a directory
       {id, L"Kiv", missing.c_str(), 10},  // no such file
       {id, L"Kiv \u6f14\u793a", nullptr, 0},
@@ -102,7 +103,7 @@ TEST(SystemNotify, RegistrationShowingAndTheirRules) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(_UI_SystemNotifyRegister(c.app_id.c_str(), c.name, c.icon), c.code == 0 ? 1 : 0) << c.app_id.size();
-    EXPECT_EQ(_UI_GetLastError(), c.code) << c.app_id.size() << " " << c.name;
+    EXPECT_EQ(_UI_GetLastError(), c.code) << c.app_id.size();
   }
   EXPECT_EQ(_UI_SystemNotifyRegister(nullptr, L"Kiv", nullptr), 0);
   EXPECT_EQ(_UI_GetLastError(), 4);
