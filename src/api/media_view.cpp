@@ -39,12 +39,14 @@ int control(HWND window, int id, bool (MediaView::*operation)()) {
   return succeed();
 }
 
-// A figure of the current session (0 without one).
+// A figure of the current session (0 without one); `failure` when the view
+// cannot be found.
 template <class Read>
-auto session_figure(HWND window, int id, Read read) -> decltype(read(std::declval<const MediaSession&>())) {
+auto session_figure(HWND window, int id, Read read, decltype(read(std::declval<const MediaSession&>())) failure = {})
+    -> decltype(read(std::declval<const MediaSession&>())) {
   using Result = decltype(read(std::declval<const MediaSession&>()));
   MediaView* view = find_media(window, id);
-  if (view == nullptr) return Result{};
+  if (view == nullptr) return failure;
   mui::set_last_error(LastErrorCode::Success);
   const std::shared_ptr<MediaSession>& session = view->playback.session;
   return session ? read(*session) : Result{};
@@ -261,11 +263,11 @@ KIV_EXPORT(int, 0, _UI_MediaViewGetNaturalSize, (HWND window, int id, int* width
 // ---- session figures ---------------------------------------------------------------------------------
 
 KIV_EXPORT(int, -1, _UI_MediaViewGetSourceKind, (HWND window, int id), (window, id)) {
-  return session_figure(window, id, [](const MediaSession& s) { return s.source_kind.load(); });
+  return session_figure(window, id, [](const MediaSession& s) { return s.source_kind.load(); }, -1);
 }
 
 KIV_EXPORT(int, -1, _UI_MediaViewIsLive, (HWND window, int id), (window, id)) {
-  return session_figure(window, id, [](const MediaSession& s) { return s.live.load(); });
+  return session_figure(window, id, [](const MediaSession& s) { return s.live.load(); }, -1);
 }
 
 KIV_EXPORT(int64_t, 0, _UI_MediaViewGetDownloadBitrate, (HWND window, int id), (window, id)) {

@@ -129,6 +129,11 @@ class MediaView : public Element {
   // The session and its player when the view may be driven, else null.
   MediaPlayerPort* controllable_player() const;
   MediaPlayerPort* loaded_player() const;
+  // The current session's player, or null.
+  std::shared_ptr<MediaPlayerPort> current_player() const;
+  // A volume or muted change: applied to the player when there is one (false
+  // when it refuses), then told to the script.
+  bool change_audio(const std::function<HRESULT(MediaPlayerPort&)>& apply);
   void schedule_repaint();
   void draw_frame(RenderContext& ctx);
   void draw_placeholder(RenderContext& ctx, const Theme& theme);

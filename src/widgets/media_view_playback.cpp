@@ -256,49 +256,52 @@ bool MediaView::seek(double seconds) {
   return true;
 }
 
+std::shared_ptr<MediaPlayerPort> MediaView::current_player() const {
+  return playback.session ? playback.session->player() : nullptr;
+}
+
+bool MediaView::change_audio(const std::function<HRESULT(MediaPlayerPort&)>& apply) {
+  std::shared_ptr<MediaPlayerPort> player = current_player();
+  if (player && FAILED(apply(*player))) return false;
+  if (playback.session) playback.session->post_event(kMediaVolumeChanged, 0, 0);
+  return true;
+}
+
 bool MediaView::set_volume(double value) {
   if (!std::isfinite(value) || value < 0.0 || value > 1.0) return false;
-  const std::shared_ptr<MediaSession>& session = playback.session;
-  std::shared_ptr<MediaPlayerPort> player = session ? session->player() : nullptr;
-  if (player && FAILED(player->set_volume(value))) return false;
+  if (!change_audio([value](MediaPlayerPort& player) { return player.set_volume(value); })) return false;
   playback.volume = value;
-  if (session) session->post_event(kMediaVolumeChanged, 0, 0);
   return true;
 }
 
 double MediaView::volume() const {
-  std::shared_ptr<MediaPlayerPort> player = playback.session ? playback.session->player() : nullptr;
+  std::shared_ptr<MediaPlayerPort> player = current_player();
   double value = 0.0;
-  if (player && SUCCEEDED(player->volume(&value))) return value;
-  return playback.volume;
+  return player && SUCCEEDED(player->volume(&value)) ? value : playback.volume;
 }
 
 bool MediaView::set_muted(bool value) {
-  const std::shared_ptr<MediaSession>& session = playback.session;
-  std::shared_ptr<MediaPlayerPort> player = session ? session->player() : nullptr;
-  if (player && FAILED(player->set_muted(value))) return false;
+  if (!change_audio([value](MediaPlayerPort& player) { return player.set_muted(value); })) return false;
   playback.muted = value;
-  if (session) session->post_event(kMediaVolumeChanged, 0, 0);
   return true;
 }
 
 bool MediaView::muted() const {
-  std::shared_ptr<MediaPlayerPort> player = playback.session ? playback.session->player() : nullptr;
+  std::shared_ptr<MediaPlayerPort> player = current_player();
   bool value = false;
-  if (player && SUCCEEDED(player->muted(&value))) return value;
-  return playback.muted;
+  return player && SUCCEEDED(player->muted(&value)) ? value : playback.muted;
 }
 
 // ---- queries -------------------------------------------------------------------------------------
 
 double MediaView::position() const {
-  std::shared_ptr<MediaPlayerPort> player = playback.session ? playback.session->player() : nullptr;
+  std::shared_ptr<MediaPlayerPort> player = current_player();
   int64_t ticks = 0;
   return player && SUCCEEDED(player->position(&ticks)) ? media_ticks_to_seconds(ticks) : 0.0;
 }
 
 double MediaView::duration() const {
-  std::shared_ptr<MediaPlayerPort> player = playback.session ? playback.session->player() : nullptr;
+  std::shared_ptr<MediaPlayerPort> player = current_player();
   int64_t ticks = 0;
   return player && SUCCEEDED(player->natural_duration(&ticks)) ? media_ticks_to_seconds(ticks) : 0.0;
 }
@@ -372,7 +375,7 @@ bool MediaView::natural_size(uint32_t* width, uint32_t* height, bool* invalid) c
   if (width != nullptr) *width = 0;
   if (height != nullptr) *height = 0;
   if (invalid != nullptr) *invalid = false;
-  std::shared_ptr<MediaPlayerPort> player = playback.session ? playback.session->player() : nullptr;
+  std::shared_ptr<MediaPlayerPort> player = current_player();
   if (!player) return false;
   uint32_t w = 0;
   uint32_t h = 0;

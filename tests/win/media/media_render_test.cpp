@@ -73,7 +73,7 @@ bool has_ink(const Image& image, mui::Rect r, uint32_t background) {
 
 void gallery(int flags, const wchar_t* name) {
   ScopedBackend runtime;
-  TestWindow w(flags, 640, 290, L"Media");
+  TestWindow w(flags | 0x0010, 640, 290, L"Media");  // no title bar over the views
   ASSERT_TRUE(w.window);
   const wchar_t* clip = L"C:\\clips\\gallery.mp4";
   MediaView* contain = add_view(w, {10, 10, 150, 120}, clip);
