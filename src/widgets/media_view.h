@@ -126,6 +126,10 @@ class MediaView : public Element {
 
  private:
   bool create_session(uint64_t key, std::shared_ptr<MediaSession>* out);
+  // Puts `next` (null: none) in place of the current session under `key`,
+  // starts the states, error and frame resources afresh, then ends the old
+  // session and drops its queued events (those of `old_key`).
+  void swap_session(std::shared_ptr<MediaSession> next, uint64_t key, uint64_t old_key);
   // The session and its player when the view may be driven, else null.
   MediaPlayerPort* controllable_player() const;
   MediaPlayerPort* loaded_player() const;

@@ -61,22 +61,7 @@ bool MediaView::load_source(const wchar_t* text) {
   if (!next_media_session_key(&new_key)) return false;
 
   if (normalised.empty()) {
-    std::shared_ptr<MediaSession> old = std::move(p.session);
-    p.session_key.store(new_key);
-    p.has_session = false;
-    p.states = PlaybackStates{};
-    p.error_category = 0;
-    p.error_hresult = 0;
-    if (old) old->set_frame_surface(nullptr);
-    release_video_resources();
-    p.frames_disabled = false;
-    p.frame_failures = 0;
-    p.retry_time = 0;
-    p.first_copy_logged = false;
-    p.first_bitmap_logged = false;
-    if (old) old->shutdown();
-    old.reset();
-    if (old_key != 0) purge_media_events(p.window, p.element_id, p.window_serial, p.element_serial, old_key);
+    swap_session(nullptr, new_key, old_key);
     if (p.registered) {
       media_window_registry().unregister_window(key_of(p.window), p.window_serial);
       p.registered = false;
@@ -139,16 +124,23 @@ bool MediaView::load_source(const wchar_t* text) {
     return false;
   }
 
-  // Commit: the new session in, the old one out.
+  swap_session(std::move(session), new_key, old_key);
+  return true;
+}
+
+void MediaView::swap_session(std::shared_ptr<MediaSession> next, uint64_t key, uint64_t old_key) {
+  Playback& p = playback;
   std::shared_ptr<MediaSession> old = std::move(p.session);
   if (old) old->set_frame_surface(nullptr);
   release_video_resources();
-  p.session = std::move(session);
-  p.session_key.store(new_key);
-  p.has_session = true;
+  p.session = std::move(next);
+  p.session_key.store(key);
+  p.has_session = p.session != nullptr;
   p.states = PlaybackStates{};
-  p.states.requested = kMediaRequestLoaded;
-  p.states.reported = kMediaStateOpening;
+  if (p.has_session) {
+    p.states.requested = kMediaRequestLoaded;
+    p.states.reported = kMediaStateOpening;
+  }
   p.error_category = 0;
   p.error_hresult = 0;
   p.frames_disabled = false;
@@ -159,7 +151,6 @@ bool MediaView::load_source(const wchar_t* text) {
   if (old) old->shutdown();
   old.reset();
   if (old_key != 0) purge_media_events(p.window, p.element_id, p.window_serial, p.element_serial, old_key);
-  return true;
 }
 
 void MediaView::close_session() {
