@@ -33,6 +33,26 @@ void BM_QueueMergedPositions(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueMergedPositions);
 
+// The floor of a merge: under a mutex, find the queued event of the same
+// element, session and code in a deque of one and overwrite its arguments.
+void BM_FloorDequeMergedPositions(benchmark::State& state) {
+  std::mutex mutex;
+  std::deque<mui::QueuedMediaEvent> events{event(mui::kMediaPositionChanged)};
+  const mui::QueuedMediaEvent e = event(mui::kMediaPositionChanged);
+  for (auto _ : state) {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (mui::QueuedMediaEvent& queued : events) {
+      if (queued.element_id == e.element_id && queued.session_key == e.session_key && queued.code == e.code) {
+        queued.a = e.a;
+        queued.b = e.b;
+        break;
+      }
+    }
+    benchmark::DoNotOptimize(events.front());
+  }
+}
+BENCHMARK(BM_FloorDequeMergedPositions);
+
 // Distinct events appended and drained in rounds of 64, as a window drains them.
 void BM_QueueAppendAndDrain(benchmark::State& state) {
   mui::MediaEventQueue queue(&no_post);
