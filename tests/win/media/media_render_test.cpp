@@ -24,6 +24,7 @@ using render_test::TestWindow;
 
 constexpr uint32_t kRed = 0xFFE04040;
 constexpr uint32_t kBlue = 0xFF4040E0;
+constexpr uint32_t kGreen = 0xFF40C040;  // the picture's left quarter
 
 MediaView* add_view(TestWindow& w, mui::Rect box, const wchar_t* source) {
   MediaView* view = w->root->add_child<MediaView>();
@@ -99,18 +100,24 @@ void gallery(int flags, const wchar_t* name) {
   render_test::save_png(image, name);
 
   const uint32_t bg = w->theme.window_bg;
-  // Contain: a 16:9 video in a 5:4 box is letter-boxed (84 pixels high, 18 below the top).
+  // The 16:9 picture: a green band over its left quarter, red to the middle, blue after.
+  // Contain: letter-boxed in the 5:4 box (84 pixels high, 17 below its top), all of the width shown.
   EXPECT_TRUE(near_color(image.at(80, 15), bg, 8)) << hex(image.at(80, 15));
-  EXPECT_TRUE(near_color(image.at(20, 70), kRed, 16)) << hex(image.at(20, 70));
+  EXPECT_TRUE(near_color(image.at(20, 70), kGreen, 16)) << hex(image.at(20, 70));
+  EXPECT_TRUE(near_color(image.at(60, 70), kRed, 16)) << hex(image.at(60, 70));
   EXPECT_TRUE(near_color(image.at(150, 70), kBlue, 16)) << hex(image.at(150, 70));
   EXPECT_TRUE(near_color(image.at(80, 125), bg, 8)) << hex(image.at(80, 125));
-  // Cover fills the box and stays inside it.
-  EXPECT_TRUE(near_color(image.at(172, 12), kRed, 16)) << hex(image.at(172, 12));
+  // Cover fills the box and stays inside it: 213 pixels wide, 31 cut on each
+  // side, so the band shows 21 pixels and red starts 21 pixels into the box.
+  EXPECT_TRUE(near_color(image.at(172, 12), kGreen, 16)) << hex(image.at(172, 12));
+  EXPECT_TRUE(near_color(image.at(200, 70), kRed, 16)) << hex(image.at(200, 70));
   EXPECT_TRUE(near_color(image.at(318, 128), kBlue, 16)) << hex(image.at(318, 128));
   EXPECT_TRUE(near_color(image.at(165, 70), bg, 8)) << hex(image.at(165, 70));
   EXPECT_TRUE(near_color(image.at(325, 70), bg, 8)) << hex(image.at(325, 70));
-  // Stretch squeezes both halves into the box.
-  EXPECT_TRUE(near_color(image.at(332, 12), kRed, 16)) << hex(image.at(332, 12));
+  // Stretch squeezes the whole picture into the box: the band is 37 pixels wide.
+  EXPECT_TRUE(near_color(image.at(332, 12), kGreen, 16)) << hex(image.at(332, 12));
+  EXPECT_TRUE(near_color(image.at(360, 70), kGreen, 16)) << hex(image.at(360, 70));
+  EXPECT_TRUE(near_color(image.at(375, 70), kRed, 16)) << hex(image.at(375, 70));
   EXPECT_TRUE(near_color(image.at(478, 128), kBlue, 16)) << hex(image.at(478, 128));
   // Rounded corners leave the window's colour in the corners of the box.
   EXPECT_TRUE(near_color(image.at(520, 70), kRed, 16)) << hex(image.at(520, 70));

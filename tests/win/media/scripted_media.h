@@ -3,7 +3,8 @@
 // items, adaptive streams and probes that keep their state in memory, and a
 // thread of its own on which the tests raise the runtime's events, as the
 // real runtime raises them on its threads. Frame copies fill the library's
-// texture with a left half and a right half of two colours.
+// texture with a test picture: a band over the left quarter, then the rest of
+// the left half and the right half in two other colours.
 #include <windows.h>
 #include <d3d11.h>
 
@@ -48,6 +49,7 @@ struct ScriptedPlayer final : mui::MediaPlayerPort {
   HRESULT copy_result = S_OK;
   uint32_t left = 0xFFE04040;   // frame colours, ARGB
   uint32_t right = 0xFF4040E0;
+  uint32_t band = 0xFF40C040;   // the left quarter
 
   HRESULT configure(double volume, bool muted) override {
     volume_value = volume;
@@ -199,7 +201,7 @@ inline HRESULT ScriptedPlayer::copy_frame_to_surface(mui::MediaFrameSurfacePort&
   texture->GetDesc(&desc);
   std::vector<uint32_t> pixels(static_cast<size_t>(desc.Width) * desc.Height);
   for (UINT y = 0; y < desc.Height; ++y) {
-    for (UINT x = 0; x < desc.Width; ++x) pixels[y * desc.Width + x] = x < desc.Width / 2 ? left : right;
+    for (UINT x = 0; x < desc.Width; ++x) pixels[y * desc.Width + x] = x < desc.Width / 4 ? band : x < desc.Width / 2 ? left : right;
   }
   ID3D11Device* device = nullptr;
   texture->GetDevice(&device);
