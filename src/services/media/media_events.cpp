@@ -38,9 +38,11 @@ void hook_end_drain(HWND window, uint64_t window_serial) {
 
 }  // namespace
 
+// Never destroyed: windows still being torn down while the process exits
+// drop their events after static objects are gone.
 MediaEventQueue& media_event_queue() {
-  static MediaEventQueue queue(&post_wake_up);
-  return queue;
+  static MediaEventQueue* const queue = new MediaEventQueue(&post_wake_up);
+  return *queue;
 }
 
 void enqueue_media_event(const QueuedMediaEvent& event) { media_event_queue().enqueue(event); }

@@ -362,8 +362,10 @@ uint32_t MediaWindowRegistry::total() const {
 }
 
 MediaWindowRegistry& media_window_registry() {
-  static MediaWindowRegistry registry;
-  return registry;
+  // Never destroyed: media views closed while the process exits still
+  // unregister after static objects are gone.
+  static MediaWindowRegistry* const registry = new MediaWindowRegistry;
+  return *registry;
 }
 
 namespace {
