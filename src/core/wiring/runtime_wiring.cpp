@@ -26,8 +26,8 @@ void wire_runtime() {
     install_image_services();
     install_self_sizing_widgets();
     install_picker_hooks();
-    // Media, UI Automation, notifications and web views install their hooks
-    // here too.
+    install_media_services();
+    // UI Automation, notifications and web views install their hooks here too.
   });
 }
 

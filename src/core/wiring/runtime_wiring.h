@@ -26,5 +26,6 @@ void install_system_sources();
 void install_notifications();
 void install_background_tasks();  // src/services/tasks
 void install_image_services();    // src/services/images
+void install_media_services();    // src/services/media/media_events.cpp
 
 }  // namespace mui

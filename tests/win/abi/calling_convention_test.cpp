@@ -79,6 +79,13 @@ TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
       return args;
     };
   };
+  // A media view without media and with volume 0.25: its real results are
+  // the stored volume and zero times, its 64-bit counters zero.
+  const int media = static_cast<int>(call("_UI_MediaView", {arg_ptr(window.get()), arg_int(0), arg_ptr(L""), arg_int(0),
+                                                             arg_int(0), arg_int(100), arg_int(60)}));
+  ASSERT_GT(media, 0);
+  ASSERT_EQ(call("_UI_MediaViewSetVolume", {arg_ptr(window.get()), arg_int(media), arg_double(0.25)}), 1);
+  auto media_args = [media](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(media)}; };
   const std::vector<WideResult> cases = {
       {"_UI_GetDpiScale", [](HWND w) { return std::vector<Arg>{arg_ptr(w)}; }, 1.0},
       {"_UI_GetDpiScale", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle())}; }, 1.0},
@@ -115,6 +122,15 @@ TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
          return std::vector<Arg>{arg_ptr(w), arg_int(id), arg_int(1)};
        },
        2.75},
+      {"_UI_MediaViewGetVolume", media_args, 0.25},
+      {"_UI_MediaViewGetPosition", media_args, 0.0},
+      {"_UI_MediaViewGetDuration", media_args, 0.0},
+      {"_UI_MediaViewGetBufferedEnd", media_args, 0.0},
+      {"_UI_MediaViewGetDownloadBitrate", media_args, 0.0},
+      {"_UI_MediaViewGetPlaybackBitrate", media_args, 0.0},
+      {"_UI_MediaViewGetReceivedBytes", media_args, 0.0},
+      {"_UI_MediaViewGetResourceCompletedCount", media_args, 0.0},
+      {"_UI_MediaViewGetResourceFailureCount", media_args, 0.0},
   };
   for (const WideResult& row : cases) {
     SCOPED_TRACE(row.name);

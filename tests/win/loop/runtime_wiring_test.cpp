@@ -15,8 +15,6 @@ TEST(RuntimeWiring, EveryHookIsInstalledButThoseOfServicesNotBuiltYet) {
   // Services that are not part of the library yet; each one leaves this list
   // when it is built and wired.
   const std::vector<std::string> not_built = {
-      "ServiceHooks.drop_media_events",     "ServiceHooks.begin_media_drain",
-      "ServiceHooks.pop_media_event",       "ServiceHooks.end_media_drain",
       "ServiceHooks.answer_get_object",     "ServiceHooks.run_uia_call",
       "ServiceHooks.raise_focus_changed",
   };
