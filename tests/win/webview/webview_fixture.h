@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/core/base/log_format.h"
@@ -76,7 +77,9 @@ struct Event {
   int element;
   int a;
   int b;
-  friend bool operator==(const Event&, const Event&) = default;
+  friend bool operator==(const Event& x, const Event& y) {
+    return std::string_view(x.kind) == y.kind && x.element == y.element && x.a == y.a && x.b == y.b;
+  }
 };
 inline std::vector<Event>& events() {
   static std::vector<Event> list;
