@@ -185,6 +185,15 @@ TEST(WebViewPick, APickerThatDoesNotAnswerOneEndsThePick) {
 
 // ---- requests ------------------------------------------------------------------------------------
 
+// The request callbacks among the events (tab events interleave with them).
+std::vector<Event> requests() {
+  std::vector<Event> got;
+  for (const Event& e : events()) {
+    if (std::string_view(e.kind) == "request") got.push_back(e);
+  }
+  return got;
+}
+
 struct RequestFixture : Fixture {
   int web = 0;
   standin::Browser* browser = nullptr;
@@ -196,6 +205,7 @@ struct RequestFixture : Fixture {
   int run(const wchar_t* script) { return _UI_WebViewExecuteScriptAsync(hwnd(), web, script, &on_request); }
   int status(int request) { return _UI_WebViewResultStatus(hwnd(), web, request); }
   HRESULT error(int request) { return static_cast<HRESULT>(_UI_WebViewResultError(hwnd(), web, request)); }
+  std::wstring result(int request) { return Fixture::result(web, request); }
 };
 
 TEST(WebViewRequests, ResultsKeepTheirFormat) {
@@ -244,7 +254,7 @@ TEST(WebViewRequests, StaleAndImpossibleRequestsFail) {
   f.browser->answer_script(0, S_OK, L"\"late\"");
   EXPECT_EQ(f.error(before), kAborted) << "a late answer changes nothing";
   f.settle();
-  EXPECT_EQ(events(), (std::vector<Event>{{"request", f.web, before, 2}}));
+  EXPECT_EQ(requests(), (std::vector<Event>{{"request", f.web, before, 2}}));
   wchar_t buffer[16] = L"stale";
   EXPECT_EQ(_UI_WebViewResultGet(f.hwnd(), f.web, before, buffer, 16), 0);
   EXPECT_EQ(_UI_GetLastError(), 8);
@@ -275,9 +285,9 @@ TEST(WebViewRequests, StaleAndImpossibleRequestsFail) {
   EXPECT_EQ(_UI_GetLastError(), 0);
   EXPECT_EQ(f.status(no_tab), 2);
   EXPECT_EQ(f.error(no_tab), kAborted);
-  EXPECT_TRUE(events().empty());
+  EXPECT_TRUE(events().empty()) << "failed requests are reported on a later step";
   f.settle();
-  EXPECT_EQ(events(), (std::vector<Event>{{"request", f.web, no_tab, 2}}));
+  EXPECT_EQ(requests(), (std::vector<Event>{{"request", f.web, no_browser, 2}, {"request", f.web, no_tab, 2}}));
 }
 
 TEST(WebViewRequests, TheLimitOfHeldRequestsAndTheirRelease) {
@@ -315,7 +325,7 @@ TEST(WebViewRequests, ACallbackMayReleaseItsRequestAndCloseTheTab) {
   f.browser->answer_script(0, S_OK, L"1");
   f.settle();
   // The tab closed under the second request: it ends aborted.
-  EXPECT_EQ(events(), (std::vector<Event>{{"request", f.web, first, 1}, {"request", f.web, second, 2}}));
+  EXPECT_EQ(requests(), (std::vector<Event>{{"request", f.web, first, 1}, {"request", f.web, second, 2}}));
   EXPECT_EQ(f.error(second), kAborted);
   EXPECT_EQ(f.status(first), -1);
 }
