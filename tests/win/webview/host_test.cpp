@@ -2,9 +2,11 @@
 // first paint, the environment over the web view's own profile folder, the
 // first tab and the tabs asked for before it, the browser's place in the
 // window's composition tree, bounds, visibility under overlays, mouse input,
-// every way the runtime can fail, and late answers after the element is gone.
+// every way the runtime can fail, late answers after the element is gone, and
+// the clean-up of profile folders that finished processes left behind.
 #include <windows.h>
 #include <dcomp.h>
+#include <tlhelp32.h>
 
 #include "tests/win/webview/webview_fixture.h"
 
@@ -360,6 +362,90 @@ TEST(WebViewHost, RuntimePresenceIsReadFromTheVersionQuery) {
   EXPECT_EQ(_UI_WebViewIsRuntimeInstalled(), 1);
   f.runtime().installed = false;
   EXPECT_EQ(_UI_WebViewIsRuntimeInstalled(), 0);
+}
+
+// ---- stale profile folders -----------------------------------------------------------------------
+
+void write_file(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << testing::PrintToString(path);
+  DWORD written = 0;
+  WriteFile(file, "x", 1, &written, nullptr);
+  CloseHandle(file);
+}
+bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Another process of the session that still runs.
+DWORD running_process() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == 0 || entry.th32ProcessID == GetCurrentProcessId()) continue;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) found = entry.th32ProcessID;
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+TEST(WebViewHost, OnlyFoldersOfFinishedProcessesAreCleanedAndLinksAreNotFollowed) {
+  wchar_t temp_buffer[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp_buffer);
+  const std::wstring temp = temp_buffer;
+  wchar_t program[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  const std::wstring words = temp + L"KIV_WebView2";
+  const std::wstring level3 = words + L"\\" + mui::hash_text(mui::program_path_hash(program));
+  CreateDirectoryW(words.c_str(), nullptr);
+  CreateDirectoryW(level3.c_str(), nullptr);
+
+  // A folder outside, reachable through a link inside a stale folder.
+  const std::wstring outside = temp + L"kiv_webview_outside";
+  CreateDirectoryW(outside.c_str(), nullptr);
+  write_file(outside + L"\\keep.txt");
+
+  const std::wstring guid = L"_0F8FAD5BD9CB469FA16570867728950E";
+  const DWORD running = running_process();
+  ASSERT_NE(running, 0u);
+  const std::wstring gone = level3 + L"\\4000000000" + guid;
+  const std::wstring kept[] = {
+      level3 + L"\\" + std::to_wstring(running) + guid,
+      level3 + L"\\" + std::to_wstring(GetCurrentProcessId()) + guid,
+      level3 + L"\\0" + guid,
+      level3 + L"\\4000000000x" + guid,
+      level3 + L"\\notours",
+  };
+  CreateDirectoryW(gone.c_str(), nullptr);
+  CreateDirectoryW((gone + L"\\Default").c_str(), nullptr);
+  write_file(gone + L"\\Default\\Cookies");
+  SetFileAttributesW((gone + L"\\Default\\Cookies").c_str(), FILE_ATTRIBUTE_READONLY);
+  // Where the system makes links (Wine 8 does not), one inside the stale folder
+  // must go without what it points at.
+  CreateSymbolicLinkW((gone + L"\\link").c_str(), outside.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2);
+  const DWORD link_attributes = GetFileAttributesW((gone + L"\\link").c_str());
+  const bool linked = link_attributes != INVALID_FILE_ATTRIBUTES && (link_attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  for (const std::wstring& folder : kept) CreateDirectoryW(folder.c_str(), nullptr);
+
+  std::wstring made;
+  ASSERT_TRUE(WebView::make_profile_folder(&made));
+  EXPECT_FALSE(file_exists(gone)) << "the folder of a finished process goes with all it holds";
+  EXPECT_TRUE(file_exists(outside + L"\\keep.txt")) << "linked=" << linked;
+  for (const std::wstring& folder : kept) EXPECT_TRUE(folder_exists(folder)) << testing::PrintToString(folder);
+  EXPECT_TRUE(folder_exists(made));
+  EXPECT_NE(made, kept[1]) << "a fresh GUID for every folder";
+
+  WebView::delete_profile_folder(made);
+  EXPECT_TRUE(folder_exists(level3)) << "a program folder that still holds others stays";
+  for (const std::wstring& folder : kept) RemoveDirectoryW(folder.c_str());
+  DeleteFileW((outside + L"\\keep.txt").c_str());
+  RemoveDirectoryW(outside.c_str());
+  RemoveDirectoryW(level3.c_str());
+  RemoveDirectoryW(words.c_str());
 }
 
 }  // namespace
