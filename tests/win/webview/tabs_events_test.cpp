@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "src/core/loop/service_hooks.h"
+#include "src/widgets/text_edit_base.h"
 #include "tests/win/webview/webview_fixture.h"
 
 namespace {
@@ -136,47 +137,55 @@ TEST(WebViewTabs, CommandsActOnTheCurrentTab) {
   EXPECT_EQ(_UI_WebViewGetZoom(f.hwnd(), web), 1.0);
 }
 
-// Records what the address-bar hook was told.
-std::vector<std::wstring> g_shown_texts;
-bool record_shown_text(mui::Element& editor, const std::wstring& text) {
-  if (editor.type_name() != L"Input") return false;
-  editor.text = text;
-  g_shown_texts.push_back(text);
-  return true;
+}  // namespace
+
+extern "C" {
+int __stdcall _UI_Input(HWND, int, const wchar_t*, const wchar_t*, int, int, int, int);
+int __stdcall _UI_GetText(HWND, int, wchar_t*, int);
+int __stdcall _UI_OnChange(HWND, int, void(__stdcall*)(HWND, int, const wchar_t*));
 }
 
-struct FakeInput : mui::Element {
-  std::wstring_view type_name() const override { return L"Input"; }
-};
+namespace {
+
+int g_bar_changes = 0;
+void __stdcall count_bar_change(HWND, int, const wchar_t*) { ++g_bar_changes; }
 
 TEST(WebViewTabs, TheAddressBarFollowsTheCurrentTabQuietly) {
   Fixture f;
-  auto saved = mui::service_hooks().show_editor_text;
-  mui::service_hooks().show_editor_text = &record_shown_text;
-  g_shown_texts.clear();
   const int web = f.started_web_view(L"https://one.example/");
   _UI_WebViewNewTab(f.hwnd(), web, L"https://two.example/");
   f.settle();
-  auto* input = f.window().root->add_child<FakeInput>();
-  const int bar = f.window().register_element(input);
+  const int bar = _UI_Input(f.hwnd(), 0, L"", L"typed", 0, 0, 200, 30);
+  ASSERT_GT(bar, 0);
+  g_bar_changes = 0;
+  ASSERT_EQ(_UI_OnChange(f.hwnd(), bar, &count_bar_change), 1);
+  auto bar_text = [&] {
+    wchar_t buffer[256] = {};
+    _UI_GetText(f.hwnd(), bar, buffer, 256);
+    return std::wstring(buffer);
+  };
   const int panel = _UI_Panel(f.hwnd(), 0, 0, 0, 10, 10);
   EXPECT_EQ(_UI_WebViewBindAddressBar(f.hwnd(), web, panel), 0);
   EXPECT_EQ(_UI_GetLastError(), 5);
   EXPECT_EQ(_UI_WebViewBindAddressBar(f.hwnd(), web, 12345), 0);
   EXPECT_EQ(_UI_GetLastError(), 2);
   EXPECT_EQ(_UI_WebViewBindAddressBar(f.hwnd(), web, bar), 1);
-  EXPECT_TRUE(g_shown_texts.empty()) << "the text follows from the next switch or address change";
+  EXPECT_EQ(bar_text(), L"typed") << "the text follows from the next switch or address change";
 
   f.browser_of(web, 1)->source = L"https://one.example/";
   ASSERT_EQ(_UI_WebViewSwitchTab(f.hwnd(), web, 1), 1);
-  EXPECT_EQ(g_shown_texts, std::vector<std::wstring>{L"https://one.example/"});
+  EXPECT_EQ(bar_text(), L"https://one.example/");
   f.browser_of(web, 2)->source_changed(L"https://two.example/moved");
-  EXPECT_EQ(g_shown_texts.size(), 1u) << "a tab in the background leaves the bar alone";
+  EXPECT_EQ(bar_text(), L"https://one.example/") << "a tab in the background leaves the bar alone";
   EXPECT_EQ(f.tab_url(web, 2), L"https://two.example/moved");
   f.browser_of(web, 1)->source_changed(L"https://one.example/moved");
-  EXPECT_EQ(g_shown_texts.back(), L"https://one.example/moved");
-  EXPECT_EQ(input->text, L"https://one.example/moved");
-  mui::service_hooks().show_editor_text = saved;
+  EXPECT_EQ(bar_text(), L"https://one.example/moved");
+  auto* editor = dynamic_cast<mui::TextEditBase*>(f.window().element_by_id(bar));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->caret, static_cast<int>(editor->text.size()));
+  EXPECT_EQ(editor->anchor, -1);
+  f.settle();
+  EXPECT_EQ(g_bar_changes, 0) << "no change callback for the page's address";
 }
 
 // ---- navigation policy and events -------------------------------------------------------------
