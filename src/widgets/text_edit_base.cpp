@@ -206,6 +206,13 @@ bool TextEditBase::set_text_from_script(const std::wstring& value) {
   return true;
 }
 
+void TextEditBase::show_text(const std::wstring& value) {
+  assign_text(value, false);
+  caret = length();
+  anchor = -1;
+  repaint();
+}
+
 bool TextEditBase::fire_text_callback(const std::wstring& value) {
   if (!on_change) return true;
   auto call = on_change;  // the script may replace or clear the slot while it runs
@@ -630,6 +637,13 @@ bool apply_edit_choice(Element& element, int choice) {
   return true;
 }
 
+bool show_editor_text(Element& element, const std::wstring& value) {
+  auto* editor = dynamic_cast<TextEditBase*>(&element);
+  if (editor == nullptr) return false;
+  editor->show_text(value);
+  return true;
+}
+
 void reset_edit_kind(Element& element) {
   if (auto* editor = dynamic_cast<TextEditBase*>(&element)) editor->last_edit_kind = EditKindNone;
 }
@@ -644,6 +658,7 @@ void install_text_editors() {
   }
   hooks.apply_edit_choice = &apply_edit_choice;
   hooks.reset_edit_kind = &reset_edit_kind;
+  hooks.show_editor_text = &show_editor_text;
 }
 
 }  // namespace mui

@@ -128,6 +128,10 @@ class TextEditBase : public Element {
   // the end, history and modified flag cleared, on_text_changed. False when
   // refused or when on_text_changed reported the element gone.
   virtual bool set_text_from_script(const std::wstring& value);
+  // Shows a text as the whole text without an edit: no change callback, no
+  // undo step, no filter; caret at the end and no selection (a bound address
+  // bar following its web view).
+  void show_text(const std::wstring& value);
   // The change callback with (id, text) on a copy of the slot; false when the
   // callback destroyed the element.
   bool fire_text_callback(const std::wstring& value);

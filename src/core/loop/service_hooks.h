@@ -84,6 +84,11 @@ struct ServiceHooks {
   bool (*apply_edit_choice)(Element& editor, int choice) = nullptr;
   // Resets the editor's edit-kind state (after the edit menu gave it focus).
   void (*reset_edit_kind)(Element& editor) = nullptr;
+  // Shows a text in an editor as its whole text, without the change callback
+  // or an undo step, the caret at its end and no selection (a web view's
+  // bound address bar following the page). False when the element is not a
+  // text editor.
+  bool (*show_editor_text)(Element& editor, const std::wstring& text) = nullptr;
 
   // ---- widgets -----------------------------------------------------------------------
   // After _UI_SetBounds stored the requested rectangle: widgets that size

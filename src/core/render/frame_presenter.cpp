@@ -99,6 +99,8 @@ class SwapChainPresenter : public FramePresenter {
   }
 
   bool uses_composition() const override { return composition_ != nullptr; }
+  IDCompositionDevice* composition_device() const override { return composition_; }
+  IDCompositionVisual* root_visual() const override { return composition_ != nullptr ? visual_ : nullptr; }
 
   HRESULT create_for_window(const PresenterRequest& request) {
     IDXGIDevice* dxgi = nullptr;

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+struct IDCompositionDevice;
+struct IDCompositionVisual;
+
 namespace mui {
 
 struct PresenterRequest {
@@ -35,6 +38,11 @@ class FramePresenter {
   virtual HRESULT present(const RECT* dirty) = 0;
   // True for the composition path.
   virtual bool uses_composition() const = 0;
+  // The composition device and the root visual whose content is the frame
+  // (borrowed), null on the window-bound path. Visuals added under the root
+  // compose above the frame: web pages are shown that way.
+  virtual IDCompositionDevice* composition_device() const { return nullptr; }
+  virtual IDCompositionVisual* root_visual() const { return nullptr; }
 };
 
 // Makes a presenter on the process's path: composition when the system offers

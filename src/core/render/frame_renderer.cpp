@@ -202,6 +202,14 @@ NotificationLayer& notification_layer() {
 
 bool backdrop_active(const Window& window) { return window.backdrop_supported != 0; }
 
+IDCompositionDevice* window_composition_device(Window& window) {
+  return window.render.presenter ? window.render.presenter->composition_device() : nullptr;
+}
+
+IDCompositionVisual* window_root_visual(Window& window) {
+  return window.render.presenter ? window.render.presenter->root_visual() : nullptr;
+}
+
 ID2D1Bitmap1* window_backdrop_bitmap(Window& window) { return window.render.frame_bitmap; }
 
 // ---- drawing objects ------------------------------------------------------------------

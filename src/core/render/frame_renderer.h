@@ -11,6 +11,8 @@
 #include "src/core/element/rect.h"
 
 struct ID2D1Bitmap1;
+struct IDCompositionDevice;
+struct IDCompositionVisual;
 
 namespace mui {
 
@@ -41,6 +43,12 @@ void render_frame(Window& window, const RECT* dirty);
 // A measuring context for layout and text measurement requests, over the
 // window's scale and render caches (it draws nothing).
 std::unique_ptr<RenderContext> make_measuring_context(Window& window);
+
+// The window's composition device and the root visual its frames are the
+// content of (borrowed): null before its first frame, after its drawing
+// objects were released, and when the window presents without composition.
+IDCompositionDevice* window_composition_device(Window& window);
+IDCompositionVisual* window_root_visual(Window& window);
 
 // A system backdrop shows through the window: frames are transparent and whole.
 bool backdrop_active(const Window& window);

@@ -77,6 +77,7 @@ constexpr HookSlot kSlots[] = {
     KIV_HOOK_SLOT(ServiceHooks, set_text_by_class),
     KIV_HOOK_SLOT(ServiceHooks, apply_edit_choice),
     KIV_HOOK_SLOT(ServiceHooks, reset_edit_kind),
+    KIV_HOOK_SLOT(ServiceHooks, show_editor_text),
     KIV_HOOK_SLOT(ServiceHooks, adjust_set_bounds),
     KIV_HOOK_SLOT(ServiceHooks, notifications_showing),
     KIV_HOOK_SLOT(ServiceHooks, expire_notifications),

@@ -82,6 +82,7 @@ inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/pagination_steps.inc"
 #include "tests/support/harness/signatures/pair_lists.inc"
 #include "tests/support/harness/signatures/media.inc"
+#include "tests/support/harness/signatures/webview.inc"
 };
 
 }  // namespace harness

@@ -100,6 +100,7 @@ TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
       {"_UI_TreeGetSelectedAt", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle()), arg_int(1), arg_int(0)}; },
        -1.0},
       {"_UI_TreeGetContextNode", tree_args({}), -1.0},
+      {"_UI_WebViewGetZoom", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle()), arg_int(1)}; }, 1.0},
       {"_UI_Notify",
        [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_ptr(L"t"), arg_ptr(L"b"), arg_int(9), arg_int(100)}; },
        0.0},
