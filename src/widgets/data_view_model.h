@@ -236,6 +236,12 @@ class DataViewModel : public DataViewBase {
   bool can_focus() const override { return enabled; }
   bool focus_on_press(int, int) override { return true; }
 
+  // Lays the window out again and repaints it (after rows or columns changed).
+  void relayout_window_now() {
+    relayout_window();
+    invalidate();
+  }
+
   // ---- editing -----------------------------------------------------------------------
   bool begin_edit(int row, int column);
   bool commit_edit();

@@ -71,6 +71,7 @@ inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/spinner.inc"
 #include "tests/support/harness/signatures/divider.inc"
 #include "tests/support/harness/signatures/textedit.inc"
+#include "tests/support/harness/signatures/data_view.inc"
 };
 
 }  // namespace harness
