@@ -65,6 +65,97 @@ void CellEditor::on_blur() {
   call();
 }
 
+// ---- the drop-down editor -----------------------------------------------------------------
+
+Rect ComboCellEditor::popup_rect() const {
+  if (!open) return Rect{};
+  return Rect{bounds.x, bounds.y + bounds.h, bounds.w, saturate_int(int64_t{item_height} * static_cast<int64_t>(items.size()))};
+}
+
+int ComboCellEditor::item_at(int x, int y) const {
+  const Rect list = popup_rect();
+  if (!list.contains(x, y) || item_height <= 0) return -1;
+  const int index = (y - list.y) / item_height;
+  return index < static_cast<int>(items.size()) ? index : -1;
+}
+
+void ComboCellEditor::paint(RenderContext& ctx, const Theme& theme) {
+  ctx.fill_rounded_rect(bounds, theme.elevated_bg, 0.0f);
+  ctx.stroke_rounded_rect(bounds, theme.accent, 1.5f, 0.0f);
+  const float s = window_scale() > 0.0f ? window_scale() : 1.0f;
+  const int pad = static_cast<int>(10 * s);
+  ctx.draw_text(text, Rect{bounds.x + pad, bounds.y, std::max(bounds.w - 3 * pad, 0), bounds.h}, theme.text_primary,
+                theme.font_size, theme.font_family, kAlignLeading, kAlignCentre, false, false);
+  ctx.draw_text(L"\u25BC", Rect{bounds.x + bounds.w - 2 * pad, bounds.y, pad + pad / 2, bounds.h}, theme.accent,
+                std::max(theme.font_size - 1.0f, 8.0f), theme.font_family, kAlignCentre, kAlignCentre, false, false);
+}
+
+void ComboCellEditor::paint_overlay(RenderContext& ctx, const Theme& theme) {
+  const Rect list = popup_rect();
+  if (list.h <= 0) return;
+  ctx.fill_rounded_rect(list, theme.elevated_bg, 4.0f);
+  ctx.stroke_rounded_rect(list, theme.border_strong, 1.0f, 4.0f);
+  const float s = window_scale() > 0.0f ? window_scale() : 1.0f;
+  const int pad = static_cast<int>(10 * s);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Rect row{list.x, saturate_int(int64_t{list.y} + int64_t{item_height} * static_cast<int64_t>(i)), list.w, item_height};
+    const bool is_chosen = static_cast<int>(i) == chosen;
+    if (is_chosen) ctx.fill_rounded_rect(row, theme.selected_bg, 0.0f);
+    else if (static_cast<int>(i) == highlighted) ctx.fill_rounded_rect(row, theme.hover_bg, 0.0f);
+    ctx.draw_text(items[i], Rect{row.x + pad, row.y, std::max(row.w - 2 * pad, 0), row.h},
+                  is_chosen && theme.high_contrast != 0 ? theme.text_inverted : theme.text_primary, theme.font_size,
+                  theme.font_family, kAlignLeading, kAlignCentre, false, false);
+  }
+}
+
+void ComboCellEditor::move_choice(int step) {
+  const int n = static_cast<int>(items.size());
+  if (n <= 0) return;
+  if (chosen < 0 || chosen >= n) chosen = step < 0 ? n - 1 : 0;
+  else chosen = ((chosen + step) % n + n) % n;
+  invalidate();
+}
+
+void ComboCellEditor::on_key_down(int key, int) {
+  switch (key) {
+    case VK_RETURN:
+    case VK_ESCAPE: {
+      open = false;
+      highlighted = -1;
+      auto call = key == VK_RETURN ? on_commit : on_cancel;
+      if (call) call();
+      return;
+    }
+    case VK_UP: move_choice(-1); return;
+    case VK_DOWN: move_choice(1); return;
+    default: return;
+  }
+}
+
+void ComboCellEditor::on_mouse_wheel(int delta) {
+  if (delta != 0) move_choice(delta > 0 ? -1 : 1);
+}
+
+void ComboCellEditor::on_mouse_up(int x, int y, MouseButton button) {
+  pressed = false;
+  if (button != MouseButton::Left) return;
+  const int index = item_at(x, y);
+  if (enabled && index >= 0) chosen = index;
+  open = false;
+  highlighted = -1;
+  if (on_commit) {
+    auto call = on_commit;
+    call();
+  }
+}
+
+void ComboCellEditor::on_blur() {
+  focused = false;
+  if (!on_commit) return;
+  auto call = on_commit;
+  call();
+}
+
 // ---- the grid ------------------------------------------------------------------------------
 
 DataView::DataView(const wchar_t* column_text, const wchar_t* rows_text, bool header_shown)
@@ -72,7 +163,8 @@ DataView::DataView(const wchar_t* column_text, const wchar_t* rows_text, bool he
 
 DataView::~DataView() {
   if (window != nullptr) {
-    if (cell_editor && window->focused == cell_editor.get()) {
+    if ((cell_editor && window->focused == cell_editor.get()) ||
+        (combo_editor && window->focused == combo_editor.get())) {
       window->focused = nullptr;
       update_ime(*window, false);
     }
@@ -146,9 +238,29 @@ void DataView::defer_cell_edited(int row, int column, const std::wstring& text) 
 }
 
 bool DataView::open_editor(int row, int column, const std::wstring& text, bool combo) {
-  // Drop-down columns are edited as text until the drop-down editor exists.
-  (void)combo;
   if (window == nullptr || !open_overlay(*window, this, nullptr)) return false;
+  if (combo) {
+    if (!combo_editor) {
+      combo_editor = std::make_unique<ComboCellEditor>();
+      combo_editor->on_commit = [this] { commit_edit(); };
+      combo_editor->on_cancel = [this] { cancel_edit(); };
+    }
+    ComboCellEditor& editor = *combo_editor;
+    editor.window = window;
+    editor.parent = this;
+    editor.items = combo_items[column];
+    editor.enabled = enabled;
+    const auto found = std::find(editor.items.begin(), editor.items.end(), text);
+    editor.chosen = found == editor.items.end() ? -1 : static_cast<int>(found - editor.items.begin());
+    editor.text = text;
+    editor.open = true;
+    editor.highlighted = -1;
+    editor.bounds = cell_rect(row, column);
+    editor.item_height = row_height();
+    window->focus_visible = false;
+    set_focus(*window, &editor);
+    return true;
+  }
   if (!cell_editor) {
     cell_editor = std::make_unique<CellEditor>();
     cell_editor->on_commit = [this] { commit_edit(); };
@@ -170,11 +282,23 @@ void DataView::leave_overlay() {
   window->focused = this;
   focused = true;
   if (cell_editor) cell_editor->focused = false;
+  if (combo_editor) combo_editor->focused = false;
   update_ime(*window, false);
 }
 
 std::wstring DataView::close_editor(bool commit) {
-  std::wstring text = commit && cell_editor ? cell_editor->text : std::wstring();
+  std::wstring text;
+  if (edit_is_combo && combo_editor) {
+    ComboCellEditor& editor = *combo_editor;
+    if (commit)
+      text = editor.chosen >= 0 && editor.chosen < static_cast<int>(editor.items.size())
+                 ? editor.items[static_cast<std::size_t>(editor.chosen)]
+                 : editor.text;
+    editor.open = false;
+    editor.highlighted = -1;
+  } else if (commit && cell_editor) {
+    text = cell_editor->text;
+  }
   leave_overlay();
   return text;
 }
@@ -189,24 +313,42 @@ void DataView::repaint_now() {
 
 void DataView::for_each_owned(const std::function<void(Element*)>& visit) {
   if (cell_editor) visit(cell_editor.get());
+  if (combo_editor) visit(combo_editor.get());
 }
 
 void DataView::for_each_owned_raw(void (*visit)(Element*, void*), void* context) {
-  if (visit != nullptr && cell_editor) visit(cell_editor.get(), context);
+  if (visit == nullptr) return;
+  if (cell_editor) visit(cell_editor.get(), context);
+  if (combo_editor) visit(combo_editor.get(), context);
 }
 
 // ---- overlay slots ---------------------------------------------------------------------------
 
 void DataView::paint_overlay(RenderContext& ctx, const Theme& theme) {
-  if (edit_row < 0 || !cell_editor) return;
+  if (edit_row < 0) return;
+  if (edit_is_combo && combo_editor) {
+    combo_editor->bounds = cell_rect(edit_row, edit_column);
+    combo_editor->paint(ctx, theme);
+    combo_editor->paint_overlay(ctx, theme);
+    return;
+  }
+  if (!cell_editor) return;
   cell_editor->bounds = cell_rect(edit_row, edit_column);
   cell_editor->paint(ctx, theme);
 }
 
-Rect DataView::popup_rect() const { return edit_row < 0 ? Rect{} : cell_rect(edit_row, edit_column); }
+Rect DataView::popup_rect() const {
+  if (edit_row < 0) return Rect{};
+  if (edit_is_combo && combo_editor) return combo_editor->popup_rect();
+  return cell_rect(edit_row, edit_column);
+}
 
 Element* DataView::overlay_hit_test(int x, int y) {
-  if (edit_row < 0 || !cell_editor) return nullptr;
+  if (edit_row < 0) return nullptr;
+  if (edit_is_combo && combo_editor)
+    return combo_editor->bounds.contains(x, y) || combo_editor->popup_rect().contains(x, y) ? combo_editor.get()
+                                                                                            : nullptr;
+  if (!cell_editor) return nullptr;
   return cell_rect(edit_row, edit_column).contains(x, y) ? cell_editor.get() : nullptr;
 }
 

@@ -25,6 +25,33 @@ class CellEditor final : public Input {
   std::function<void()> on_cancel;
 };
 
+// The grid's drop-down editor: the cell with its list of choices open below
+// it. Up and Down (and the wheel) move the choice with wrap-around, Enter and
+// a click on an item commit, Escape cancels, losing the focus commits.
+class ComboCellEditor final : public Element {
+ public:
+  std::wstring_view type_name() const override { return L"ComboBox"; }
+  void paint(RenderContext& ctx, const Theme& theme) override;
+  void paint_overlay(RenderContext& ctx, const Theme& theme) override;
+  Rect popup_rect() const override;
+  bool can_focus() const override { return true; }
+  void on_key_down(int key, int modifiers) override;
+  void on_mouse_wheel(int delta) override;
+  void on_mouse_up(int x, int y, MouseButton button) override;
+  void on_blur() override;
+  // The item under a point of the open list, or -1.
+  int item_at(int x, int y) const;
+  void move_choice(int step);
+
+  std::vector<std::wstring> items;
+  int chosen = -1;
+  int highlighted = -1;
+  bool open = false;
+  int item_height = 32;  // physical
+  std::function<void()> on_commit;
+  std::function<void()> on_cancel;
+};
+
 class DataView final : public DataViewModel {
  public:
   DataView(const wchar_t* column_text, const wchar_t* rows_text, bool header_visible);
@@ -46,6 +73,7 @@ class DataView final : public DataViewModel {
   void draw_check_box(RenderContext& ctx, const Theme& theme, const Rect& box, int state);
 
   std::unique_ptr<CellEditor> cell_editor;
+  std::unique_ptr<ComboCellEditor> combo_editor;
 
  protected:
   int compare_text(std::wstring_view a, std::wstring_view b) const override;

@@ -283,6 +283,21 @@ TEST(DataViewInput, EditingByDoubleClickAndKeys) {
   EXPECT_TRUE(g_events.empty());
   EXPECT_EQ(t.g("_UI_DataViewCommitEdit"), 0);
   EXPECT_EQ(last_error(), 8);
+
+  // A drop-down column opens on a single click, even when not editable; Down
+  // from no choice takes the first item, Down three times wraps around.
+  t.g("_UI_DataViewSetEditable", {arg_int(0)});
+  t.g("_UI_DataViewSetColumnCombo", {arg_int(0), arg_ptr(L"x|y|z")});
+  g_events.clear();
+  t.click(t.cell_point(1, 0));
+  EXPECT_EQ(t.g("_UI_DataViewGetEditCell", {arg_ptr(&row), arg_ptr(&column)}), 1);
+  EXPECT_EQ(column, 0);
+  for (int i = 0; i < 4; ++i) t.key(VK_DOWN);
+  t.key(VK_RETURN);
+  EXPECT_EQ(t.cell(1, 0), L"x");
+  EXPECT_EQ(g_events, (std::vector<std::string>{"edited 1 0 x"}));
+  EXPECT_EQ(t.g("_UI_DataViewBeginEdit", {arg_int(0), arg_int(1)}), 0);
+  EXPECT_EQ(last_error(), 4);
 }
 
 struct Request {
