@@ -783,15 +783,7 @@ KIV_EXPORT(int, 0, _UI_DataViewSetColumnCombo, (HWND window, int id, int column,
   if (text.empty()) {
     grid->combo_items.erase(column);
   } else {
-    std::vector<std::wstring> items;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t bar = text.find(L'|', start);
-      items.emplace_back(text.substr(start, bar == std::wstring_view::npos ? std::wstring_view::npos : bar - start));
-      if (bar == std::wstring_view::npos) break;
-      start = bar + 1;
-    }
-    grid->combo_items[column] = std::move(items);
+    grid->combo_items[column] = mui::split_at(text, L'|');
   }
   grid->invalidate();
   return succeed();

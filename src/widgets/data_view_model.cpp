@@ -48,17 +48,21 @@ int scaled_metric(int logical, float scale) {
   return std::max(1, static_cast<int>(std::lround(product)));
 }
 
-std::vector<std::wstring> split_row_text(std::wstring_view text) {
-  if (!text.empty() && text.back() == L'\r') text.remove_suffix(1);
-  std::vector<std::wstring> cells;
+std::vector<std::wstring> split_at(std::wstring_view text, wchar_t separator) {
+  std::vector<std::wstring> pieces;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t tab = text.find(L'\t', start);
-    cells.emplace_back(text.substr(start, tab == std::wstring_view::npos ? std::wstring_view::npos : tab - start));
-    if (tab == std::wstring_view::npos) break;
-    start = tab + 1;
+    const std::size_t at = text.find(separator, start);
+    pieces.emplace_back(text.substr(start, at == std::wstring_view::npos ? std::wstring_view::npos : at - start));
+    if (at == std::wstring_view::npos) break;
+    start = at + 1;
   }
-  return cells;
+  return pieces;
+}
+
+std::vector<std::wstring> split_row_text(std::wstring_view text) {
+  if (!text.empty() && text.back() == L'\r') text.remove_suffix(1);
+  return split_at(text, L'\t');
 }
 
 std::vector<std::wstring> split_column_text(std::wstring_view text) {
@@ -203,6 +207,7 @@ void DataViewBase::restore_selection(const std::vector<bool>& bits) {
 
 DataViewModel::DataViewModel(const wchar_t* column_text, const wchar_t* rows_text, bool header_shown)
     : header_visible(header_shown) {
+  accepts_children = false;  // the editors are owned, never children
   if (column_text != nullptr) columns = split_column_text(column_text);
   std::size_t widest = 0;
   if (rows_text != nullptr && rows_text[0] != L'\0') {
@@ -683,6 +688,17 @@ void DataViewModel::reset_sort() {
   unsorted_order.clear();
 }
 
+void DataViewModel::reorder_rows(const std::vector<std::size_t>& order) {
+  std::vector<std::vector<std::wstring>> new_rows(rows.size());
+  std::vector<int64_t> new_ids(row_ids.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    new_rows[i] = std::move(rows[order[i]]);
+    new_ids[i] = row_ids[order[i]];
+  }
+  rows = std::move(new_rows);
+  row_ids = std::move(new_ids);
+}
+
 void DataViewModel::restore_unsorted_order() {
   std::unordered_map<int64_t, std::size_t> position;
   position.reserve(row_ids.size());
@@ -698,14 +714,7 @@ void DataViewModel::restore_unsorted_order() {
   }
   for (std::size_t i = 0; i < row_ids.size(); ++i)
     if (!placed[i]) order.push_back(i);
-  std::vector<std::vector<std::wstring>> new_rows(rows.size());
-  std::vector<int64_t> new_ids(row_ids.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    new_rows[i] = std::move(rows[order[i]]);
-    new_ids[i] = row_ids[order[i]];
-  }
-  rows = std::move(new_rows);
-  row_ids = std::move(new_ids);
+  reorder_rows(order);
 }
 
 void DataViewModel::restore_state_by_id(int64_t current_id,
@@ -786,14 +795,7 @@ void DataViewModel::apply_sort() {
     }
     return descending ? c > 0 : c < 0;
   });
-  std::vector<std::vector<std::wstring>> new_rows(rows.size());
-  std::vector<int64_t> new_ids(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    new_rows[i] = std::move(rows[order[i]]);
-    new_ids[i] = row_ids[order[i]];
-  }
-  rows = std::move(new_rows);
-  row_ids = std::move(new_ids);
+  reorder_rows(order);
   restore_state_by_id(current_id, states);
 }
 

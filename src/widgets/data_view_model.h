@@ -95,6 +95,8 @@ struct CellStyle {
 // scaled_metric: max(logical, 1) x scale rounded half away from zero, at
 // least 1, INT_MAX when it does not fit.
 int scaled_metric(int logical, float scale);
+// Cut at every `separator`; empty pieces kept, an empty text is one piece.
+std::vector<std::wstring> split_at(std::wstring_view text, wchar_t separator);
 // One row: one trailing CR dropped, cut at every TAB (empty cells kept).
 std::vector<std::wstring> split_row_text(std::wstring_view text);
 // Header titles: cut at every "|" and TAB; an empty text is one empty title.
@@ -328,6 +330,7 @@ class DataViewModel : public DataViewBase {
  private:
   bool parse_rows(const wchar_t* text, bool skip_empty, int limit, std::vector<std::vector<std::wstring>>& out) const;
   bool parse_row(std::wstring_view text, std::vector<std::wstring>& out) const;
+  void reorder_rows(const std::vector<std::size_t>& order);  // row i becomes old row order[i]
   void restore_unsorted_order();
   void restore_state_by_id(int64_t current_id, const std::map<int64_t, std::pair<bool, bool>>& states);
   void clear_row_state();
