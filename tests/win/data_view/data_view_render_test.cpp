@@ -13,6 +13,17 @@ using render_test::near_color;
 using render_test::save_png;
 using render_test::TestWindow;
 
+// `color` (straight alpha) laid over an opaque `under`.
+uint32_t over(uint32_t color, uint32_t under) {
+  const double a = ((color >> 24) & 0xFF) / 255.0;
+  uint32_t out = 0xFF000000;
+  for (int shift : {0, 8, 16}) {
+    const double c = ((color >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * (1.0 - a);
+    out |= static_cast<uint32_t>(c + 0.5) << shift;
+  }
+  return out;
+}
+
 TEST(DataViewRender, HeaderSortSelectionChecksAndAnOpenEditor) {
   struct Case {
     const wchar_t* name;
@@ -50,7 +61,9 @@ TEST(DataViewRender, HeaderSortSelectionChecksAndAnOpenEditor) {
     const mui::Theme& theme = window->theme;
     const int right = grid->bounds.x + grid->bounds.w - 6;
     const mui::Rect selected = grid->cell_rect(2, 1);
-    EXPECT_EQ(hex(image.at(right, selected.y + selected.h / 2)), hex(theme.selected_bg)) << "the selected row";
+    const uint32_t panel = over(theme.panel_bg, theme.window_bg);
+    EXPECT_TRUE(near_color(image.at(right, selected.y + selected.h / 2), over(theme.selected_bg, panel), 3))
+        << "the selected row " << hex(image.at(right, selected.y + selected.h / 2));
     const mui::Rect coloured = grid->cell_rect(4, 2);
     EXPECT_EQ(hex(image.at(coloured.x + coloured.w - 4, coloured.y + 4)), hex(0xFFC0392B)) << "the cell colour";
     // The checked rows' boxes are filled with the accent at their centre.
@@ -60,7 +73,8 @@ TEST(DataViewRender, HeaderSortSelectionChecksAndAnOpenEditor) {
     const mui::Rect second = grid->cell_rect(1, 0);
     EXPECT_FALSE(near_color(image.at(box_x - 5, second.y + second.h / 2 - 5), theme.accent, 8)) << "empty box";
     // The header is drawn in the elevated colour.
-    EXPECT_EQ(hex(image.at(right - 10, grid->bounds.y + 4)), hex(theme.elevated_bg)) << "header";
+    EXPECT_TRUE(near_color(image.at(right - 10, grid->bounds.y + 4), over(theme.elevated_bg, panel), 3))
+        << "header " << hex(image.at(right - 10, grid->bounds.y + 4));
     EXPECT_EQ(grid->edit_row, 5);
   }
 }

@@ -161,7 +161,8 @@ TEST(DataViewExports, RowIdsWeightsAndHitTests) {
   EXPECT_NEAR(widths[0], 2 * widths[1], 2);
   // An empty piece leaves two entries: every column takes an equal share.
   t.g("_UI_DataViewSetColumnWeights", {arg_ptr(L"2,,1")});
-  EXPECT_EQ(t.g("_UI_DataViewGetColumnWidth", {arg_int(2)}), t.g("_UI_DataViewGetColumnWidth", {arg_int(0)}));
+  EXPECT_EQ(t.g("_UI_DataViewGetColumnWidth", {arg_int(1)}), t.g("_UI_DataViewGetColumnWidth", {arg_int(0)}));
+  EXPECT_EQ(t.g("_UI_DataViewGetColumnWidth", {arg_int(2)}), 400 - 2 * t.g("_UI_DataViewGetColumnWidth", {arg_int(0)}));
 
   t.g("_UI_DataViewSetCheckable", {arg_int(1)});
   struct Hit {
