@@ -699,7 +699,9 @@ void DataViewModel::reorder_rows(const std::vector<std::size_t>& order) {
   row_ids = std::move(new_ids);
 }
 
-void DataViewModel::restore_unsorted_order() {
+// The present rows in the order they had before the first sort: listed ids
+// first in that order, any other rows after them in their present order.
+std::vector<std::size_t> DataViewModel::unsorted_permutation() const {
   std::unordered_map<int64_t, std::size_t> position;
   position.reserve(row_ids.size());
   for (std::size_t i = 0; i < row_ids.size(); ++i) position.emplace(row_ids[i], i);
@@ -714,89 +716,80 @@ void DataViewModel::restore_unsorted_order() {
   }
   for (std::size_t i = 0; i < row_ids.size(); ++i)
     if (!placed[i]) order.push_back(i);
-  reorder_rows(order);
+  return order;
 }
 
-void DataViewModel::restore_state_by_id(int64_t current_id,
-                                        const std::map<int64_t, std::pair<bool, bool>>& states) {
-  std::vector<bool> checks(rows.size()), selected(rows.size());
-  for (std::size_t i = 0; i < row_ids.size(); ++i) {
-    const auto it = states.find(row_ids[i]);
-    if (it == states.end()) continue;
-    checks[i] = it->second.first;
-    selected[i] = it->second.second;
+// Moves the rows into `order` and carries each row's check and selection
+// state and the current row along with it.
+void DataViewModel::apply_permutation(const std::vector<std::size_t>& order) {
+  const std::vector<bool> checks = snapshot_checks();
+  const std::vector<bool> selected = snapshot_selection();
+  std::vector<bool> new_checks(order.size()), new_selected(order.size());
+  int new_current = -1;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    new_checks[i] = checks[order[i]];
+    new_selected[i] = selected[order[i]];
+    if (static_cast<int>(order[i]) == current) new_current = static_cast<int>(i);
   }
-  restore_checks(checks);
-  restore_selection(selected);
-  current = find_row_by_id(current_id);
+  reorder_rows(order);
+  restore_checks(new_checks);
+  restore_selection(new_selected);
+  current = new_current;
   if (multi_select && current >= 0 && !is_selected(current)) current = selected_count() > 0 ? selected_at(0) : -1;
   anchor_row = current;
 }
 
 void DataViewModel::apply_sort() {
   if (virtual_mode) return;
-  const int64_t current_id = stored_row_id(current);
-  std::map<int64_t, std::pair<bool, bool>> states;
-  for (std::size_t i = 0; i < row_ids.size(); ++i)
-    states[row_ids[i]] = {is_checked(static_cast<int>(i)), is_selected(static_cast<int>(i))};
   if (sort_direction == 0) {
     if (unsorted_order_saved) {
-      restore_unsorted_order();
-      restore_state_by_id(current_id, states);
+      apply_permutation(unsorted_permutation());
       unsorted_order_saved = false;
       unsorted_order.clear();
     }
     return;
   }
+  // Every sort starts from the order before the first one.
+  std::vector<std::size_t> order;
   if (unsorted_order_saved) {
-    restore_unsorted_order();
+    order = unsorted_permutation();
   } else {
     unsorted_order = row_ids;
     unsorted_order_saved = true;
+    order.resize(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   }
   const std::size_t col = static_cast<std::size_t>(std::max(sort_column, 0));
-  auto cell = [&](std::size_t r) -> const std::wstring* {
-    return col < rows[r].size() ? &rows[r][col] : nullptr;
-  };
-  // Numeric when at least one cell is filled and every filled cell is a number.
-  std::unordered_map<std::wstring, double> numbers;
+  static const std::wstring kEmpty;
+  auto cell = [&](std::size_t r) -> const std::wstring& { return col < rows[r].size() ? rows[r][col] : kEmpty; };
+  // Numeric when at least one cell is filled and every filled cell is a
+  // number; each distinct text is parsed once (the cache keys view the rows,
+  // which stay in place until the end).
+  std::unordered_map<std::wstring_view, double> numbers;
+  numbers.reserve(rows.size());
   bool numeric = false;
   bool all_numbers = true;
   for (std::size_t r = 0; r < rows.size() && all_numbers; ++r) {
-    const std::wstring* text = cell(r);
-    if (text == nullptr || text->empty()) continue;
+    const std::wstring& text = cell(r);
+    if (text.empty()) continue;
     numeric = true;
-    if (numbers.count(*text) != 0) continue;
+    if (numbers.count(text) != 0) continue;
     double value = 0.0;
-    if (!parse_number(*text, value)) all_numbers = false;
-    else numbers.emplace(*text, value);
+    if (!parse_number(text, value)) all_numbers = false;
+    else numbers.emplace(text, value);
   }
   numeric = numeric && all_numbers;
   std::vector<double> values;
   if (numeric) {
     values.resize(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const std::wstring* text = cell(r);
-      values[r] = (text == nullptr || text->empty()) ? 0.0 : numbers.at(*text);
-    }
+    for (std::size_t r = 0; r < rows.size(); ++r) values[r] = cell(r).empty() ? 0.0 : numbers.at(cell(r));
   }
-  static const std::wstring kEmpty;
-  std::vector<std::size_t> order(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   const bool descending = sort_direction == 2;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    int c;
-    if (numeric) {
-      c = values[a] < values[b] ? -1 : (values[b] < values[a] ? 1 : 0);
-    } else {
-      const std::wstring* ta = cell(a);
-      const std::wstring* tb = cell(b);
-      c = compare_text(ta != nullptr ? *ta : kEmpty, tb != nullptr ? *tb : kEmpty);
-    }
+    const int c = numeric ? (values[a] < values[b] ? -1 : (values[b] < values[a] ? 1 : 0)) : compare_text(cell(a), cell(b));
     return descending ? c > 0 : c < 0;
   });
-  reorder_rows(order);
-  restore_state_by_id(current_id, states);
+  apply_permutation(order);
 }
 
 bool DataViewModel::request_sort(int column, int direction) {

@@ -331,8 +331,8 @@ class DataViewModel : public DataViewBase {
   bool parse_rows(const wchar_t* text, bool skip_empty, int limit, std::vector<std::vector<std::wstring>>& out) const;
   bool parse_row(std::wstring_view text, std::vector<std::wstring>& out) const;
   void reorder_rows(const std::vector<std::size_t>& order);  // row i becomes old row order[i]
-  void restore_unsorted_order();
-  void restore_state_by_id(int64_t current_id, const std::map<int64_t, std::pair<bool, bool>>& states);
+  std::vector<std::size_t> unsorted_permutation() const;
+  void apply_permutation(const std::vector<std::size_t>& order);
   void clear_row_state();
   void header_press(int px, int py);
   void sort_click(int column);
