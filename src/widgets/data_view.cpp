@@ -174,9 +174,10 @@ DataView::~DataView() {
 
 std::wstring_view DataView::type_name() const { return L"DataView"; }
 
+void DataView::prepare_text_compare() { compare_locale_ = effective_locale_name(window); }
+
 int DataView::compare_text(std::wstring_view a, std::wstring_view b) const {
-  const std::wstring locale = effective_locale_name(window);
-  const int r = CompareStringEx(locale.c_str(), 0, a.data(), static_cast<int>(a.size()), b.data(),
+  const int r = CompareStringEx(compare_locale_.c_str(), 0, a.data(), static_cast<int>(a.size()), b.data(),
                                 static_cast<int>(b.size()), nullptr, nullptr, 0);
   if (r == 0) return DataViewModel::compare_text(a, b);
   return r - 2;  // CSTR_LESS_THAN 1, CSTR_EQUAL 2, CSTR_GREATER_THAN 3

@@ -77,6 +77,7 @@ class DataView final : public DataViewModel {
 
  protected:
   int compare_text(std::wstring_view a, std::wstring_view b) const override;
+  void prepare_text_compare() override;
   bool text_contains(std::wstring_view cell, std::wstring_view text, bool match_case) const override;
   bool text_equals(std::wstring_view a, std::wstring_view b, bool match_case) const override;
   bool post_range_request() override;
@@ -91,6 +92,8 @@ class DataView final : public DataViewModel {
  private:
   void auto_fit_column(int column, const std::vector<std::wstring>& texts, RenderContext& ctx, const Theme& theme);
   void leave_overlay();
+
+  std::wstring compare_locale_;  // the locale of the sort in progress
 };
 
 }  // namespace mui

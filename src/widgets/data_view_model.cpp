@@ -785,6 +785,7 @@ void DataViewModel::apply_sort() {
     for (std::size_t r = 0; r < rows.size(); ++r) values[r] = cell(r).empty() ? 0.0 : numbers.at(cell(r));
   }
   const bool descending = sort_direction == 2;
+  if (!numeric) prepare_text_compare();
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const int c = numeric ? (values[a] < values[b] ? -1 : (values[b] < values[a] ? 1 : 0)) : compare_text(cell(a), cell(b));
     return descending ? c > 0 : c < 0;

@@ -309,6 +309,8 @@ class DataViewModel : public DataViewBase {
   // ---- platform hooks (native defaults) ----------------------------------------------
   // Locale-aware comparison: -1, 0, 1; the default compares UTF-16 units.
   virtual int compare_text(std::wstring_view a, std::wstring_view b) const;
+  // Called once before a run of compare_text calls (a sort).
+  virtual void prepare_text_compare() {}
   virtual bool text_contains(std::wstring_view cell, std::wstring_view text, bool match_case) const;
   virtual bool text_equals(std::wstring_view a, std::wstring_view b, bool match_case) const;
   // Posts the page-request message to the window; false when it was not sent.
