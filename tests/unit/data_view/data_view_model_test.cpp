@@ -328,3 +328,42 @@ TEST(DataViewModel, KeysAndEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataViewModel, RowDragAndDeleteKey) {
+  RecordingWindow host;
+  Grid grid(L"A", L"a\nb\nc\nd");
+  grid.window = host.window();
+  grid.bounds = {0, 0, 300, 300};  // header 36, rows 32
+  grid.reorderable = true;
+  std::vector<std::pair<int, int>> moves;
+  grid.on_reorder = [&](int from, int to) { moves.emplace_back(from, to); };
+  grid.set_checked(0, true);
+  grid.press(50, 52, MouseButton::Left, false, false);  // row 0
+  grid.on_mouse_move(50, 54);                           // under the threshold
+  EXPECT_FALSE(grid.row_dragging);
+  grid.on_mouse_move(50, 120);  // drop before row 3
+  EXPECT_EQ(grid.drop_index, 3);
+  grid.release(50, 120, MouseButton::Left);
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 2}}));
+  EXPECT_EQ(column(grid, 0), (std::vector<std::wstring>{L"b", L"c", L"a", L"d"}));
+  EXPECT_TRUE(grid.is_checked(2));
+  EXPECT_EQ(grid.current, 2);
+  EXPECT_EQ(grid.row_ids, (std::vector<int64_t>{2, 3, 1, 4}));
+  // A sorted grid does not start a drag.
+  grid.sort_direction = 1;
+  grid.press(50, 52, MouseButton::Left, false, false);
+  EXPECT_EQ(grid.drag_row, -1);
+  grid.sort_direction = 0;
+
+  grid.multi_select = true;
+  grid.delete_key_enabled = true;
+  grid.select_range(1, 2);
+  grid.key_down(mui::kGridKeyDelete, false, false);
+  EXPECT_EQ(column(grid, 0), (std::vector<std::wstring>{L"b", L"d"}));
+  EXPECT_EQ(grid.checked_count(), 0);
+  EXPECT_EQ(grid.current, -1);
+}
+
+}  // namespace
