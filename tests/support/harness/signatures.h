@@ -83,6 +83,7 @@ inline constexpr ExportSignature kSignatures[] = {
 #include "tests/support/harness/signatures/pair_lists.inc"
 #include "tests/support/harness/signatures/media.inc"
 #include "tests/support/harness/signatures/webview.inc"
+#include "tests/support/harness/signatures/data_view.inc"
 };
 
 }  // namespace harness

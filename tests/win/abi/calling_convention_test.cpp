@@ -62,6 +62,22 @@ int number_input(HWND window) {
                                                    arg_int(100), arg_int(30)}));
 }
 
+// A data grid with rows of ids 1 and 2, row 1 selected and checked; or, when
+// `virtual_ids`, a virtual grid whose row ids (from the script's callback)
+// need both halves of the result.
+int64_t __stdcall wide_row_id(HWND, int, int row) { return 0x100000000LL + row; }
+int data_view(HWND window, bool virtual_ids) {
+  const int grid = static_cast<int>(call("_UI_DataView", {arg_ptr(window), arg_int(0), arg_ptr(L"A"), arg_ptr(L"a\nb"),
+                                                          arg_int(1), arg_int(0), arg_int(0), arg_int(100), arg_int(60)}));
+  if (virtual_ids) {
+    call("_UI_DataViewVirtual", {arg_ptr(window), arg_int(grid), arg_int(10), arg_int(1)});
+    call("_UI_DataViewOnRowId", {arg_ptr(window), arg_int(grid), arg_ptr(reinterpret_cast<const void*>(&wide_row_id))});
+  }
+  call("_UI_DataViewSetSelected", {arg_ptr(window), arg_int(grid), arg_int(1)});
+  call("_UI_DataViewSetChecked", {arg_ptr(window), arg_int(grid), arg_int(1), arg_int(1)});
+  return grid;
+}
+
 TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
   ScopedWindow window;
   ASSERT_NE(window.get(), nullptr);
@@ -132,6 +148,13 @@ TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
       {"_UI_MediaViewGetReceivedBytes", media_args, 0.0},
       {"_UI_MediaViewGetResourceCompletedCount", media_args, 0.0},
       {"_UI_MediaViewGetResourceFailureCount", media_args, 0.0},
+      {"_UI_DataViewGetRowId", [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(data_view(w, false)), arg_int(1)}; }, 2.0},
+      {"_UI_DataViewGetRowId", [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(data_view(w, true)), arg_int(3)}; },
+       4294967299.0},
+      {"_UI_DataViewGetSelectedRowIdAt",
+       [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(data_view(w, true)), arg_int(0)}; }, 4294967297.0},
+      {"_UI_DataViewGetCheckedRowIdAt",
+       [](HWND w) { return std::vector<Arg>{arg_ptr(w), arg_int(data_view(w, false)), arg_int(0)}; }, 2.0},
   };
   for (const WideResult& row : cases) {
     SCOPED_TRACE(row.name);

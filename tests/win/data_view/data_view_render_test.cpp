@@ -1,0 +1,82 @@
+// The data grid drawn in real windows of the runtime, light and dark: a header
+// with a sorted column, zebra rows, a selected row, check boxes, a coloured
+// cell and an open cell editor. The frames are written as PNG files for a
+// person to look at, and key pixels are checked.
+#include "src/widgets/data_view.h"
+#include "tests/win/render/render_support.h"
+
+namespace {
+
+using render_test::hex;
+using render_test::Image;
+using render_test::near_color;
+using render_test::save_png;
+using render_test::TestWindow;
+
+// `color` (straight alpha) laid over an opaque `under`.
+uint32_t over(uint32_t color, uint32_t under) {
+  const double a = ((color >> 24) & 0xFF) / 255.0;
+  uint32_t out = 0xFF000000;
+  for (int shift : {0, 8, 16}) {
+    const double c = ((color >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * (1.0 - a);
+    out |= static_cast<uint32_t>(c + 0.5) << shift;
+  }
+  return out;
+}
+
+TEST(DataViewRender, HeaderSortSelectionChecksAndAnOpenEditor) {
+  struct Case {
+    const wchar_t* name;
+    int flags;
+  } cases[] = {{L"data_view_light", 0x0200}, {L"data_view_dark", 0x0100}};
+  for (const Case& c : cases) {
+    TestWindow window(c.flags | 0x0010, 520, 360, L"Grid");
+    ASSERT_TRUE(window.window);
+    auto* grid = window->root->add_child<mui::DataView>(
+        L"Name|Age|City",
+        L"Ada\t36\tLondon\nGrace\t85\tNew York\nLinus\t54\tHelsinki\n小明\t12\t北京\nKen\t80\tSan Francisco\n"
+        L"Barbara\t84\tBoston\nEdsger\t72\tNuenen",
+        true);
+    grid->requested = {20, 20, 480, 320};
+    window->register_element(grid);
+    window->relayout();
+    grid->checkable = true;
+    grid->zebra = true;
+    grid->multi_select = true;
+    grid->sort_column = 1;
+    grid->sort_direction = 1;
+    grid->apply_sort();  // ages 12, 36, 54, 72, 80, 84, 85
+    grid->select_single(2);
+    grid->current = 2;
+    grid->set_checked(0, true);
+    grid->set_checked(3, true);
+    grid->set_cell_style(4, 2, 0xFFFFFFFF, 0xFFC0392B);
+    grid->editable = true;
+    ASSERT_TRUE(grid->begin_edit(5, 0));
+
+    const Image image = window.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, c.name);
+
+    const mui::Theme& theme = window->theme;
+    const int right = grid->bounds.x + grid->bounds.w - 6;
+    const mui::Rect selected = grid->cell_rect(2, 1);
+    const uint32_t panel = over(theme.panel_bg, theme.window_bg);
+    EXPECT_TRUE(near_color(image.at(right, selected.y + selected.h / 2), over(theme.selected_bg, panel), 3))
+        << "the selected row " << hex(image.at(right, selected.y + selected.h / 2));
+    const mui::Rect coloured = grid->cell_rect(4, 2);
+    EXPECT_EQ(hex(image.at(coloured.x + coloured.w - 4, coloured.y + 4)), hex(0xFFC0392B)) << "the cell colour";
+    // The checked rows' boxes are filled with the accent at their centre.
+    const int box_x = grid->bounds.x + 18;
+    const mui::Rect first = grid->cell_rect(0, 0);
+    EXPECT_TRUE(near_color(image.at(box_x - 5, first.y + first.h / 2 - 5), theme.accent, 8)) << "checked box";
+    const mui::Rect second = grid->cell_rect(1, 0);
+    EXPECT_FALSE(near_color(image.at(box_x - 5, second.y + second.h / 2 - 5), theme.accent, 8)) << "empty box";
+    // The header is drawn in the elevated colour.
+    EXPECT_TRUE(near_color(image.at(right - 10, grid->bounds.y + 4), over(theme.elevated_bg, panel), 3))
+        << "header " << hex(image.at(right - 10, grid->bounds.y + 4));
+    EXPECT_EQ(grid->edit_row, 5);
+  }
+}
+
+}  // namespace
