@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cwctype>
 #include <exception>
 #include <functional>
@@ -143,8 +144,10 @@ void makeDpiAware() {
 }
 
 void showMaximized(ShellState& shell) {
-  if (shell.window != nullptr) shell.window->show();
+  // Maximised first, then shown: the first frame is laid out and drawn at
+  // the maximised size rather than at the size the window was created with.
   ShowWindow(shell.hwnd, SW_MAXIMIZE);
+  if (shell.window != nullptr) shell.window->show();
   if (shell.window != nullptr) shell.window->maximized = 1;
 }
 

@@ -29,6 +29,31 @@ mui::Element* element(ShellState& shell, int id) { return shell.window ? shell.w
 
 int column(HWND hwnd, int parent, int x, int y, int w, int h) { return KivImpl_UI_Column(hwnd, parent, x, y, w, h); }
 
+// A scrolling panel and its content column. Until the library's scroll view
+// exists (ScrollView answers 0), a plain column stands in for both, so the
+// panel's children still get a parent of their own.
+struct ScrollPanel {
+  int scroll = 0;
+  int content = 0;
+};
+
+ScrollPanel scrollPanel(ShellState& shell, int parent, int w, int h) {
+  const HWND hwnd = shell.hwnd;
+  ScrollPanel panel;
+  panel.scroll = KivImpl_UI_ScrollView(hwnd, parent, 0, 0, w, h);
+  if (panel.scroll != 0) panel.content = KivImpl_UI_ScrollGetContent(hwnd, panel.scroll);
+  if (panel.content == 0) {
+    if (panel.scroll != 0) KivImpl_UI_Destroy(hwnd, panel.scroll);
+    panel.scroll = panel.content = KivImpl_UI_Column(hwnd, parent, 0, 0, w, h);
+    KivImpl_UI_SetAlign(hwnd, panel.content, 3, 0);
+    // What does not fit is cut off rather than drawn over its neighbours.
+    if (mui::Element* column = shell.window ? shell.window->element_by_id(panel.content) : nullptr) {
+      column->clips_children = true;
+    }
+  }
+  return panel;
+}
+
 void padding(HWND hwnd, int id, int left, int top, int right, int bottom) {
   KivImpl_UI_SetPadding(hwnd, id, left, top, right, bottom);
 }
@@ -82,8 +107,9 @@ void buildToolbar(ShellState& shell, int root) {
 
 void buildPaletteColumn(ShellState& shell, int body) {
   const HWND hwnd = shell.hwnd;
-  shell.ids.paletteScroll = KivImpl_UI_ScrollView(hwnd, body, 0, 0, 240, 0);
-  shell.ids.paletteContent = KivImpl_UI_ScrollGetContent(hwnd, shell.ids.paletteScroll);
+  const ScrollPanel palette = scrollPanel(shell, body, 240, 0);
+  shell.ids.paletteScroll = palette.scroll;
+  shell.ids.paletteContent = palette.content;
   const int content = shell.ids.paletteContent;
   KivImpl_UI_SetGap(hwnd, content, 7);
   KivImpl_UI_SetAlign(hwnd, content, 3, 0);
@@ -112,9 +138,10 @@ void buildRightColumn(ShellState& shell, int body) {
   KivImpl_UI_SetAlign(hwnd, shell.ids.rightColumn, 3, 0);
   padding(hwnd, shell.ids.rightColumn, 8, 0, 0, 0);
 
-  shell.ids.structurePanel = KivImpl_UI_ScrollView(hwnd, shell.ids.rightColumn, 0, 0, 0, 96);
+  const ScrollPanel structure = scrollPanel(shell, shell.ids.rightColumn, 0, 96);
+  shell.ids.structurePanel = structure.scroll;
   KivImpl_UI_SetFlexGrow(hwnd, shell.ids.structurePanel, 0);
-  shell.ids.structureContent = KivImpl_UI_ScrollGetContent(hwnd, shell.ids.structurePanel);
+  shell.ids.structureContent = structure.content;
   KivImpl_UI_SetGap(hwnd, shell.ids.structureContent, 4);
   padding(hwnd, shell.ids.structureContent, 0, 0, 6, 0);
   KivImpl_UI_Heading(hwnd, shell.ids.structureContent, trW(L"结构树").c_str(), 4, 0, 0, 0, 24);
@@ -126,9 +153,10 @@ void buildRightColumn(ShellState& shell, int body) {
     shell.outline = outline;
   }
 
-  shell.ids.inspectorScroll = KivImpl_UI_ScrollView(hwnd, shell.ids.rightColumn, 0, 0, 0, 0);
+  const ScrollPanel inspectorPanel = scrollPanel(shell, shell.ids.rightColumn, 0, 0);
+  shell.ids.inspectorScroll = inspectorPanel.scroll;
   KivImpl_UI_SetFlexGrow(hwnd, shell.ids.inspectorScroll, 1);
-  const int content = KivImpl_UI_ScrollGetContent(hwnd, shell.ids.inspectorScroll);
+  const int content = inspectorPanel.content;
   KivImpl_UI_SetGap(hwnd, content, 6);
   padding(hwnd, content, 0, 0, 10, 0);
   InspectorControls& inspector = shell.inspector;

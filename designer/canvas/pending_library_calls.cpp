@@ -1,7 +1,8 @@
 // Stand-ins for library families that are not part of the runtime yet: each
 // answers failure with last error 10, so the designer builds and the live
 // preview reports such a widget as a failed build. A family's stand-ins go
-// away by themselves once its widget header exists.
+// away once its widget header exists: the build then defines KIV_HAS_<family>
+// (on the command line, so a compiler cache never hands back a stale object).
 #include <windows.h>
 
 #include <cstdint>
@@ -20,7 +21,7 @@ Result notBuilt() {
 }  // namespace
 
 
-#if !__has_include("src/widgets/button.h")
+#if !defined(KIV_HAS_BUTTONS)
 int KivImpl_UI_Accordion(HWND, int, const wchar_t*, int, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_Badge(HWND, int, const wchar_t*, int, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_Button(HWND, int, const wchar_t*, int, int, int, int, int) { return notBuilt<int>(); }
@@ -50,7 +51,7 @@ int KivImpl_UI_Text(HWND, int, const wchar_t*, int, int, int, int) { return notB
 int KivImpl_UI_ToggleButton(HWND, int, const wchar_t*, int, int, int, int, int) { return notBuilt<int>(); }
 #endif
 
-#if !__has_include("src/widgets/combo_box.h")
+#if !defined(KIV_HAS_CHOICES)
 int KivImpl_UI_Breadcrumb(HWND, int, const wchar_t*, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_Combo(HWND, int, const wchar_t*, int, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_Radio(HWND, int, const wchar_t*, int, int, int, int, int, int) { return notBuilt<int>(); }
@@ -62,7 +63,7 @@ int KivImpl_UI_TabsGetPage(HWND, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_TabsSetHeaderHeight(HWND, int, int) { return notBuilt<int>(); }
 #endif
 
-#if !__has_include("src/widgets/split_pane.h")
+#if !defined(KIV_HAS_SPLIT_PANE)
 int KivImpl_UI_Chart(HWND, int, int, const wchar_t*, const wchar_t*, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_ColorPicker(HWND, int, uint32_t, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_ColorPickerSetPalette(HWND, int, const uint32_t*, int) { return notBuilt<int>(); }
@@ -82,7 +83,7 @@ int KivImpl_UI_TimePicker(HWND, int, const wchar_t*, int, int, int, int, int) { 
 int KivImpl_UI_Timeline(HWND, int, const wchar_t*, int, int, int, int) { return notBuilt<int>(); }
 #endif
 
-#if !__has_include("src/widgets/text_area.h")
+#if !defined(KIV_HAS_TEXT_EDITORS)
 int KivImpl_UI_AutoComplete(HWND, int, const wchar_t*, const wchar_t*, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_EditSetAllowedChars(HWND, int, const wchar_t*) { return notBuilt<int>(); }
 int KivImpl_UI_EditSetFilter(HWND, int, int) { return notBuilt<int>(); }
@@ -102,7 +103,7 @@ int KivImpl_UI_TextAreaSetLineHeight(HWND, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_TextAreaSetWordWrap(HWND, int, int) { return notBuilt<int>(); }
 #endif
 
-#if !__has_include("src/widgets/media_view.h")
+#if !defined(KIV_HAS_MEDIA_VIEW)
 int KivImpl_UI_MediaView(HWND, int, const wchar_t*, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_MediaViewPlay(HWND, int) { return notBuilt<int>(); }
 int KivImpl_UI_MediaViewSetFit(HWND, int, int) { return notBuilt<int>(); }
@@ -111,7 +112,7 @@ int KivImpl_UI_MediaViewSetRadius(HWND, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_MediaViewSetVolume(HWND, int, double) { return notBuilt<int>(); }
 #endif
 
-#if !__has_include("src/services/images/image.h")
+#if !defined(KIV_HAS_IMAGES)
 int KivImpl_UI_Avatar(HWND, int, const wchar_t*, const wchar_t*, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_AvatarSetNetworkFlags(HWND, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_Image(HWND, int, const wchar_t*, int, int, int, int) { return notBuilt<int>(); }
@@ -122,11 +123,11 @@ int KivImpl_UI_SvgSetFile(HWND, int, const wchar_t*) { return notBuilt<int>(); }
 int KivImpl_UI_SvgSetMarkup(HWND, int, const wchar_t*) { return notBuilt<int>(); }
 #endif
 
-#if !__has_include("src/services/web/web_view.h")
+#if !defined(KIV_HAS_WEB_VIEW)
 int KivImpl_UI_WebView(HWND, int, const wchar_t*, int, int, int, int) { return notBuilt<int>(); }
 int KivImpl_UI_WebViewSetZoom(HWND, int, double) { return notBuilt<int>(); }
 #endif
 
-#if !__has_include("src/widgets/data_view.h")
+#if !defined(KIV_HAS_DATA_VIEW)
 int KivImpl_UI_DataView(HWND, int, const wchar_t*, const wchar_t*, int, int, int, int, int) { return notBuilt<int>(); }
 #endif
