@@ -155,7 +155,7 @@ void openCodePreview(ShellState& shell) {
   }
   preview.window = KivImpl_UI_WindowCreateEx(title.c_str(), x, y, kPreviewWidth, kPreviewHeight, kToolWindowNoMinMax);
   if (preview.window == nullptr) {
-    setStatus(shell, L"无法打开预览代码窗口");
+    setStatus(shell, trW(L"无法打开预览代码窗口"));
     return;
   }
   applyWindowLocale(preview.window);
