@@ -13,6 +13,7 @@
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/app/text_conversion.h"
+#include "designer/canvas/canvas_rebuild.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/commands/command_stack.h"
 #include "src/core/loop/startup.h"
@@ -97,6 +98,18 @@ class DesignerShell : public testing::Test {
     openDocument(shell_, path);
   }
 
+  // A Progress with the given range, appended to the starter's form.
+  DesignNode* addProgress(int min, int max) {
+    DesignNode* form = shell_.document.surfaces.front().tree->children[0].get();
+    std::unique_ptr<DesignNode> progress = WidgetCatalog::instance().createNode("Progress", shell_.document);
+    if (!progress) return nullptr;
+    progress->props.set("min", PropValue(min));
+    progress->props.set("max", PropValue(max));
+    progress->parent = form;
+    form->children.push_back(std::move(progress));
+    return form->children.back().get();
+  }
+
   AnsweringDialogs dialogs_;
   ShellState shell_;
 };
@@ -170,17 +183,30 @@ TEST_F(DesignerShell, ExportOfAnInvalidDesignKeepsTheScript) {
   const std::wstring script = tempPath(L"kiv_designer_kept.au3");
   writeAll(script, "; the user's handlers\n");
   // A Progress whose range is empty fails validation.
-  DesignNode* form = shell_.document.surfaces.front().tree->children[0].get();
-  std::unique_ptr<DesignNode> progress = WidgetCatalog::instance().createNode("Progress", shell_.document);
-  ASSERT_NE(progress, nullptr);
-  progress->props.set("min", PropValue(50));
-  progress->props.set("max", PropValue(50));
-  form->children.push_back(std::move(progress));
+  addProgress(0, 0);
   std::string problem;
   ASSERT_FALSE(validateDocumentForGenerate(shell_.document, &problem));
+  ASSERT_NE(problem.find("Progress requires min < max"), std::string::npos) << problem;
   dialogs_.scriptPath = script;
   exportAu3(shell_);
   EXPECT_EQ(readAll(script), "; the user's handlers\n");
+}
+
+TEST_F(DesignerShell, AFailingPreviewKeepsTheOldOneAndSaysWhy) {
+  const std::size_t before = shell_.canvas->previewUids.size();
+  ASSERT_EQ(before, 4u);  // the form and its three controls (the window is the canvas)
+  std::vector<std::wstring> lines;
+  shell_.rebuild.setStatus = [&lines](const std::wstring& text) { lines.push_back(text); };
+  DesignNode* progress = addProgress(0, 0);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
+  EXPECT_EQ(shell_.canvas->previewUids.size(), before);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(L"Progress requires min < max"), std::wstring::npos) << toUtf8(lines.back());
+  // The same design with a sound range is committed.
+  progress->props.set("max", PropValue(100));
+  EXPECT_TRUE(rebuildCanvas(shell_.rebuild)) << (lines.empty() ? std::string() : toUtf8(lines.back()));
+  EXPECT_EQ(shell_.canvas->previewUids.size(), before + 1);
 }
 
 }  // namespace
