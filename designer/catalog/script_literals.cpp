@@ -120,6 +120,12 @@ std::string variantConst(int64_t i) {
   }
 }
 
+const char* fontFamilyName(int32_t index) {
+  static constexpr const char* kNames[kFontFamilyCount] = {"Microsoft YaHei", "SimSun",          "SimHei",  "KaiTi",
+                                                           "Arial",           "Times New Roman", "Consolas"};
+  return index >= 1 && index <= kFontFamilyCount ? kNames[index - 1] : nullptr;
+}
+
 std::string alignConst(int64_t i) {
   switch (i) {
     case 1: return "$KIV_ALIGN_CENTER";

@@ -40,6 +40,11 @@ std::string au3Quote(std::string_view text);
 // "$KIV_VAR_*" name of a variant index; anything outside 1..6 is the default.
 std::string variantConst(int64_t i);
 
+// The font family a node's fontFamily index 1..7 names; null for 0 (the
+// theme's font) and for any other index. Generator, importer and preview share it.
+inline constexpr int32_t kFontFamilyCount = 7;
+const char* fontFamilyName(int32_t index);
+
 // "$KIV_ALIGN_*" name of an alignment index; anything outside 1..3 is start.
 std::string alignConst(int64_t i);
 

@@ -99,9 +99,6 @@ const std::map<std::string, std::string, std::less<>>& eventForBinding() {
   return table;
 }
 
-constexpr const char* kFontNames[] = {"Microsoft YaHei", "SimSun", "SimHei", "KaiTi",
-                                      "Arial",           "Times New Roman", "Consolas"};
-
 // An argument (already trimmed) without one leading "$".
 std::string_view withoutDollar(std::string_view text) {
   if (!text.empty() && text.front() == '$') text.remove_prefix(1);
@@ -271,8 +268,8 @@ bool parseLayoutSetter(DesignNode& node, const std::string& function, const std:
     if (n != 4) return false;
     const std::string family = parseAu3StringExpr(args[2]);
     node.fontFamily = 0;
-    for (int32_t i = 0; i < 7; ++i)
-      if (family == kFontNames[i]) node.fontFamily = i + 1;
+    for (int32_t i = 1; i <= kFontFamilyCount; ++i)
+      if (family == fontFamilyName(i)) node.fontFamily = i;
     return true;
   }
   if (function == "_UI_SetDragHandle") {

@@ -14,10 +14,6 @@
 namespace kiv::designer {
 namespace {
 
-// Font families by the node's fontFamily index; 0 keeps the theme's font.
-constexpr const char* kFontNames[] = {nullptr, "Microsoft YaHei", "SimSun", "SimHei", "KaiTi",
-                                      "Arial", "Times New Roman", "Consolas"};
-
 bool isEditType(const std::string& type) {
   return type == "Input" || type == "TextArea" || type == "PasswordInput" || type == "NumberInput" ||
          type == "AutoComplete";
@@ -78,10 +74,10 @@ void emitNodeStyle(Emitter& e, const DesignNode& node, const std::string& v) {
     e.addLine("_UI_SetAspectRatio($hWin, " + v + ", " + num(node.aspectW) + ", " + num(node.aspectH) + ")");
   if (node.dragHandle != 0) e.addLine("_UI_SetDragHandle($hWin, " + v + ")");
   if (node.fontSize > 0) e.addLine("_UI_SetFontSize($hWin, " + v + ", " + num(node.fontSize) + ")");
-  if (node.fontFamily >= 1 && node.fontFamily <= 7)
+  if (const char* family = fontFamilyName(node.fontFamily))
     // The call also sets the size: it carries the node's own, so that it does
     // not undo the size line above (0 keeps the theme's size).
-    e.addLine("_UI_SetFont($hWin, " + v + ", \"" + kFontNames[node.fontFamily] + "\", " +
+    e.addLine("_UI_SetFont($hWin, " + v + ", \"" + family + "\", " +
               num(node.fontSize > 0 ? node.fontSize : 0) + ")");
   if (node.fgColor != 0 || node.bgColor != 0)
     e.addLine("_UI_SetColor($hWin, " + v + ", " + colourWord(node.bgColor) + ", " + colourWord(node.fgColor) + ")");

@@ -32,6 +32,8 @@ class CommandStack {
   void markSaved();
   // Marks the document modified without a history entry (after an import).
   void markModified();
+  // The next mergeable push starts a step of its own.
+  void closeMerging() { mergeOpen_ = false; }
   bool isDirty() const { return currentRevision_ != savedRevision_; }
 
   const std::vector<HistoryEntry>& undoEntries() const { return undoEntries_; }

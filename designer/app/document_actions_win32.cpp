@@ -1,0 +1,158 @@
+// Document commands: new, open, save, undo and redo, the unsaved-changes
+// question, and importing a script the designer generated earlier.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "designer/app/shell_actions.h"
+#include "designer/app/starter_documents.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/codegen/script_importer.h"
+#include "designer/document/commands/document_commands.h"
+#include "designer/document/document_file.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr uint64_t kMaxScriptBytes = 16u * 1024u * 1024u;
+
+// The whole file as bytes, shared with other readers and writers; false when
+// it cannot be read or is larger than a script the importer takes.
+bool readScriptFile(const std::wstring& path, std::string& text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) != 0 && size.QuadPart >= 0 &&
+            static_cast<uint64_t>(size.QuadPart) <= kMaxScriptBytes;
+  if (ok) {
+    text.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (ok && done < text.size()) {
+      DWORD got = 0;
+      ok = ReadFile(file, text.data() + done, static_cast<DWORD>(text.size() - done), &got, nullptr) != 0 && got > 0;
+      done += got;
+    }
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+void clearCanvasSelection(ShellState& shell) {
+  if (shell.canvas != nullptr) shell.canvas->clearSelection();
+}
+
+void afterHistoryMove(ShellState& shell) {
+  clearCanvasSelection(shell);
+  rebuildCanvas(shell.rebuild);
+  refreshInspector(shell.inspector, nullptr);
+  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+}
+
+}  // namespace
+
+void resetView(ShellState& shell, bool clearStarterSample) {
+  if (clearStarterSample) shell.starterSample = false;
+  if (shell.canvas != nullptr) shell.canvas->document = &shell.document;
+  clearCanvasSelection(shell);
+  rebuildCanvas(shell.rebuild);
+  refreshInspector(shell.inspector, nullptr);
+  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+}
+
+bool confirmDiscardChanges(ShellState& shell) {
+  if (!shell.commands.isDirty()) return true;
+  const std::wstring text = trKey(
+      "dialog.unsaved_changes", L"当前设计有尚未保存的修改。\n\n选择“是”先保存，选择“否”放弃修改，或选择“取消”返回。");
+  switch (shell.dialogs->askYesNoCancel(shell.hwnd, trW(L"KIV 设计器"), text)) {
+    case IDYES: return shell.save ? shell.save() : saveDocument(shell);
+    case IDNO: return true;
+    default: return false;
+  }
+}
+
+void newDocument(ShellState& shell) {
+  if (!confirmDiscardChanges(shell)) return;
+  Document blank = buildBlankDocument();
+  blank.ensureMainSurface();
+  if (!shell.commands.push(shell.document, std::make_unique<NewDocCmd>(std::move(blank)), false)) {
+    setStatus(shell, L"无法新建文档");
+    return;
+  }
+  resetView(shell, true);
+  setStatus(shell, L"已新建空白文档（Ctrl+Z 可恢复之前的设计）");
+}
+
+void openDocument(ShellState& shell, const std::wstring& path) {
+  if (!confirmDiscardChanges(shell)) return;
+  Document loaded;
+  std::string message;
+  if (!loadDocumentFile(toUtf8(path), loaded, &message)) {
+    const std::wstring detail = message.empty() ? trW(L"：设计文件无效") : labelColon() + fromUtf8(message);
+    setStatus(shell, trW(L"打开失败") + detail);
+    return;
+  }
+  shell.document = std::move(loaded);
+  shell.commands.clear();
+  resetView(shell, true);
+  setStatus(shell, trW(L"已打开") + L": " + path);
+}
+
+void openDocumentWithDialog(ShellState& shell) {
+  const std::wstring path = shell.dialogs->designFileDialog(shell.hwnd, false);
+  if (!path.empty()) openDocument(shell, path);
+}
+
+bool saveDocument(ShellState& shell) {
+  const std::wstring path = shell.document.filePath.empty() ? shell.dialogs->designFileDialog(shell.hwnd, true)
+                                                            : fromUtf8(shell.document.filePath);
+  if (path.empty()) return false;
+  std::string message;
+  if (!saveDocumentFile(shell.document, toUtf8(path), &message)) {
+    setStatus(shell, trW(L"保存失败") + (message.empty() ? std::wstring() : labelColon() + fromUtf8(message)));
+    return false;
+  }
+  shell.document.filePath = toUtf8(path);
+  shell.commands.markSaved();
+  setStatus(shell, trW(L"已保存") + L": " + path);
+  return true;
+}
+
+void undo(ShellState& shell) {
+  shell.commands.undo(shell.document);
+  afterHistoryMove(shell);
+  setStatus(shell, L"已撤销");
+}
+
+void redo(ShellState& shell) {
+  shell.commands.redo(shell.document);
+  afterHistoryMove(shell);
+  setStatus(shell, L"已重做");
+}
+
+void importAu3(ShellState& shell) {
+  if (!confirmDiscardChanges(shell)) return;
+  const std::wstring path = shell.dialogs->openScriptDialog(shell.hwnd);
+  if (path.empty()) return;
+  std::string text;
+  if (!readScriptFile(path, text)) {
+    setStatus(shell, L"导入失败（无法读取文件或文件超过 16 MiB）");
+    return;
+  }
+  if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  if (!importCode(text, shell.document, ImportMode::Strict, nullptr)) {
+    setStatus(shell, L"导入失败（不是设计器生成的 AU3 或缺少 KIV-GUI 区）");
+    return;
+  }
+  shell.commands.clear();
+  shell.commands.markModified();
+  shell.document.filePath.clear();
+  resetView(shell, true);
+  setStatus(shell, trW(L"已导入") + L": " + path);
+}
+
+}  // namespace kiv::designer

@@ -1,0 +1,74 @@
+#pragma once
+// The property inspector: the lower part of the right-hand column. Its fixed
+// head (name, primary text, position, size, style and arrangement buttons) is
+// built once; refreshInspector fills it for the selected node, hides what does
+// not apply, computes the warnings line and then has the property sections
+// rebuilt for the node.
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "designer/document/commands/command_stack.h"
+#include "designer/document/document.h"
+
+namespace mui {
+class Window;
+}
+
+namespace kiv::designer {
+
+class WidgetCatalog;
+
+struct InspectorControls {
+  CommandStack* commands = nullptr;
+  mui::Window* window = nullptr;
+  HWND hwnd = nullptr;
+  const WidgetCatalog* catalog = nullptr;
+  Document* document = nullptr;
+
+  int content = 0;  // the inspector's content column
+  int heading = 0;
+  int selectionLine = 0;
+  int nameLabel = 0;
+  int nameField = 0;
+  int warningsLine = 0;
+  int textLabel = 0;
+  int textField = 0;
+  int positionRow = 0, xLabel = 0, xField = 0, yLabel = 0, yField = 0;
+  int sizeRow = 0, wLabel = 0, wField = 0, hLabel = 0, hField = 0;
+  int styleRow = 0, styleButton = 0, convertButton = 0;
+  int alignRow = 0, alignButton = 0, directionButton = 0;
+  int arrangeLabel = 0;
+  // Left, h-centre, right, h-distribute, top, v-centre, bottom, v-distribute.
+  std::array<int, 8> arrangeButtons{};
+  // Same width, same height, same size.
+  std::array<int, 3> matchButtons{};
+  int groupButton = 0;
+  int ungroupButton = 0;
+
+  // Rebuilds the property sections below the head for the node (none: clears
+  // them). Installed by the property editors; nothing happens while it is empty.
+  std::function<void(const DesignNode* node)> buildSections;
+  // Appends the names of the node's subtree except the node with the uid.
+  std::function<void(const DesignNode* node, uint64_t uid, std::vector<std::string>& names)> collectOtherNodeNames;
+};
+
+// Builds the fixed head into the content column.
+void buildInspectorHead(InspectorControls& controls, int contentId);
+void refreshInspector(InspectorControls& controls, const DesignNode* node);
+void showInspectorWarnings(InspectorControls& controls, const std::wstring& text);
+void setElementVisible(InspectorControls& controls, int id, bool visible);
+void collectOtherNodeNames(const DesignNode* node, uint64_t uid, std::vector<std::string>& names);
+
+// Chinese source texts of the head's captions (translated by the caller).
+const wchar_t* variantLabel(int64_t index);
+const wchar_t* alignLabel(int64_t value);
+const wchar_t* directionLabel(const DesignNode& node);
+bool hasDirection(const DesignNode& node);
+bool supportsAlignment(const WidgetCatalog& catalog, const DesignNode& node);
+
+}  // namespace kiv::designer

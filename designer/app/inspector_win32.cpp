@@ -1,0 +1,282 @@
+#include "designer/app/inspector.h"
+
+#include <string>
+
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/canvas/library_calls.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/geometry/editing_geometry.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr int kGhost = 5;
+
+int addText(HWND hwnd, int parent, const std::wstring& text, int w, int h) {
+  return KivImpl_UI_Text(hwnd, parent, text.c_str(), 0, 0, w, h);
+}
+
+int addInput(HWND hwnd, int parent, const std::wstring& placeholder, int h, bool grow) {
+  const int id = KivImpl_UI_Input(hwnd, parent, placeholder.c_str(), L"", 0, 0, 0, h);
+  if (id == 0) return 0;
+  KivImpl_UI_EditSetSelectAllOnFocus(hwnd, id, 1);
+  if (grow) KivImpl_UI_SetFlexGrow(hwnd, id, 1);
+  return id;
+}
+
+int addRow(HWND hwnd, int parent, int gap) {
+  const int id = KivImpl_UI_Row(hwnd, parent, 0, 0, 0, 32);
+  if (id != 0) KivImpl_UI_SetGap(hwnd, id, gap);
+  return id;
+}
+
+int addGhostButton(HWND hwnd, int parent, const wchar_t* caption, int h, bool grow) {
+  const int id = KivImpl_UI_Button(hwnd, parent, trW(caption).c_str(), kGhost, 0, 0, 0, h);
+  if (id != 0 && grow) KivImpl_UI_SetFlexGrow(hwnd, id, 1);
+  return id;
+}
+
+void setText(InspectorControls& c, int id, const std::wstring& text) {
+  if (id != 0) KivImpl_UI_SetText(c.hwnd, id, text.c_str());
+}
+
+std::wstring caption(const wchar_t* word, const wchar_t* value) { return trW(word) + L": " + trW(value); }
+
+}  // namespace
+
+const wchar_t* variantLabel(int64_t index) {
+  static constexpr const wchar_t* kLabels[] = {L"默认", L"主要", L"成功", L"警告", L"危险", L"幽灵", L"文本"};
+  return index >= 0 && index < 7 ? kLabels[index] : kLabels[0];
+}
+
+const wchar_t* alignLabel(int64_t value) {
+  static constexpr const wchar_t* kLabels[] = {L"起始", L"居中", L"末尾", L"拉伸"};
+  return value >= 0 && value < 4 ? kLabels[value] : kLabels[0];
+}
+
+const wchar_t* directionLabel(const DesignNode& node) {
+  if (node.type == "Panel") return L"自由";
+  if (node.type == "Row") return L"横向";
+  if (node.type == "Column") return L"纵向";
+  if (node.type == "Grid") return L"网格";
+  return L"—";
+}
+
+bool hasDirection(const DesignNode& node) {
+  return node.type == "Panel" || node.type == "Row" || node.type == "Column" || node.type == "Grid";
+}
+
+bool supportsAlignment(const WidgetCatalog& catalog, const DesignNode& node) {
+  const WidgetDef* def = catalog.find(node.type);
+  return def != nullptr && def->textProp.caps[kCapAlign];
+}
+
+void collectOtherNodeNames(const DesignNode* node, uint64_t uid, std::vector<std::string>& names) {
+  if (node == nullptr) return;
+  // Explicit stack: designs may nest deeply.
+  std::vector<const DesignNode*> stack{node};
+  while (!stack.empty()) {
+    const DesignNode* current = stack.back();
+    stack.pop_back();
+    if (current->uid != uid && !current->name.empty()) names.push_back(current->name);
+    for (auto it = current->children.rbegin(); it != current->children.rend(); ++it) {
+      if (*it) stack.push_back(it->get());
+    }
+  }
+}
+
+void buildInspectorHead(InspectorControls& c, int content) {
+  const HWND hwnd = c.hwnd;
+  c.content = content;
+  c.heading = KivImpl_UI_Heading(hwnd, content, trW(L"属性").c_str(), 3, 0, 0, 0, 28);
+  c.selectionLine = addText(hwnd, content, trW(L"未选中"), 0, 22);
+  c.nameLabel = addText(hwnd, content, trW(L"名称 $"), 0, 20);
+  c.nameField = addInput(hwnd, content, trW(L"（名称）"), 32, false);
+  c.warningsLine = addText(hwnd, content, L"", 0, 64);
+  if (c.warningsLine != 0) {
+    KivImpl_UI_SetWrap(hwnd, c.warningsLine, 1);
+    if (c.window != nullptr) KivImpl_UI_SetColor(hwnd, c.warningsLine, 0, c.window->theme.danger);
+    KivImpl_UI_SetVisible(hwnd, c.warningsLine, 0);
+  }
+  c.textLabel = addText(hwnd, content, trW(L"文本"), 0, 20);
+  c.textField = addInput(hwnd, content, L"", 32, false);
+
+  c.positionRow = addRow(hwnd, content, 6);
+  c.xLabel = addText(hwnd, c.positionRow, L"X", 22, 28);
+  c.xField = addInput(hwnd, c.positionRow, L"", 30, true);
+  c.yLabel = addText(hwnd, c.positionRow, L"Y", 22, 28);
+  c.yField = addInput(hwnd, c.positionRow, L"", 30, true);
+
+  c.sizeRow = addRow(hwnd, content, 6);
+  c.wLabel = addText(hwnd, c.sizeRow, trW(L"宽"), 50, 28);
+  c.wField = addInput(hwnd, c.sizeRow, L"", 30, true);
+  c.hLabel = addText(hwnd, c.sizeRow, trW(L"高"), 50, 28);
+  c.hField = addInput(hwnd, c.sizeRow, L"", 30, true);
+
+  c.styleRow = addRow(hwnd, content, 6);
+  c.styleButton = addGhostButton(hwnd, c.styleRow, L"样式：—", 32, true);
+  c.convertButton = addGhostButton(hwnd, c.styleRow, L"转换：—", 32, true);
+  c.alignRow = addRow(hwnd, content, 6);
+  c.alignButton = addGhostButton(hwnd, c.alignRow, L"对齐：—", 32, true);
+  c.directionButton = addGhostButton(hwnd, c.alignRow, L"方向：—", 32, true);
+
+  c.arrangeLabel = addText(hwnd, content, trW(L"对齐 / 分布 / 尺寸（多选）"), 0, 20);
+  static constexpr const wchar_t* kArrange[8] = {L"左对齐", L"横居中", L"右对齐", L"横分布",
+                                                 L"顶对齐", L"纵居中", L"底对齐", L"纵分布"};
+  for (int row = 0; row < 2; ++row) {
+    const int line = addRow(hwnd, content, 4);
+    for (int i = 0; i < 4; ++i) c.arrangeButtons[row * 4 + i] = addGhostButton(hwnd, line, kArrange[row * 4 + i], 28, true);
+  }
+  const int matchRow = addRow(hwnd, content, 6);
+  static constexpr const wchar_t* kMatch[3] = {L"等宽", L"等高", L"等尺寸"};
+  for (int i = 0; i < 3; ++i) c.matchButtons[i] = addGhostButton(hwnd, matchRow, kMatch[i], 28, true);
+  c.groupButton = addGhostButton(hwnd, content, L"绑定组", 30, false);
+  c.ungroupButton = addGhostButton(hwnd, content, L"解绑组", 30, false);
+}
+
+void setElementVisible(InspectorControls& c, int id, bool visible) {
+  if (id == 0 || c.window == nullptr) return;
+  if (mui::Element* element = c.window->element_by_id(id)) {
+    element->visible = visible;
+    if (visible) {
+      element->opacity = 1.0f;
+      element->fading_in = false;
+    }
+  }
+}
+
+void showInspectorWarnings(InspectorControls& c, const std::wstring& text) {
+  setText(c, c.warningsLine, text);
+  setElementVisible(c, c.warningsLine, !text.empty());
+}
+
+void refreshInspector(InspectorControls& c, const DesignNode* node) {
+  if (c.commands) c.commands->closeMerging();
+  const auto show = [&](int id, bool visible) { setElementVisible(c, id, visible); };
+
+  if (node == nullptr) {
+    setText(c, c.selectionLine, trW(L"未选中"));
+    setText(c, c.nameField, L"");
+    setText(c, c.textLabel, trW(L"文本"));
+    for (int id : {c.textField, c.wField, c.hField, c.xField, c.yField}) setText(c, id, L"");
+    setText(c, c.styleButton, trW(L"样式：—"));
+    setText(c, c.alignButton, trW(L"对齐：—"));
+    setText(c, c.directionButton, trW(L"方向：—"));
+    setText(c, c.convertButton, trW(L"转换：—"));
+    for (int id : {c.textLabel, c.textField, c.positionRow, c.sizeRow, c.styleRow, c.alignRow}) show(id, false);
+    showInspectorWarnings(c, L"");
+    if (c.buildSections) c.buildSections(nullptr);
+    if (c.window) c.window->relayout();
+    return;
+  }
+
+  const bool isWindow = node->type == "Window";
+  const WidgetDef* def = c.catalog ? c.catalog->find(node->type) : nullptr;
+  const std::string textKey = def ? def->textProp.primaryTextKey : std::string();
+  const auto cap = [&](Capability flag) { return def != nullptr && def->textProp.caps[flag]; };
+  const bool absolute = node->parent == nullptr || node->parent->dir == 0;
+  const bool editX = cap(kCapX) && absolute;
+  const bool editY = cap(kCapY) && absolute;
+  const bool editW = cap(kCapW);
+  const bool editH = cap(kCapH);
+
+  std::wstring selection = trW(L"类型") + L": " + fromUtf8(node->type);
+  if (isWindow) selection += trW(L"（窗口）");
+  setText(c, c.selectionLine, selection);
+  setText(c, c.nameField, fromUtf8(node->name));
+  setText(c, c.xField, editX ? std::to_wstring(node->x) : L"");
+  setText(c, c.yField, editY ? std::to_wstring(node->y) : L"");
+
+  const wchar_t* label = L"文本";
+  if (isWindow || textKey == "title") {
+    label = L"标题";
+  } else if (textKey == "placeholder") {
+    label = L"占位符";
+  } else if (textKey == "label") {
+    label = L"标签";
+  }
+  setText(c, c.textLabel, trW(label));
+  const PropValue* text = textKey.empty() ? nullptr : node->props.find(textKey);
+  setText(c, c.textField, text && text->tag == PropValue::kString ? fromUtf8(text->stringValue) : L"");
+
+  const bool hasText = !textKey.empty();
+  show(c.textLabel, hasText);
+  show(c.textField, hasText);
+  show(c.positionRow, editX || editY);
+  show(c.xLabel, editX);
+  show(c.xField, editX);
+  show(c.yLabel, editY);
+  show(c.yField, editY);
+  show(c.sizeRow, editW || editH);
+  show(c.wLabel, editW);
+  show(c.wField, editW);
+  show(c.hLabel, editH);
+  show(c.hField, editH);
+
+  const bool isButton = node->type == "Button";
+  const std::vector<std::string> family = c.catalog ? c.catalog->sameFamilyTypes(node->type) : std::vector<std::string>();
+  const bool convertible = family.size() > 1;
+  const bool alignable = c.catalog != nullptr && supportsAlignment(*c.catalog, *node);
+  show(c.styleRow, isButton || convertible);
+  show(c.styleButton, isButton);
+  show(c.convertButton, convertible);
+  show(c.alignRow, hasDirection(*node) || alignable);
+  show(c.alignButton, alignable);
+  show(c.directionButton, hasDirection(*node));
+
+  const int64_t width = isWindow ? node->props.getInt("w", 0) : node->w;
+  const int64_t height = isWindow ? node->props.getInt("h", 0) : node->h;
+  setText(c, c.wField, editW ? std::to_wstring(width) : L"");
+  setText(c, c.hField, editH ? std::to_wstring(height) : L"");
+
+  std::wstring warnings;
+  if (!isWindow && c.document != nullptr) {
+    const DesignNode* root = c.document->activeTree();
+    std::vector<std::string> names;
+    if (c.collectOtherNodeNames) {
+      c.collectOtherNodeNames(root, node->uid, names);
+    } else {
+      collectOtherNodeNames(root, node->uid, names);
+    }
+    const int nameCheck = checkVariableName(node->name, names);
+    if (nameCheck == 1) warnings = trW(L"⚠ 名称非法：仅字母/数字/下划线，且不以数字开头");
+    if (nameCheck == 2) warnings = trW(L"⚠ 名称与其它控件重复（生成时会自动改名）");
+    if (node->parent != nullptr && node->parent->dir == 0) {
+      const DesignNode& parent = *node->parent;
+      int64_t pw = parent.w;
+      if (pw < 1) pw = (root ? root->props.getInt("w", 0) : 0) - parent.x;
+      int64_t ph = parent.h;
+      if (ph < 1) ph = (root ? root->props.getInt("h", 0) : 0) - parent.y;
+      if (rectOutsideBounds(node->x, node->y, node->w, node->h, static_cast<int32_t>(pw), static_cast<int32_t>(ph))) {
+        if (!warnings.empty()) warnings += L"\n";
+        warnings += trW(L"⚠ 控件超出可见范围");
+      }
+    }
+  }
+  showInspectorWarnings(c, warnings);
+
+  if (isButton) {
+    setText(c, c.styleButton, caption(L"样式", variantLabel(node->props.getInt("variant", 0))));
+  } else {
+    setText(c, c.styleButton, trW(L"样式：—"));
+  }
+  setText(c, c.alignButton, alignable ? caption(L"对齐", alignLabel(node->align)) : trW(L"对齐：—"));
+  setText(c, c.directionButton, hasDirection(*node) ? caption(L"方向", directionLabel(*node)) : trW(L"方向：—"));
+  if (!convertible) {
+    setText(c, c.convertButton, trW(L"转换：—"));
+  } else {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < family.size(); ++i) {
+      if (family[i] == node->type) index = i;
+    }
+    const std::string& next = family[(index + 1) % family.size()];
+    const WidgetDef* nextDef = c.catalog->find(next);
+    setText(c, c.convertButton, trW(L"转换") + L": " + fromUtf8(tr(nextDef ? nextDef->displayName : next)));
+  }
+  if (c.buildSections) c.buildSections(node);
+  if (c.window) c.window->relayout();
+}
+
+}  // namespace kiv::designer

@@ -1,0 +1,20 @@
+#pragma once
+// The element tree of the designer's main window and the bindings of its
+// controls, hotkeys and callbacks.
+#include "designer/app/shell_state.h"
+
+namespace kiv::designer {
+
+// Builds the shell's elements into the main window. Opens the window's update
+// batch right after the canvas exists (the caller closes it). False, with
+// nothing bound, when the window object or the middle container is missing:
+// then there is no canvas.
+bool buildMainWindow(ShellState& shell);
+// Creates the shell's callables and binds every control, hotkey and callback.
+void bindMainWindow(ShellState& shell);
+// The main window's resize callback: folds the toolbar into two rows on
+// narrow windows, rebuilds the tab bar and hides the code preview while the
+// main window is minimised.
+void onMainWindowResize(ShellState& shell, int width, int height);
+
+}  // namespace kiv::designer

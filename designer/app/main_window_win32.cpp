@@ -1,0 +1,327 @@
+// The main window: toolbar, palette, surface tabs, canvas, structure tree,
+// inspector and status bar, built from library elements and the designer's
+// own canvas elements, and the table that ties each control to its action.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "designer/app/language_packs.h"
+#include "designer/app/main_window.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/translation.h"
+#include "designer/canvas/library_calls.h"
+#include "designer/canvas/palette_drag.h"
+#include "src/core/window/window.h"
+#include "src/core/window/window_proc.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr int kCompactBelowWidth = 1602;
+constexpr int kDefault = 0;
+constexpr int kPrimary = 1;
+constexpr int kSuccess = 2;
+constexpr int kDanger = 4;
+constexpr int kGhost = 5;
+
+mui::Element* element(ShellState& shell, int id) { return shell.window ? shell.window->element_by_id(id) : nullptr; }
+
+int column(HWND hwnd, int parent, int x, int y, int w, int h) { return KivImpl_UI_Column(hwnd, parent, x, y, w, h); }
+
+// A scrolling panel and its content column. Until the library's scroll view
+// exists (ScrollView answers 0), a plain column stands in for both, so the
+// panel's children still get a parent of their own.
+struct ScrollPanel {
+  int scroll = 0;
+  int content = 0;
+};
+
+ScrollPanel scrollPanel(ShellState& shell, int parent, int w, int h) {
+  const HWND hwnd = shell.hwnd;
+  ScrollPanel panel;
+  panel.scroll = KivImpl_UI_ScrollView(hwnd, parent, 0, 0, w, h);
+  if (panel.scroll != 0) panel.content = KivImpl_UI_ScrollGetContent(hwnd, panel.scroll);
+  if (panel.content == 0) {
+    if (panel.scroll != 0) KivImpl_UI_Destroy(hwnd, panel.scroll);
+    panel.scroll = panel.content = KivImpl_UI_Column(hwnd, parent, 0, 0, w, h);
+    KivImpl_UI_SetAlign(hwnd, panel.content, 3, 0);
+    // What does not fit is cut off rather than drawn over its neighbours.
+    if (mui::Element* column = shell.window ? shell.window->element_by_id(panel.content) : nullptr) {
+      column->clips_children = true;
+    }
+  }
+  return panel;
+}
+
+void padding(HWND hwnd, int id, int left, int top, int right, int bottom) {
+  KivImpl_UI_SetPadding(hwnd, id, left, top, right, bottom);
+}
+
+int toolbarButton(ShellState& shell, int row, const char* id, const wchar_t* caption, int width, int variant) {
+  const std::wstring text = id ? trKey(id, caption) : std::wstring(caption);
+  return KivImpl_UI_Button(shell.hwnd, row, text.c_str(), variant, 0, 0, width, 32);
+}
+
+void buildToolbar(ShellState& shell, int root) {
+  const HWND hwnd = shell.hwnd;
+  ToolbarIds& t = shell.ids.toolbar;
+  t.container = column(hwnd, root, 0, 0, 0, 70);
+  KivImpl_UI_SetGap(hwnd, t.container, 6);
+  KivImpl_UI_SetAlign(hwnd, t.container, 3, 0);
+  for (int* row : {&t.rowOne, &t.rowTwo}) {
+    *row = KivImpl_UI_Row(hwnd, t.container, 0, 0, 0, 32);
+    KivImpl_UI_SetGap(hwnd, *row, 6);
+    KivImpl_UI_SetAlign(hwnd, *row, 1, 0);
+  }
+  t.newDocument = toolbarButton(shell, t.rowOne, "toolbar.new", L"新建", 72, kDefault);
+  t.save = toolbarButton(shell, t.rowOne, "toolbar.save", L"保存", 72, kDefault);
+  t.open = toolbarButton(shell, t.rowOne, "toolbar.open", L"打开", 72, kDefault);
+  t.undo = toolbarButton(shell, t.rowOne, "toolbar.undo", L"撤销", 72, kGhost);
+  t.redo = toolbarButton(shell, t.rowOne, "toolbar.redo", L"重做", 72, kGhost);
+  t.remove = toolbarButton(shell, t.rowOne, "toolbar.delete", L"删除", 72, kDanger);
+  t.moveUp = toolbarButton(shell, t.rowOne, "toolbar.move_up", L"上移", 72, kGhost);
+  t.moveDown = toolbarButton(shell, t.rowOne, "toolbar.move_down", L"下移", 96, kGhost);
+  t.generate = toolbarButton(shell, t.rowOne, "toolbar.generate", L"生成 .au3", 104, kPrimary);
+  t.importScript = toolbarButton(shell, t.rowTwo, "toolbar.import", L"导入代码", 96, kDefault);
+  t.copyCode = toolbarButton(shell, t.rowTwo, "toolbar.copy", L"复制代码", 96, kGhost);
+  t.previewCode = toolbarButton(shell, t.rowTwo, "toolbar.preview_code", L"预览代码", 96, kGhost);
+  t.previewWindow = toolbarButton(shell, t.rowTwo, "toolbar.preview_window", L"预览窗体", 128, kSuccess);
+  t.grid = toolbarButton(shell, t.rowTwo, "toolbar.grid_on", L"网格：开", 96, kGhost);
+  t.zoom = toolbarButton(shell, t.rowTwo, nullptr, (trW(L"自动") + labelColon() + L"100%").c_str(), 108, kGhost);
+  t.about = toolbarButton(shell, t.rowTwo, "toolbar.about", L"关于", 72, kGhost);
+  t.language = toolbarButton(shell, t.rowTwo, nullptr, nextLanguage().c_str(), 90, kGhost);
+  KivImpl_UI_SetEnabled(hwnd, t.language, availableLanguages().size() >= 2 ? 1 : 0);
+
+  const std::pair<int, std::wstring> tooltips[] = {
+      {t.newDocument, L"Ctrl+N"},
+      {t.save, L"Ctrl+S"},
+      {t.open, L"Ctrl+O"},
+      {t.importScript, trW(L"Ctrl+I（导入设计器生成的 .au3 回画布）")},
+      {t.undo, L"Ctrl+Z"},
+      {t.redo, L"Ctrl+Y"},
+      {t.remove, L"Del"},
+  };
+  for (const auto& [id, tip] : tooltips) KivImpl_UI_TooltipSetText(hwnd, id, tip.c_str());
+}
+
+void buildPaletteColumn(ShellState& shell, int body) {
+  const HWND hwnd = shell.hwnd;
+  const ScrollPanel palette = scrollPanel(shell, body, 240, 0);
+  shell.ids.paletteScroll = palette.scroll;
+  shell.ids.paletteContent = palette.content;
+  const int content = shell.ids.paletteContent;
+  KivImpl_UI_SetGap(hwnd, content, 7);
+  KivImpl_UI_SetAlign(hwnd, content, 3, 0);
+  padding(hwnd, content, 2, 0, 12, 0);
+  KivImpl_UI_Heading(hwnd, content, trW(L"组件").c_str(), 4, 0, 0, 0, 26);
+  shell.ids.paletteSearch = KivImpl_UI_Input(hwnd, content, trW(L"搜索组件…").c_str(), L"", 0, 0, 0, 30);
+}
+
+// The canvas in the middle column, registered as a designer element.
+void buildCanvas(ShellState& shell, mui::Element& middle) {
+  auto* canvas = middle.add_child<DesignCanvas>();
+  canvas->grow = 0;
+  canvas->layout_kind = mui::LayoutFree;
+  canvas->align = mui::AlignStretch;
+  canvas->padding[mui::EdgeTop] = 36;
+  canvas->gridOn = true;
+  canvas->document = &shell.document;
+  canvas->requested = mui::Rect{0, 48, 480, 360};
+  shell.window->register_element(canvas);
+  shell.canvas = canvas;
+}
+
+void buildRightColumn(ShellState& shell, int body) {
+  const HWND hwnd = shell.hwnd;
+  shell.ids.rightColumn = column(hwnd, body, 0, 0, 260, 0);
+  KivImpl_UI_SetAlign(hwnd, shell.ids.rightColumn, 3, 0);
+  padding(hwnd, shell.ids.rightColumn, 8, 0, 0, 0);
+
+  const ScrollPanel structure = scrollPanel(shell, shell.ids.rightColumn, 0, 96);
+  shell.ids.structurePanel = structure.scroll;
+  KivImpl_UI_SetFlexGrow(hwnd, shell.ids.structurePanel, 0);
+  shell.ids.structureContent = structure.content;
+  KivImpl_UI_SetGap(hwnd, shell.ids.structureContent, 4);
+  padding(hwnd, shell.ids.structureContent, 0, 0, 6, 0);
+  KivImpl_UI_Heading(hwnd, shell.ids.structureContent, trW(L"结构树").c_str(), 4, 0, 0, 0, 24);
+  if (mui::Element* content = element(shell, shell.ids.structureContent)) {
+    auto* outline = content->add_child<OutlineTree>();
+    outline->document = &shell.document;
+    outline->updateContentHeight();
+    shell.window->register_element(outline);
+    shell.outline = outline;
+  }
+
+  const ScrollPanel inspectorPanel = scrollPanel(shell, shell.ids.rightColumn, 0, 0);
+  shell.ids.inspectorScroll = inspectorPanel.scroll;
+  KivImpl_UI_SetFlexGrow(hwnd, shell.ids.inspectorScroll, 1);
+  const int content = inspectorPanel.content;
+  KivImpl_UI_SetGap(hwnd, content, 6);
+  padding(hwnd, content, 0, 0, 10, 0);
+  InspectorControls& inspector = shell.inspector;
+  inspector.commands = &shell.commands;
+  inspector.window = shell.window;
+  inspector.hwnd = hwnd;
+  inspector.catalog = shell.catalog;
+  inspector.document = &shell.document;
+  buildInspectorHead(inspector, content);
+}
+
+void bindHotkey(ShellState& shell, int key, std::function<void()> action) {
+  mui::set_hotkey(*shell.window, mui::ModifierCtrl, key, [action = std::move(action)](int, int) { action(); });
+}
+
+}  // namespace
+
+bool buildMainWindow(ShellState& shell) {
+  const HWND hwnd = shell.hwnd;
+  if (shell.window != nullptr) shell.separatorColor = shell.window->theme.border;
+  shell.ids.rootColumn = column(hwnd, 0, 0, 36, 1280, 724);
+  const int root = shell.ids.rootColumn;
+  padding(hwnd, root, 10, 10, 10, 10);
+  KivImpl_UI_SetGap(hwnd, root, 8);
+  KivImpl_UI_SetAlign(hwnd, root, 3, 0);
+  addSeparator(shell, root);
+  buildToolbar(shell, root);
+  addSeparator(shell, root);
+
+  shell.ids.body = KivImpl_UI_Row(hwnd, root, 0, 0, 0, 0);
+  const int body = shell.ids.body;
+  KivImpl_UI_SetFlexGrow(hwnd, body, 1);
+  KivImpl_UI_SetAlign(hwnd, body, 3, 0);
+  KivImpl_UI_SetGap(hwnd, body, 0);
+  buildPaletteColumn(shell, body);
+  shell.ids.paletteGrip = addSplitHandle(shell, body, -1);
+  KivImpl_UI_TooltipSetText(hwnd, shell.ids.paletteGrip, trW(L"收起组件栏").c_str());
+
+  shell.ids.middle = column(hwnd, body, 0, 0, 0, 0);
+  KivImpl_UI_SetFlexGrow(hwnd, shell.ids.middle, 1);
+  KivImpl_UI_SetAlign(hwnd, shell.ids.middle, 0, 0);
+  shell.ids.tabBar = column(hwnd, shell.ids.middle, 0, 0, 0, 40);
+  KivImpl_UI_SetGap(hwnd, shell.ids.tabBar, 6);
+  padding(hwnd, shell.ids.tabBar, 3, 8, 3, 8);
+  mui::Element* middle = element(shell, shell.ids.middle);
+  if (shell.window == nullptr || middle == nullptr) return false;
+  // Free placement, clipped: a zoomed or moved canvas never paints outside
+  // the middle area; the tab bar sits at the top with the full width.
+  middle->layout_kind = mui::LayoutFree;
+  middle->clips_children = true;
+  if (mui::Element* tabBar = element(shell, shell.ids.tabBar)) tabBar->requested = mui::Rect{0, 0, 0, 40};
+
+  buildCanvas(shell, *middle);
+  KivImpl_UI_BeginUpdate(hwnd);
+
+  shell.ids.inspectorGrip = addSplitHandle(shell, body, +1);
+  KivImpl_UI_TooltipSetText(hwnd, shell.ids.inspectorGrip, trW(L"收起属性栏").c_str());
+  buildRightColumn(shell, body);
+  addSeparator(shell, root);
+  shell.ids.status = KivImpl_UI_Text(hwnd, root, trW(L"准备就绪").c_str(), 0, 0, 0, 22);
+
+  auto* layer = shell.window->root->add_child<DragLayer>();
+  layer->dragState = &shell.paletteDrag;
+  shell.window->register_element(layer);
+  return true;
+}
+
+void bindMainWindow(ShellState& shell) {
+  const HWND hwnd = shell.hwnd;
+  mui::Window* window = shell.window;
+  ToolbarIds& t = shell.ids.toolbar;
+
+  shell.applyZoom = [&shell](bool resetPosition) { applyCanvasZoom(shell, resetPosition); };
+  shell.codePreviewHook = [&shell] { refreshCodePreview(shell); };
+  shell.collectOtherNodeNames = [](const DesignNode* node, uint64_t uid, std::vector<std::string>& names) {
+    collectOtherNodeNames(node, uid, names);
+  };
+  shell.inspector.collectOtherNodeNames = shell.collectOtherNodeNames;
+  window->on_resize = [&shell](HWND, int width, int height) { onMainWindowResize(shell, width, height); };
+
+  RebuildContext& rebuild = shell.rebuild;
+  rebuild.hwnd = hwnd;
+  rebuild.window = window;
+  rebuild.document = &shell.document;
+  rebuild.canvas = shell.canvas;
+  rebuild.outline = shell.outline;
+  rebuild.setStatus = [&shell](const std::wstring& text) { setStatus(shell, text); };
+  rebuild.updateCanvasDesignSize = [&shell] { updateCanvasDesignSize(shell); };
+  rebuild.fitOutlineHeight = [&shell] { fitOutlineHeight(shell); };
+  rebuild.codePreviewHook = [&shell] { shell.codePreviewHook(); };
+  rebuild.applyCanvasZoom = [&shell](bool resetPosition) { shell.applyZoom(resetPosition); };
+
+  shell.buildSurfaceTabs = [&shell] { buildSurfaceTabs(shell); };
+  shell.switchSurface = [&shell](int index) { switchSurface(shell, index); };
+  shell.addChildWindow = [&shell] { addChildWindow(shell); };
+  shell.deleteChildWindow = [&shell] { deleteChildWindow(shell); };
+  shell.buildSurfaceTabs();
+
+  shell.paletteDrag.canvas.reset(shell.canvas);
+  shell.paletteDrag.invalidate = [hwnd] { InvalidateRect(hwnd, nullptr, FALSE); };
+  shell.canvas->dragState = &shell.paletteDrag;
+  shell.canvas->onUndo = [&shell] { undo(shell); };
+  shell.canvas->onRedo = [&shell] { redo(shell); };
+
+  PreviewWindowsContext& previews = shell.previewWindows;
+  previews.document = &shell.document;
+  previews.setStatus = rebuild.setStatus;
+  shell.openPreviewWindow = [&shell] { openPreviewWindow(shell.previewWindows); };
+  shell.refreshPreviewWindow = [&shell] { refreshPreviewWindow(shell.previewWindows); };
+  shell.previewChildWindow = [&shell](const std::string& surfaceId, HWND owner) {
+    previewChildWindow(shell.previewWindows, surfaceId, owner);
+  };
+  shell.bindClicks = [&shell](HWND target, const DesignNode* windowNode, PreviewUidMap& map) {
+    bindPreviewClicks(shell.previewWindows, target, windowNode, map);
+  };
+  rebuild.refreshPreviewWindow = shell.refreshPreviewWindow;
+
+  shell.palette = buildPaletteModel();
+  filterPalette(shell, L"");
+  if (mui::Element* search = window->element_by_id(shell.ids.paletteSearch)) {
+    search->on_change = [&shell](int, const std::wstring& text) {
+      shell.paletteView.search = text;
+      filterPalette(shell, text);
+    };
+  }
+
+  shell.save = [&shell] { return saveDocument(shell); };
+
+  bindClick(window, t.newDocument, [&shell] { newDocument(shell); });
+  bindClick(window, t.save, [&shell] { shell.save(); });
+  bindClick(window, t.open, [&shell] { openDocumentWithDialog(shell); });
+  bindClick(window, t.undo, [&shell] { undo(shell); });
+  bindClick(window, t.redo, [&shell] { redo(shell); });
+  bindClick(window, t.generate, [&shell] { exportAu3(shell); });
+  bindClick(window, t.importScript, [&shell] { importAu3(shell); });
+  bindClick(window, t.copyCode, [&shell] { copyCodeToClipboard(shell); });
+  bindClick(window, t.previewCode, [&shell] { toggleCodePreview(shell); });
+  bindClick(window, t.previewWindow, [&shell] { shell.openPreviewWindow(); });
+  bindClick(window, t.about, [&shell] { showAbout(shell); });
+
+  bindHotkey(shell, 'Z', [&shell] { undo(shell); });
+  bindHotkey(shell, 'Y', [&shell] { redo(shell); });
+  bindHotkey(shell, 'N', [&shell] { newDocument(shell); });
+  bindHotkey(shell, 'S', [&shell] { shell.save(); });
+  bindHotkey(shell, 'O', [&shell] { openDocumentWithDialog(shell); });
+  bindHotkey(shell, 'I', [&shell] { importAu3(shell); });
+
+  shell.ids.canvasMenu = KivImpl_UI_ContextMenu(hwnd, shell.canvas->id, L"");
+}
+
+void onMainWindowResize(ShellState& shell, int width, int) {
+  const bool compact = width < kCompactBelowWidth;
+  if (compact != shell.compactToolbar) {
+    shell.compactToolbar = compact;
+    if (mui::Element* toolbar = element(shell, shell.ids.toolbar.container)) {
+      toolbar->layout_kind = compact ? mui::LayoutColumn : mui::LayoutRow;
+      toolbar->requested.h = compact ? 70 : 40;
+      shell.window->relayout();
+      shell.window->invalidate();
+    }
+  }
+  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  if (shell.codePreview.window != nullptr) {
+    ShowWindow(shell.codePreview.window, IsIconic(shell.hwnd) ? SW_HIDE : SW_SHOWNOACTIVATE);
+  }
+}
+
+}  // namespace kiv::designer

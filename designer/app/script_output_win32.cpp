@@ -1,0 +1,195 @@
+// Script output: export to a file, copy to the clipboard, the code preview
+// window that follows every edit, and the About dialog. None of them changes
+// the document.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "designer/app/shell_actions.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/app/window_locale.h"
+#include "designer/canvas/library_calls.h"
+#include "designer/codegen/code_generator.h"
+#include "designer/document/safe_file.h"
+#include "designer/document/validation/document_validation.h"
+#include "src/api/frame.h"
+#include "src/core/base/last_error.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr int kPreviewWidth = 560;
+constexpr int kPreviewHeight = 680;
+constexpr int kEditorTop = 36;
+constexpr int kPreviewGap = 16;
+constexpr int kToolWindowNoMinMax = 0x420;
+constexpr std::size_t kMaxClipboardUnits = 0x1FFFFFF;
+
+std::string generateScript(ShellState& shell) { return CodeGenerator::generate(shell.document, "KIV.au3", {}); }
+
+float scaleOf(HWND window) {
+  mui::Window* target = mui::find_window(window);
+  return target != nullptr && target->dpi_scale > 0.0f ? target->dpi_scale : 1.0f;
+}
+
+void setPreviewButton(ShellState& shell, const wchar_t* caption) {
+  if (shell.ids.toolbar.previewCode != 0) {
+    KivImpl_UI_SetText(shell.hwnd, shell.ids.toolbar.previewCode, trW(caption).c_str());
+  }
+}
+
+void onCodePreviewClosed(ShellState& shell) {
+  shell.codePreview.window = nullptr;
+  shell.codePreview.editor = 0;
+  setPreviewButton(shell, L"预览代码");
+  setStatus(shell, L"已关闭预览代码");
+}
+
+// The window reports its new client size in logical pixels; the text area
+// fills it below the 36-pixel band and stays at least one pixel high.
+void onCodePreviewResized(ShellState& shell, int w, int h) {
+  if (w <= 0 || h <= 0 || shell.codePreview.window == nullptr) return;
+  KivImpl_UI_SetBounds(shell.codePreview.window, shell.codePreview.editor, 0, kEditorTop, w,
+                       std::max(kEditorTop + 1, h) - kEditorTop);
+}
+
+// The right column's laid-out origin inside the main window, and the main
+// window's screen rectangle; false when either cannot be read.
+bool rightColumnOrigin(ShellState& shell, RECT& main, int& columnX, int& columnY) {
+  mui::Element* column = shell.window ? shell.window->element_by_id(shell.ids.rightColumn) : nullptr;
+  if (column == nullptr || !GetWindowRect(shell.hwnd, &main)) return false;
+  columnX = column->bounds.x;
+  columnY = column->bounds.y;
+  return true;
+}
+
+}  // namespace
+
+void exportAu3(ShellState& shell) {
+  // A design that does not validate gives only a comment line instead of a
+  // script; writing it would replace the user's script and its handlers.
+  std::string problem;
+  if (!validateDocumentForGenerate(shell.document, &problem)) {
+    setStatus(shell, trW(L"无法导出：设计未通过校验") + labelColon() + fromUtf8(problem));
+    return;
+  }
+  const std::wstring path = shell.dialogs->saveScriptDialog(shell.hwnd);
+  if (path.empty()) {
+    setStatus(shell, L"已取消导出");
+    return;
+  }
+  const std::string text = generateScript(shell);
+  if (!writeFileAtomic(path, text)) {
+    setStatus(shell, trW(L"导出失败：无法写入") + L" " + path);
+    return;
+  }
+  setStatus(shell, trW(L"已导出 AutoIt 代码") + L": " + path + L" (" + std::to_wstring(text.size()) + L" " +
+                       trW(L"字节") + L")");
+}
+
+void copyCodeToClipboard(ShellState& shell) {
+  const std::string text = generateScript(shell);
+  const std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  const std::wstring wide = fromUtf8(text);
+
+  // The memory is prepared before the clipboard is opened and emptied, so a
+  // failed allocation leaves the clipboard's content as it was.
+  bool copied = false;
+  if (wide.size() <= kMaxClipboardUnits) {
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* target = memory ? GlobalLock(memory) : nullptr;
+    if (target != nullptr) {
+      std::memcpy(target, wide.c_str(), bytes);
+      GlobalUnlock(memory);
+      if (OpenClipboard(shell.hwnd)) {
+        EmptyClipboard();
+        copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        CloseClipboard();
+      }
+    }
+    if (!copied && memory != nullptr) GlobalFree(memory);
+  }
+  if (!copied) {
+    setStatus(shell, L"无法复制 AutoIt 代码到剪贴板");
+    return;
+  }
+  setStatus(shell, trW(L"已复制 AutoIt 代码到剪贴板（") + std::to_wstring(lines) + L" " +
+                       trW(L"行，可粘贴到编辑器查看）"));
+}
+
+void toggleCodePreview(ShellState& shell) {
+  if (shell.codePreview.window != nullptr) {
+    const HWND window = shell.codePreview.window;
+    shell.codePreview.window = nullptr;
+    shell.codePreview.editor = 0;
+    DestroyWindow(window);
+    setPreviewButton(shell, L"预览代码");
+    setStatus(shell, L"已关闭预览代码");
+    return;
+  }
+  openCodePreview(shell);
+}
+
+void openCodePreview(ShellState& shell) {
+  CodePreviewState& preview = shell.codePreview;
+  if (preview.window != nullptr) {
+    if (mui::Window* window = mui::find_window(preview.window)) window->show();
+    mui::set_last_error(mui::LastErrorCode::Success);
+    return;
+  }
+  const std::wstring title = codePreviewTitle(shell);
+  const float s = scaleOf(shell.hwnd);
+  RECT main{};
+  int columnX = 0, columnY = 0;
+  const bool placed = rightColumnOrigin(shell, main, columnX, columnY);
+  int x = -1, y = -1;
+  if (placed) {
+    x = std::max<int>(main.left, main.left + columnX - static_cast<int>(kPreviewWidth * s + 0.5f));
+    y = std::max<int>(main.top, main.top + columnY);
+  }
+  preview.window = KivImpl_UI_WindowCreateEx(title.c_str(), x, y, kPreviewWidth, kPreviewHeight, kToolWindowNoMinMax);
+  if (preview.window == nullptr) {
+    setStatus(shell, trW(L"无法打开预览代码窗口"));
+    return;
+  }
+  applyWindowLocale(preview.window);
+  SetWindowLongPtrW(preview.window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(shell.hwnd));
+  preview.text = generateScript(shell);
+  preview.editor = KivImpl_UI_TextArea(preview.window, 0, L"", fromUtf8(preview.text).c_str(), 0, kEditorTop,
+                                       kPreviewWidth, kPreviewHeight - kEditorTop);
+  mui::Window* window = mui::find_window(preview.window);
+  if (window != nullptr) {
+    ShellState* state = &shell;
+    const HWND own = preview.window;
+    window->on_close = [state, own](HWND closing) {
+      if (state->codePreview.window == own && closing == own) onCodePreviewClosed(*state);
+    };
+    window->on_resize = [state](HWND, int w, int h) { onCodePreviewResized(*state, w, h); };
+    window->show();
+  }
+  mui::set_last_error(mui::LastErrorCode::Success);
+  RECT previewRect{};
+  if (placed && GetWindowRect(preview.window, &previewRect) && GetWindowRect(shell.hwnd, &main)) {
+    const int width = previewRect.right - previewRect.left;
+    x = std::max<int>(main.left, main.left + columnX - width - static_cast<int>(kPreviewGap * s));
+    y = std::max<int>(main.top, main.top + columnY);
+    SetWindowPos(preview.window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  setPreviewButton(shell, L"关闭预览");
+  setStatus(shell, L"预览代码已打开：拖标题栏可移动到任意位置，随编辑实时更新，点关闭按钮即可关闭");
+}
+
+void showAbout(ShellState& shell) {
+  const std::wstring text = trW(L"可视化设计 KIV 界面并生成 AutoIt 代码") + L"\n" +
+                            trKey("designer.version_label", L"设计器版本") + labelColon() + kDesignerVersion + L"\n" +
+                            trW(L"库版本") + L": " + libraryVersion();
+  KivImpl_UI_Dialog(shell.hwnd, trW(L"关于 KIV 设计器").c_str(), text.c_str(), trW(L"确定").c_str());
+}
+
+}  // namespace kiv::designer

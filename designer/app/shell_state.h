@@ -1,0 +1,170 @@
+#pragma once
+// Everything the designer's main window keeps for the whole run: the document
+// and its history, the shell's elements, the flags of its small modes and the
+// callables through which one action reaches another. Owned by the start-up
+// code for the run; every action receives it by reference. The document
+// object itself is never replaced (new and open replace its content), so
+// references to it stay valid.
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "designer/app/inspector.h"
+#include "designer/app/shell_dialogs.h"
+#include "designer/canvas/canvas_rebuild.h"
+#include "designer/canvas/design_canvas.h"
+#include "designer/canvas/outline_tree.h"
+#include "designer/canvas/palette_drag.h"
+#include "designer/canvas/preview_windows.h"
+#include "designer/document/commands/command_stack.h"
+#include "designer/document/document.h"
+
+namespace mui {
+class Window;
+}
+
+namespace kiv::designer {
+
+class WidgetCatalog;
+
+// Posted to the main window by handlers whose effect rebuilds the element
+// that calls them; the inspector is refreshed once they have returned.
+inline constexpr UINT WM_DESIGNER_DEFERRED_ACTION = WM_APP + 7;
+
+// The toolbar's buttons, in the order they are built.
+struct ToolbarIds {
+  int container = 0;
+  int rowOne = 0;
+  int rowTwo = 0;
+  int newDocument = 0, save = 0, open = 0, undo = 0, redo = 0, remove = 0, moveUp = 0, moveDown = 0, generate = 0;
+  int importScript = 0, copyCode = 0, previewCode = 0, previewWindow = 0, grid = 0, zoom = 0, about = 0, language = 0;
+};
+
+struct ShellIds {
+  int rootColumn = 0;
+  ToolbarIds toolbar;
+  int body = 0;
+  int paletteScroll = 0;
+  int paletteContent = 0;
+  int paletteSearch = 0;
+  int paletteGrip = 0;
+  int middle = 0;
+  int tabBar = 0;
+  int inspectorGrip = 0;
+  int rightColumn = 0;
+  int structurePanel = 0;
+  int structureContent = 0;
+  int inspectorScroll = 0;
+  int status = 0;
+  int canvasMenu = 0;
+};
+
+struct CodePreviewState {
+  HWND window = nullptr;  // null while closed
+  int editor = 0;         // its text area
+  std::string text;       // the last script generated for it
+};
+
+// One palette entry: an icon-font glyph, the Chinese label and the widget type.
+struct PaletteEntry {
+  std::wstring icon;
+  std::wstring label;
+  std::string type;
+};
+
+struct PaletteGroup {
+  std::wstring caption;
+  std::vector<PaletteEntry> entries;
+};
+
+struct PaletteView {
+  std::wstring search;
+  std::vector<int> panels;  // group panels of the last build
+  int noMatch = 0;          // the "no match" text of the last build
+};
+
+struct ShellState {
+  Document document;
+  CommandStack commands;
+  std::unique_ptr<DesignNode> clipboard;
+  bool starterSample = true;
+  std::string languageErrors;
+  const WidgetCatalog* catalog = nullptr;
+  ShellDialogs* dialogs = nullptr;
+
+  HWND hwnd = nullptr;
+  mui::Window* window = nullptr;
+  DesignCanvas* canvas = nullptr;
+  OutlineTree* outline = nullptr;
+  ShellIds ids;
+  bool compactToolbar = true;
+  // The theme's border colour at start-up; separators keep it.
+  uint32_t separatorColor = 0;
+  CodePreviewState codePreview;
+  PreviewWindowsContext previewWindows;
+  PaletteDragState paletteDrag;
+  std::vector<PaletteGroup> palette;
+  PaletteView paletteView;
+  int zoomStep = 0;
+  bool paletteCollapsed = false;
+  bool inspectorCollapsed = false;
+  std::vector<int> tabRows;
+
+  RebuildContext rebuild;
+  InspectorControls inspector;
+
+  std::function<void(bool resetPosition)> applyZoom;
+  std::function<void()> codePreviewHook;
+  std::function<void(const DesignNode* node, uint64_t uid, std::vector<std::string>& names)> collectOtherNodeNames;
+  std::function<void()> buildSurfaceTabs;
+  std::function<void(int index)> switchSurface;
+  std::function<void()> addChildWindow;
+  std::function<void()> deleteChildWindow;
+  std::function<void()> openPreviewWindow;
+  std::function<void()> refreshPreviewWindow;
+  std::function<void(const std::string& surfaceId, HWND owner)> previewChildWindow;
+  std::function<void(HWND window, const DesignNode* windowNode, PreviewUidMap& map)> bindClicks;
+  std::function<bool()> save;
+  // Adds a widget of the type from the palette (installed by the editing actions).
+  std::function<void(const std::string& type)> addFromPalette;
+
+  ShellState() = default;
+  ShellState(const ShellState&) = delete;
+  ShellState& operator=(const ShellState&) = delete;
+};
+
+// ---- helpers shared by the actions -------------------------------------------------
+// The status line: the translation of the text.
+void setStatus(ShellState& shell, const std::wstring& text);
+// The primary selected node, or null.
+DesignNode* selectedNode(ShellState& shell);
+// The canvas takes the design window's size ("w" and "h", 480 x 360 by default).
+void updateCanvasDesignSize(ShellState& shell);
+// Fits (auto-fit) or keeps the zoom, then places the canvas in the middle area.
+void applyCanvasZoom(ShellState& shell, bool resetPosition);
+// The structure panel's height follows its content, within 96..320.
+void fitOutlineHeight(ShellState& shell);
+// A one-pixel separator in the theme's border colour.
+void addSeparator(ShellState& shell, int container);
+// A collapse grip between two columns; its element id, 0 without window or container.
+int addSplitHandle(ShellState& shell, int container, int direction);
+void setGapAndStretch(ShellState& shell, int row, int gap, const std::vector<int>& ids);
+std::wstring codePreviewTitle(ShellState& shell);
+// Regenerates the open code preview; nothing while it is closed.
+void refreshCodePreview(ShellState& shell);
+// Rebuilds at once unless a canvas gesture or a palette drag is running, in
+// which case the rebuild timer is armed again.
+void runDebouncedRebuild(ShellState& shell);
+// Refreshes the inspector with the node the canvas selects now.
+void runDeferredAction(ShellState& shell);
+// Replaces an element's on_click with the action (an unknown id binds nothing).
+void bindClick(mui::Window* window, int id, std::function<void()> action);
+// Reads the library's version text.
+std::wstring libraryVersion();
+
+}  // namespace kiv::designer

@@ -1,0 +1,47 @@
+#include "designer/app/text_conversion.h"
+
+#include "designer/document/safe_file.h"
+
+namespace kiv::designer {
+
+std::wstring fromUtf8(std::string_view text) {
+  std::wstring result;
+  if (!utf8ToWide(text, result)) result.clear();
+  return result;
+}
+
+std::string toUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    uint32_t unit = static_cast<uint32_t>(text[i]) & 0xFFFFu;
+    uint32_t scalar = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 >= text.size()) return {};
+      const uint32_t low = static_cast<uint32_t>(text[i + 1]) & 0xFFFFu;
+      if (low < 0xDC00 || low > 0xDFFF) return {};
+      scalar = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      ++i;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return {};
+    }
+    if (scalar < 0x80) {
+      out.push_back(static_cast<char>(scalar));
+    } else if (scalar < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (scalar >> 6)));
+      out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    } else if (scalar < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (scalar >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (scalar >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace kiv::designer

@@ -1,0 +1,99 @@
+#include "designer/app/translation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "designer/app/language_packs.h"
+#include "designer/app/text_conversion.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/text_scan.h"
+
+namespace kiv::designer {
+namespace {
+
+bool isSourceLanguage() {
+  const std::string& code = currentLanguage();
+  return code.empty() || code == "zh";
+}
+
+const LanguagePack* currentPack() {
+  if (isSourceLanguage()) return nullptr;
+  const auto found = languagePacks().find(currentLanguage());
+  return found == languagePacks().end() ? nullptr : &found->second;
+}
+
+// The translation stored under the key when it can stand for the source: not
+// empty and, for a "|" list, with as many items as the source list (a list
+// of another length would shift every option index the designer stores).
+const std::string* usableTranslation(const LanguagePack& pack, const std::string& key, const std::string& source) {
+  const auto found = pack.find(key);
+  if (found == pack.end() || found->second.empty()) return nullptr;
+  const auto bars = [](const std::string& text) { return std::count(text.begin(), text.end(), '|'); };
+  const auto sourceBars = bars(source);
+  if (sourceBars > 0 && bars(found->second) != sourceBars) return nullptr;
+  return &found->second;
+}
+
+}  // namespace
+
+std::string tr(const std::string& source) {
+  const LanguagePack* pack = currentPack();
+  if (pack == nullptr) return source;
+  const std::string* text = usableTranslation(*pack, source, source);
+  return text ? *text : source;
+}
+
+std::string trKeyUtf8(const std::string& id, const std::string& source) {
+  const LanguagePack* pack = currentPack();
+  if (pack == nullptr) return tr(source);
+  const std::string* text = usableTranslation(*pack, id, source);
+  return text ? *text : tr(source);
+}
+
+std::wstring trW(std::wstring_view source) { return fromUtf8(tr(toUtf8(source))); }
+
+std::wstring trKey(const char* id, std::wstring_view source) {
+  return fromUtf8(trKeyUtf8(id ? std::string(id) : std::string(), toUtf8(source)));
+}
+
+std::wstring labelColon() { return isSourceLanguage() ? L"\uFF1A" : L": "; }
+
+std::wstring appTitle() { return trKey("app.name", L"KIV 设计器") + L" \u2014 " + kDesignerVersion; }
+
+std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalog, const std::string& type,
+                                                     Document& document) {
+  std::unique_ptr<DesignNode> node = catalog.createNode(type, document);
+  const WidgetDef* def = catalog.find(type);
+  if (!node || def == nullptr) return node;
+  const std::string prefix = "property." + toLowerAscii(type) + ".";
+  for (const PropSpec& spec : def->props) {
+    if (spec.defaultValue.tag != PropValue::kString || spec.defaultValue.stringValue.empty()) continue;
+    PropValue* value = node->props.find(spec.key);
+    if (value == nullptr || value->tag != PropValue::kString || value->stringValue != spec.defaultValue.stringValue) {
+      continue;
+    }
+    std::string text = trKeyUtf8(prefix + spec.key + ".default", std::string());
+    if (text.empty()) text = trKeyUtf8("property.default." + spec.key, spec.defaultValue.stringValue);
+    value->stringValue = std::move(text);
+  }
+  return node;
+}
+
+std::wstring nextLanguage() {
+  const std::vector<std::string> codes = availableLanguages();
+  if (codes.size() < 2) return L"Language";
+  const std::string current = currentLanguage().empty() ? "zh" : currentLanguage();
+  const auto at = std::find(codes.begin(), codes.end(), current);
+  const std::size_t index = at == codes.end() ? 0 : static_cast<std::size_t>(at - codes.begin());
+  const std::string& next = codes[(index + 1) % codes.size()];
+  if (next.empty() || next == "zh") return L"Chinese";
+  return fromUtf8(languageDisplayName(next));
+}
+
+std::wstring windowLocaleName() {
+  if (isSourceLanguage()) return L"zh-CN";
+  if (currentLanguage() == "en") return L"en-US";
+  return fromUtf8(currentLanguage());
+}
+
+}  // namespace kiv::designer

@@ -1,0 +1,45 @@
+#pragma once
+// Looking texts up in the pack of the current language. The designer's texts
+// are written in Chinese and those texts are the keys; a fixed set of texts
+// (toolbar captions, context-menu items, event names ...) is looked up by a
+// stable id first. A missing pack, key or translation gives the source text.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "designer/document/design_node.h"
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+
+class WidgetCatalog;
+
+// Translation of a UTF-8 source text.
+std::string tr(const std::string& source);
+// Translation by stable id, else tr(source).
+std::string trKeyUtf8(const std::string& id, const std::string& source);
+// The UTF-16 forms of tr and trKeyUtf8 (a null id counts as empty).
+std::wstring trW(std::wstring_view source);
+std::wstring trKey(const char* id, std::wstring_view source);
+
+// The colon that ends a label: "：" in Chinese, ": " otherwise.
+std::wstring labelColon();
+// Main window title: the translated application name, " — " and the version.
+std::wstring appTitle();
+// The designer's version text shown in titles and the About dialog.
+inline constexpr wchar_t kDesignerVersion[] = L"0.9.0 Beta";
+
+// A new node of the type (null for an unknown type) whose text defaults are
+// translated into the current language.
+std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalog, const std::string& type,
+                                                     Document& document);
+
+// Caption of the language button: the name of the language a click switches
+// to ("Language" when there is nothing to switch to).
+std::wstring nextLanguage();
+
+// Locale name the library windows follow for their built-in texts.
+std::wstring windowLocaleName();
+
+}  // namespace kiv::designer

@@ -1,0 +1,14 @@
+#include "designer/app/window_locale.h"
+
+#include "designer/app/translation.h"
+#include "designer/canvas/library_calls.h"
+
+namespace kiv::designer {
+
+void applyWindowLocale(HWND window) {
+  if (window == nullptr) return;
+  const std::wstring name = windowLocaleName();
+  if (!KivImpl_UI_WindowSetLocale(window, name.c_str())) KivImpl_UI_WindowSetLocale(window, L"auto");
+}
+
+}  // namespace kiv::designer

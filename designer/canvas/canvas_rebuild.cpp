@@ -1,0 +1,300 @@
+#include "designer/canvas/canvas_rebuild.h"
+
+#include <new>
+#include <utility>
+
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/canvas/library_calls.h"
+#include "designer/canvas/preview_builder.h"
+#include "designer/document/validation/document_validation.h"
+#include "src/core/theme/theme.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+void showAtOnce(mui::Element& element) {
+  element.visible = true;
+  element.opacity = 1.0f;
+  element.fading_in = false;
+}
+
+void failStatus(RebuildContext& context, const std::wstring& reason) {
+  if (context.setStatus) context.setStatus(trW(L"预览构建失败") + labelColon() + reason);
+  if (context.codePreviewHook) context.codePreviewHook();
+}
+
+// The design window's forced palette, installed as the canvas's theme
+// override; "follow the system" clears the override.
+void applyDesignPalette(RebuildContext& context) {
+  DesignCanvas& canvas = *context.canvas;
+  const DesignNode* root = context.document->activeTree();
+  const PropValue* theme = root ? root->props.find("theme") : nullptr;
+  const int64_t mode = theme && theme->tag == PropValue::kInt ? theme->intValue : 0;
+  if (mode == 1) {
+    mui::theme_copy_assign(canvas.designTheme, mui::make_dark_theme());
+    canvas.theme_override = &canvas.designTheme;
+  } else if (mode == 2) {
+    mui::theme_copy_assign(canvas.designTheme, mui::make_light_theme_accented());
+    canvas.theme_override = &canvas.designTheme;
+  } else {
+    canvas.theme_override = nullptr;
+  }
+}
+
+void restoreSelection(RebuildContext& context, uint64_t remembered) {
+  DesignCanvas& canvas = *context.canvas;
+  if (remembered == 0) return;
+  const DesignNode* root = context.document->activeTree();
+  if (root != nullptr && root->uid == remembered) {
+    canvas.primary = remembered;
+    canvas.selectedPreview.reset();
+    return;
+  }
+  for (const auto& [id, uid] : canvas.previewUids) {
+    if (uid != remembered) continue;
+    canvas.primary = remembered;
+    canvas.selectedPreview.reset(context.window->element_by_id(id));
+    return;
+  }
+}
+
+void refreshOutline(RebuildContext& context) {
+  if (context.outline != nullptr) {
+    context.outline->selectedUid = context.canvas->primary;
+    context.outline->updateContentHeight();
+  }
+  if (context.fitOutlineHeight) context.fitOutlineHeight();
+}
+
+void afterCommit(RebuildContext& context) {
+  if (context.codePreviewHook) context.codePreviewHook();
+  if (context.refreshPreviewWindow) context.refreshPreviewWindow();
+}
+
+}  // namespace
+
+bool rebuildCanvas(RebuildContext& context) {
+  if (context.hwnd) KillTimer(context.hwnd, kRebuildTimerId);
+  if (context.canvas == nullptr || context.document == nullptr || context.window == nullptr) return false;
+  DesignCanvas& canvas = *context.canvas;
+
+  std::string message;
+  if (!visit_document<kReadOnlyValidation>(*context.document, &message)) {
+    failStatus(context, fromUtf8(message));
+    return false;
+  }
+  const uint64_t remembered = canvas.primary;
+  std::vector<mui::Element*> oldContent;
+  for (const auto& child : canvas.children) {
+    if (child) oldContent.push_back(child.get());
+  }
+
+  int candidate = 0;
+  const auto dropCandidate = [&] {
+    if (candidate != 0) KivImpl_UI_Destroy(context.hwnd, candidate);
+    candidate = 0;
+  };
+  try {
+    candidate = KivImpl_UI_Panel(context.hwnd, canvas.id, 0, 0, 0, 0);
+    if (candidate == 0) {
+      failStatus(context, trW(L"无法创建候选预览容器"));
+      return false;
+    }
+    if (!KivImpl_UI_SetVisible(context.hwnd, candidate, 0)) {
+      dropCandidate();
+      failStatus(context, trW(L"无法创建候选预览容器"));
+      return false;
+    }
+    if (mui::Element* panel = context.window->element_by_id(candidate)) panel->clips_children = true;
+
+    PreviewUidMap map;
+    const bool built = rebuildPreview(context.hwnd, candidate, *context.document, map, &message, false);
+    mui::Element* panel = built ? context.window->element_by_id(candidate) : nullptr;
+    if (panel == nullptr) {
+      dropCandidate();
+      failStatus(context, fromUtf8(message));
+      return false;
+    }
+    showAtOnce(*panel);
+
+    if (!oldContent.empty()) {
+      bool retired = false;
+      try {
+        retired = context.window->retire_roots(oldContent);
+      } catch (const std::bad_alloc&) {
+        dropCandidate();
+        failStatus(context, trW(L"提交候选预览时资源不足"));
+        return false;
+      }
+      if (!retired) {
+        dropCandidate();
+        failStatus(context, trW(L"无法提交候选预览"));
+        return false;
+      }
+    }
+
+    canvas.clearSelection();
+    canvas.previewUids.swap(map);
+    candidate = 0;  // committed: the container now is the preview
+    if (context.updateCanvasDesignSize) context.updateCanvasDesignSize();
+    applyDesignPalette(context);
+    restoreSelection(context, remembered);
+    refreshOutline(context);
+    context.window->relayout();
+    if (context.applyCanvasZoom) context.applyCanvasZoom(canvas.autoFit);
+    InvalidateRect(context.hwnd, nullptr, FALSE);
+  } catch (...) {
+    dropCandidate();
+    failStatus(context, fromUtf8("Live preview failed: unexpected exception"));
+    return false;
+  }
+  afterCommit(context);
+  return true;
+}
+
+int previewElementOf(RebuildContext& context, uint64_t uid) {
+  if (context.canvas == nullptr || context.window == nullptr) return 0;
+  for (const auto& [id, mapped] : context.canvas->previewUids) {
+    if (mapped == uid && context.window->element_by_id(id) != nullptr) return id;
+  }
+  return 0;
+}
+
+bool applyMovesToPreview(RebuildContext& context, const std::vector<DesignCanvas::NodeMove>& moves) {
+  if (moves.empty() || context.document == nullptr || context.canvas == nullptr) return false;
+  if (!KivImpl_UI_BeginUpdate(context.hwnd)) return false;
+  for (const DesignCanvas::NodeMove& move : moves) {
+    const DesignNode* node = context.document->findNodeByUid(move.uid);
+    const int id = node ? previewElementOf(context, move.uid) : 0;
+    if (id == 0 || !KivImpl_UI_SetBounds(context.hwnd, id, node->x, node->y, node->w, node->h)) {
+      KivImpl_UI_EndUpdate(context.hwnd);
+      return false;
+    }
+  }
+  if (!KivImpl_UI_EndUpdate(context.hwnd)) return false;
+  DesignCanvas& canvas = *context.canvas;
+  if (canvas.primary != 0) {
+    const int selected = previewElementOf(context, canvas.primary);
+    canvas.selectedPreview.reset(selected ? context.window->element_by_id(selected) : nullptr);
+  }
+  if (context.outline) context.outline->selectedUid = canvas.primary;
+  canvas.invalidate();
+  afterCommit(context);
+  return true;
+}
+
+bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* elementId, std::string* message) {
+  if (node == nullptr || node->parent == nullptr || context.canvas == nullptr || context.document == nullptr) {
+    return false;
+  }
+  if (message) message->clear();
+  if (!visit_document<kReadOnlyValidation>(*context.document, message)) return false;
+  DesignCanvas& canvas = *context.canvas;
+  int parentElement = 0;
+  if (node->parent->type == "Window") {
+    // The committed preview container stands for the window root.
+    for (const auto& child : canvas.children) {
+      if (child && child->id > 0) {
+        parentElement = child->id;
+        break;
+      }
+    }
+  } else {
+    parentElement = previewElementOf(context, node->parent->uid);
+  }
+  if (parentElement == 0) return false;
+  if (!KivImpl_UI_BeginUpdate(context.hwnd)) return false;
+  int created = 0;
+  const bool ok =
+      previewAppendNode(context.hwnd, parentElement, *node->parent, *node, canvas.previewUids, &created, message);
+  if (!KivImpl_UI_EndUpdate(context.hwnd) || !ok) return false;
+  if (elementId) *elementId = created;
+
+  canvas.primary = node->uid;
+  canvas.selectedPreview.reset(created ? context.window->element_by_id(created) : nullptr);
+  if (context.outline) {
+    context.outline->selectedUid = node->uid;
+    context.outline->updateContentHeight();
+  }
+  if (context.fitOutlineHeight) context.fitOutlineHeight();
+  context.window->relayout();
+  canvas.invalidate();
+  afterCommit(context);
+  return true;
+}
+
+bool previewAppendNode(HWND window, int parentElementId, const DesignNode& parentNode, const DesignNode& node,
+                       PreviewUidMap& map, int* elementId, std::string* message) {
+  if (elementId) *elementId = 0;
+  if (message) message->clear();
+  std::vector<int> noted;
+  int root = 0;
+  try {
+    if (window == nullptr || parentElementId < 1 || node.parent != &parentNode) {
+      if (message) *message = "Live preview append failed: invalid parent";
+      return false;
+    }
+    int container = parentElementId;
+    if (parentNode.type == "ScrollView") {
+      container = KivImpl_UI_ScrollGetContent(window, parentElementId);
+      if (container == 0) return previewReportFailure(message, node, "_UI_ScrollGetContent", -1);
+    } else if (parentNode.type == "SplitPane") {
+      if (node.slot != 0 && node.slot != 1) return previewReportFailure(message, node, "invalid-split-slot", node.slot);
+      container = KivImpl_UI_SplitGetPane(window, parentElementId, node.slot);
+      if (container == 0) return previewReportFailure(message, node, "_UI_SplitGetPane", node.slot);
+    } else if (parentNode.type == "Tabs") {
+      if (node.slot < 0) return previewReportFailure(message, node, "invalid-tab-slot", node.slot);
+      container = KivImpl_UI_TabsGetPage(window, parentElementId, node.slot);
+      if (container == 0) return previewReportFailure(message, node, "_UI_TabsGetPage", node.slot);
+    }
+    int depth = 1;
+    for (const DesignNode* up = node.parent; up != nullptr; up = up->parent) ++depth;
+
+    PreviewUidMap built;
+    int count = 0;
+    if (!previewBuildNode(window, container, node, built, depth, count, message, false)) return false;
+    for (const auto& [id, uid] : built) {
+      if (uid == node.uid) {
+        root = id;
+        break;
+      }
+    }
+    if (root == 0) {
+      for (const auto& entry : built) KivImpl_UI_Destroy(window, entry.first);
+      if (message) *message = "Live preview append failed: missing root mapping";
+      return false;
+    }
+    for (const auto& entry : built) {
+      if (map.count(entry.first) != 0) {
+        KivImpl_UI_Destroy(window, root);
+        if (message) *message = "Live preview append failed: duplicate control id";
+        return false;
+      }
+    }
+    noted.reserve(built.size());
+    for (const auto& entry : built) noted.push_back(entry.first);
+    try {
+      map.merge(built);
+    } catch (const std::bad_alloc&) {
+      for (int id : noted) map.erase(id);
+      KivImpl_UI_Destroy(window, root);
+      if (message) *message = "Live preview append failed: map commit allocation";
+      return false;
+    }
+    if (!built.empty()) {
+      for (int id : noted) map.erase(id);
+      KivImpl_UI_Destroy(window, root);
+      if (message) *message = "Live preview append failed: map commit conflict";
+      return false;
+    }
+    if (elementId) *elementId = root;
+    return true;
+  } catch (...) {
+    if (message && message->empty()) *message = "Live preview append failed: unexpected exception";
+    return false;
+  }
+}
+
+}  // namespace kiv::designer

@@ -1,0 +1,62 @@
+#pragma once
+// Keeping the canvas's live preview up to date. rebuildCanvas builds a whole
+// new preview beside the old one, hidden, and swaps it in only when it is
+// complete; a failed build leaves the old preview, its map and the selection
+// as they were. Three fast paths avoid the full rebuild for the commonest
+// gestures; each answers false when it cannot do its work, and its caller
+// then rebuilds.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "designer/canvas/design_canvas.h"
+#include "designer/canvas/outline_tree.h"
+#include "designer/canvas/preview_map.h"
+#include "designer/document/document.h"
+
+namespace mui {
+class Window;
+}
+
+namespace kiv::designer {
+
+// Timer of the main window that turns a burst of inspector edits into one
+// rebuild, 60 ms after the last edit.
+inline constexpr UINT_PTR kRebuildTimerId = 54705;
+inline constexpr UINT kRebuildDelayMs = 60;
+
+// What the rebuild and the fast paths work on; fixed when the main window is built.
+struct RebuildContext {
+  HWND hwnd = nullptr;
+  mui::Window* window = nullptr;
+  Document* document = nullptr;
+  DesignCanvas* canvas = nullptr;
+  OutlineTree* outline = nullptr;
+  std::function<void(const std::wstring& text)> setStatus;
+  std::function<void()> updateCanvasDesignSize;
+  std::function<void()> fitOutlineHeight;
+  std::function<void()> codePreviewHook;           // always run after a rebuild attempt
+  std::function<void(bool resetPosition)> applyCanvasZoom;
+  std::function<void()> refreshPreviewWindow;      // may be empty
+};
+
+// Builds a new preview in a hidden container under the canvas and commits it.
+// True when the new preview was committed.
+bool rebuildCanvas(RebuildContext& context);
+// The element id of the node's preview element, 0 when there is none.
+int previewElementOf(RebuildContext& context, uint64_t uid);
+// Moves and resizes the preview elements of the listed nodes to their bounds
+// in the document (the move commands have already been applied).
+bool applyMovesToPreview(RebuildContext& context, const std::vector<DesignCanvas::NodeMove>& moves);
+// Adds the preview of a node that was just appended as its parent's last
+// child, and selects it.
+bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* elementId, std::string* message);
+// Builds one node's subtree into the container its parent gives it and merges
+// the new elements into the map.
+bool previewAppendNode(HWND window, int parentElementId, const DesignNode& parentNode, const DesignNode& node,
+                       PreviewUidMap& map, int* elementId, std::string* message);
+
+}  // namespace kiv::designer

@@ -1,0 +1,411 @@
+#include "designer/canvas/design_canvas.h"
+
+#include <d2d1_1.h>
+
+#include <cmath>
+#include <string>
+
+#include "designer/app/text_conversion.h"
+#include "designer/canvas/palette_drag.h"
+#include "src/core/render/render_context.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr uint32_t kGridColor = 0x18000000;
+constexpr uint32_t kGuideColor = 0xFFFF4081;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr float kZoomEpsilon = 0.0001f;
+
+float usableScale(float s) { return s > 0.0f ? s : 1.0f; }
+
+bool zoomIsOne(float zoom) { return std::fabs(zoom - 1.0f) < kZoomEpsilon; }
+
+// Pushes a scale by `zoom` about (px, py) applied before the current
+// transform; false (nothing pushed) for a context that only measures.
+bool pushScale(mui::RenderContext& ctx, float zoom, float px, float py) {
+  if (ctx.device_context() == nullptr) return false;
+  const D2D1_MATRIX_3X2_F current = ctx.current_transform();
+  const D2D1::Matrix3x2F saved(current._11, current._12, current._21, current._22, current._31, current._32);
+  ctx.push_transform(D2D1::Matrix3x2F::Scale(zoom, zoom, D2D1::Point2F(px, py)) * saved);
+  return true;
+}
+
+// Pops the transform pushed by pushScale at the end of its scope, also when
+// painting throws.
+class PopTransformScope {
+ public:
+  PopTransformScope(mui::RenderContext& ctx, bool pushed) : ctx_(ctx), pushed_(pushed) {}
+  ~PopTransformScope() {
+    if (pushed_) ctx_.pop_transform();
+  }
+  PopTransformScope(const PopTransformScope&) = delete;
+  PopTransformScope& operator=(const PopTransformScope&) = delete;
+
+ private:
+  mui::RenderContext& ctx_;
+  bool pushed_;
+};
+
+mui::Element* deepestAt(mui::Element* parent, int x, int y) {
+  mui::Element* found = nullptr;
+  for (const auto& child : parent->children) {
+    if (!child->visible) continue;
+    if (mui::Element* inner = deepestAt(child.get(), x, y)) {
+      found = inner;
+    } else if (child->bounds.contains(x, y)) {
+      found = child.get();
+    }
+  }
+  return found;
+}
+
+mui::Element* findMapped(mui::Element* parent, const PreviewUidMap& map, uint64_t uid) {
+  for (const auto& child : parent->children) {
+    const auto entry = map.find(child->id);
+    if (entry != map.end() && entry->second == uid) return child.get();
+    if (mui::Element* inner = findMapped(child.get(), map, uid)) return inner;
+  }
+  return nullptr;
+}
+
+// A label box of the overlay: accent fill, white 12-px text.
+void paintLabel(mui::RenderContext& ctx, const std::wstring& text, const mui::Rect& box, uint32_t accent, float s) {
+  ctx.fill_rounded_rect(box, accent, 4.0f);
+  const int inset = static_cast<int>(9 * s);
+  ctx.draw_text(text, mui::Rect{box.x + inset, box.y, box.w - inset, box.h}, kWhite, 12.0f, L"Segoe UI",
+                mui::kAlignLeading, mui::kAlignCentre, false, false);
+}
+
+int rootIntProp(const DesignNode* root, const char* key, int fallback) {
+  if (root == nullptr) return fallback;
+  const PropValue* value = root->props.find(key);
+  return value && value->tag == PropValue::kInt ? static_cast<int>(value->intValue) : fallback;
+}
+
+}  // namespace
+
+DesignCanvas::DesignCanvas() = default;
+DesignCanvas::~DesignCanvas() = default;
+
+std::wstring_view DesignCanvas::type_name() const { return L"DesignCanvas"; }
+
+const DesignNode* DesignCanvas::activeRoot() const { return document ? document->activeTree() : nullptr; }
+
+mui::Rect DesignCanvas::zoomedBounds() const {
+  const float z = effectiveZoom();
+  return mui::Rect{bounds.x, bounds.y, static_cast<int>(std::lroundf(bounds.w * z)),
+                   static_cast<int>(std::lroundf(bounds.h * z))};
+}
+
+void DesignCanvas::toDesignPoint(int& x, int& y) const {
+  if (zoom > 0.0f && !zoomIsOne(zoom)) {
+    x = static_cast<int>(std::lroundf((x - bounds.x) / zoom)) + bounds.x;
+    y = static_cast<int>(std::lroundf((y - bounds.y) / zoom)) + bounds.y;
+  }
+}
+
+float DesignCanvas::scale() const {
+  if (requested.w <= 0) return 1.0f;
+  const float ratio = static_cast<float>(bounds.w) / static_cast<float>(requested.w);
+  return ratio > 0.0f ? ratio : 1.0f;
+}
+
+mui::Element* DesignCanvas::elementAt(int x, int y) { return deepestAt(this, x, y); }
+
+mui::Element* DesignCanvas::mappedAncestor(mui::Element* element) const {
+  for (mui::Element* e = element; e != nullptr && e != this; e = e->parent) {
+    if (previewUids.count(e->id) != 0) return e;
+  }
+  return nullptr;
+}
+
+uint64_t DesignCanvas::uidAt(int x, int y) {
+  mui::Element* mapped = mappedAncestor(elementAt(x, y));
+  if (mapped == nullptr) return 0;
+  const auto entry = previewUids.find(mapped->id);
+  return entry == previewUids.end() ? 0 : entry->second;
+}
+
+mui::Element* DesignCanvas::findPreviewByUid(uint64_t uid) { return findMapped(this, previewUids, uid); }
+
+void DesignCanvas::clearSelection() {
+  primary = 0;
+  selectedPreview.reset();
+  extraSelection.clear();
+  resetInteraction();
+}
+
+void DesignCanvas::resetInteraction() {
+  groupDrag.entries.clear();
+  groupDrag.armed = false;
+  groupDrag.moved = false;
+  containerDrag = ContainerDrag{};
+  singleDrag = SingleDrag{};
+  verticalGuides.clear();
+  horizontalGuides.clear();
+  spacing = Spacing{};
+  activeHandle = -1;
+}
+
+void DesignCanvas::clampScroll(int& x, int& y) const {
+  if (parent == nullptr) return;
+  const float f = usableScale(window ? window->dpi_scale : 1.0f);
+  const int availW = static_cast<int>(std::lroundf(parent->bounds.w / f));
+  const int availH = static_cast<int>(std::lroundf(parent->bounds.h / f));
+  const float z = zoom;
+  const int zw = static_cast<int>(std::lroundf(requested.w * z));
+  const int zh = static_cast<int>(std::lroundf(requested.h * z));
+  const auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); };
+  const int right = std::max(sideInset, availW - sideInset);
+  x = zw <= right - sideInset ? clamp(x, sideInset, right - zw) : clamp(x, right - zw, sideInset);
+  const int bottom = std::max(topInset, availH - sideInset);
+  y = zh <= bottom - topInset ? clamp(y, topInset, bottom - zh) : clamp(y, bottom - zh, topInset);
+}
+
+mui::Element* DesignCanvas::hit_test(int x, int y) {
+  if (!visible) return nullptr;
+  return zoomedBounds().contains(x, y) ? this : nullptr;
+}
+
+void DesignCanvas::paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) {
+  if (zoomIsOne(zoom)) {
+    mui::Element::paint_tree(ctx, theme, dirty);
+    return;
+  }
+  const bool pushed = pushScale(ctx, zoom, static_cast<float>(bounds.x), static_cast<float>(bounds.y));
+  PopTransformScope restore(ctx, pushed);
+  mui::Element::paint_tree(ctx, theme, nullptr);
+}
+
+void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
+  const float s = usableScale(ctx.scale());
+  const mui::Rect& r = bounds;
+  ctx.fill_rounded_rect(r, theme.panel_bg, 0.0f);
+
+  if (gridOn && gridStep > 0) {
+    int step = static_cast<int>(gridStep * scale());
+    if (step < 4) step = 4;
+    for (int64_t x = r.x; x <= int64_t{r.x} + r.w; x += step) {
+      ctx.draw_line(static_cast<float>(x), static_cast<float>(r.y), static_cast<float>(x), static_cast<float>(r.y + r.h),
+                    kGridColor, 1.0f);
+    }
+    for (int64_t y = r.y; y <= int64_t{r.y} + r.h; y += step) {
+      ctx.draw_line(static_cast<float>(r.x), static_cast<float>(y), static_cast<float>(r.x + r.w), static_cast<float>(y),
+                    kGridColor, 1.0f);
+    }
+  }
+
+  const DesignNode* root = activeRoot();
+  const bool windowSelected = !selectedPreview.alive() && primary != 0 && root != nullptr && primary == root->uid;
+  const PropValue* noTitlebar = root ? root->props.find("noTitlebar") : nullptr;
+  if (!(noTitlebar && noTitlebar->tag == PropValue::kBool && noTitlebar->boolValue)) paintTitleBar(ctx, theme, root, s);
+
+  if (windowSelected) {
+    ctx.stroke_rounded_rect(r, theme.accent, 2.0f, 0.0f);
+  } else {
+    ctx.stroke_rounded_rect(r, theme.border_strong, 1.0f, 0.0f);
+  }
+}
+
+void DesignCanvas::paintTitleBar(mui::RenderContext& ctx, const mui::Theme& theme, const DesignNode* root, float s) {
+  const mui::Rect& r = bounds;
+  const int h = static_cast<int>(s * 36);
+  ctx.fill_rounded_rect(mui::Rect{r.x, r.y, r.w, h}, theme.titlebar_bg, 0.0f);
+  const int w = h * 4 / 3;
+
+  std::wstring title;
+  if (root != nullptr) {
+    const PropValue* value = root->props.find("title");
+    if (value && value->tag == PropValue::kString) title = fromUtf8(value->stringValue);
+  }
+  ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (4 * w + 16), h}, theme.titlebar_fg, 15.0f, theme.font_family,
+                mui::kAlignLeading, mui::kAlignCentre, false, false);
+
+  const uint32_t fg = theme.titlebar_fg;
+  const int x0 = r.x + r.w - 4 * w;
+  const int cy = r.y + h / 2;
+  const int radius = static_cast<int>(s * 5 + 0.5f);
+  for (int k = 0; k < 4; ++k) {
+    const int cx = x0 + k * w + w / 2;
+    const float fx = static_cast<float>(cx);
+    const float fy = static_cast<float>(cy);
+    switch (k) {
+      case 0:
+        if (((theme.window_bg >> 16) & 0xFF) >= 0x80) {
+          // A light palette shows the sun, a dark one the moon.
+          static constexpr float kRays[8][2] = {{1, 0},     {0.707f, 0.707f},   {0, 1},  {-0.707f, 0.707f},
+                                                {-1, 0},    {-0.707f, -0.707f}, {0, -1}, {0.707f, -0.707f}};
+          ctx.fill_circle(fx, fy, 3.0f, fg);
+          const float inner = static_cast<float>(static_cast<int>(s * 5));
+          const float outer = static_cast<float>(static_cast<int>(s * 7.5f));
+          for (const auto& ray : kRays) {
+            ctx.draw_line(fx + static_cast<int>(ray[0] * inner), fy + static_cast<int>(ray[1] * inner),
+                          fx + static_cast<int>(ray[0] * outer), fy + static_cast<int>(ray[1] * outer), fg, 1.1f);
+          }
+        } else {
+          ctx.fill_circle(fx, fy, 5.5f, fg);
+          ctx.fill_circle(fx + static_cast<int>(s * 3), fy - static_cast<int>(s * 1.5f), 5.0f, theme.titlebar_bg);
+        }
+        break;
+      case 1:
+        ctx.draw_line(fx - radius, fy, fx + radius, fy, fg, 1.2f);
+        break;
+      case 2:
+        ctx.stroke_rounded_rect(mui::Rect{cx - radius, cy - radius, 2 * radius, 2 * radius}, fg, 1.2f, 0.0f);
+        break;
+      default:
+        ctx.draw_line(fx - radius, fy - radius, fx + radius, fy + radius, fg, 1.2f);
+        ctx.draw_line(fx - radius, fy + radius, fx + radius, fy - radius, fg, 1.2f);
+        break;
+    }
+  }
+}
+
+void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& theme) {
+  const uint32_t accent = theme.accent;
+  const float s = usableScale(ctx.scale());
+  const mui::Rect& r = bounds;
+
+  for (uint64_t uid : extraSelection) {
+    if (mui::Element* e = findPreviewByUid(uid)) ctx.stroke_rounded_rect(e->bounds, accent, 1.5f, 0.0f);
+  }
+
+  mui::Element* selected = selectedPreview.get();
+  if (selected != nullptr) {
+    const mui::Rect& e = selected->bounds;
+    ctx.stroke_rounded_rect(e, accent, 2.0f, 0.0f);
+    const int cx = e.x + e.w / 2;
+    const int cy = e.y + e.h / 2;
+    const int right = e.x + e.w;
+    const int bottom = e.y + e.h;
+    const int handles[8][2] = {{e.x, e.y},    {cx, e.y},    {right, e.y},    {e.x, cy},
+                               {right, cy},   {e.x, bottom}, {cx, bottom}, {right, bottom}};
+    for (const auto& p : handles) {
+      const mui::Rect box{p[0] - 3, p[1] - 3, 6, 6};
+      ctx.fill_rounded_rect(box, kWhite, 0.0f);
+      ctx.stroke_rounded_rect(box, accent, 1.5f, 0.0f);
+    }
+  }
+
+  if (dragState != nullptr && dragState->active && dragState->valid) {
+    ctx.fill_rounded_rect(dragState->targetRect, (accent & 0x00FFFFFF) | 0x33000000, 4.0f);
+    ctx.stroke_rounded_rect(dragState->targetRect, accent, 2.0f, 4.0f);
+  }
+
+  const bool moving = singleDrag.moving || activeHandle >= 0;
+  if (moving && selected != nullptr && selected->parent != nullptr) {
+    const mui::Rect& e = selected->bounds;
+    const mui::Rect& p = selected->parent->bounds;
+    std::wstring text = L"X " + std::to_wstring(std::lroundf((e.x - p.x) / s)) + L"   Y " +
+                        std::to_wstring(std::lroundf((e.y - p.y) / s));
+    if (activeHandle >= 0) {
+      text += L"    " + std::to_wstring(std::lroundf(e.w / s)) + L" \u00D7 " + std::to_wstring(std::lroundf(e.h / s));
+    }
+    const int height = static_cast<int>(22 * s);
+    const int width = static_cast<int>((static_cast<float>(text.size()) * 8 + 18) * s);
+    int y = e.y - static_cast<int>(4 * s) - height;
+    if (y < r.y) y = e.y + static_cast<int>(4 * s);
+    paintLabel(ctx, text, mui::Rect{e.x, y, width, height}, accent, s);
+  }
+
+  const int windowHandles[3][2] = {{r.x + r.w, r.y + r.h}, {r.x + r.w, r.y + r.h / 2}, {r.x + r.w / 2, r.y + r.h}};
+  for (const auto& p : windowHandles) {
+    const mui::Rect box{p[0] - 3, p[1] - 3, 7, 7};
+    ctx.fill_rounded_rect(box, accent, 0.0f);
+    ctx.stroke_rounded_rect(box, kWhite, 1.0f, 0.0f);
+  }
+
+  if (activeWindowHandle >= 0) {
+    const mui::Rect outline{r.x, r.y, r.w + windowHandleDw, r.h + windowHandleDh};
+    ctx.stroke_rounded_rect(outline, accent, 2.0f, 0.0f);
+    const DesignNode* root = activeRoot();
+    const float k = scale();
+    const int w = std::max(200, static_cast<int>(std::lroundf(windowHandleDw / k)) + rootIntProp(root, "w", 480));
+    const int h = std::max(120, static_cast<int>(std::lroundf(windowHandleDh / k)) + rootIntProp(root, "h", 360));
+    const std::wstring text = std::to_wstring(w) + L" \u00D7 " + std::to_wstring(h);
+    const int height = static_cast<int>(22 * s);
+    const int width = static_cast<int>((static_cast<float>(text.size()) * 9 + 18) * s);
+    const int inset = static_cast<int>(6 * s);
+    paintLabel(ctx, text,
+               mui::Rect{r.x + r.w + windowHandleDw - inset - width, r.y + r.h + windowHandleDh - inset - height, width,
+                         height},
+               accent, s);
+  }
+
+  if (marquee.active && marquee.moved) {
+    const int x0 = std::min(marquee.startX, marquee.currentX);
+    const int y0 = std::min(marquee.startY, marquee.currentY);
+    const mui::Rect box{x0, y0, std::abs(marquee.currentX - marquee.startX), std::abs(marquee.currentY - marquee.startY)};
+    ctx.fill_rounded_rect(box, (accent & 0x00FFFFFF) | 0x22000000, 0.0f);
+    ctx.stroke_rounded_rect(box, accent, 1.0f, 0.0f);
+  }
+
+  if (singleDrag.moving || groupDrag.moved) {
+    for (int x : verticalGuides) {
+      ctx.draw_line(static_cast<float>(x), static_cast<float>(r.y), static_cast<float>(x), static_cast<float>(r.y + r.h),
+                    kGuideColor, 1.0f);
+    }
+    for (int y : horizontalGuides) {
+      ctx.draw_line(static_cast<float>(r.x), static_cast<float>(y), static_cast<float>(r.x + r.w), static_cast<float>(y),
+                    kGuideColor, 1.0f);
+    }
+  }
+
+  if (singleDrag.moving && selected != nullptr) {
+    const mui::Rect& e = selected->bounds;
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+      ctx.draw_line(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
+                    kGuideColor, 1.0f);
+    };
+    if (spacing.horizontalShown) {
+      const int t = e.y + e.h / 2;
+      line(spacing.leftEdge, t, e.x, t);
+      line(e.x + e.w, t, spacing.rightEdge, t);
+      for (int x : {spacing.leftEdge, e.x, e.x + e.w, spacing.rightEdge}) line(x, t - 4, x, t + 4);
+    }
+    if (spacing.verticalShown) {
+      const int t = e.x + e.w / 2;
+      line(t, spacing.topEdge, t, e.y);
+      line(t, e.y + e.h, t, spacing.bottomEdge);
+      for (int y : {spacing.topEdge, e.y, e.y + e.h, spacing.bottomEdge}) line(t - 4, y, t + 4, y);
+    }
+  }
+}
+
+void DesignCanvas::prepare_context_menu(int x, int y) {
+  toDesignPoint(x, y);
+  const uint64_t hit = uidAt(x, y);
+  const DesignNode* root = activeRoot();
+  const uint64_t rootUid = root ? root->uid : 0;
+
+  uint64_t newPrimary = hit;
+  std::set<uint64_t> newExtras;
+  bool onWindow = false;
+  if (hit == 0) {
+    newPrimary = rootUid;
+    onWindow = true;
+  } else if (hit == rootUid || primary == rootUid) {
+    newPrimary = hit;
+  } else if (hit == primary || extraSelection.count(hit) != 0) {
+    newPrimary = primary;
+    newExtras = extraSelection;
+  }
+  const bool changed = newPrimary != primary || newExtras != extraSelection;
+
+  resetInteraction();
+  marquee.active = false;
+  marquee.moved = false;
+  primary = newPrimary;
+  extraSelection = std::move(newExtras);
+  selectedPreview.reset(primary != 0 && primary != rootUid ? findPreviewByUid(primary) : nullptr);
+
+  if (changed && onSelectionChanged) {
+    onSelectionChanged(document ? document->findNodeByUid(primary) : nullptr);
+  }
+  if (onContextMenu) onContextMenu(hit != 0 ? hit : rootUid, onWindow);
+  invalidate();
+}
+
+}  // namespace kiv::designer

@@ -1,0 +1,172 @@
+#pragma once
+// The designer's drawing surface: shows the active design window at a zoom
+// factor. Its children are the live preview (real library elements built from
+// the design nodes); the canvas itself draws a simulated title bar, border and
+// layout grid around them and the selection overlay over them, and answers
+// every hit test inside its zoomed area itself, so the preview elements never
+// receive input. Gestures end in one of 15 callbacks that the shell binds.
+//
+// Coordinates: window coordinates are the main window's physical pixels;
+// unzoomed coordinates are the physical pixels the preview is laid out in
+// (the canvas's laid-out rectangle is the design window at zoom 1); design
+// units are the document's logical pixels, relative to the parent element.
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "designer/canvas/element_ref.h"
+#include "designer/canvas/preview_map.h"
+#include "designer/document/document.h"
+#include "src/core/element/element.h"
+#include "src/core/element/rect.h"
+#include "src/core/theme/theme.h"
+
+namespace kiv::designer {
+
+struct PaletteDragState;
+
+class DesignCanvas : public mui::Element {
+ public:
+  struct NodeMove {
+    uint64_t uid = 0;
+    int x = 0;
+    int y = 0;
+  };
+  struct GroupDragEntry {
+    ElementRef element;
+    uint64_t uid = 0;
+    mui::Rect start;
+  };
+
+  DesignCanvas();
+  ~DesignCanvas() override;
+
+  std::wstring_view type_name() const override;
+  void paint(mui::RenderContext& ctx, const mui::Theme& theme) override;
+  void paint_overlay(mui::RenderContext& ctx, const mui::Theme& theme) override;
+  void prepare_context_menu(int x, int y) override;
+  void paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) override;
+  mui::Element* hit_test(int x, int y) override;
+
+  // The laid-out rectangle at the zoom factor.
+  mui::Rect zoomedBounds() const;
+  // Window point to unzoomed point (unchanged at zoom 1).
+  void toDesignPoint(int& x, int& y) const;
+  // Laid-out width over requested width: unzoomed pixels per design unit.
+  float scale() const;
+  // The deepest visible preview element under an unzoomed point, or null.
+  mui::Element* elementAt(int x, int y);
+  // The element or its nearest ancestor that stands for a design node.
+  mui::Element* mappedAncestor(mui::Element* element) const;
+  // The uid of the node under an unzoomed point, 0 for none.
+  uint64_t uidAt(int x, int y);
+  // The first preview element (pre-order) that stands for the node.
+  mui::Element* findPreviewByUid(uint64_t uid);
+  void clearSelection();
+  void resetInteraction();
+  // Keeps a requested canvas position (design units in the container) inside
+  // the free area of the container.
+  void clampScroll(int& x, int& y) const;
+  // The root node of the active surface, or null.
+  const DesignNode* activeRoot() const;
+  // Zoom used for geometry: a factor that is not positive counts as 1.
+  float effectiveZoom() const { return zoom > 0.0f ? zoom : 1.0f; }
+
+  // ---- state open to the shell and the gesture handlers ----------------------------
+  PreviewUidMap previewUids;
+  Document* document = nullptr;
+  uint64_t primary = 0;
+  ElementRef selectedPreview;
+  std::set<uint64_t> extraSelection;
+
+  struct Marquee {
+    bool active = false;
+    bool moved = false;
+    bool additive = false;
+    int startX = 0, startY = 0;
+    int currentX = 0, currentY = 0;
+  } marquee;
+
+  struct GroupDrag {
+    std::vector<GroupDragEntry> entries;
+    bool armed = false;
+    bool moved = false;
+    int pressX = 0, pressY = 0;
+    uint64_t pressedUid = 0;
+  } groupDrag;
+
+  struct ContainerDrag {
+    bool armed = false;
+    bool moved = false;
+    int grabX = 0, grabY = 0;
+    uint64_t containerUid = 0;
+    uint64_t pressedUid = 0;
+  } containerDrag;
+
+  std::vector<int> verticalGuides;
+  std::vector<int> horizontalGuides;
+
+  struct Spacing {
+    bool horizontalShown = false;
+    bool verticalShown = false;
+    int leftEdge = 0, rightEdge = 0, horizontalGap = 0;
+    int topEdge = 0, bottomEdge = 0, verticalGap = 0;
+  } spacing;
+
+  PaletteDragState* dragState = nullptr;
+  bool gridOn = false;
+  float zoom = 1.0f;
+  bool autoFit = true;
+  int topInset = 48;
+  int sideInset = 0;
+
+  struct TitleBarDrag {
+    bool active = false;
+    bool moved = false;
+    int pressX = 0, pressY = 0;
+    int startX = 0, startY = 0;
+  } titleBarDrag;
+
+  int gridStep = 8;
+
+  std::function<void(const DesignNode* node)> onSelectionChanged;
+  std::function<void(uint64_t uid, int x, int y)> onMove;
+  std::function<void(uint64_t uid, int x, int y, int w, int h)> onResize;
+  std::function<void()> onDelete;
+  std::function<void(int dx, int dy)> onNudge;
+  std::function<void()> onUndo;
+  std::function<void()> onRedo;
+  std::function<void()> onDuplicate;
+  std::function<void()> onCopy;
+  std::function<void()> onPaste;
+  std::function<void(int w, int h)> onWindowResize;
+  std::function<void(uint64_t uid)> onEditText;
+  std::function<void(uint64_t uid, bool onWindow)> onContextMenu;
+  std::function<void(int x0, int y0, int x1, int y1, bool additive)> onMarquee;
+  std::function<void(const std::vector<NodeMove>& moves)> onGroupMove;
+
+  // The design's palette; installed as the theme override when the design
+  // window forces a light or dark theme.
+  mui::Theme designTheme;
+
+  struct SingleDrag {
+    uint64_t uid = 0;
+    bool moving = false;
+    int grabX = 0, grabY = 0;
+  } singleDrag;
+
+  int activeHandle = -1;
+  mui::Rect resizeStart;
+
+  int activeWindowHandle = -1;
+  int windowHandlePressX = 0, windowHandlePressY = 0;
+  int windowHandleDw = 0, windowHandleDh = 0;
+
+ private:
+  void paintTitleBar(mui::RenderContext& ctx, const mui::Theme& theme, const DesignNode* root, float s);
+};
+
+}  // namespace kiv::designer

@@ -1,0 +1,58 @@
+#pragma once
+// The live preview builder: every design node of a window's tree becomes a
+// real library element, created and configured through the same
+// implementation functions that the exported interface runs, so that the
+// preview shows exactly what the generated script will show. The builder
+// never changes the document; it reports the first failure of a build in one
+// UTF-8 line and leaves the window as it was before the build.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "designer/canvas/preview_map.h"
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+
+// Depth of the window's top-level nodes (the Window node's children) and the
+// limits of one build.
+inline constexpr int kPreviewTopDepth = 2;
+inline constexpr int kPreviewMaxDepth = 128;
+inline constexpr int kPreviewMaxNodes = 32768;
+
+// Creates the element of one node with what its type passes at creation or
+// right after it. The element's id, or 0 with *operation (when given) naming
+// the failing step ("create-control" until a later step names itself).
+int previewCreateElement(HWND window, int parentId, const DesignNode& node, bool loadMedia, const char** operation);
+
+// Builds the node and its subtree under the parent element and enters every
+// element that stands for a node into the map. On failure the node's element
+// is destroyed again and false is returned with the first failure reported.
+bool previewBuildNode(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth, int& count,
+                      std::string* message, bool loadMedia);
+
+// Builds the active surface's top-level nodes under the parent element. On
+// success the new map replaces result; on failure nothing of the build
+// remains and result is untouched.
+bool rebuildPreview(HWND window, int parentId, const Document& document, PreviewUidMap& result, std::string* message,
+                    bool loadMedia);
+
+// The same for one given Window node, built into the window's root element
+// (media sources loaded).
+bool previewBuildWindow(HWND window, const DesignNode* windowNode, PreviewUidMap& result, std::string* message);
+
+// Gives a freshly created element the node's layout and style fields and the
+// extended properties many types share. False at the first failing step, the
+// library's last error telling why.
+bool previewApplyExtendedProps(HWND window, int elementId, const DesignNode& node);
+
+// Writes the first failure of a build into *message (when it is still empty).
+// Always false, so that callers can return its result.
+bool previewReportFailure(std::string* message, const DesignNode& node, const char* operation, int slot);
+
+// A path the preview may load: local (a drive path or a relative path), never
+// a network share and never an address such as "https:".
+bool isLocalPreviewPath(const std::wstring& path);
+
+}  // namespace kiv::designer

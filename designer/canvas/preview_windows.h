@@ -1,0 +1,44 @@
+#pragma once
+// The preview windows: the active design window shown as a real top-level
+// library window that takes input, where media load and click actions run
+// (open a child window, show a message dialog, show a notification). The
+// preview window follows every committed canvas rebuild until it is closed;
+// child windows opened by click actions are not refreshed.
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "designer/canvas/preview_map.h"
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+
+struct PreviewWindowsContext {
+  Document* document = nullptr;
+  std::function<void(const std::wstring& text)> setStatus;
+  HWND previewWindow = nullptr;  // 0 while no preview window is open
+  int previewFlags = -1;         // creation flags of the open preview window
+  PreviewUidMap previewMap;
+  // Surface id -> its child preview; entries stay after the window closes
+  // and a stale handle is recognised by the registry.
+  std::map<std::string, HWND> childPreviews;
+};
+
+// Creation flags a preview window of the design window gets.
+int windowFlagsSummary(const DesignNode* root);
+
+void openPreviewWindow(PreviewWindowsContext& context);
+void refreshPreviewWindow(PreviewWindowsContext& context);
+// The open-window click action: shows the surface's child preview (building
+// it when none is open), modal over the owner when the window is modal.
+bool previewChildWindow(PreviewWindowsContext& context, const std::string& surfaceId, HWND owner);
+// Binds the click actions of the window node's tree to their elements.
+void bindPreviewClicks(PreviewWindowsContext& context, HWND window, const DesignNode* windowNode,
+                       const PreviewUidMap& map);
+// Starts the media views marked to play on their own.
+bool playPreviewMedia(HWND window, const DesignNode* windowNode, const PreviewUidMap& map, std::string* message);
+bool previewMedia(PreviewWindowsContext& context, HWND window, const DesignNode* windowNode, const PreviewUidMap& map);
+
+}  // namespace kiv::designer

@@ -1,0 +1,213 @@
+// The designer's shell in one process: start-up with the login starter, the
+// unsaved-changes question, save and export through answered dialogs, and the
+// clipboard, each compared with what the generator writes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "designer/app/designer_startup.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/shell_dialogs.h"
+#include "designer/app/text_conversion.h"
+#include "designer/canvas/canvas_rebuild.h"
+#include "designer/codegen/code_generator.h"
+#include "designer/document/commands/command_stack.h"
+#include "src/core/loop/startup.h"
+#include "src/core/wiring/runtime_wiring.h"
+#include "tests/unit/codegen/codegen_fixture.h"
+
+namespace kiv::designer {
+namespace {
+
+// Answers in place of a person and counts what was asked.
+class AnsweringDialogs : public ShellDialogs {
+ public:
+  int answer = IDNO;
+  int questions = 0;
+  std::wstring designPath;
+  std::wstring scriptPath;
+
+  int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override {
+    ++questions;
+    return answer;
+  }
+  std::wstring designFileDialog(HWND, bool) override { return designPath; }
+  std::wstring openScriptDialog(HWND) override { return scriptPath; }
+  std::wstring saveScriptDialog(HWND) override { return scriptPath; }
+  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
+};
+
+std::string readAll(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void writeAll(const std::wstring& path, const std::string& bytes) {
+  std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+std::wstring tempPath(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  return std::wstring(folder) + name;
+}
+
+std::string clipboardText(HWND owner) {
+  std::string text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = toUtf8(wide);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+class DesignerShell : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { mui::wire_runtime(); }
+  static void TearDownTestSuite() { EXPECT_TRUE(mui::shutdown_library()); }
+
+  void SetUp() override {
+    shell_.dialogs = &dialogs_;
+    ASSERT_TRUE(startDesigner(shell_, L""));
+  }
+  void TearDown() override {
+    teardownDesigner(shell_);
+    if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
+  }
+
+  // The rich generator fixture as the open design (one undoable command).
+  void openRichDesign() {
+    const std::wstring path = tempPath(L"kiv_designer_rich.kivd");
+    Document rich = codegen_test::richDocument();
+    std::string message;
+    const std::string json = writeDocumentJson(rich, &message);
+    ASSERT_FALSE(json.empty()) << message;
+    writeAll(path, json);
+    dialogs_.answer = IDNO;
+    openDocument(shell_, path);
+  }
+
+  // A Progress with the given range, appended to the starter's form.
+  DesignNode* addProgress(int min, int max) {
+    DesignNode* form = shell_.document.surfaces.front().tree->children[0].get();
+    std::unique_ptr<DesignNode> progress = WidgetCatalog::instance().createNode("Progress", shell_.document);
+    if (!progress) return nullptr;
+    progress->props.set("min", PropValue(min));
+    progress->props.set("max", PropValue(max));
+    progress->parent = form;
+    form->children.push_back(std::move(progress));
+    return form->children.back().get();
+  }
+
+  AnsweringDialogs dialogs_;
+  ShellState shell_;
+};
+
+TEST_F(DesignerShell, StartsMaximisedWithTheLoginStarter) {
+  EXPECT_TRUE(IsZoomed(shell_.hwnd));
+  ASSERT_FALSE(shell_.document.surfaces.empty());
+  const DesignNode* root = shell_.document.surfaces.front().tree.get();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->type, "Window");
+  // Window > Panel > Heading, Input, Button: five rows in the structure tree.
+  ASSERT_EQ(root->children.size(), 1u);
+  EXPECT_EQ(root->children[0]->type, "Panel");
+  std::vector<std::string> types;
+  for (const auto& child : root->children[0]->children) types.push_back(child->type);
+  EXPECT_EQ(types, (std::vector<std::string>{"Heading", "Input", "Button"}));
+  EXPECT_NE(shell_.canvas, nullptr);
+  EXPECT_NE(shell_.outline, nullptr);
+}
+
+TEST_F(DesignerShell, ClosingAsksOnlyWhenChanged) {
+  EXPECT_TRUE(confirmDiscardChanges(shell_));
+  EXPECT_EQ(dialogs_.questions, 0);
+  addChildWindow(shell_);  // any undoable change
+  ASSERT_TRUE(shell_.commands.isDirty());
+  dialogs_.answer = IDCANCEL;
+  EXPECT_FALSE(confirmDiscardChanges(shell_));
+  dialogs_.answer = IDNO;
+  EXPECT_TRUE(confirmDiscardChanges(shell_));
+  EXPECT_EQ(dialogs_.questions, 2);
+}
+
+TEST_F(DesignerShell, SaveRewritesAnOpenedFileByteForByte) {
+  openRichDesign();
+  const std::wstring path = tempPath(L"kiv_designer_rich.kivd");
+  const std::string before = readAll(path);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(shell_.document.surfaces.front().tree->children.size(),
+            codegen_test::richDocument().surfaces.front().tree->children.size());
+  writeAll(path, "overwritten");
+  dialogs_.designPath = path;
+  EXPECT_TRUE(saveDocument(shell_));
+  EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(DesignerShell, ExportAndClipboardHoldTheGeneratorsScript) {
+  openRichDesign();
+  const std::string expected = CodeGenerator::generate(shell_.document, "KIV.au3", {});
+  const std::wstring script = tempPath(L"kiv_designer_rich.au3");
+  DeleteFileW(script.c_str());
+  dialogs_.scriptPath = script;
+  exportAu3(shell_);
+  // The file is the script behind a UTF-8 byte-order mark.
+  const std::string written = readAll(script);
+  ASSERT_EQ(written.rfind("\xEF\xBB\xBF", 0), 0u);
+  codegen_test::expectSameText(expected, written.substr(3), "exported script");
+  copyCodeToClipboard(shell_);
+  std::string copied = clipboardText(shell_.hwnd);
+  std::string crlfFree;
+  for (char c : copied) {
+    if (c != '\r') crlfFree.push_back(c);
+  }
+  std::string expectedLf;
+  for (char c : expected) {
+    if (c != '\r') expectedLf.push_back(c);
+  }
+  codegen_test::expectSameText(expectedLf, crlfFree, "clipboard text");
+}
+
+TEST_F(DesignerShell, ExportOfAnInvalidDesignKeepsTheScript) {
+  const std::wstring script = tempPath(L"kiv_designer_kept.au3");
+  writeAll(script, "; the user's handlers\n");
+  // A Progress whose range is empty fails validation.
+  addProgress(0, 0);
+  std::string problem;
+  ASSERT_FALSE(validateDocumentForGenerate(shell_.document, &problem));
+  ASSERT_NE(problem.find("Progress requires min < max"), std::string::npos) << problem;
+  dialogs_.scriptPath = script;
+  exportAu3(shell_);
+  EXPECT_EQ(readAll(script), "; the user's handlers\n");
+}
+
+TEST_F(DesignerShell, AFailingPreviewKeepsTheOldOneAndSaysWhy) {
+  const std::size_t before = shell_.canvas->previewUids.size();
+  ASSERT_EQ(before, 4u);  // the form and its three controls (the window is the canvas)
+  std::vector<std::wstring> lines;
+  shell_.rebuild.setStatus = [&lines](const std::wstring& text) { lines.push_back(text); };
+  DesignNode* progress = addProgress(0, 0);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
+  EXPECT_EQ(shell_.canvas->previewUids.size(), before);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(L"Progress requires min < max"), std::wstring::npos) << toUtf8(lines.back());
+  // The same design with a sound range is committed.
+  progress->props.set("max", PropValue(100));
+  EXPECT_TRUE(rebuildCanvas(shell_.rebuild)) << (lines.empty() ? std::string() : toUtf8(lines.back()));
+  EXPECT_EQ(shell_.canvas->previewUids.size(), before + 1);
+}
+
+}  // namespace
+}  // namespace kiv::designer
