@@ -6,6 +6,7 @@
 #include "src/core/loop/service_hooks.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/window/window.h"
+#include "src/services/uia/uia_provider.h"
 #include "src/widgets/text_edit_base.h"
 
 namespace mui {
@@ -20,6 +21,7 @@ void wire_runtime() {
     install_render_hooks();
     install_notifications();
     install_text_editors();
+    install_ui_automation();
     // The background services, image loading, media, UI Automation, the text
     // editors, notifications and web views install their hooks here too.
   });

@@ -20,8 +20,7 @@ TEST(RuntimeWiring, EveryHookIsInstalledButThoseOfServicesNotBuiltYet) {
       "ServiceHooks.stop_image_decoder",    "ServiceHooks.stop_network_image_workers",
       "ServiceHooks.drop_media_events",     "ServiceHooks.begin_media_drain",
       "ServiceHooks.pop_media_event",       "ServiceHooks.end_media_drain",
-      "ServiceHooks.answer_get_object",     "ServiceHooks.run_uia_call",
-      "ServiceHooks.raise_focus_changed",   "ServiceHooks.adjust_set_bounds",
+      "ServiceHooks.adjust_set_bounds",
   };
   EXPECT_EQ(mui::unwired_hooks(), not_built);
 }
