@@ -10,9 +10,8 @@ const CoreFunctions& core_functions() {
   std::call_once(loaded, [] {
     HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
     if (!core) return;
-    functions.return_raw_element_provider =
-        reinterpret_cast<decltype(functions.return_raw_element_provider)>(
-            reinterpret_cast<void*>(GetProcAddress(core, "UiaReturnRawElementProvider")));
+    functions.return_raw_element_provider = reinterpret_cast<decltype(functions.return_raw_element_provider)>(
+        reinterpret_cast<void*>(GetProcAddress(core, "UiaReturnRawElementProvider")));
     functions.host_provider_from_hwnd = reinterpret_cast<decltype(functions.host_provider_from_hwnd)>(
         reinterpret_cast<void*>(GetProcAddress(core, "UiaHostProviderFromHwnd")));
     functions.clients_are_listening = reinterpret_cast<decltype(functions.clients_are_listening)>(

@@ -6,8 +6,8 @@
 // touched on the UI thread only, so nothing else may read them.
 #include <windows.h>
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -252,9 +252,9 @@ class UiaProvider final : public IRawElementProviderSimple,
         }
         POINT origin{client.left, client.top};
         ClientToScreen(window.handle, &origin);
-        record.value = UiaRect{static_cast<double>(origin.x), static_cast<double>(origin.y),
-                               static_cast<double>(client.right - client.left),
-                               static_cast<double>(client.bottom - client.top)};
+        record.value =
+            UiaRect{static_cast<double>(origin.x), static_cast<double>(origin.y),
+                    static_cast<double>(client.right - client.left), static_cast<double>(client.bottom - client.top)};
         return S_OK;
       }
       Element* element = resolve_element(window);
@@ -473,9 +473,8 @@ class UiaProvider final : public IRawElementProviderSimple,
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
-    const HRESULT result = bridged_action([record, work = std::move(work)](Window& window) mutable {
-      return work(window, *record);
-    });
+    const HRESULT result =
+        bridged_action([record, work = std::move(work)](Window& window) mutable { return work(window, *record); });
     if (result >= 0) *out = record->take();
     return result;
   }
