@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -111,7 +112,19 @@ HRESULT set_string(VARIANT* out, const std::wstring& value) {
   return S_OK;
 }
 
-class UiaProvider;
+// A range widget's integer value and bounds.
+struct RangeState {
+  int32_t* value;
+  int32_t min;
+  int32_t max;
+};
+
+// The range behind a widget of the range pattern's kind; none for others.
+std::optional<RangeState> range_of(Element* element) {
+  (void)element;  // the slider answers here once its class is built in
+  return std::nullopt;
+}
+
 UiaEventSink* g_event_sink = nullptr;
 
 class UiaProvider final : public IRawElementProviderSimple,
@@ -135,8 +148,7 @@ class UiaProvider final : public IRawElementProviderSimple,
       supports_invoke_ = supports_invoke(*element);
       supports_value_ = supports_value(*element);
       supports_toggle_ = supports_toggle(*element);
-      // The slider class offers the range pattern once it is built in.
-      supports_range_value_ = false;
+      supports_range_value_ = uia_kind_pattern(*element) == UiaPattern::RangeValue && range_of(element);
     }
   }
 
@@ -389,7 +401,7 @@ class UiaProvider final : public IRawElementProviderSimple,
         record.value = !edit->enabled || edit->read_only;
         return S_OK;
       }
-      if (element && supports_range_value_) {
+      if (element && range_of(element)) {
         record.value = !element->enabled;
         return S_OK;
       }
@@ -425,16 +437,42 @@ class UiaProvider final : public IRawElementProviderSimple,
   }
 
   // ---- IRangeValueProvider -----------------------------------------------------------------
-  HRESULT STDMETHODCALLTYPE SetValue(double) override {
-    return bridged_action([this](Window& window) -> HRESULT {
-      return resolve_element(window) && supports_range_value_ ? kInvalidOperation : kElementNotAvailable;
+  HRESULT STDMETHODCALLTYPE SetValue(double value) override {
+    return bridged_action([this, value](Window& window) -> HRESULT {
+      Element* element = resolve_element(window);
+      const std::optional<RangeState> range = range_of(element);
+      if (!range) return kElementNotAvailable;
+      if (!element->enabled || !std::isfinite(value)) return kInvalidOperation;
+      // Rounded half away from zero and clamped (the minimum wins when it
+      // exceeds the maximum); the step is not applied. Clamping in double
+      // keeps values beyond the 32-bit range in range.
+      const double rounded = std::max(static_cast<double>(range->min),
+                                      std::min(std::round(value), static_cast<double>(range->max)));
+      const int32_t target = static_cast<int32_t>(rounded);
+      if (target == *range->value) return S_OK;
+      const std::weak_ptr<Element::LifetimeState> token = element->weak_lifetime();
+      *range->value = target;
+      if (element->fire_int_callback(target) && lifetime_alive(token)) element->invalidate_self();
+      return S_OK;
     });
   }
-  HRESULT STDMETHODCALLTYPE get_Value(double* out) override { return range_getter(out); }
-  HRESULT STDMETHODCALLTYPE get_Maximum(double* out) override { return range_getter(out); }
-  HRESULT STDMETHODCALLTYPE get_Minimum(double* out) override { return range_getter(out); }
-  HRESULT STDMETHODCALLTYPE get_LargeChange(double* out) override { return range_getter(out); }
-  HRESULT STDMETHODCALLTYPE get_SmallChange(double* out) override { return range_getter(out); }
+  HRESULT STDMETHODCALLTYPE get_Value(double* out) override {
+    return range_getter(out, [](const RangeState& r) { return static_cast<double>(*r.value); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Maximum(double* out) override {
+    return range_getter(out, [](const RangeState& r) { return static_cast<double>(r.max); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Minimum(double* out) override {
+    return range_getter(out, [](const RangeState& r) { return static_cast<double>(r.min); });
+  }
+  HRESULT STDMETHODCALLTYPE get_LargeChange(double* out) override {
+    return range_getter(out, [](const RangeState& r) {
+      return std::max((static_cast<double>(r.max) - static_cast<double>(r.min)) / 10.0, 1.0);
+    });
+  }
+  HRESULT STDMETHODCALLTYPE get_SmallChange(double* out) override {
+    return range_getter(out, [](const RangeState&) { return 1.0; });
+  }
 
  private:
   ~UiaProvider() = default;
@@ -486,9 +524,15 @@ class UiaProvider final : public IRawElementProviderSimple,
                              [work = std::move(work)](Window* window) mutable { return work(*window); });
   }
 
-  HRESULT range_getter(double* out) {
+  template <class Read>
+  HRESULT range_getter(double* out, Read read) {
     if (!out) return E_POINTER;
-    return bridged_action([](Window&) { return kElementNotAvailable; });
+    return bridged<UiaPlainOutput<double>>(out, [this, read](Window& window, UiaPlainOutput<double>& record) {
+      const std::optional<RangeState> range = range_of(resolve_element(window));
+      if (!range) return kElementNotAvailable;
+      record.value = read(*range);
+      return S_OK;
+    });
   }
 
   HRESULT get_property_value_on_ui_thread(Window& window, int property_id, VARIANT* out) {
