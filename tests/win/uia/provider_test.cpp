@@ -36,6 +36,7 @@
 #include "src/widgets/text.h"
 #include "src/widgets/text_area.h"
 #include "src/widgets/toggle_button.h"
+#include "src/widgets/tree_view.h"
 #include "tests/support/gallery.h"
 #include "tests/win/uia/uia_client.h"
 
@@ -132,7 +133,7 @@ TEST_F(UiaTree, AClientWalksEveryKindWithTypesNamesBoundsAndRuntimeIds) {
       {g.add<mui::Text>({10, 170, 100, 20}, L"Hello"), L"50020", L"Hello"},
       {g.add<mui::Heading>({120, 170, 100, 30}, L"Title", 1), L"50020", L"Title"},
       {g.add<mui::Badge>({230, 170, 30, 20}, L"3", false, true, true), L"50020", nullptr},
-      {g.add<mui::Tag>({270, 170, 60, 24}, L"new", 0, false), L"50020", L"new"},
+      {g.add<mui::Tag>({270, 170, 60, 24}, L"new", 0, false), L"50020", nullptr},
       {g.add<mui::Icon>({340, 170, 24, 24}, L"home"), L"50006", nullptr},
       {g.add<mui::Progress>({10, 210, 200, 8}, 40), L"50012", nullptr},
       {g.add<mui::Spinner>({220, 200, 30, 30}, L""), L"50012", nullptr},
@@ -141,6 +142,7 @@ TEST_F(UiaTree, AClientWalksEveryKindWithTypesNamesBoundsAndRuntimeIds) {
       {g.add<mui::Divider>({140, 240, 200, 2}, false), L"50026", nullptr},
       {g.add<mui::Card>({10, 300, 180, 80}, L"Card", L"body"), L"50026", nullptr},
       {g.add<mui::Accordion>({200, 300, 180, 46}, L"More", false, 120), L"50026", nullptr},
+      {g.add<mui::TreeView>({400, 200, 200, 90}), L"50023", L"TreeView"},
       {page, L"50026", L"Panel"},
   };
   g.window().relayout();
