@@ -446,8 +446,8 @@ class UiaProvider final : public IRawElementProviderSimple,
       // Rounded half away from zero and clamped (the minimum wins when it
       // exceeds the maximum); the step is not applied. Clamping in double
       // keeps values beyond the 32-bit range in range.
-      const double rounded = std::max(static_cast<double>(range->min),
-                                      std::min(std::round(value), static_cast<double>(range->max)));
+      const double rounded =
+          std::max(static_cast<double>(range->min), std::min(std::round(value), static_cast<double>(range->max)));
       const int32_t target = static_cast<int32_t>(rounded);
       if (target == *range->value) return S_OK;
       const std::weak_ptr<Element::LifetimeState> token = element->weak_lifetime();

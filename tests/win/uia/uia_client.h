@@ -21,6 +21,9 @@ using mui::uia::IRawElementProviderSimple;
 // Runs `client` on a thread of its own while this thread pumps messages.
 template <class Client>
 void as_client(Client&& client) {
+  // A thread that has not asked for messages for some seconds counts as hung,
+  // and calls to it fail at once: ask before the client starts.
+  mui::pump_once();
   std::atomic<bool> done{false};
   std::thread thread([&] {
     client();
