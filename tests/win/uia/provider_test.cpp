@@ -45,16 +45,11 @@ namespace {
 namespace uia = mui::uia;
 using gallery::Gallery;
 using uia_test::as_client;
+using uia_test::provider_of;
 using uia_test::property;
 using uia_test::Ref;
 
 using Fragment = uia::IRawElementProviderFragment;
-
-Ref<Fragment> provider_of(mui::Window& window, mui::Element* element) {
-  Ref<Fragment> out;
-  EXPECT_EQ(mui::uia_make_element_fragment(window, element, out.out()), S_OK);
-  return out;
-}
 
 std::wstring automation_id(const mui::Element& element) {
   wchar_t id[96];

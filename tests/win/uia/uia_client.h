@@ -10,7 +10,10 @@
 #include <thread>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "src/core/loop/message_loop.h"
+#include "src/services/uia/uia_provider.h"
 #include "src/services/uia/uia_api.h"
 
 namespace uia_test {
@@ -73,6 +76,13 @@ Ref<To> query(From* from, const IID& iid) {
 
 inline Ref<IRawElementProviderSimple> simple(IRawElementProviderFragment* fragment) {
   return query<IRawElementProviderSimple>(fragment, mui::uia::kIidRawElementProviderSimple);
+}
+
+// A new provider for the element (UI thread).
+inline Ref<IRawElementProviderFragment> provider_of(mui::Window& window, mui::Element* element) {
+  Ref<IRawElementProviderFragment> out;
+  EXPECT_EQ(mui::uia_make_element_fragment(window, element, out.out()), S_OK);
+  return out;
 }
 
 // A property as text: VT_I4 and VT_BOOL as numbers, VT_BSTR as it is,
