@@ -8,6 +8,7 @@
 #include "src/core/window/window.h"
 #include "src/widgets/self_sizing.h"
 #include "src/widgets/picker_hooks.h"
+#include "src/services/uia/uia_provider.h"
 #include "src/widgets/text_edit_base.h"
 
 namespace mui {
@@ -27,7 +28,7 @@ void wire_runtime() {
     install_self_sizing_widgets();
     install_picker_hooks();
     install_media_services();
-    // UI Automation, notifications and web views install their hooks here too.
+    install_ui_automation();
   });
 }
 

@@ -10,15 +10,9 @@
 
 namespace {
 
-TEST(RuntimeWiring, EveryHookIsInstalledButThoseOfServicesNotBuiltYet) {
+TEST(RuntimeWiring, EveryHookIsInstalled) {
   mui::wire_runtime();
-  // Services that are not part of the library yet; each one leaves this list
-  // when it is built and wired.
-  const std::vector<std::string> not_built = {
-      "ServiceHooks.answer_get_object",     "ServiceHooks.run_uia_call",
-      "ServiceHooks.raise_focus_changed",
-  };
-  EXPECT_EQ(mui::unwired_hooks(), not_built);
+  EXPECT_EQ(mui::unwired_hooks(), std::vector<std::string>{}) << "every hook slot the runtime calls is installed";
 }
 
 }  // namespace
