@@ -1,10 +1,12 @@
 // The data grid through KIV.dll as a script calls it: creation texts, row ids,
 // column weights, hit-test codes, 64-bit results, sorting by header clicks,
 // selection and checks by real input, editing by keys and double click with
-// the deferred cell-edited event, and virtual pages asked of the script.
+// the deferred cell-edited event, column resize and auto-fit, scroll-bar
+// thumb drag, the Delete key, row drag, and virtual pages asked of the script.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -90,6 +92,29 @@ class GridWindow {
     post(WM_LBUTTONDBLCLK, MK_LBUTTON, p);
     post(WM_LBUTTONUP, 0, p);
     pump();
+  }
+  // A logical grid point in physical client pixels.
+  POINT at(int x, int y) const {
+    return POINT{static_cast<LONG>(x * scale_), static_cast<LONG>(y * scale_)};
+  }
+  // A press, moves with the button held, and a release; pumped after each.
+  void drag(POINT from, std::initializer_list<POINT> moves, POINT to) const {
+    post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    pump();
+    for (POINT p : moves) {
+      post(WM_MOUSEMOVE, MK_LBUTTON, p);
+      pump();
+    }
+    post(WM_MOUSEMOVE, MK_LBUTTON, to);
+    post(WM_LBUTTONUP, 0, to);
+    pump();
+  }
+  int width(int column) const { return static_cast<int>(g("_UI_DataViewGetColumnWidth", {arg_int(column)})); }
+  std::wstring column_text(int column) const {
+    std::wstring all;
+    const int n = static_cast<int>(g("_UI_DataViewGetRowCount"));
+    for (int r = 0; r < n; ++r) all += cell(r, column);
+    return all;
   }
   void key(int vk) const {
     ASSERT_TRUE(PostMessageW(handle_, WM_KEYDOWN, static_cast<WPARAM>(vk), 1));
@@ -299,6 +324,172 @@ TEST(DataViewInput, EditingByDoubleClickAndKeys) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"edited 1 0 x"}));
   EXPECT_EQ(t.g("_UI_DataViewBeginEdit", {arg_int(0), arg_int(1)}), 0);
   EXPECT_EQ(last_error(), 4);
+}
+
+void __stdcall on_reorder(HWND, int, int from, int to) {
+  g_events.push_back("reorder " + std::to_string(from) + " " + std::to_string(to));
+}
+
+TEST(DataViewInput, ColumnDividerResizeAndAutoFit) {
+  GridWindow t(L"A|B|C", L"a\tb\tc\nd\te\tf");
+  ASSERT_TRUE(t.ready());
+  t.g("_UI_DataViewEnableSort");
+  struct Case {
+    const char* what;
+    bool enabled;
+    int dx;  // the divider is dragged this far
+    int w0, w1;  // expected widths; 0 means unchanged, -1 the next column keeps its minimum
+  };
+  const Case cases[] = {
+      {"right by 40", true, 40, 1, 0},
+      {"far left stops at the minimum width", true, -1000, 36, 0},
+      {"far right leaves the next column its minimum", true, 1000, -1, 36},
+      {"without resize the press sorts and nothing moves", false, 40, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.g("_UI_DataViewSetColumnWeights", {arg_ptr(L"1,1,1")});
+    t.g("_UI_DataViewSort", {arg_int(0), arg_int(0)});
+    t.g("_UI_DataViewEnableColumnResize", {arg_int(c.enabled ? 1 : 0)});
+    pump();
+    const int w0 = t.width(0), w1 = t.width(1), w2 = t.width(2);
+    const int target = std::clamp(w0 + c.dx, 1, 398);
+    t.drag(t.at(w0, 18), {t.at((w0 + target) / 2, 18)}, t.at(target, 18));
+    const int want0 = c.w0 == 0 ? w0 : c.w0 == 1 ? w0 + c.dx : c.w0 == -1 ? w0 + w1 - 36 : c.w0;
+    const int want1 = c.w1 == 0 ? w0 + w1 - want0 : c.w1;
+    EXPECT_EQ(t.width(0), want0);
+    EXPECT_EQ(t.width(1), want1);
+    EXPECT_EQ(t.width(2), w2);
+    EXPECT_EQ(t.g("_UI_DataViewGetSortColumn"), c.enabled ? -1 : 1);
+  }
+
+  // A double click on a divider fits the column to its header and cells.
+  t.g("_UI_DataViewSort", {arg_int(0), arg_int(0)});
+  t.g("_UI_DataViewEnableColumnResize", {arg_int(1)});
+  struct Fit {
+    const wchar_t* text;
+    int least, most;
+  };
+  const Fit fits[] = {{L"a", 36, 36}, {L"Twenty characters ab", 100, 200}};
+  for (const Fit& f : fits) {
+    t.g("_UI_DataViewSetColumnWeights", {arg_ptr(L"1,1,1")});
+    t.g("_UI_DataViewSetCell", {arg_int(1), arg_int(0), arg_ptr(f.text)});
+    pump();
+    const int pair = t.width(0) + t.width(1), w2 = t.width(2);
+    t.double_click(t.at(t.width(0), 18));
+    UpdateWindow(t.handle());
+    pump();
+    EXPECT_GE(t.width(0), f.least) << f.least;
+    EXPECT_LE(t.width(0), f.most) << f.least;
+    EXPECT_EQ(t.width(0) + t.width(1), pair);
+    EXPECT_EQ(t.width(2), w2);
+  }
+}
+
+TEST(DataViewInput, ScrollBarThumbDrag) {
+  std::wstring rows;
+  for (int r = 0; r < 100; ++r) rows += L"r" + std::to_wstring(r) + L"\n";
+  GridWindow t(L"A", rows.c_str());
+  ASSERT_TRUE(t.ready());
+  // 100 rows of 32 under a 36 header in 300: the track is 264, the thumb its
+  // 30 minimum, so 234 pixels of track move 2936 pixels of rows.
+  struct Step {
+    const char* what;
+    UINT message;
+    WPARAM keys;
+    int y;
+    int top;
+  };
+  const Step steps[] = {
+      {"a press on the thumb keeps the place", WM_LBUTTONDOWN, MK_LBUTTON, 51, 0},
+      {"half the free track is half the rows", WM_MOUSEMOVE, MK_LBUTTON, 51 + 117, 45},
+      {"past the end stops at the last page", WM_MOUSEMOVE, MK_LBUTTON, 51 + 1000, 91},
+      {"back above the start is the top", WM_MOUSEMOVE, MK_LBUTTON, 10, 0},
+      {"release", WM_LBUTTONUP, 0, 10, 0},
+      {"moves after the release do not scroll", WM_MOUSEMOVE, 0, 200, 0},
+      {"a press on the track below the thumb jumps there", WM_LBUTTONDOWN, MK_LBUTTON, 290, 91},
+      {"release at the end", WM_LBUTTONUP, 0, 290, 91},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    t.post(s.message, s.keys, t.at(395, s.y));
+    pump();
+    EXPECT_EQ(t.g("_UI_DataViewGetTopRow"), s.top);
+  }
+  // At the end the last row sits on the grid's bottom edge.
+  int x = 0, y = 0, w = 0, h = 0;
+  t.g("_UI_DataViewGetCellRect", {arg_int(99), arg_int(0), arg_ptr(&x), arg_ptr(&y), arg_ptr(&w), arg_ptr(&h)});
+  EXPECT_EQ(y + h, 300);
+}
+
+TEST(DataViewInput, DeleteKeyRemovesSelectedRows) {
+  GridWindow t(L"A", L"a\nb\nc\nd");
+  ASSERT_TRUE(t.ready());
+  t.g("_UI_DataViewSetMultiSelect", {arg_int(1)});
+  t.g("_UI_DataViewSetCheckable", {arg_int(1)});
+  t.g("_UI_DataViewSetChecked", {arg_int(3), arg_int(1)});
+  t.click(t.cell_point(1, 0));
+  t.click(t.cell_point(2, 0), {VK_SHIFT});
+  t.key(VK_DELETE);
+  EXPECT_EQ(t.column_text(0), L"abcd") << "the key is off until enabled";
+
+  t.g("_UI_DataViewEnableDeleteKey", {arg_int(1)});
+  t.g("_UI_DataViewSetEditable", {arg_int(1)});
+  EXPECT_EQ(t.g("_UI_DataViewBeginEdit", {arg_int(0), arg_int(0)}), 1);
+  t.key(VK_DELETE);
+  EXPECT_EQ(t.column_text(0), L"abcd") << "an open editor takes the key";
+  t.key(VK_ESCAPE);
+  t.click(t.cell_point(1, 0));
+  t.click(t.cell_point(2, 0), {VK_SHIFT});
+  t.key(VK_DELETE);
+  EXPECT_EQ(t.column_text(0), L"ad");
+  EXPECT_EQ(t.g("_UI_DataViewGetRowId", {arg_int(1)}), 4);
+  EXPECT_EQ(t.g("_UI_DataViewIsChecked", {arg_int(1)}), 1);
+  EXPECT_EQ(t.g("_UI_DataViewGetSelectedCount"), 0);
+  t.key(VK_DELETE);
+  EXPECT_EQ(t.column_text(0), L"ad") << "nothing selected, nothing deleted";
+}
+
+TEST(DataViewInput, RowDrag) {
+  GridWindow t(L"A", L"");
+  ASSERT_TRUE(t.ready());
+  t.g("_UI_DataViewSetReorderable", {arg_int(1)});
+  t.g("_UI_DataViewOnReorder", {arg_ptr(reinterpret_cast<const void*>(&on_reorder))});
+  // Rows are 32 high under a 36 header: a drop goes to the gap nearest the pointer.
+  struct Case {
+    const char* what;
+    int from, to_y;
+    bool sorted;
+    const wchar_t* order;
+    const char* event;
+  };
+  const Case cases[] = {
+      {"down onto row 2's middle lands below it", 0, 36 + 2 * 32 + 16, false, L"bcad", "reorder 0 2"},
+      {"up to row 0's top edge lands first", 3, 36 + 4, false, L"dabc", "reorder 3 0"},
+      {"below the last row lands last", 0, 36 + 4 * 32 + 20, false, L"bcda", "reorder 0 3"},
+      {"a move within the threshold is a click", 1, 36 + 32 + 16 + 3, false, L"abcd", nullptr},
+      {"dropped beside itself stays", 1, 36 + 32 + 26, false, L"abcd", nullptr},
+      {"a sorted grid does not drag", 0, 36 + 2 * 32 + 16, true, L"abcd", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.g("_UI_DataViewSetRows", {arg_ptr(L"a\nb\nc\nd")});
+    t.g("_UI_DataViewSort", {arg_int(0), arg_int(c.sorted ? 1 : 0)});
+    const double id = t.g("_UI_DataViewGetRowId", {arg_int(c.from)});
+    g_events.clear();
+    const POINT from = t.cell_point(c.from, 0);
+    const POINT to = {from.x, t.at(0, c.to_y).y};
+    t.drag(from, {POINT{from.x, (from.y + to.y) / 2}}, to);
+    EXPECT_EQ(t.column_text(0), c.order);
+    if (c.event == nullptr) {
+      EXPECT_TRUE(g_events.empty());
+      continue;
+    }
+    EXPECT_EQ(g_events, std::vector<std::string>{c.event});
+    const int moved = c.event[10] - '0';
+    EXPECT_EQ(t.g("_UI_DataViewGetRowId", {arg_int(moved)}), id);
+    EXPECT_EQ(t.g("_UI_DataViewGetSelected"), moved);
+  }
 }
 
 struct Request {
