@@ -20,6 +20,7 @@
 #include "src/widgets/binary_toggle.h"
 #include "src/widgets/button.h"
 #include "src/widgets/checkbox.h"
+#include "src/widgets/slider.h"
 #include "src/widgets/text_edit_base.h"
 
 namespace mui {
@@ -119,10 +120,11 @@ struct RangeState {
   int32_t max;
 };
 
-// The range behind a widget of the range pattern's kind; none for others.
+// A slider's value and bounds; none for other kinds.
 std::optional<RangeState> range_of(Element* element) {
-  (void)element;  // the slider answers here once its class is built in
-  return std::nullopt;
+  auto* slider = dynamic_cast<Slider*>(element);
+  if (!slider) return std::nullopt;
+  return RangeState{&slider->value, slider->min, slider->max};
 }
 
 UiaEventSink* g_event_sink = nullptr;

@@ -17,6 +17,7 @@
 #include "src/widgets/button.h"
 #include "src/widgets/checkbox.h"
 #include "src/widgets/input.h"
+#include "src/widgets/slider.h"
 #include "tests/support/gallery.h"
 #include "tests/win/uia/uia_client.h"
 
@@ -138,21 +139,24 @@ TEST(UiaHostileArguments, NullOutputsAndAGoneWindowGiveHresultsNeverACrash) {
   auto* input = g.add<mui::Input>({10, 10, 100, 30}, L"", L"x");
   auto* box = g.add<mui::Checkbox>({10, 50, 100, 24}, L"c", false);
   auto* button = g.add<mui::Button>({10, 90, 100, 30}, L"b", 0);
+  auto* slider = g.add<mui::Slider>({10, 130, 100, 24}, 5, 0, 10, 1);
   g.window().relayout();
   struct Providers {
-    Ref<Fragment> root, input, box, button;
+    Ref<Fragment> root, input, box, button, slider;
   } p;
   ASSERT_EQ(mui::uia_make_root_fragment(g.window(), p.root.out()), S_OK);
   ASSERT_EQ(mui::uia_make_element_fragment(g.window(), input, p.input.out()), S_OK);
   ASSERT_EQ(mui::uia_make_element_fragment(g.window(), box, p.box.out()), S_OK);
   ASSERT_EQ(mui::uia_make_element_fragment(g.window(), button, p.button.out()), S_OK);
+  ASSERT_EQ(mui::uia_make_element_fragment(g.window(), slider, p.slider.out()), S_OK);
   auto simple = uia_test::simple(p.input.get());
   auto root_simple = uia_test::simple(p.root.get());
   auto root = query<uia::IRawElementProviderFragmentRoot>(p.root.get(), uia::kIidRawElementProviderFragmentRoot);
   auto value = query<uia::IValueProvider>(p.input.get(), uia::kIidValueProvider);
   auto toggle = query<uia::IToggleProvider>(p.box.get(), uia::kIidToggleProvider);
   auto invoke = query<uia::IInvokeProvider>(p.button.get(), uia::kIidInvokeProvider);
-  ASSERT_TRUE(simple && root && value && toggle && invoke);
+  auto range = query<uia::IRangeValueProvider>(p.slider.get(), uia::kIidRangeValueProvider);
+  ASSERT_TRUE(simple && root && value && toggle && invoke && range);
 
   struct Entry {
     const char* name;
@@ -169,6 +173,12 @@ TEST(UiaHostileArguments, NullOutputsAndAGoneWindowGiveHresultsNeverACrash) {
         EXPECT_EQ(out, nullptr);
       }
       return hr;
+    };
+  };
+  auto range_out = [](std::function<HRESULT(double*)> getter) {
+    return [getter](bool null_out) {
+      double out = 0;
+      return getter(null_out ? nullptr : &out);
     };
   };
   const std::vector<Entry> entries = {
@@ -252,6 +262,17 @@ TEST(UiaHostileArguments, NullOutputsAndAGoneWindowGiveHresultsNeverACrash) {
        [&](bool n) {
          int s = 0;
          return toggle->get_ToggleState(n ? nullptr : &s);
+       }},
+      {"RangeValue SetValue", false, [&](bool) { return range->SetValue(3.0); }},
+      {"RangeValue get_Value", true, range_out([&](double* o) { return range->get_Value(o); })},
+      {"get_Minimum", true, range_out([&](double* o) { return range->get_Minimum(o); })},
+      {"get_Maximum", true, range_out([&](double* o) { return range->get_Maximum(o); })},
+      {"get_LargeChange", true, range_out([&](double* o) { return range->get_LargeChange(o); })},
+      {"get_SmallChange", true, range_out([&](double* o) { return range->get_SmallChange(o); })},
+      {"RangeValue get_IsReadOnly", true,
+       [&](bool n) {
+         BOOL b = FALSE;
+         return range->get_IsReadOnly(n ? nullptr : &b);
        }},
   };
   for (const Entry& e : entries) {

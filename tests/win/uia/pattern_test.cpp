@@ -1,9 +1,11 @@
 // The control patterns act on widgets through the same paths as user input:
 // Invoke delivers the button's deferred click, Value replaces the text as an
-// edit does (callbacks, limits), Toggle toggles as a Space press does.
+// edit does (callbacks, limits), Toggle toggles as a Space press does,
+// RangeValue rounds and clamps to the slider's integer range.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "src/widgets/checkbox.h"
 #include "src/widgets/input.h"
 #include "src/widgets/rating.h"
+#include "src/widgets/slider.h"
 #include "src/widgets/switch.h"
 #include "src/widgets/text.h"
 #include "tests/support/gallery.h"
@@ -138,6 +141,7 @@ TEST(UiaPatterns, PatternsFollowTheWidgetKind) {
       {"a text cannot be invoked", g.add<mui::Text>({0, 0, 80, 20}, L"t"), uia::kInvokePattern, false},
       {"a switch toggles", g.add<mui::Switch>({0, 0, 80, 20}, L"s", false), uia::kTogglePattern, true},
       {"a button does not toggle", g.add<mui::Button>({0, 0, 80, 20}, L"b", 0), uia::kTogglePattern, false},
+      {"a slider is a range", g.add<mui::Slider>({0, 0, 80, 20}, 0, 0, 10, 1), uia::kRangeValuePattern, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,6 +187,83 @@ TEST(UiaPatterns, ToggleActsAsASpacePressWithoutTheKeyCallback) {
   EXPECT_EQ(events, (std::vector<std::wstring>{L"value 1", L"value 2", L"value 0"}));
   EXPECT_EQ(disabled, uia::kInvalidOperation);
   EXPECT_FALSE(off->checked);
+}
+
+TEST(UiaPatterns, RangeValueRoundsAndClampsAsTheSliderStoresValues) {
+  Gallery g(300, 200);
+  ASSERT_TRUE(g.ready());
+  // A step of 7 shows the step is not applied: 41 is off the slider's grid.
+  auto* slider = g.add<mui::Slider>({10, 10, 200, 24}, 40, 0, 100, 7);
+  slider->value = 40;
+  std::vector<int> values;
+  int commits = 0;
+  slider->on_value = [&](int, int value) { values.push_back(value); };
+  slider->on_commit = [&](int, int) { ++commits; };
+  auto* small = g.add<mui::Slider>({10, 50, 200, 24}, 2, 0, 5, 1);
+  auto* off = g.add<mui::Slider>({10, 90, 200, 24}, 3, 0, 10, 1);
+  off->enabled = false;
+  g.window().relayout();
+  auto range = query<uia::IRangeValueProvider>(provider_of(g.window(), slider).get(), uia::kIidRangeValueProvider);
+  auto small_range =
+      query<uia::IRangeValueProvider>(provider_of(g.window(), small).get(), uia::kIidRangeValueProvider);
+  auto off_range = query<uia::IRangeValueProvider>(provider_of(g.window(), off).get(), uia::kIidRangeValueProvider);
+  ASSERT_TRUE(range && small_range && off_range);
+
+  struct Step {
+    const char* what;
+    double value;
+    HRESULT result;
+    int stored;
+    size_t callbacks;  // value callbacks fired so far
+  };
+  const Step steps[] = {
+      {"a half rounds away from zero", 40.5, S_OK, 41, 1},
+      {"the same value fires nothing", 41.0, S_OK, 41, 1},
+      {"far above clamps to the maximum", 1e9, S_OK, 100, 2},
+      {"a negative half rounds away from zero and clamps", -0.5, S_OK, 0, 3},
+      {"NaN is refused", std::nan(""), uia::kInvalidOperation, 0, 3},
+      {"infinity is refused", HUGE_VAL, uia::kInvalidOperation, 0, 3},
+  };
+  std::vector<HRESULT> results;
+  std::vector<int> stored;
+  std::vector<size_t> fired;
+  double large = 0, small_large = 0, small_step = 0, minimum = -1, maximum = -1, read = -1;
+  BOOL read_only = TRUE, off_read_only = FALSE;
+  HRESULT disabled = S_OK;
+  as_client([&] {
+    for (const Step& s : steps) {
+      results.push_back(range->SetValue(s.value));
+      stored.push_back(slider->value);
+      fired.push_back(values.size());
+    }
+    range->get_Value(&read);
+    range->get_Minimum(&minimum);
+    range->get_Maximum(&maximum);
+    range->get_LargeChange(&large);
+    range->get_SmallChange(&small_step);
+    range->get_IsReadOnly(&read_only);
+    small_range->get_LargeChange(&small_large);
+    disabled = off_range->SetValue(5);
+    off_range->get_IsReadOnly(&off_read_only);
+  });
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].what);
+    EXPECT_EQ(results[i], steps[i].result);
+    EXPECT_EQ(stored[i], steps[i].stored);
+    EXPECT_EQ(fired[i], steps[i].callbacks);
+  }
+  EXPECT_EQ(values, (std::vector<int>{41, 100, 0}));
+  EXPECT_EQ(commits, 0) << "a set value is no committed drag";
+  EXPECT_EQ(read, 0.0);
+  EXPECT_EQ(minimum, 0.0);
+  EXPECT_EQ(maximum, 100.0);
+  EXPECT_EQ(large, 10.0);
+  EXPECT_EQ(small_step, 1.0) << "whatever the step";
+  EXPECT_EQ(small_large, 1.0) << "a tenth of a small range is raised to 1";
+  EXPECT_FALSE(read_only);
+  EXPECT_EQ(disabled, uia::kInvalidOperation);
+  EXPECT_EQ(off->value, 3);
+  EXPECT_TRUE(off_read_only);
 }
 
 }  // namespace

@@ -17,24 +17,38 @@
 #include "src/widgets/accordion.h"
 #include "src/widgets/auto_complete.h"
 #include "src/widgets/badge.h"
+#include "src/widgets/breadcrumb.h"
 #include "src/widgets/button.h"
 #include "src/widgets/card.h"
 #include "src/widgets/checkbox.h"
+#include "src/widgets/color_picker.h"
+#include "src/widgets/combo_box.h"
+#include "src/widgets/context_menu.h"
+#include "src/widgets/data_view.h"
+#include "src/widgets/date_picker.h"
+#include "src/widgets/dialog.h"
 #include "src/widgets/divider.h"
 #include "src/widgets/heading.h"
 #include "src/widgets/icon.h"
 #include "src/widgets/icon_button.h"
 #include "src/widgets/input.h"
 #include "src/widgets/link.h"
+#include "src/widgets/menu.h"
 #include "src/widgets/number_input.h"
 #include "src/widgets/progress.h"
+#include "src/widgets/radio_group.h"
 #include "src/widgets/rating.h"
+#include "src/widgets/segmented.h"
+#include "src/widgets/sidebar.h"
+#include "src/widgets/slider.h"
 #include "src/widgets/spinner.h"
 #include "src/widgets/statistic.h"
 #include "src/widgets/switch.h"
+#include "src/widgets/tabs.h"
 #include "src/widgets/tag.h"
 #include "src/widgets/text.h"
 #include "src/widgets/text_area.h"
+#include "src/widgets/time_picker.h"
 #include "src/widgets/toggle_button.h"
 #include "src/widgets/tree_view.h"
 #include "tests/support/gallery.h"
@@ -98,7 +112,7 @@ class UiaTree : public ::testing::Test {
     g.window().title = L"";
     ShowWindow(g.window().handle, SW_SHOWNOACTIVATE);
   }
-  Gallery g{640, 480};
+  Gallery g{900, 640};
 };
 
 TEST_F(UiaTree, AClientWalksEveryKindWithTypesNamesBoundsAndRuntimeIds) {
@@ -108,9 +122,16 @@ TEST_F(UiaTree, AClientWalksEveryKindWithTypesNamesBoundsAndRuntimeIds) {
     const wchar_t* name;  // null: not checked
   };
   auto* page = g.add<mui::Panel>({400, 300, 200, 100});
-  auto* hidden_page = g.add<mui::Panel>({400, 300, 200, 100});
-  hidden_page->hidden_by_container = true;  // as a tab container hides an unselected page
+  // A tab container shows the selected page and hides the other one.
+  auto* tabs = g.add<mui::Tabs>({620, 10, 260, 160}, std::vector<std::wstring>{L"One", L"Two"});
+  tabs->set_selected(0);
+  mui::TabPage* shown_page = tabs->get_page(0);
+  mui::TabPage* hidden_page = tabs->get_page(1);
+  ASSERT_TRUE(shown_page && hidden_page);
+  auto* on_shown = g.add_to<mui::Button>(*shown_page, {0, 0, 80, 30}, L"Shown", 0);
   auto* inside_hidden = g.add_to<mui::Button>(*hidden_page, {0, 0, 80, 30}, L"Hidden", 0);
+  tabs->sync_pages();
+  ASSERT_TRUE(hidden_page->hidden_by_container);
   auto* input = g.add<mui::Input>({10, 90, 150, 30}, L"Your name", L"typed");
   auto* password = g.add<mui::PasswordInput>({10, 130, 150, 30}, L"", L"secret");
   const std::vector<Kind> kinds = {
@@ -139,6 +160,25 @@ TEST_F(UiaTree, AClientWalksEveryKindWithTypesNamesBoundsAndRuntimeIds) {
       {g.add<mui::Accordion>({200, 300, 180, 46}, L"More", false, 120), L"50026", nullptr},
       {g.add<mui::TreeView>({400, 200, 200, 90}), L"50023", L"TreeView"},
       {page, L"50026", L"Panel"},
+      {tabs, L"50018", nullptr},
+      {shown_page, L"50026", L"TabPage"},
+      {on_shown, L"50000", L"Shown"},
+      {g.add<mui::Slider>({620, 180, 200, 24}, 40, 0, 100, 1), L"50015", nullptr},
+      {g.add<mui::ComboBox>({620, 210, 150, 30}, std::vector<std::wstring>{L"A", L"B"}, 0), L"50003", nullptr},
+      {g.add<mui::DatePicker>({620, 250, 150, 30}), L"50003", nullptr},
+      {g.add<mui::TimePicker>({620, 290, 150, 30}, 15), L"50003", nullptr},
+      {g.add<mui::ColorPicker>({620, 330, 150, 30}, 0xFF3366u), L"50003", nullptr},
+      {g.add<mui::RadioGroup>({10, 400, 200, 60}, std::vector<std::wstring>{L"X", L"Y"}, false), L"50026", nullptr},
+      {g.add<mui::Segmented>({220, 400, 200, 30}, std::vector<std::wstring>{L"Day", L"Week"}), L"50026", nullptr},
+      {g.add<mui::Sidebar>({620, 380, 160, 120}, std::vector<std::wstring>{L"Home", L"Files"}), L"50026", nullptr},
+      {g.add<mui::Breadcrumb>({220, 440, 200, 24}, std::vector<std::wstring>{L"Root", L"Leaf"}), L"50026",
+       nullptr},
+      {g.add<mui::DataView>({10, 480, 400, 120}, L"Name|Age", L"Ada\t36\nKen\t80", true), L"50028", nullptr},
+      {g.add<mui::Menu>({430, 480, 80, 30}, L"File", std::vector<std::wstring>{L"Open", L"Quit"}), L"50009",
+       nullptr},
+      {g.add<mui::ContextMenu>({520, 480, 0, 0}, std::vector<std::wstring>{L"Copy"}), L"50009", nullptr},
+      {g.add<mui::Dialog>({0, 0, 0, 0}, L"Note", L"Saved.", std::vector<std::wstring>{L"OK"}, false), L"50032",
+       nullptr},
   };
   g.window().relayout();
   POINT origin{0, 0};
@@ -172,10 +212,17 @@ TEST_F(UiaTree, AClientWalksEveryKindWithTypesNamesBoundsAndRuntimeIds) {
   EXPECT_EQ(by_id.count(automation_id(*hidden_page)), 0u) << "a hidden page is skipped";
   EXPECT_EQ(by_id.count(automation_id(*inside_hidden)), 0u) << "and not entered";
   std::vector<std::wstring> expected_order;
-  for (const auto& child : g.root().children) {
-    if (child.get() != hidden_page) expected_order.push_back(automation_id(*child));
-  }
+  for (const auto& child : g.root().children) expected_order.push_back(automation_id(*child));
   EXPECT_EQ(order, expected_order) << "siblings in tree order";
+  Ref<Fragment> tabs_provider = provider_of(g.window(), tabs);
+  std::vector<std::wstring> tab_children;
+  as_client([&] {
+    for (Ref<Fragment> child = uia_test::navigate(tabs_provider.get(), uia::kNavigateFirstChild); child;
+         child = uia_test::navigate(child.get(), uia::kNavigateNextSibling)) {
+      tab_children.push_back(property(child.get(), uia::kAutomationIdProperty));
+    }
+  });
+  EXPECT_EQ(tab_children, std::vector<std::wstring>{automation_id(*shown_page)}) << "only the selected page";
 
   for (const Kind& kind : kinds) {
     const mui::Element& e = *kind.element;
