@@ -209,5 +209,28 @@ TEST_F(DesignerShell, AFailingPreviewKeepsTheOldOneAndSaysWhy) {
   EXPECT_EQ(shell_.canvas->previewUids.size(), before + 1);
 }
 
+TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
+  openRichDesign();
+  shell_.document.activeSurfaceId = "main";  // the surface with every widget family
+  std::vector<std::wstring> lines;
+  shell_.rebuild.setStatus = [&lines](const std::wstring& text) { lines.push_back(text); };
+  EXPECT_TRUE(rebuildCanvas(shell_.rebuild)) << (lines.empty() ? std::string() : toUtf8(lines.back()));
+  // Every node below the shown surface's window has its preview element.
+  const int active = shell_.document.activeSurfaceIndex();
+  ASSERT_GE(active, 0);
+  std::size_t nodes = 0;
+  std::vector<const DesignNode*> pending{shell_.document.surfaces[static_cast<std::size_t>(active)].tree.get()};
+  while (!pending.empty()) {
+    const DesignNode* node = pending.back();
+    pending.pop_back();
+    for (const auto& child : node->children) {
+      ++nodes;
+      pending.push_back(child.get());
+    }
+  }
+  EXPECT_GT(nodes, 40u);
+  EXPECT_EQ(shell_.canvas->previewUids.size(), nodes);
+}
+
 }  // namespace
 }  // namespace kiv::designer
