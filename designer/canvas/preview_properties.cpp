@@ -126,9 +126,14 @@ bool previewApplyExtendedProps(HWND window, int id, const DesignNode& node) {
     return false;
   }
   if (node.type == "WebView") {
+    // The web view takes a zoom only once its browser exists, which is later
+    // than this build (and never where the web runtime is missing). The
+    // preview shows no page, so a zoom it cannot apply yet is not a failure;
+    // a zoom out of range still is.
     const PropValue* zoom = p.find("zoom");
     if (zoom && zoom->tag == PropValue::kDouble && zoom->doubleValue != 1.0 &&
-        !KivImpl_UI_WebViewSetZoom(window, id, zoom->doubleValue)) {
+        !KivImpl_UI_WebViewSetZoom(window, id, zoom->doubleValue) &&
+        !(zoom->doubleValue >= 0.25 && zoom->doubleValue <= 5.0)) {
       return false;
     }
   }

@@ -2,6 +2,8 @@
 // unsaved-changes question, save and export through answered dialogs, and the
 // clipboard, each compared with what the generator writes.
 #include <gtest/gtest.h>
+
+#include "tests/win/render/render_support.h"
 #include <windows.h>
 
 #include <fstream>
@@ -207,6 +209,42 @@ TEST_F(DesignerShell, AFailingPreviewKeepsTheOldOneAndSaysWhy) {
   progress->props.set("max", PropValue(100));
   EXPECT_TRUE(rebuildCanvas(shell_.rebuild)) << (lines.empty() ? std::string() : toUtf8(lines.back()));
   EXPECT_EQ(shell_.canvas->previewUids.size(), before + 1);
+}
+
+TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
+  openRichDesign();
+  shell_.document.activeSurfaceId = "main";  // the surface with every widget family
+  std::vector<std::wstring> lines;
+  shell_.rebuild.setStatus = [&lines](const std::wstring& text) { lines.push_back(text); };
+  EXPECT_TRUE(rebuildCanvas(shell_.rebuild)) << (lines.empty() ? std::string() : toUtf8(lines.back()));
+  // Every node below the shown surface's window has its preview element.
+  const int active = shell_.document.activeSurfaceIndex();
+  ASSERT_GE(active, 0);
+  std::size_t nodes = 0;
+  std::vector<const DesignNode*> pending{shell_.document.surfaces[static_cast<std::size_t>(active)].tree.get()};
+  while (!pending.empty()) {
+    const DesignNode* node = pending.back();
+    pending.pop_back();
+    for (const auto& child : node->children) {
+      ++nodes;
+      pending.push_back(child.get());
+    }
+  }
+  EXPECT_GT(nodes, 40u);
+  EXPECT_EQ(shell_.canvas->previewUids.size(), nodes);
+  // The committed preview draws: the frame is kept for a look.
+  mui::render_frame(*shell_.rebuild.window, nullptr);
+  const render_test::Image frame = render_test::capture(*shell_.rebuild.window);
+  ASSERT_FALSE(frame.empty());
+  render_test::save_png(frame, L"designer_rich_preview");
+  ASSERT_GE(frame.width, 1200);
+  ASSERT_GE(frame.height, 950);
+  const auto luma = [&frame](int x, int y) {
+    const uint32_t c = frame.at(x, y);
+    return (render_test::channel(c, 16) + render_test::channel(c, 8) + render_test::channel(c, 0)) / 3;
+  };
+  EXPECT_LT(luma(1150, 880), 80) << "the dark design's canvas";
+  EXPECT_GT(luma(frame.width - 100, frame.height - 50), 200) << "the light shell beside it";
 }
 
 }  // namespace
