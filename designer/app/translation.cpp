@@ -66,14 +66,14 @@ std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalo
   const WidgetDef* def = catalog.find(type);
   if (!node || def == nullptr) return node;
   const std::string prefix = "property." + toLowerAscii(type) + ".";
-  for (const PropSpec& spec : def->props) {
-    if (spec.defaultValue.tag != PropValue::kString || spec.defaultValue.stringValue.empty()) continue;
-    PropValue* value = node->props.find(spec.key);
-    if (value == nullptr || value->tag != PropValue::kString || value->stringValue != spec.defaultValue.stringValue) {
+  for (const PropSpec& propDef : def->props) {
+    if (propDef.defaultValue.tag != PropValue::kString || propDef.defaultValue.stringValue.empty()) continue;
+    PropValue* value = node->props.find(propDef.key);
+    if (value == nullptr || value->tag != PropValue::kString || value->stringValue != propDef.defaultValue.stringValue) {
       continue;
     }
-    std::string text = trKeyUtf8(prefix + spec.key + ".default", std::string());
-    if (text.empty()) text = trKeyUtf8("property.default." + spec.key, spec.defaultValue.stringValue);
+    std::string text = trKeyUtf8(prefix + propDef.key + ".default", std::string());
+    if (text.empty()) text = trKeyUtf8("property.default." + propDef.key, propDef.defaultValue.stringValue);
     value->stringValue = std::move(text);
   }
   return node;

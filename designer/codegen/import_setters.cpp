@@ -122,17 +122,17 @@ void appendIndexedLine(DesignNode& node, const char* key, const std::string& ent
   node.props.set(key, PropValue(std::move(text)));
 }
 
-bool importRowSetter(DesignNode& node, const std::string& function, const SetterSpec& spec,
+bool importRowSetter(DesignNode& node, const std::string& function, const SetterSpec& setterDef,
                      const std::vector<std::string>& args, ImportContext& ctx, std::string_view line) {
   PropertyMap& p = node.props;
-  switch (spec.kind) {
+  switch (setterDef.kind) {
     case SetterKind::Ratio: {
       double v = 0.0;
       if (args.size() != 3 || !parseDouble(args[2], v)) {
         ctx.reportLine("无法解析 SplitPane.ratio 参数: ", line);
         return false;
       }
-      p.set(spec.key, PropValue(v));
+      p.set(setterDef.key, PropValue(v));
       return true;
     }
     case SetterKind::Fit: {
@@ -145,7 +145,7 @@ bool importRowSetter(DesignNode& node, const std::string& function, const Setter
         ctx.reportLine("无法解析 MediaView.fit 参数: ", trim(args[2]));
         return false;
       }
-      p.set(spec.key, PropValue(v));
+      p.set(setterDef.key, PropValue(v));
       return true;
     }
     case SetterKind::String:
@@ -153,17 +153,17 @@ bool importRowSetter(DesignNode& node, const std::string& function, const Setter
         ctx.reportLine("字符串 setter 参数数量无效: ", line);
         return false;
       }
-      p.set(spec.key, PropValue(parseAu3StringExpr(args[2])));
+      p.set(setterDef.key, PropValue(parseAu3StringExpr(args[2])));
       return true;
     case SetterKind::Integer: {
-      if (spec.secondKey) {
+      if (setterDef.secondKey) {
         int64_t a = 0, b = 0;
         if (args.size() != 4 || !parseInt64(args[2], a) || !parseInt64(args[3], b)) {
           ctx.reportLine("无法解析双值 setter 参数: ", line);
           return false;
         }
-        p.set(spec.key, PropValue(a));
-        p.set(spec.secondKey, PropValue(b));
+        p.set(setterDef.key, PropValue(a));
+        p.set(setterDef.secondKey, PropValue(b));
         return true;
       }
       int64_t v = 0;
@@ -171,7 +171,7 @@ bool importRowSetter(DesignNode& node, const std::string& function, const Setter
         ctx.reportLine("无法解析整数 setter 参数: ", line);
         return false;
       }
-      p.set(spec.key, PropValue(v));
+      p.set(setterDef.key, PropValue(v));
       return true;
     }
     case SetterKind::Real: {
@@ -180,24 +180,24 @@ bool importRowSetter(DesignNode& node, const std::string& function, const Setter
         ctx.reportLine("无法解析浮点 setter 参数: ", line);
         return false;
       }
-      p.set(spec.key, PropValue(v));
+      p.set(setterDef.key, PropValue(v));
       return true;
     }
     case SetterKind::Boolean: {
       // A left-out value means true where the call allows it.
       bool v = true;
       bool ok = false;
-      if (spec.boolMode == 2)
+      if (setterDef.boolMode == 2)
         ok = args.size() == 2;
       else if (args.size() == 3)
         ok = parseBoolLiteral(args[2], v);
       else
-        ok = spec.boolMode == 1 && args.size() == 2;
+        ok = setterDef.boolMode == 1 && args.size() == 2;
       if (!ok) {
         ctx.reportLine("无法解析布尔 setter 参数: ", line);
         return false;
       }
-      p.set(spec.key, PropValue(v));
+      p.set(setterDef.key, PropValue(v));
       return true;
     }
   }
@@ -296,7 +296,7 @@ void importTargetCall(ImportContext& ctx, DesignNode& target, const std::string&
     target.type = "Svg";
     p.clear();
     if (const WidgetDef* svg = WidgetCatalog::instance().find("Svg"))
-      for (const PropSpec& spec : svg->props) p.set(spec.key, spec.defaultValue);
+      for (const PropSpec& propDef : svg->props) p.set(propDef.key, propDef.defaultValue);
     const bool file = function == "_UI_SvgSetFile";
     p.set("path", PropValue(file ? parseAu3StringExpr(args[2]) : std::string()));
     p.set("markup", PropValue(file ? std::string() : parseAu3StringExpr(args[2])));

@@ -406,10 +406,10 @@ TEST(ScriptGenerator, InjectionIntoEveryTextField) {
   const std::vector<std::string> payloads = injectionPayloads();
   int generated = 0;
   for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
-    for (const PropSpec& spec : def.props) {
-      if (spec.kind != PropKind::String && spec.kind != PropKind::Multiline) continue;
+    for (const PropSpec& propDef : def.props) {
+      if (propDef.kind != PropKind::String && propDef.kind != PropKind::Multiline) continue;
       for (const std::string& payload : payloads) {
-        SCOPED_TRACE(def.type + "." + spec.key + " with payload of " + std::to_string(payload.size()) + " bytes");
+        SCOPED_TRACE(def.type + "." + propDef.key + " with payload of " + std::to_string(payload.size()) + " bytes");
         Document doc;
         DocumentBuilder b(doc);
         b.surface("main", true, def.type == "Window" ? payload : "主", 480, 320);
@@ -418,10 +418,10 @@ TEST(ScriptGenerator, InjectionIntoEveryTextField) {
         // declared at the top; the main window's text is the same without that.
         for (DesignNode* root : {&child}) {
           DesignNode* node = def.type == "Window" ? root : b.add(*root, def.type, "n");
-          node->props.set(spec.key, payload);
+          node->props.set(propDef.key, payload);
           if (def.textProp.caps[kCapClickAction]) {
-            node->props.set("clickAction", int64_t{spec.key == "notifyTitle" || spec.key == "notifyBody" ? 3 : 2});
-            if (spec.key == "opensWindow") node->props.set("clickAction", int64_t{1});
+            node->props.set("clickAction", int64_t{propDef.key == "notifyTitle" || propDef.key == "notifyBody" ? 3 : 2});
+            if (propDef.key == "opensWindow") node->props.set("clickAction", int64_t{1});
           }
         }
         ++generated;

@@ -195,14 +195,14 @@ class RandomDesign {
 
   std::string handlerFor(const std::string& event) { return "On" + event + std::to_string(pick(3)); }
 
-  PropValue randomValue(const PropSpec& spec) {
-    switch (spec.kind) {
+  PropValue randomValue(const PropSpec& propDef) {
+    switch (propDef.kind) {
       case PropKind::String:
       case PropKind::Multiline: return PropValue(text());
       case PropKind::Int:
       case PropKind::Enum: {
-        const int64_t lo = spec.minValue < -1000 ? -1000 : static_cast<int64_t>(spec.minValue);
-        const int64_t hi = spec.maxValue > 5000 ? 5000 : static_cast<int64_t>(spec.maxValue);
+        const int64_t lo = propDef.minValue < -1000 ? -1000 : static_cast<int64_t>(propDef.minValue);
+        const int64_t hi = propDef.maxValue > 5000 ? 5000 : static_cast<int64_t>(propDef.maxValue);
         return PropValue(lo + static_cast<int64_t>(pick(static_cast<int>(hi - lo + 1))));
       }
       case PropKind::Float: {
@@ -212,19 +212,19 @@ class RandomDesign {
       case PropKind::Bool: return PropValue(chance(50));
       case PropKind::Color: return PropValue(static_cast<uint32_t>(rng_()));
     }
-    return spec.defaultValue;
+    return propDef.defaultValue;
   }
 
   void randomProps(DesignNode& node, const WidgetDef& def) {
     static const std::set<std::string> kept = {"lineColors", "comboColumns", "palette", "clickAction", "opensWindow",
                                                "msgTitle",   "msgBody",      "msgButtons", "notifyTitle", "notifyBody"};
-    for (const PropSpec& spec : def.props) {
-      if (kept.count(spec.key) || !chance(60)) continue;
-      const PropValue before = node.props.storage().at(spec.key);
-      node.props.set(spec.key, randomValue(spec));
-      if (!checkPropValue(node, spec, node.props.storage().at(spec.key), nullptr) ||
+    for (const PropSpec& propDef : def.props) {
+      if (kept.count(propDef.key) || !chance(60)) continue;
+      const PropValue before = node.props.storage().at(propDef.key);
+      node.props.set(propDef.key, randomValue(propDef));
+      if (!checkPropValue(node, propDef, node.props.storage().at(propDef.key), nullptr) ||
           !checkWidgetSemantics(node, nullptr))
-        node.props.set(spec.key, before);
+        node.props.set(propDef.key, before);
     }
     // Values in the form the script writes them back.
     if (def.type == "TextArea" && chance(50)) node.props.set("lineColors", "1=0xFF00FF00\n4=0x80112233");
