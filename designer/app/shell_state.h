@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/inspector.h"
+#include "designer/app/property_panel.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/design_canvas.h"

@@ -1,4 +1,4 @@
-#include "designer/app/inspector.h"
+#include "designer/app/property_panel.h"
 
 #include <string>
 
