@@ -15,9 +15,7 @@ wchar_t log_level_letter(int level) {
   }
 }
 
-namespace {
-
-void append_code_point(std::string& out, std::uint32_t cp) {
+void append_utf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -35,8 +33,6 @@ void append_code_point(std::string& out, std::uint32_t cp) {
   }
 }
 
-}  // namespace
-
 std::string utf16_to_utf8(std::wstring_view text) {
   constexpr std::uint32_t kReplacement = 0xFFFD;
   std::string out;
@@ -47,12 +43,12 @@ std::string utf16_to_utf8(std::wstring_view text) {
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
       const std::uint32_t next = static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF;
       if (next >= 0xDC00 && next <= 0xDFFF) {
-        append_code_point(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+        append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
         ++i;
         continue;
       }
     }
-    append_code_point(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+    append_utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // The byte form of the library's log file: UTF-8 text with a byte order mark,
 // CR LF line ends, and the prefix "[HH:MM:SS.mmm L] " on every line but the
 // first and the last. Kept free of the platform so that it is tested natively.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ wchar_t log_level_letter(int level);
 
 // UTF-16 units (one per wchar_t, also where wchar_t is wider) to UTF-8; a
 // surrogate without its partner becomes U+FFFD.
+// Appends one Unicode scalar value to out as UTF-8.
+void append_utf8(std::string& out, std::uint32_t code_point);
+
 std::string utf16_to_utf8(std::wstring_view text);
 
 // One prefixed line: "[%02d:%02d:%02d.%03d %ls] " + message + CR LF, as UTF-8.
