@@ -19,6 +19,14 @@ if(WIN32)
   target_compile_options(kiv_options INTERFACE -Wall -Wextra -Wno-unused-parameter
     -Wno-cast-function-type -Wno-missing-field-initializers)
   target_link_options(kiv_options INTERFACE -static -static-libgcc -static-libstdc++)
+  # The DLL, the designer and every test program link the whole runtime
+  # statically; with debug sections each is 50-150 MB. Strip them at link
+  # time (the objects keep their debug information for a developer who
+  # relinks with this OFF to debug).
+  option(KIV_STRIP_BINARIES "Strip debug information from linked Windows binaries" ON)
+  if(KIV_STRIP_BINARIES)
+    target_link_options(kiv_options INTERFACE -s)
+  endif()
 else()
   target_compile_options(kiv_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
   if(KIV_SANITIZE)

@@ -36,6 +36,9 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The downloaded archives are no longer needed: on a small disk they would
+  # take the room the build trees need.
+  $SUDO apt-get clean
 fi
 
 # Some kernels are built with 32-bit execution switched off. Wine's 32-bit loader

@@ -11,6 +11,10 @@
 #   and the 32-bit build is built whole and runs only the binary-interface
 #   checks that need it, in one single-threaded program (win_abi).
 # KIV_EMULATED_32=1 takes the second way on any machine.
+#
+# KIV_CI_LEAN=1 (set by .ci/run) keeps the disk use of a one-off run small:
+# no compiler cache, Windows objects without debug information, and each
+# build tree removed once its stage has passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +22,17 @@ bash cmake/setup-debian.sh
 
 jobs=$(nproc)
 started=$SECONDS
-stage() { echo "== $1 ($((SECONDS - started)) s)"; }
+stage() { echo "== $1 ($((SECONDS - started)) s, $(df -h --output=avail . | tail -1 | tr -d ' ') free)"; }
+
+lean=${KIV_CI_LEAN:-0}
+windows_args=()
+if [ "$lean" = 1 ]; then
+  export CCACHE_DISABLE=1
+  windows_args=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+fi
+# drop_tree <preset>: in a lean run, the build tree of a stage that passed.
+drop_tree() { if [ "$lean" = 1 ]; then rm -rf "build/$1"; fi; }
 
 emulated=0
 if [ "${KIV_EMULATED_32:-0}" = 1 ]; then
@@ -31,12 +45,14 @@ stage "native: build and test (sanitizers)"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+drop_tree native
 
 windows_suite() {  # <preset> [ctest arguments...]
   local preset=$1; shift
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "${windows_args[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" "$@"
+  drop_tree "$preset"
 }
 
 if [ "$emulated" = 1 ]; then
@@ -58,5 +74,6 @@ fi
 if [ -f fuzz/run.sh ]; then
   stage "fuzz: bounded run of every target"
   bash fuzz/run.sh
+  drop_tree fuzz
 fi
 stage "done"
