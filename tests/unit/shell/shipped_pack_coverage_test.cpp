@@ -1,0 +1,160 @@
+// The shipped English pack against everything the designer looks up: the ids
+// of the fixed families, the widget catalog's names, labels, option lists and
+// new-control defaults, and every literal text the designer's sources pass to
+// the lookups. A text the pack lacks would show in Chinese in English mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "designer/app/language_packs.h"
+#include "designer/app/translation.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// Han characters, CJK punctuation and full-width forms: left untranslated.
+bool holdsChinese(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xE3 && lead <= 0xE9) return true;
+    if (lead == 0xEF && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xFE) == 0xBC) return true;
+  }
+  return false;
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A C++ string literal's body with its escapes decoded (the ones the sources use).
+std::string decodeLiteral(const std::string& body) {
+  std::string out;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '\\' || i + 1 == body.size()) {
+      out += body[i];
+      continue;
+    }
+    const char next = body[++i];
+    out += next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+  }
+  return out;
+}
+
+class ShippedPack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    languagePacks().clear();
+    std::string error;
+    ASSERT_GT(parseLanguagePack("en", readFile(std::string(KIV_SOURCE_DIR) + "/designer/app/lang/en.lang"), &error),
+              0u)
+        << error;
+    currentLanguage() = "en";
+  }
+  void TearDown() override {
+    languagePacks().clear();
+    currentLanguage().clear();
+  }
+  bool has(const std::string& key) const { return languagePacks().at("en").count(key) != 0; }
+};
+
+TEST_F(ShippedPack, HoldsEveryIdLookedUpById) {
+  std::vector<std::string> ids = {"meta.language_name", "app.name", "inspector.event_label", "dialog.unsaved_changes",
+                                  "designer.version_label"};
+  for (const char* key : {"new", "save", "open", "undo", "redo", "delete", "move_up", "move_down", "generate", "import",
+                          "copy", "preview_code", "preview_window", "about", "grid_on", "grid_off"}) {
+    ids.push_back(std::string("toolbar.") + key);
+  }
+  for (const char* key : {"edit_text", "edit_tree", "edit_dataview", "choose_image", "choose_svg", "choose_media",
+                          "copy", "paste", "paste_into", "duplicate", "delete", "select_parent", "move_up",
+                          "move_down", "properties", "align_left", "align_hcenter", "align_right", "align_top",
+                          "align_vcenter", "align_bottom", "distribute_h", "distribute_v", "match_width",
+                          "match_height", "match_size", "group", "ungroup"}) {
+    ids.push_back(std::string("context.") + key);
+  }
+  for (const char* key : {"click", "change", "value", "number", "key", "media", "dataview_row_double_click",
+                          "tree_select", "tree_double_click", "dataview_cell_click", "dataview_reorder",
+                          "dataview_check", "tree_reorder", "window_close", "window_resize", "window_before_close"}) {
+    ids.push_back(std::string("event.") + key);
+  }
+  std::string missing;
+  for (const std::string& id : ids) {
+    if (!has(id) || holdsChinese(trKeyUtf8(id, "?"))) missing += id + "\n";
+  }
+  EXPECT_EQ(missing, "");
+}
+
+TEST_F(ShippedPack, TranslatesTheWidgetCatalog) {
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  std::string missing;
+  for (const WidgetDef& def : catalog.definitions()) {
+    if (holdsChinese(tr(def.displayName))) missing += "name " + def.displayName + "\n";
+    const std::string prefix = "property." + lowerAscii(def.type) + ".";
+    for (const PropSpec& spec : def.props) {
+      if (holdsChinese(trKeyUtf8(prefix + spec.key, spec.label))) missing += "label " + spec.label + "\n";
+      if (!spec.group.empty() && holdsChinese(tr(spec.group))) missing += "section " + spec.group + "\n";
+      if (spec.options.empty()) continue;
+      std::string list;
+      for (const std::string& option : spec.options) list += (list.empty() ? "" : "|") + option;
+      // A list with another item count falls back to the source, so this also checks the count.
+      if (holdsChinese(tr(list))) missing += "options " + list + "\n";
+    }
+    Document document;
+    std::unique_ptr<DesignNode> node = localizedPropertyDefault(catalog, def.type, document);
+    ASSERT_NE(node, nullptr) << def.type;
+    for (const auto& [key, value] : node->props) {
+      if (value.tag == PropValue::kString && holdsChinese(value.stringValue)) {
+        missing += "default " + def.type + "." + key + " " + value.stringValue + "\n";
+      }
+    }
+  }
+  EXPECT_EQ(missing, "");
+}
+
+TEST_F(ShippedPack, HoldsEveryLiteralTheDesignerLooksUp) {
+  // tr("…"), trW(L"…"), trKey("id", L"…") and trKeyUtf8("id", "…") with literal arguments.
+  const std::string literal = R"re("((?:[^"\\]|\\.)*)")re";
+  const std::regex bySource(R"re(\btrW?\(\s*L?)re" + literal + R"re(\s*\))re");
+  const std::regex byId(R"re(\btrKey(?:Utf8)?\(\s*)re" + literal + R"re(\s*,\s*L?)re" + literal);
+  std::string missing;
+  std::size_t lookups = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(KIV_SOURCE_DIR) + "/designer")) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+    const std::string code = readFile(entry.path());
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), bySource); it != std::sregex_iterator(); ++it) {
+      ++lookups;
+      const std::string source = decodeLiteral((*it)[1]);
+      if (holdsChinese(source) && !has(source)) missing += entry.path().filename().string() + ": " + source + "\n";
+    }
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), byId); it != std::sregex_iterator(); ++it) {
+      ++lookups;
+      const std::string id = (*it)[1];
+      const std::string source = decodeLiteral((*it)[2]);
+      if (!has(id) && holdsChinese(source) && !has(source)) {
+        missing += entry.path().filename().string() + ": " + id + " " + source + "\n";
+      }
+    }
+  }
+  EXPECT_GT(lookups, 50u);  // the pattern still finds the lookups
+  EXPECT_EQ(missing, "");
+}
+
+}  // namespace
+}  // namespace kiv::designer
