@@ -16,8 +16,14 @@
 #include "designer/app/shell_dialogs.h"
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/canvas_rebuild.h"
+#include "designer/canvas/preview_windows.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/commands/command_stack.h"
+#include "designer/document/commands/property_commands.h"
+#include "src/api/frame.h"
+#include "src/core/loop/message_loop.h"
+#include "src/core/render/frame_renderer.h"
+#include "src/widgets/dialog.h"
 #include "src/core/loop/startup.h"
 #include "src/core/wiring/runtime_wiring.h"
 #include "tests/unit/codegen/codegen_fixture.h"
@@ -245,6 +251,50 @@ TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
   };
   EXPECT_LT(luma(1150, 880), 80) << "the dark design's canvas";
   EXPECT_GT(luma(frame.width - 100, frame.height - 50), 200) << "the light shell beside it";
+}
+
+TEST_F(DesignerShell, AMessageBoxActionOpensItsDialogInThePreviewWindow) {
+  // The starter's login button gets click action 2 (message box) with two buttons.
+  DesignNode* login = nullptr;
+  for (const auto& child : shell_.document.surfaces.front().tree->children[0]->children) {
+    if (child->name == "idLogin") login = child.get();
+  }
+  ASSERT_NE(login, nullptr);
+  const uint64_t uid = login->uid;
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(uid, 2, ""), false));
+  for (const auto& [key, text] : std::vector<std::pair<std::string, std::string>>{
+           {"msgTitle", "欢迎"}, {"msgBody", "登录成功"}, {"msgButtons", "好|稍后"}}) {
+    ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetPropCmd>(uid, key, PropValue(text)), false));
+  }
+  shell_.openPreviewWindow();
+  const HWND preview = shell_.previewWindows.previewWindow;
+  ASSERT_NE(preview, nullptr);
+  mui::Window* window = mui::find_window(preview);
+  ASSERT_NE(window, nullptr);
+  mui::Element* button = nullptr;
+  for (const auto& [id, nodeUid] : shell_.previewWindows.previewMap) {
+    if (nodeUid == uid) button = window->element_by_id(id);
+  }
+  ASSERT_NE(button, nullptr);
+  mui::render_frame(*window, nullptr);
+  const mui::Rect r = button->bounds;
+  ASSERT_GT(r.w, 0);
+  // A real press and release on the button, handled by the library's loop.
+  const LPARAM at = MAKELPARAM(r.x + r.w / 2, r.y + r.h / 2);
+  ASSERT_TRUE(PostMessageW(preview, WM_LBUTTONDOWN, MK_LBUTTON, at));
+  ASSERT_TRUE(PostMessageW(preview, WM_LBUTTONUP, 0, at));
+  const mui::Dialog* dialog = nullptr;
+  for (int i = 0; i < 20 && dialog == nullptr; ++i) {
+    mui::pump_once();
+    for (mui::Element* overlay : window->overlays) {
+      if (overlay->type_name() == L"Dialog") dialog = static_cast<const mui::Dialog*>(overlay);
+    }
+  }
+  ASSERT_NE(dialog, nullptr) << "no dialog opened by the click";
+  EXPECT_EQ(dialog->title, L"欢迎");
+  EXPECT_EQ(dialog->body, L"登录成功");
+  EXPECT_EQ(dialog->buttons, (std::vector<std::wstring>{L"好", L"稍后"}));
+  DestroyWindow(preview);
 }
 
 }  // namespace
