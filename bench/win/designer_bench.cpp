@@ -1,0 +1,176 @@
+// The designer's two waits that a user feels, each beside its floor in the
+// same process:
+//  - start-up to the first frame: the whole shell (starter design, main
+//    window, palette, canvas with its first preview, structure tree,
+//    inspector) built and its first frame drawn, beside an empty library
+//    window of the main window's size created, shown and drawn once;
+//  - the live preview's full rebuild of a 1,000-node design (validation,
+//    candidate container, every element with its properties, commit, structure
+//    tree), beside the same 1,000 elements created directly through the
+//    library's functions into a fresh panel that replaces the previous one.
+// Figures per run: CPU time of the UI thread and of the whole process, and
+// wall time; the ratios are designer / floor.
+//
+//   bench_designer_bench.exe [start-ups] [rebuilds]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/win/bench_timing.h"
+#include "designer/app/designer_startup.h"
+#include "designer/canvas/canvas_rebuild.h"
+#include "designer/canvas/library_calls.h"
+#include "designer/catalog/widget_catalog.h"
+#include "src/api/frame.h"
+#include "src/core/render/frame_renderer.h"
+#include "src/core/wiring/runtime_wiring.h"
+
+namespace {
+
+using namespace kiv::designer;
+using bench::Times;
+
+constexpr int kNodes = 1000;
+constexpr int kColumns = 40;
+constexpr int kCellW = 30;
+constexpr int kCellH = 32;
+constexpr int kWindowW = 1280;  // the designer's main window as it is created
+constexpr int kWindowH = 760;
+
+// Five plain kinds, one after another, so the floor can create each directly.
+const char* const kKinds[] = {"Text", "Button", "Input", "Checkbox", "Progress"};
+
+Document largeDesign() {
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  Document doc;
+  DesignSurface surface;
+  surface.id = "main";
+  surface.isMain = true;
+  surface.tree = catalog.createNode("Window", doc);
+  surface.tree->props.set("w", PropValue(kColumns * kCellW + 40));
+  surface.tree->props.set("h", PropValue(kNodes / kColumns * kCellH + 80));
+  DesignNode* form = assignContainerSlot(*surface.tree, catalog.createNode("Panel", doc));
+  form->y = 36;
+  for (int i = 0; i < kNodes; ++i) {
+    DesignNodePtr node = catalog.createNode(kKinds[i % 5], doc);
+    node->name = "n" + std::to_string(i);
+    node->x = (i % kColumns) * kCellW;
+    node->y = (i / kColumns) * kCellH;
+    node->w = kCellW - 2;
+    node->h = kCellH - 4;
+    assignContainerSlot(*form, std::move(node));
+  }
+  doc.surfaces.push_back(std::move(surface));
+  doc.activeSurfaceId = "main";
+  doc.syncSurfaceMetadata();
+  return doc;
+}
+
+// The floor of a rebuild: the same elements, created by the library's own
+// functions into a new panel, then the previous panel destroyed.
+int buildDirectly(HWND window, int previous) {
+  const int panel = KivImpl_UI_Panel(window, 0, 0, 36, kColumns * kCellW, kNodes / kColumns * kCellH);
+  for (int i = 0; i < kNodes; ++i) {
+    const int x = (i % kColumns) * kCellW, y = (i / kColumns) * kCellH, w = kCellW - 2, h = kCellH - 4;
+    switch (i % 5) {
+      case 0: KivImpl_UI_Text(window, panel, L"文本", x, y, w, h); break;
+      case 1: KivImpl_UI_Button(window, panel, L"按钮", 0, x, y, w, h); break;
+      case 2: KivImpl_UI_Input(window, panel, L"", L"", x, y, w, h); break;
+      case 3: KivImpl_UI_Checkbox(window, panel, L"选项", 0, x, y, w, h); break;
+      default: KivImpl_UI_Progress(window, panel, 0, x, y, w, h); break;
+    }
+  }
+  if (previous != 0) KivImpl_UI_Destroy(window, previous);
+  return panel;
+}
+
+void printRatio(const char* what, const Times& designer, const Times& floor) {
+  std::printf("%-50s %9.2f %9.2f %9.2f\n", what, designer.thread_ms / floor.thread_ms,
+              designer.process_ms / floor.process_ms, designer.wall_ms / floor.wall_ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int startups = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  const int rebuilds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  mui::wire_runtime();
+  std::printf("%-50s %9s %9s %9s   (ms per run)\n", "", "thread", "process", "wall");
+  // The floor windows take the size the designer's main window has when it draws.
+  int windowW = kWindowW, windowH = kWindowH;
+
+  // ---- start-up to the first frame ----------------------------------------------
+  const Times designerStart = bench::measure(startups, [&](int) {
+    ShellState shell;
+    if (!startDesigner(shell, L"")) {
+      std::fprintf(stderr, "the designer did not start\n");
+      std::exit(1);
+    }
+    mui::render_frame(*shell.window, nullptr);
+    RECT client{};
+    GetClientRect(shell.hwnd, &client);
+    windowW = client.right;
+    windowH = client.bottom;
+    teardownDesigner(shell);
+    DestroyWindow(shell.hwnd);
+  });
+  bench::print("designer: start-up to the first frame", designerStart, startups);
+  const Times emptyWindow = bench::measure(startups, [&](int) {
+    HWND window = KivImpl_UI_WindowCreateEx(L"KIV", 0, 0, windowW, windowH, 0);
+    KivImpl_UI_WindowShow(window);
+    mui::render_frame(*mui::find_window(window), nullptr);
+    DestroyWindow(window);
+  });
+  bench::print("floor: empty library window, first frame", emptyWindow, startups);
+  std::printf("(windows of %d x %d pixels)\n", windowW, windowH);
+  bench::drain();
+
+  // ---- live preview rebuild of 1,000 nodes ------------------------------------
+  ShellState shell;
+  if (!startDesigner(shell, L"")) return 1;
+  shell.canvas->clearSelection();
+  shell.document = largeDesign();
+  bool committed = true;
+  const Times rebuild = bench::measure(rebuilds, [&](int) { committed = rebuildCanvas(shell.rebuild) && committed; });
+  if (!committed || shell.canvas->previewUids.size() != kNodes + 1) {
+    std::fprintf(stderr, "the rebuild did not commit %d nodes (%zu)\n", kNodes + 1, shell.canvas->previewUids.size());
+    return 1;
+  }
+  const Times rebuildFrame = bench::measure(rebuilds, [&](int) {
+    rebuildCanvas(shell.rebuild);
+    mui::render_frame(*shell.window, nullptr);
+  });
+
+  // A frame alone: the whole shell around the 1,000-node preview.
+  const Times frameOnly = bench::measure(rebuilds, [&](int) { mui::render_frame(*shell.window, nullptr); });
+
+  HWND window = KivImpl_UI_WindowCreateEx(L"KIV", 0, 0, windowW, windowH, 0);
+  KivImpl_UI_WindowShow(window);
+  int panel = 0;
+  const Times direct = bench::measure(rebuilds, [&](int) { panel = buildDirectly(window, panel); });
+  const Times directFrame = bench::measure(rebuilds, [&](int) {
+    panel = buildDirectly(window, panel);
+    mui::render_frame(*mui::find_window(window), nullptr);
+  });
+  bench::print("floor: 1,000 elements created directly", direct, rebuilds);
+  bench::print("designer: live preview rebuild, 1,000 nodes", rebuild, rebuilds);
+  const Times directFrameOnly =
+      bench::measure(rebuilds, [&](int) { mui::render_frame(*mui::find_window(window), nullptr); });
+  bench::print("floor: 1,000 elements + frame", directFrame, rebuilds);
+  bench::print("designer: rebuild 1,000 nodes + frame", rebuildFrame, rebuilds);
+  bench::print("floor: frame of the 1,000 elements", directFrameOnly, rebuilds);
+  bench::print("designer: frame of the shell and 1,000 nodes", frameOnly, rebuilds);
+
+  std::printf("\n%-50s %9s %9s %9s   (designer / floor)\n", "ratio", "thread", "process", "wall");
+  printRatio("start-up to the first frame", designerStart, emptyWindow);
+  printRatio("rebuild of 1,000 nodes", rebuild, direct);
+  printRatio("rebuild of 1,000 nodes + frame", rebuildFrame, directFrame);
+  printRatio("frame alone", frameOnly, directFrameOnly);
+  DestroyWindow(window);
+  teardownDesigner(shell);
+  DestroyWindow(shell.hwnd);
+  return 0;
+}
