@@ -1,5 +1,7 @@
 #include "designer/canvas/outline_tree.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -76,9 +78,20 @@ void OutlineTree::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
   const float s = usableScale(ctx.scale());
   const int h = static_cast<int>(rowHeight * s);
   const int box = static_cast<int>(11 * s);
+  // Only the rows inside the clipping ancestors (the scroll view around the
+  // tree, the window's client area) can show: a large design has thousands
+  // of rows, and each label costs a text layout.
+  int visibleTop = INT_MIN, visibleBottom = INT_MAX;
+  for (const mui::Element* above = parent; above != nullptr; above = above->parent) {
+    if (above->scrollable || above->clips_children || above->parent == nullptr) {
+      visibleTop = std::max(visibleTop, above->bounds.y);
+      visibleBottom = std::min(visibleBottom, above->bounds.y + above->bounds.h);
+    }
+  }
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DesignNode& node = *list[i].node;
     const int rowY = bounds.y + static_cast<int>(i) * h;
+    if (rowY + h <= visibleTop || rowY >= visibleBottom) continue;
     const mui::Rect rowRect{bounds.x, rowY, bounds.w, h};
     const bool selected = selectedUid != 0 && node.uid == selectedUid;
     uint32_t textColor = theme.text_primary;
