@@ -8,6 +8,7 @@
 
 #include "designer/app/language_packs.h"
 #include "designer/app/main_window.h"
+#include "designer/app/inspector_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
@@ -305,6 +306,7 @@ void bindMainWindow(ShellState& shell) {
   bindHotkey(shell, 'I', [&shell] { importAu3(shell); });
 
   shell.ids.canvasMenu = KivImpl_UI_ContextMenu(hwnd, shell.canvas->id, L"");
+  bindInspector(shell);
 }
 
 void onMainWindowResize(ShellState& shell, int width, int) {

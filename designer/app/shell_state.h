@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/app/inspector_state.h"
 #include "designer/app/property_panel.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/canvas_rebuild.h"
@@ -117,6 +118,8 @@ struct ShellState {
 
   RebuildContext rebuild;
   InspectorControls inspector;
+  InspectorSections inspectorSections;
+  ListEditors listEditors;
 
   std::function<void(bool resetPosition)> applyZoom;
   std::function<void()> codePreviewHook;

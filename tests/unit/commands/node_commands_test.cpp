@@ -244,6 +244,7 @@ TEST(ChangeTypeCmd, ConvertsToAValidNodeAndRevertsExactly) {
          EXPECT_EQ(n.fontFamily, 0);
          EXPECT_EQ(n.wrapText, 0);
          EXPECT_EQ(n.fontSize, 20);
+         EXPECT_EQ(n.props.getInt("level", 0), 2);  // the Heading's own default
        }},
       {"Checkbox", "Switch", 0, [](DesignNode& n) { n.props.set("label", PropValue("On")); },
        [](const DesignNode& n) {

@@ -1,0 +1,60 @@
+#pragma once
+// The inspector's editing path: the head's bound fields, the property
+// sections rebuilt for each node, the edits they make (each one command on
+// the stack, then a rebuild of the live preview at once or 60 ms after the
+// last keystroke) and the two list editors for a Tree's nodes and a
+// DataView's rows.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "designer/app/shell_state.h"
+#include "designer/document/commands/property_edit.h"
+
+namespace kiv::designer {
+
+// Binds the head's six inputs and installs the section builder. Called once
+// the main window and the canvas exist.
+void bindInspector(ShellState& shell);
+
+// ---- the head's fields -------------------------------------------------------------
+void onNameFieldChanged(ShellState& shell, const std::wstring& text);
+void onTextFieldChanged(ShellState& shell, const std::wstring& text);
+void onXFieldChanged(ShellState& shell, const std::wstring& text);
+void onYFieldChanged(ShellState& shell, const std::wstring& text);
+void onWidthFieldChanged(ShellState& shell, const std::wstring& text);
+void onHeightFieldChanged(ShellState& shell, const std::wstring& text);
+// Leading blanks, an optional sign, decimal digits up to the first other
+// character; no digits give 0 and values beyond 32 bits saturate.
+int32_t parseFieldNumber(const std::wstring& text);
+
+// ---- property edits ----------------------------------------------------------------
+// The canvas selection: the extra selected uids and the primary one.
+std::set<uint64_t> editTargets(const ShellState& shell);
+void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValue& value, bool debounce);
+// Pushes the command; a refused push says so on the status line.
+bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable);
+void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable);
+void validateClickAction(ShellState& shell, int64_t kind);
+bool applyClickAction(ShellState& shell, int64_t kind, const std::string& targetWindow);
+void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text);
+void centerHorizontally(ShellState& shell);
+void centerVertically(ShellState& shell);
+
+// ---- property sections -------------------------------------------------------------
+void buildInspector(ShellState& shell, const DesignNode* node);
+void collapsibleSection(ShellState& shell, const std::string& name, int header, const std::vector<int>& rows);
+
+// ---- list editors ------------------------------------------------------------------
+void editTreeNodes(ShellState& shell, uint64_t uid);
+void editDataViewRows(ShellState& shell, uint64_t uid);
+void rebuildTreeRows(ShellState& shell);
+void rebuildDataViewRows(ShellState& shell);
+void saveTreeNodes(ShellState& shell);
+void saveDataViewRows(ShellState& shell);
+void addDataViewRow(ShellState& shell);
+// Re-translates the texts of the open editors after a language switch.
+void relabelListEditors(ShellState& shell);
+
+}  // namespace kiv::designer

@@ -1,0 +1,304 @@
+// The two list editors: small tool windows with one line of inputs per node
+// of a Tree's outline or per row of a DataView, buttons to change level and
+// order, add and delete, and a save that writes the whole list back as one
+// undoable property change. The working copies and their row operations are
+// in designer/catalog/list_editing.
+#include <string>
+
+#include "designer/app/inspector_editing.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/app/window_locale.h"
+#include "designer/canvas/library_calls.h"
+#include "src/api/frame.h"
+#include "designer/document/commands/property_commands.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr int kTreeWidth = 660;
+constexpr int kDataViewWidth = 720;
+constexpr int kEditorHeight = 540;
+constexpr int kEditorFlags = 0x420;  // tool window, no minimize or maximize button
+constexpr int kContentTop = 36;      // below the title bar
+constexpr int kRowHeight = 34;
+constexpr int kRowButton = 30;
+constexpr int kIndentPerLevel = 18;
+constexpr int kGhostVariant = 5;
+constexpr int kDangerVariant = 4;
+
+enum class Kind { Tree, DataView };
+
+struct EditorTexts {
+  const wchar_t* title;
+  const wchar_t* openFailed;
+  const wchar_t* add;
+  int addWidth;
+  int width;
+};
+
+const EditorTexts& textsOf(Kind kind) {
+  static const EditorTexts tree{L"编辑树节点", L"无法打开节点编辑器", L"+ 添加节点", 120, kTreeWidth};
+  static const EditorTexts dataView{L"编辑数据视图行", L"无法打开数据视图编辑器", L"+ 添加行", 110, kDataViewWidth};
+  return kind == Kind::Tree ? tree : dataView;
+}
+
+ListEditorWindow& editorOf(ShellState& shell, Kind kind) {
+  return kind == Kind::Tree ? shell.listEditors.tree : shell.listEditors.dataView;
+}
+
+std::wstring helpText(ShellState& shell, Kind kind) {
+  if (kind == Kind::Tree) return trW(L"每行一个节点；← → 调层级，↑ ↓ 调顺序，✕ 删除。");
+  std::wstring columns;
+  for (std::size_t i = 0; i < shell.listEditors.dataViewRows.columns.size(); ++i) {
+    if (i > 0) columns += L" | ";
+    columns += fromUtf8(shell.listEditors.dataViewRows.columns[i]);
+  }
+  return trW(L"列") + L": " + columns + trW(L"　·　每行一条记录，↑ ↓ 调顺序，✕ 删除");
+}
+
+void rebuildRows(ShellState& shell, Kind kind) {
+  if (kind == Kind::Tree) {
+    rebuildTreeRows(shell);
+  } else {
+    rebuildDataViewRows(shell);
+  }
+}
+
+void save(ShellState& shell, Kind kind) {
+  if (kind == Kind::Tree) {
+    saveTreeNodes(shell);
+  } else {
+    saveDataViewRows(shell);
+  }
+}
+
+mui::Element* find(HWND window, int id) {
+  mui::Window* w = mui::find_window(window);
+  return w != nullptr && id != 0 ? w->element_by_id(id) : nullptr;
+}
+
+void onClick(HWND window, int id, std::function<void()> action) {
+  if (mui::Element* e = find(window, id)) e->on_click = [action = std::move(action)](int) { action(); };
+}
+
+int rowButton(ListEditorWindow& editor, int row, const wchar_t* caption, int variant, std::function<void()> action) {
+  const int id = KivImpl_UI_Button(editor.window, row, caption, variant, 0, 0, kRowButton, kRowButton);
+  editor.listElements.push_back(id);
+  onClick(editor.window, id, std::move(action));
+  return id;
+}
+
+int rowInput(ListEditorWindow& editor, int row, const std::wstring& placeholder, const std::wstring& text,
+             std::function<void(const std::wstring&)> changed) {
+  const int id = KivImpl_UI_Input(editor.window, row, placeholder.c_str(), text.c_str(), 0, 0, 0, 30);
+  editor.listElements.push_back(id);
+  if (id != 0) KivImpl_UI_SetFlexGrow(editor.window, id, 1);
+  if (mui::Element* e = find(editor.window, id))
+    e->on_change = [changed = std::move(changed)](int, const std::wstring& t) { changed(t); };
+  return id;
+}
+
+void clearRows(ListEditorWindow& editor) {
+  for (auto it = editor.listElements.rbegin(); it != editor.listElements.rend(); ++it)
+    if (*it != 0) KivImpl_UI_Destroy(editor.window, *it);
+  editor.listElements.clear();
+}
+
+void finishRows(ListEditorWindow& editor) {
+  if (mui::Window* w = mui::find_window(editor.window)) {
+    w->relayout();
+    w->invalidate();
+  }
+}
+
+void openEditor(ShellState& shell, Kind kind) {
+  ListEditorWindow& editor = editorOf(shell, kind);
+  const EditorTexts& texts = textsOf(kind);
+  if (editor.window != nullptr) {
+    if (kind == Kind::DataView) KivImpl_UI_SetText(editor.window, editor.help, helpText(shell, kind).c_str());
+    rebuildRows(shell, kind);
+    KivImpl_UI_WindowShow(editor.window);
+    return;
+  }
+  int x = -1;
+  int y = -1;
+  RECT main{};
+  if (shell.hwnd != nullptr && GetWindowRect(shell.hwnd, &main)) {
+    x = main.left + (main.right - main.left - texts.width) / 2;
+    y = main.top + (main.bottom - main.top - kEditorHeight) / 2;
+  }
+  const HWND window = KivImpl_UI_WindowCreateEx(trW(texts.title).c_str(), x, y, texts.width, kEditorHeight, kEditorFlags);
+  if (window == nullptr) {
+    setStatus(shell, texts.openFailed);
+    return;
+  }
+  editor.window = window;
+  applyWindowLocale(window);
+  if (shell.hwnd != nullptr) SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(shell.hwnd));
+
+  const int content = KivImpl_UI_Column(window, 0, 0, kContentTop, texts.width, kEditorHeight - kContentTop);
+  KivImpl_UI_SetPadding(window, content, 16, 12, 16, 12);
+  KivImpl_UI_SetGap(window, content, 10);
+  editor.help = KivImpl_UI_Text(window, content, helpText(shell, kind).c_str(), 0, 0, 0, 22);
+  const int scroll = KivImpl_UI_ScrollView(window, content, 0, 0, 0, 0);
+  KivImpl_UI_SetFlexGrow(window, scroll, 1);
+  editor.list = KivImpl_UI_ScrollGetContent(window, scroll);
+  KivImpl_UI_SetPadding(window, editor.list, 0, 0, 14, 0);
+  KivImpl_UI_SetGap(window, editor.list, 6);
+  const int footer = KivImpl_UI_Row(window, content, 0, 0, 0, 36);
+  editor.add = KivImpl_UI_Button(window, footer, trW(texts.add).c_str(), 0, 0, 0, texts.addWidth, 32);
+  const int spacer = KivImpl_UI_Text(window, footer, L"", 0, 0, 0, 1);
+  KivImpl_UI_SetFlexGrow(window, spacer, 1);
+  editor.save = KivImpl_UI_Button(window, footer, trW(L"保存").c_str(), 1, 0, 0, 84, 32);
+  editor.cancel = KivImpl_UI_Button(window, footer, trW(L"取消").c_str(), kGhostVariant, 0, 0, 84, 32);
+
+  ShellState* s = &shell;
+  onClick(window, editor.add, [s, kind] {
+    if (kind == Kind::Tree) {
+      s->listEditors.treeRows.push_back({0, toUtf8(trW(L"新节点"))});
+      rebuildTreeRows(*s);
+    } else {
+      addDataViewRow(*s);
+    }
+  });
+  onClick(window, editor.save, [s, kind, window] {
+    save(*s, kind);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  });
+  onClick(window, editor.cancel, [window] { PostMessageW(window, WM_CLOSE, 0, 0); });
+  if (mui::Window* w = mui::find_window(window)) {
+    w->on_close = [s, kind, window](HWND) {
+      ListEditorWindow& closing = editorOf(*s, kind);
+      if (closing.window != window) return;
+      closing.window = nullptr;
+      closing.listElements.clear();
+      closing.help = closing.list = closing.add = closing.save = closing.cancel = 0;
+    };
+  }
+  rebuildRows(shell, kind);
+  KivImpl_UI_WindowShow(window);
+}
+
+}  // namespace
+
+void editTreeNodes(ShellState& shell, uint64_t uid) {
+  const DesignNode* node = shell.document.findNodeByUid(uid);
+  if (node == nullptr) return;
+  shell.listEditors.tree.uid = uid;
+  shell.listEditors.treeRows = treeRowsFromText(node->props.getString("nodes", ""));
+  openEditor(shell, Kind::Tree);
+}
+
+void editDataViewRows(ShellState& shell, uint64_t uid) {
+  const DesignNode* node = shell.document.findNodeByUid(uid);
+  if (node == nullptr) return;
+  shell.listEditors.dataView.uid = uid;
+  shell.listEditors.dataViewRows =
+      dataViewModelFromText(node->props.getString("columns", ""), node->props.getString("rows", ""));
+  openEditor(shell, Kind::DataView);
+}
+
+void rebuildTreeRows(ShellState& shell) {
+  ListEditorWindow& editor = shell.listEditors.tree;
+  if (editor.window == nullptr) return;
+  KivImpl_UI_BeginUpdate(editor.window);
+  clearRows(editor);
+  ShellState* s = &shell;
+  const std::vector<TreeLine>& rows = shell.listEditors.treeRows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = KivImpl_UI_Row(editor.window, editor.list, 0, 0, 0, kRowHeight);
+    editor.listElements.push_back(row);
+    if (rows[i].depth > 0) {
+      editor.listElements.push_back(
+          KivImpl_UI_Text(editor.window, row, L"", 0, 0, rows[i].depth * kIndentPerLevel, 1));
+    }
+    const auto op = [s, i](ListRowOp operation) {
+      return [s, i, operation] {
+        if (i >= s->listEditors.treeRows.size()) return;
+        applyTreeRowOp(s->listEditors.treeRows, i, operation);
+        rebuildTreeRows(*s);
+      };
+    };
+    rowButton(editor, row, L"←", kGhostVariant, op(ListRowOp::Outdent));
+    rowButton(editor, row, L"→", kGhostVariant, op(ListRowOp::Indent));
+    rowInput(editor, row, trW(L"节点文字"), fromUtf8(rows[i].text), [s, i](const std::wstring& text) {
+      if (i < s->listEditors.treeRows.size()) s->listEditors.treeRows[i].text = toUtf8(text);
+    });
+    rowButton(editor, row, L"↑", kGhostVariant, op(ListRowOp::Up));
+    rowButton(editor, row, L"↓", kGhostVariant, op(ListRowOp::Down));
+    rowButton(editor, row, L"✕", kDangerVariant, op(ListRowOp::Remove));
+  }
+  KivImpl_UI_EndUpdate(editor.window);
+  finishRows(editor);
+}
+
+void rebuildDataViewRows(ShellState& shell) {
+  ListEditorWindow& editor = shell.listEditors.dataView;
+  if (editor.window == nullptr) return;
+  KivImpl_UI_BeginUpdate(editor.window);
+  clearRows(editor);
+  ShellState* s = &shell;
+  const DataViewRowsModel& model = shell.listEditors.dataViewRows;
+  for (std::size_t i = 0; i < model.rows.size(); ++i) {
+    const int row = KivImpl_UI_Row(editor.window, editor.list, 0, 0, 0, kRowHeight);
+    editor.listElements.push_back(row);
+    for (std::size_t j = 0; j < model.columns.size(); ++j) {
+      rowInput(editor, row, fromUtf8(model.columns[j]), fromUtf8(model.rows[i][j]), [s, i, j](const std::wstring& text) {
+        auto& rows = s->listEditors.dataViewRows.rows;
+        if (i < rows.size() && j < rows[i].size()) rows[i][j] = toUtf8(text);
+      });
+    }
+    const auto op = [s, i](ListRowOp operation) {
+      return [s, i, operation] {
+        if (i >= s->listEditors.dataViewRows.rows.size()) return;
+        applyDataViewRowOp(s->listEditors.dataViewRows, i, operation);
+        rebuildDataViewRows(*s);
+      };
+    };
+    rowButton(editor, row, L"↑", kGhostVariant, op(ListRowOp::Up));
+    rowButton(editor, row, L"↓", kGhostVariant, op(ListRowOp::Down));
+    rowButton(editor, row, L"✕", kDangerVariant, op(ListRowOp::Remove));
+  }
+  KivImpl_UI_EndUpdate(editor.window);
+  finishRows(editor);
+}
+
+void saveTreeNodes(ShellState& shell) {
+  // A target that has vanished makes the command fail; the canvas is still rebuilt.
+  pushEdit(shell,
+           std::make_unique<SetPropCmd>(shell.listEditors.tree.uid, "nodes",
+                                        PropValue(treeRowsToText(shell.listEditors.treeRows))),
+           false);
+  rebuildCanvas(shell.rebuild);
+}
+
+void saveDataViewRows(ShellState& shell) {
+  pushEdit(shell,
+           std::make_unique<SetPropCmd>(shell.listEditors.dataView.uid, "rows",
+                                        PropValue(dataViewRowsToText(shell.listEditors.dataViewRows))),
+           false);
+  rebuildCanvas(shell.rebuild);
+}
+
+void addDataViewRow(ShellState& shell) {
+  addDataViewRow(shell.listEditors.dataViewRows);
+  rebuildDataViewRows(shell);
+}
+
+void relabelListEditors(ShellState& shell) {
+  for (Kind kind : {Kind::Tree, Kind::DataView}) {
+    ListEditorWindow& editor = editorOf(shell, kind);
+    if (editor.window == nullptr) continue;
+    const EditorTexts& texts = textsOf(kind);
+    KivImpl_UI_WindowSetTitle(editor.window, trW(texts.title).c_str());
+    KivImpl_UI_SetText(editor.window, editor.help, helpText(shell, kind).c_str());
+    KivImpl_UI_SetText(editor.window, editor.add, trW(texts.add).c_str());
+    KivImpl_UI_SetText(editor.window, editor.save, trW(L"保存").c_str());
+    KivImpl_UI_SetText(editor.window, editor.cancel, trW(L"取消").c_str());
+    rebuildRows(shell, kind);
+  }
+}
+
+}  // namespace kiv::designer

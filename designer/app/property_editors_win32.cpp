@@ -1,0 +1,417 @@
+// The inspector's property sections below its fixed head: one collapsible
+// section per property group with an editor per property, the Layout rows
+// the node's type supports, the click-action rows and one handler-name field
+// per event. Rebuilt from the catalog for every refresh, inside one update
+// block so that the many creations lay out and repaint once.
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "designer/app/inspector_editing.h"
+#include "designer/app/shell_dialogs.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/canvas/library_calls.h"
+#include "designer/catalog/list_formats.h"
+#include "designer/catalog/widget_catalog.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr int kGhost = 5;
+constexpr uint32_t kUnsetColourShown = 0xFF888888u;
+
+// Creates the inspector's elements of one build and records each of them.
+class SectionBuilder {
+ public:
+  explicit SectionBuilder(ShellState& shell) : shell_(shell), hwnd_(shell.hwnd), parent_(shell.inspector.content) {}
+
+  int keep(int id) {
+    shell_.inspectorSections.sectionControls.push_back(id);
+    return id;
+  }
+  mui::Element* element(int id) const { return id != 0 && shell_.window ? shell_.window->element_by_id(id) : nullptr; }
+
+  int text(const std::wstring& caption, int h) { return keep(KivImpl_UI_Text(hwnd_, parent_, caption.c_str(), 0, 0, 0, h)); }
+  int heading(const std::wstring& caption) {
+    return keep(KivImpl_UI_Heading(hwnd_, parent_, caption.c_str(), 3, 0, 0, 0, 26));
+  }
+  int button(const std::wstring& caption, int variant, int h, std::function<void()> action) {
+    const int id = keep(KivImpl_UI_Button(hwnd_, parent_, caption.c_str(), variant, 0, 0, 0, h));
+    if (mui::Element* e = element(id)) e->on_click = [action = std::move(action)](int) { action(); };
+    return id;
+  }
+  int input(const std::wstring& placeholder, const std::wstring& value, std::function<void(const std::wstring&)> changed) {
+    const int id = keep(KivImpl_UI_Input(hwnd_, parent_, placeholder.c_str(), value.c_str(), 0, 0, 0, 32));
+    if (id != 0) KivImpl_UI_EditSetSelectAllOnFocus(hwnd_, id, 1);
+    if (mui::Element* e = element(id))
+      e->on_change = [changed = std::move(changed)](int, const std::wstring& t) { changed(t); };
+    return id;
+  }
+  int textArea(const std::wstring& value, std::function<void(const std::wstring&)> changed) {
+    const int id = keep(KivImpl_UI_TextArea(hwnd_, parent_, L"", value.c_str(), 0, 0, 0, 72));
+    if (mui::Element* e = element(id))
+      e->on_change = [changed = std::move(changed)](int, const std::wstring& t) { changed(t); };
+    return id;
+  }
+  int number(double value, double min, double max, double step, std::function<void(double)> changed) {
+    const int id = keep(KivImpl_UI_NumberInput(hwnd_, parent_, value, min, max, step, 0, 0, 0, 32));
+    if (mui::Element* e = element(id)) e->on_number_change = [changed = std::move(changed)](int, double v) { changed(v); };
+    return id;
+  }
+  int choice(const std::wstring& items, int selected, std::function<void(int)> changed) {
+    const int id = keep(KivImpl_UI_Combo(hwnd_, parent_, items.c_str(), selected, 0, 0, 0, 32));
+    if (mui::Element* e = element(id)) e->on_value = [changed = std::move(changed)](int, int v) { changed(v); };
+    return id;
+  }
+  int toggle(const std::wstring& caption, bool checked, std::function<void(bool)> changed) {
+    const int id = keep(KivImpl_UI_Switch(hwnd_, parent_, caption.c_str(), checked ? 1 : 0, 0, 0, 0, 30));
+    if (mui::Element* e = element(id)) e->on_value = [changed = std::move(changed)](int, int v) { changed(v != 0); };
+    return id;
+  }
+  int colour(uint32_t value, std::function<void(uint32_t)> changed) {
+    const int id = keep(KivImpl_UI_ColorPicker(hwnd_, parent_, value, 0, 0, 0, 32));
+    if (mui::Element* e = element(id))
+      e->on_value = [changed = std::move(changed)](int, int v) { changed(static_cast<uint32_t>(v)); };
+    return id;
+  }
+
+ private:
+  ShellState& shell_;
+  HWND hwnd_;
+  int parent_;
+};
+
+bool isWhole(double value) { return std::isfinite(value) && value == std::floor(value); }
+
+std::wstring joinTranslated(const std::vector<std::string>& options) {
+  std::wstring items;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (i > 0) items += L"|";
+    items += fromUtf8(tr(options[i]));
+  }
+  return items;
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::wstring eventLabel(const std::string& key) {
+  static const struct {
+    const char* key;
+    const char* id;
+    const wchar_t* text;
+  } kLabels[] = {
+      {"click", "event.click", L"点击"},
+      {"change", "event.change", L"内容变化"},
+      {"value", "event.value", L"取值变化"},
+      {"number", "event.number", L"数值变化"},
+      {"key", "event.key", L"按键"},
+      {"media", "event.media", L"媒体事件"},
+      {"dataviewdbl", "event.dataview_row_double_click", L"行双击"},
+      {"treeselect", "event.tree_select", L"节点选择"},
+      {"treedbl", "event.tree_double_click", L"节点双击"},
+      {"cellclick", "event.dataview_cell_click", L"单元格点击"},
+      {"dataviewreorder", "event.dataview_reorder", L"行拖拽重排"},
+      {"dataviewcheck", "event.dataview_check", L"行复选"},
+      {"treereorder", "event.tree_reorder", L"节点拖拽重排"},
+      {"close", "event.window_close", L"窗口关闭"},
+      {"resize", "event.window_resize", L"窗口缩放"},
+      {"beforeclose", "event.window_before_close", L"关闭前(可拦截)"},
+  };
+  for (const auto& label : kLabels)
+    if (key == label.key) return trKey(label.id, label.text);
+  return fromUtf8(key);
+}
+
+std::wstring chooseFile(ShellState& shell, int32_t kind) {
+  ShellDialogs& dialogs = shell.dialogs != nullptr ? *shell.dialogs : systemDialogs();
+  switch (kind) {
+    case 1:
+      return chooseImageFile(dialogs, shell.hwnd);
+    case 2:
+      return chooseSvgFile(dialogs, shell.hwnd);
+    case 3:
+      return chooseMediaFile(dialogs, shell.hwnd);
+    default:
+      return {};
+  }
+}
+
+void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode& node, const PropSpec& spec) {
+  const std::wstring label =
+      fromUtf8(trKeyUtf8("property." + lowerAscii(node.type) + "." + spec.key, spec.label));
+  const PropValue* value = node.props.find(spec.key);
+  const auto is = [value](int32_t tag) { return value != nullptr && value->tag == tag; };
+  const std::string key = spec.key;
+  ShellState* s = &shell;
+  if (spec.kind == PropKind::Bool) {
+    b.toggle(label, is(PropValue::kBool) && value->boolValue,
+             [s, key](bool on) { applyPropertyEdit(*s, key, PropValue(on), false); });
+    return;
+  }
+  b.text(label, 20);
+  switch (spec.kind) {
+    case PropKind::Int: {
+      const double min = spec.minValue == std::numeric_limits<double>::lowest() ? -100000 : spec.minValue;
+      const double max = spec.maxValue == std::numeric_limits<double>::max() ? 100000 : spec.maxValue;
+      b.number(is(PropValue::kInt) ? static_cast<double>(value->intValue) : 0, min, max, 1, [s, key](double v) {
+        if (isWhole(v)) applyPropertyEdit(*s, key, PropValue(static_cast<int64_t>(v)), false);
+      });
+      return;
+    }
+    case PropKind::Float: {
+      const double min = spec.minValue == std::numeric_limits<double>::lowest() ? -1000000000 : spec.minValue;
+      const double max = spec.maxValue == std::numeric_limits<double>::max() ? 1000000000 : spec.maxValue;
+      b.number(is(PropValue::kDouble) ? value->doubleValue : 0, min, max, 0.1,
+               [s, key](double v) { applyPropertyEdit(*s, key, PropValue(v), false); });
+      return;
+    }
+    case PropKind::Enum:
+      b.choice(joinTranslated(spec.options), is(PropValue::kInt) ? static_cast<int>(value->intValue) : 0,
+               [s, key](int index) { applyPropertyEdit(*s, key, PropValue(int64_t{index}), false); });
+      return;
+    case PropKind::Color:
+      b.colour(is(PropValue::kColor) ? value->colorValue : 0,
+               [s, key](uint32_t argb) { applyPropertyEdit(*s, key, PropValue(argb), false); });
+      return;
+    case PropKind::Multiline:
+      if (key == "nodes" || key == "rows") {
+        const uint64_t uid = node.uid;
+        const bool nodes = key == "nodes";
+        b.button(trW(nodes ? L"可视化编辑节点…" : L"可视化编辑数据视图…"), 0, 32, [s, uid, nodes] {
+          if (nodes) {
+            editTreeNodes(*s, uid);
+          } else {
+            editDataViewRows(*s, uid);
+          }
+        });
+        return;
+      }
+      b.textArea(is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
+                 [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); });
+      return;
+    default:
+      break;
+  }
+  b.input(label, is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
+          [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); });
+  if (spec.fileKind != 0) {
+    const int32_t kind = spec.fileKind;
+    b.button(trW(L"浏览…"), 0, 30, [s, key, kind] {
+      const std::wstring path = chooseFile(*s, kind);
+      if (!path.empty()) applyPropertyEdit(*s, key, PropValue(toUtf8(path)), false);
+    });
+  }
+}
+
+void addLayoutNumberRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+  ShellState* s = &shell;
+  b.text(trW(label), 20);
+  b.number(value, 0, 999, 1, [s, field](double v) {
+    if (isWhole(v)) applyLayoutEdit(*s, field, static_cast<int32_t>(v), true);
+  });
+}
+
+void addAlignChoiceRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+  ShellState* s = &shell;
+  b.text(trW(label), 20);
+  b.choice(trW(L"起|中|末|拉伸"), value, [s, field](int index) { applyLayoutEdit(*s, field, index, false); });
+}
+
+void addLayoutSwitchRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+  ShellState* s = &shell;
+  b.toggle(trW(label), value != 0, [s, field](bool on) { applyLayoutEdit(*s, field, on ? 1 : 0, true); });
+}
+
+void addLayoutColorRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+  ShellState* s = &shell;
+  b.text(trW(label), 20);
+  // An unset colour (0) shows grey; the stored value stays 0 until a pick.
+  b.colour(value == 0 ? kUnsetColourShown : static_cast<uint32_t>(value),
+           [s, field](uint32_t argb) { applyLayoutEdit(*s, field, static_cast<int32_t>(argb), true); });
+}
+
+void addFontRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+  ShellState* s = &shell;
+  b.text(trW(label), 20);
+  b.choice(trW(L"默认|微软雅黑|宋体|黑体|楷体|Arial|Times New Roman|Consolas"), value,
+           [s, field](int index) { applyLayoutEdit(*s, field, index, false); });
+}
+
+void buildLayoutSection(ShellState& shell, SectionBuilder& b, const DesignNode& node, const WidgetDef& def) {
+  const bool hasParent = node.parent != nullptr;
+  if (!def.isContainer && !hasParent) return;
+  const auto cap = [&def](Capability flag) { return def.textProp.caps[flag]; };
+  const auto field = [&node](LayoutField f) {
+    const int32_t* ref = layoutFieldRef(node, f);
+    return ref ? *ref : 0;
+  };
+  using F = LayoutField;
+  b.heading(trW(L"布局"));
+  if (cap(kCapGap)) addLayoutNumberRow(shell, b, L"间距 gap", F::Gap, field(F::Gap));
+  if (cap(kCapPadding)) {
+    addLayoutNumberRow(shell, b, L"内边距 · 左", F::PadLeft, field(F::PadLeft));
+    addLayoutNumberRow(shell, b, L"内边距 · 上", F::PadTop, field(F::PadTop));
+    addLayoutNumberRow(shell, b, L"内边距 · 右", F::PadRight, field(F::PadRight));
+    addLayoutNumberRow(shell, b, L"内边距 · 下", F::PadBottom, field(F::PadBottom));
+  }
+  if (cap(kCapAlign)) {
+    addAlignChoiceRow(shell, b, L"交叉轴对齐 align", F::Align, field(F::Align));
+    addAlignChoiceRow(shell, b, L"主轴对齐 justify", F::Justify, field(F::Justify));
+  }
+  if (hasParent && node.parent->dir != 0 && cap(kCapGrow))
+    addLayoutNumberRow(shell, b, L"拉伸 flexGrow", F::Grow, field(F::Grow));
+  if (hasParent) {
+    if (cap(kCapMargin)) {
+      addLayoutNumberRow(shell, b, L"外边距 · 左", F::MarLeft, field(F::MarLeft));
+      addLayoutNumberRow(shell, b, L"外边距 · 上", F::MarTop, field(F::MarTop));
+      addLayoutNumberRow(shell, b, L"外边距 · 右", F::MarRight, field(F::MarRight));
+      addLayoutNumberRow(shell, b, L"外边距 · 下", F::MarBottom, field(F::MarBottom));
+    }
+    if (cap(kCapAspect)) {
+      addLayoutNumberRow(shell, b, L"宽高比 · 宽(0=不锁)", F::AspectW, field(F::AspectW));
+      addLayoutNumberRow(shell, b, L"宽高比 · 高", F::AspectH, field(F::AspectH));
+    }
+    if (cap(kCapDragHandle)) addLayoutSwitchRow(shell, b, L"作为窗口拖动区", F::DragHandle, field(F::DragHandle));
+    if (cap(kCapFontSize)) addLayoutNumberRow(shell, b, L"字号(0=默认)", F::FontSize, field(F::FontSize));
+    if (cap(kCapFontFamily)) addFontRow(shell, b, L"字体", F::FontFamily, field(F::FontFamily));
+    if (cap(kCapForeground)) addLayoutColorRow(shell, b, L"前景颜色", F::FgColor, field(F::FgColor));
+    if (cap(kCapBackground)) addLayoutColorRow(shell, b, L"背景颜色", F::BgColor, field(F::BgColor));
+    if (cap(kCapDisabled)) addLayoutSwitchRow(shell, b, L"禁用", F::Disabled, field(F::Disabled));
+  }
+  if (cap(kCapWrap)) addLayoutSwitchRow(shell, b, L"文字换行", F::WrapText, field(F::WrapText));
+  if (cap(kCapElevated)) addLayoutSwitchRow(shell, b, L"卡片阴影", F::Elevated, field(F::Elevated));
+  if (hasParent && node.parent->dir == 0) {
+    ShellState* s = &shell;
+    b.button(trW(L"水平居中"), kGhost, 30, [s] { centerHorizontally(*s); });
+    b.button(trW(L"垂直居中"), kGhost, 30, [s] { centerVertically(*s); });
+  }
+}
+
+void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignNode& node) {
+  ShellState* s = &shell;
+  const int64_t kind = node.props.getInt("clickAction", 0);
+  b.text(trW(L"点击动作"), 20);
+  b.choice(trW(L"无|打开窗口|弹消息框|弹通知"), static_cast<int>(kind),
+           [s](int index) { validateClickAction(*s, index); });
+  if (kind == 1) {
+    if (shell.document.surfaces.size() < 2) {
+      b.text(trW(L"（请先新建一个子窗口）"), 20);
+      return;
+    }
+    const std::vector<ChildWindowChoice> choices = listChildWindows(shell.document);
+    std::wstring items = trW(L"无");
+    int selected = 0;
+    const std::string current = node.props.getString("opensWindow", "");
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      items += L"|" + fromUtf8(choices[i].title);
+      if (choices[i].id == current) selected = static_cast<int>(i) + 1;
+    }
+    b.text(trW(L"打开哪个窗口"), 18);
+    b.choice(items, selected, [s, choices](int index) {
+      if (index <= 0) {
+        applyClickAction(*s, 0, "");
+      } else if (static_cast<std::size_t>(index) <= choices.size()) {
+        applyClickAction(*s, 1, choices[static_cast<std::size_t>(index) - 1].id);
+      }
+      PostMessageW(s->hwnd, WM_DESIGNER_DEFERRED_ACTION, 0, 0);
+    });
+    return;
+  }
+  struct Field {
+    const char* key;
+    const wchar_t* label;
+    const char* fallback;
+  };
+  std::vector<Field> fields;
+  if (kind == 2) fields = {{"msgTitle", L"标题", ""}, {"msgBody", L"正文", ""}, {"msgButtons", L"按钮(竖线分隔)", "确定"}};
+  if (kind == 3) fields = {{"notifyTitle", L"标题", ""}, {"notifyBody", L"正文", ""}};
+  for (const Field& f : fields) {
+    const PropValue* value = node.props.find(f.key);
+    const std::wstring shown =
+        value ? (value->tag == PropValue::kString ? fromUtf8(value->stringValue) : L"") : fromUtf8(f.fallback);
+    const std::string key = f.key;
+    b.input(trW(f.label), shown, [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), false); });
+  }
+}
+
+}  // namespace
+
+void buildInspector(ShellState& shell, const DesignNode* node) {
+  const HWND hwnd = shell.hwnd;
+  KivImpl_UI_BeginUpdate(hwnd);
+  std::vector<int>& controls = shell.inspectorSections.sectionControls;
+  for (int id : controls)
+    if (id != 0) KivImpl_UI_Destroy(hwnd, id);
+  controls.clear();
+  const WidgetDef* def = node != nullptr && shell.catalog != nullptr ? shell.catalog->find(node->type) : nullptr;
+  if (def == nullptr || (def->props.empty() && def->events.empty())) {
+    KivImpl_UI_EndUpdate(hwnd);
+    return;
+  }
+  SectionBuilder b(shell);
+
+  const std::string& key0 = def->textProp.primaryTextKey;
+  const DesignSurface* active = shell.document.activeSurface();
+  const bool editingMainWindow = active != nullptr && active->isMain;
+  std::vector<PropSpec> specs;
+  for (const PropSpec& spec : def->props) {
+    if (spec.key == "x" || spec.key == "y" || spec.key == "w" || spec.key == "h") continue;
+    if (!key0.empty() && spec.key == key0) continue;
+    if (spec.key == "variant" && node->type == "Button") continue;
+    if (spec.key == "modal" && node->type == "Window" && editingMainWindow) continue;
+    // Click-action keys have rows of their own below.
+    if (spec.dedicatedEditor) continue;
+    specs.push_back(spec);
+  }
+  for (const PropSection& section : groupPropSpecsBySection(specs)) {
+    const bool collapsed = shell.inspectorSections.collapsedSections.count(section.name) != 0;
+    const std::wstring name = fromUtf8(tr(section.name));
+    const int header = b.keep(KivImpl_UI_Button(hwnd, shell.inspector.content,
+                                                 ((collapsed ? L"▸ " : L"▾ ") + name).c_str(), kGhost, 0, 0, 0, 26));
+    const std::size_t first = controls.size();
+    for (const PropSpec& spec : section.propSpecs) buildPropertyEditor(shell, b, *node, spec);
+    const std::vector<int> rows(controls.begin() + static_cast<std::ptrdiff_t>(first), controls.end());
+    if (collapsed)
+      for (int id : rows) setElementVisible(shell.inspector, id, false);
+    if (mui::Element* e = b.element(header)) {
+      ShellState* s = &shell;
+      const std::string sectionName = section.name;
+      e->on_click = [s, sectionName, header, rows](int) { collapsibleSection(*s, sectionName, header, rows); };
+    }
+  }
+  buildLayoutSection(shell, b, *node, *def);
+  if (def->textProp.caps[kCapClickAction]) buildClickActionSection(shell, b, *node);
+  if (!def->events.empty()) {
+    b.heading(trW(L"事件"));
+    ShellState* s = &shell;
+    for (const std::string& event : def->events) {
+      b.text(trKey("inspector.event_label", L"事件") + L" · " + eventLabel(event) + L" →", 20);
+      const auto bound = node->events.find(event);
+      b.input(trW(L"处理函数名，如 OnClick"), bound != node->events.end() ? fromUtf8(bound->second) : L"",
+              [s, event](const std::wstring& t) { validateHandlerName(*s, event, t); });
+    }
+  }
+  KivImpl_UI_EndUpdate(hwnd);
+}
+
+void collapsibleSection(ShellState& shell, const std::string& name, int header, const std::vector<int>& rows) {
+  std::set<std::string>& collapsed = shell.inspectorSections.collapsedSections;
+  const bool nowCollapsed = collapsed.erase(name) == 0;
+  if (nowCollapsed) collapsed.insert(name);
+  for (int id : rows) setElementVisible(shell.inspector, id, !nowCollapsed);
+  const std::wstring caption = (nowCollapsed ? L"▸ " : L"▾ ") + fromUtf8(tr(name));
+  KivImpl_UI_SetText(shell.hwnd, header, caption.c_str());
+  if (shell.window != nullptr) {
+    shell.window->relayout();
+    shell.window->invalidate();
+  }
+}
+
+}  // namespace kiv::designer

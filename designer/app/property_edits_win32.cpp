@@ -1,0 +1,239 @@
+// The edits of the property inspector: the head's six bound fields, the
+// catalog properties of the sections (one target or a batch over the
+// selection), layout fields, click actions, event handler names and the two
+// centring buttons. Each change is one command on the stack, followed by a
+// rebuild of the live preview at once or, for typed text, 60 ms after the
+// last keystroke.
+#include <climits>
+#include <string>
+
+#include "designer/app/inspector_editing.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/canvas/library_calls.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/commands/node_commands.h"
+#include "designer/document/commands/property_commands.h"
+#include "designer/document/validation/value_checks.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+void bindInput(ShellState& shell, int id, void (*handler)(ShellState&, const std::wstring&)) {
+  if (shell.window == nullptr || id == 0) return;
+  mui::Element* input = shell.window->element_by_id(id);
+  if (input == nullptr) return;
+  input->on_change = [&shell, handler](int, const std::wstring& text) { handler(shell, text); };
+}
+
+const WidgetDef* definitionOf(const ShellState& shell, const DesignNode& node) {
+  return shell.catalog != nullptr ? shell.catalog->find(node.type) : nullptr;
+}
+
+bool hasCapability(const ShellState& shell, const DesignNode& node, Capability flag) {
+  const WidgetDef* def = definitionOf(shell, node);
+  return def != nullptr && def->textProp.caps[flag];
+}
+
+bool laidOutByParent(const DesignNode& node) { return node.parent != nullptr && node.parent->dir != 0; }
+
+void postDeferredRefresh(ShellState& shell) {
+  if (shell.hwnd != nullptr) PostMessageW(shell.hwnd, WM_DESIGNER_DEFERRED_ACTION, 0, 0);
+}
+
+// Pixels of an element at the canvas's zoom, back in design units.
+int unscaled(int pixels, double scale) { return static_cast<int>(pixels / scale); }
+
+void centerSelection(ShellState& shell, bool horizontal) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr || node->parent == nullptr || shell.canvas == nullptr) return;
+  mui::Element* element = shell.canvas->selectedPreview.get();
+  mui::Element* parentElement = element ? element->parent : nullptr;
+  if (parentElement == nullptr) return;
+  double scale = 1.0;
+  if (shell.canvas->requested.w >= 1) {
+    const double quotient = static_cast<double>(shell.canvas->bounds.w) / shell.canvas->requested.w;
+    if (quotient > 0) scale = quotient;
+  }
+  const DesignNode& parent = *node->parent;
+  if (horizontal) {
+    int x = (unscaled(parentElement->bounds.w, scale) - unscaled(element->bounds.w, scale)) / 2 - parent.pad[0];
+    pushEdit(shell, std::make_unique<MoveCmd>(node->uid, x < 0 ? 0 : x, node->y), false);
+  } else {
+    int y = (unscaled(parentElement->bounds.h, scale) - unscaled(element->bounds.h, scale)) / 2 - parent.pad[1];
+    pushEdit(shell, std::make_unique<MoveCmd>(node->uid, node->x, y < 0 ? 0 : y), false);
+  }
+  rebuildCanvas(shell.rebuild);
+}
+
+}  // namespace
+
+int32_t parseFieldNumber(const std::wstring& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == L' ' || text[i] == L'\t' || text[i] == L'\r' || text[i] == L'\n')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    value = value * 10 + (text[i] - L'0');
+    if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;  // saturates below
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+void bindInspector(ShellState& shell) {
+  const InspectorControls& c = shell.inspector;
+  bindInput(shell, c.nameField, onNameFieldChanged);
+  bindInput(shell, c.textField, onTextFieldChanged);
+  bindInput(shell, c.wField, onWidthFieldChanged);
+  bindInput(shell, c.hField, onHeightFieldChanged);
+  bindInput(shell, c.xField, onXFieldChanged);
+  bindInput(shell, c.yField, onYFieldChanged);
+  shell.inspector.buildSections = [&shell](const DesignNode* node) { buildInspector(shell, node); };
+}
+
+bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {
+  if (command && shell.commands.push(shell.document, std::move(command), mergeable)) return true;
+  setStatus(shell, L"修改未生效");
+  return false;
+}
+
+// ---- the head's fields -------------------------------------------------------------
+
+void onNameFieldChanged(ShellState& shell, const std::wstring& text) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr) return;
+  pushEdit(shell, std::make_unique<RenameCmd>(node->uid, toUtf8(text)), true);
+  rebuildCanvas(shell.rebuild);
+}
+
+void onTextFieldChanged(ShellState& shell, const std::wstring& text) {
+  DesignNode* node = selectedNode(shell);
+  const WidgetDef* def = node ? definitionOf(shell, *node) : nullptr;
+  if (def == nullptr || def->textProp.primaryTextKey.empty()) return;
+  pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, def->textProp.primaryTextKey, PropValue(toUtf8(text))), true);
+  rebuildCanvas(shell.rebuild);
+}
+
+void onXFieldChanged(ShellState& shell, const std::wstring& text) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr || node->type == "Window" || !hasCapability(shell, *node, kCapX) || laidOutByParent(*node)) return;
+  pushEdit(shell, std::make_unique<MoveCmd>(node->uid, parseFieldNumber(text), node->y), true);
+  rebuildCanvas(shell.rebuild);
+}
+
+void onYFieldChanged(ShellState& shell, const std::wstring& text) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr || node->type == "Window" || !hasCapability(shell, *node, kCapY) || laidOutByParent(*node)) return;
+  pushEdit(shell, std::make_unique<MoveCmd>(node->uid, node->x, parseFieldNumber(text)), true);
+  rebuildCanvas(shell.rebuild);
+}
+
+void onWidthFieldChanged(ShellState& shell, const std::wstring& text) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr || !hasCapability(shell, *node, kCapW)) return;
+  const int32_t width = parseFieldNumber(text);
+  if (node->type == "Window") {
+    pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, "w", PropValue(int64_t{width})), true);
+  } else {
+    pushEdit(shell, std::make_unique<ResizeCmd>(node->uid, node->x, node->y, width, node->h), true);
+  }
+  rebuildCanvas(shell.rebuild);
+}
+
+void onHeightFieldChanged(ShellState& shell, const std::wstring& text) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr || !hasCapability(shell, *node, kCapH)) return;
+  const int32_t height = parseFieldNumber(text);
+  if (node->type == "Window") {
+    pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, "h", PropValue(int64_t{height})), true);
+  } else {
+    pushEdit(shell, std::make_unique<ResizeCmd>(node->uid, node->x, node->y, node->w, height), true);
+  }
+  rebuildCanvas(shell.rebuild);
+}
+
+// ---- property edits ----------------------------------------------------------------
+
+std::set<uint64_t> editTargets(const ShellState& shell) {
+  std::set<uint64_t> targets;
+  if (shell.canvas == nullptr) return targets;
+  targets = shell.canvas->extraSelection;
+  if (shell.canvas->primary != 0) targets.insert(shell.canvas->primary);
+  return targets;
+}
+
+void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValue& value, bool debounce) {
+  const std::set<uint64_t> targets = editTargets(shell);
+  if (targets.empty() || shell.catalog == nullptr) {
+    rebuildCanvas(shell.rebuild);
+    return;
+  }
+  PropertyEdit edit = buildPropertyEdit(shell.document, *shell.catalog, targets, key, value);
+  if (edit.command && pushEdit(shell, std::move(edit.command), true) && edit.batch) {
+    setStatus(shell, trW(L"已批量修改") + L" " + std::to_wstring(edit.changed) + L" " + trW(L"个控件（可撤销）"));
+  }
+  if (debounce && shell.hwnd != nullptr) {
+    SetTimer(shell.hwnd, kRebuildTimerId, kRebuildDelayMs, nullptr);
+  } else {
+    rebuildCanvas(shell.rebuild);
+  }
+  if (key == "title" && shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+}
+
+void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr) return;
+  pushEdit(shell, std::make_unique<SetLayoutCmd>(node->uid, field, value), mergeable);
+  rebuildCanvas(shell.rebuild);
+}
+
+void validateClickAction(ShellState& shell, int64_t kind) {
+  std::string target;
+  if (kind == 1) {
+    const std::vector<ChildWindowChoice> choices = listChildWindows(shell.document);
+    if (choices.empty()) {
+      setStatus(shell, L"“打开窗口”动作需要先新建一个子窗口");
+      postDeferredRefresh(shell);
+      return;
+    }
+    target = choices.front().id;
+    if (const DesignNode* node = selectedNode(shell)) {
+      const std::string current = node->props.getString("opensWindow", "");
+      for (const ChildWindowChoice& choice : choices)
+        if (choice.id == current) target = current;
+    }
+  }
+  applyClickAction(shell, kind, target);
+  postDeferredRefresh(shell);
+}
+
+bool applyClickAction(ShellState& shell, int64_t kind, const std::string& targetWindow) {
+  if (shell.catalog == nullptr) return false;
+  std::unique_ptr<Command> command =
+      buildClickActionEdit(shell.document, *shell.catalog, editTargets(shell), kind, targetWindow);
+  if (!command || !pushEdit(shell, std::move(command), false)) return false;
+  rebuildCanvas(shell.rebuild);
+  return true;
+}
+
+void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text) {
+  const std::string name = toUtf8(text);
+  if (!isValidIdentifier(name, true) || (!name.empty() && isReservedWord(name))) {
+    setStatus(shell, L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+    return;
+  }
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr) return;
+  // Handler names do not show in the preview: no rebuild.
+  pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, name), true);
+}
+
+void centerHorizontally(ShellState& shell) { centerSelection(shell, true); }
+void centerVertically(ShellState& shell) { centerSelection(shell, false); }
+
+}  // namespace kiv::designer

@@ -1,0 +1,316 @@
+// The inspector and the list editors in the running designer: typed fields,
+// batch edits, type conversion with undo, collapsible sections, and the tree
+// and DataView editors driven through their own buttons and inputs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "designer/app/designer_startup.h"
+#include "designer/app/inspector_editing.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/shell_dialogs.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/codegen/code_generator.h"
+#include "designer/document/commands/document_commands.h"
+#include "designer/document/commands/node_commands.h"
+#include "designer/document/document_json.h"
+#include "designer/document/validation/document_validation.h"
+#include "src/api/frame.h"
+#include "src/core/loop/startup.h"
+#include "src/core/wiring/runtime_wiring.h"
+#include "src/core/window/window.h"
+#include "tests/unit/catalog/golden.h"
+
+namespace kiv::designer {
+namespace {
+
+class SavingDialogs : public ShellDialogs {
+ public:
+  std::wstring designPath;
+  int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
+  std::wstring designFileDialog(HWND, bool) override { return designPath; }
+  std::wstring openScriptDialog(HWND) override { return {}; }
+  std::wstring saveScriptDialog(HWND) override { return {}; }
+  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
+};
+
+std::string readBytes(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void pumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+class Inspector : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { mui::wire_runtime(); }
+  static void TearDownTestSuite() { EXPECT_TRUE(mui::shutdown_library()); }
+
+  void SetUp() override {
+    shell_.dialogs = &dialogs_;
+    ASSERT_TRUE(startDesigner(shell_, L""));
+  }
+  void TearDown() override {
+    for (HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window})
+      if (editor != nullptr && IsWindow(editor)) DestroyWindow(editor);
+    teardownDesigner(shell_);
+    if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
+  }
+
+  DesignNode* form() { return shell_.document.surfaces.front().tree->children[0].get(); }
+  DesignNode* child(const char* type, int nth = 0) {
+    for (const auto& node : form()->children)
+      if (node->type == type && nth-- == 0) return node.get();
+    return nullptr;
+  }
+  // Appends a node of the type to the form as one undoable step.
+  DesignNode* add(const char* type) {
+    std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(type, shell_.document);
+    const uint64_t uid = node->uid;
+    EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
+    return shell_.document.findNodeByUid(uid);
+  }
+  void select(const DesignNode* node, std::set<uint64_t> others = {}) {
+    shell_.canvas->primary = node ? node->uid : 0;
+    shell_.canvas->extraSelection = std::move(others);
+    runDeferredAction(shell_);  // refreshes the inspector for the selection
+  }
+  mui::Element* element(int id) { return shell_.window->element_by_id(id); }
+  std::wstring status() { return element(shell_.ids.status)->text; }
+  // Types into an inspector input as a user does: focus, then characters.
+  void type(int id, const std::wstring& text) {
+    ASSERT_NE(element(id), nullptr);
+    KivImpl_UI_SetFocus(shell_.hwnd, id);
+    for (wchar_t c : text) PostMessageW(shell_.hwnd, WM_CHAR, c, 1);
+    pumpMessages();
+  }
+  std::string saved(const wchar_t* name) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    dialogs_.designPath = std::wstring(folder) + name;
+    DeleteFileW(dialogs_.designPath.c_str());
+    EXPECT_TRUE(saveDocument(shell_)) << toUtf8(status());
+    return readBytes(dialogs_.designPath);
+  }
+
+  SavingDialogs dialogs_;
+  ShellState shell_;
+};
+
+TEST_F(Inspector, TypedWidthIsOneStepAndABatchEditReportsItsCount) {
+  DesignNode* button = child("Button");
+  ASSERT_NE(button, nullptr);
+  select(button);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  const int oldWidth = button->w;
+  type(shell_.inspector.wField, L"120");
+  EXPECT_EQ(button->w, 120);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1) << "1, 12, 120 merge into one step";
+  undo(shell_);
+  EXPECT_EQ(button->w, oldWidth);
+  redo(shell_);
+  EXPECT_EQ(button->w, 120);
+
+  // A refresh closes the step: the next typing is a step of its own.
+  select(button);
+  type(shell_.inspector.hField, L"40");
+  EXPECT_EQ(button->h, 40);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 2);
+
+  DesignNode* second = add("Button");
+  DesignNode* third = add("Button");
+  DesignNode* text = add("Text");
+  second->x = third->x = text->x = 40;
+  second->y = 200;
+  third->y = 240;
+  text->y = 280;
+  select(button, {second->uid, third->uid, text->uid});
+  const std::size_t beforeBatch = shell_.commands.undoEntries().size();
+  applyPropertyEdit(shell_, "variant", PropValue(int64_t{4}), false);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), beforeBatch + 1);
+  EXPECT_EQ(status(), trW(L"已批量修改") + L" 3 " + trW(L"个控件（可撤销）"));
+  for (const DesignNode* node : {button, second, third}) EXPECT_EQ(node->props.getInt("variant", 0), 4);
+  EXPECT_FALSE(text->props.contains("variant"));
+
+  // A refused push is reported, not shown as done.
+  select(button);
+  const uint64_t gone = 0xFFFFFFFFull;
+  shell_.canvas->primary = gone;
+  applyPropertyEdit(shell_, "text", PropValue("x"), false);
+  EXPECT_EQ(status(), trW(L"修改未生效"));
+  select(button);
+
+  catalog_test::expectGoldenFile("tests/data/designer/inspector_edits.kivd", saved(L"kiv_inspector_edits.kivd"));
+}
+
+TEST_F(Inspector, TypeConversionInstallsTheNewTypesPropertiesAndUndoRestoresTheOldMap) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* gained;
+    const char* dropped;
+  };
+  const Case cases[] = {
+      {"Text", "Heading", "level", nullptr},
+      {"Button", "Link", "href", "variant"},
+  };
+  for (const Case& c : cases) {
+    DesignNode* node = add(c.from);
+    ASSERT_NE(node, nullptr) << c.from;
+    if (c.dropped) node->props.set(c.dropped, PropValue(int64_t{2}));
+    const std::string before = writeDocumentJson(shell_.document, nullptr);
+    select(node);
+    ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<ChangeTypeCmd>(node->uid, c.to, 0), false));
+    EXPECT_EQ(node->type, c.to);
+    EXPECT_TRUE(node->props.contains(c.gained)) << c.to;
+    if (c.dropped) EXPECT_FALSE(node->props.contains(c.dropped)) << c.to;
+    EXPECT_TRUE(node->props.contains("text")) << "the shared text is kept";
+    // Preview, generation and save all accept the converted design.
+    EXPECT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+    std::string problem;
+    EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
+    EXPECT_FALSE(CodeGenerator::generate(shell_.document, "KIV.au3", {}).empty());
+    undo(shell_);
+    EXPECT_EQ(writeDocumentJson(shell_.document, nullptr), before) << c.from << " -> " << c.to;
+  }
+}
+
+TEST_F(Inspector, ACollapsedSectionStaysCollapsedForEveryType) {
+  select(child("Heading"));
+  const std::vector<int> controls = shell_.inspectorSections.sectionControls;
+  ASSERT_FALSE(controls.empty());
+  mui::Element* header = element(controls.front());
+  ASSERT_NE(header, nullptr);
+  const std::wstring appearance = trW(L"外观");
+  ASSERT_EQ(header->text, L"▾ " + appearance);
+  ASSERT_TRUE(header->on_click);
+  header->on_click(header->id);
+  EXPECT_EQ(header->text, L"▸ " + appearance);
+  EXPECT_FALSE(element(controls[1])->visible);
+
+  select(child("Button"));
+  mui::Element* buttonHeader = element(shell_.inspectorSections.sectionControls.front());
+  EXPECT_EQ(buttonHeader->text, L"▸ " + appearance);
+  // The old node's editors were destroyed by the rebuild.
+  EXPECT_EQ(element(controls.back()), nullptr);
+  select(nullptr);
+  EXPECT_TRUE(shell_.inspectorSections.sectionControls.empty());
+}
+
+// The list editors' rows are found by their captions, as a user sees them.
+mui::Element* rowChild(HWND window, int list, std::size_t row, const wchar_t* caption) {
+  mui::Element* container = mui::find_window(window)->element_by_id(list);
+  if (container == nullptr || row >= container->children.size()) return nullptr;
+  for (const auto& e : container->children[row]->children)
+    if (e->text == caption) return e.get();
+  return nullptr;
+}
+
+mui::Element* rowInput(HWND window, int list, std::size_t row, std::size_t column) {
+  mui::Element* container = mui::find_window(window)->element_by_id(list);
+  if (container == nullptr || row >= container->children.size()) return nullptr;
+  for (const auto& e : container->children[row]->children)
+    if (e->type_name() == L"Input" && column-- == 0) return e.get();
+  return nullptr;
+}
+
+void click(mui::Element* e) {
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->on_click);
+  e->on_click(e->id);
+}
+
+TEST_F(Inspector, TheTreeEditorSavesLevelsAsAnIndentedOutline) {
+  DesignNode* tree = add("Tree");
+  ASSERT_NE(tree, nullptr);
+  tree->props.set("nodes", PropValue("A\n  B"));
+  select(tree);
+  editTreeNodes(shell_, tree->uid);
+  const ListEditorWindow& editor = shell_.listEditors.tree;
+  ASSERT_NE(editor.window, nullptr);
+  const HWND w = editor.window;
+  ASSERT_EQ(shell_.listEditors.treeRows, (std::vector<TreeLine>{{0, "A"}, {1, "B"}}));
+  click(rowChild(w, editor.list, 0, L"→"));  // the first row stays at the top level
+  EXPECT_EQ(shell_.listEditors.treeRows[0].depth, 0);
+  click(rowChild(w, editor.list, 1, L"←"));
+  EXPECT_EQ(shell_.listEditors.treeRows[1].depth, 0);
+  click(rowChild(w, editor.list, 1, L"→"));
+
+  click(mui::find_window(w)->element_by_id(editor.add));
+  mui::Element* third = rowInput(w, editor.list, 2, 0);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->text, trW(L"新节点"));
+  third->on_change(third->id, L"K");
+  click(rowChild(w, editor.list, 2, L"→"));
+  click(rowChild(w, editor.list, 2, L"→"));
+  click(rowChild(w, editor.list, 2, L"→"));  // at most one below B
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  click(mui::find_window(w)->element_by_id(editor.save));
+  pumpMessages();
+  EXPECT_EQ(tree->props.getString("nodes", ""), "A\n  B\n    K");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1);
+  EXPECT_EQ(shell_.listEditors.tree.window, nullptr) << "the editor closes after saving";
+  undo(shell_);
+  EXPECT_EQ(tree->props.getString("nodes", ""), "A\n  B");
+}
+
+TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
+  DesignNode* grid = add("DataView");
+  DesignNode* other = add("DataView");
+  ASSERT_NE(grid, nullptr);
+  grid->props.set("columns", PropValue("Name|Age|City"));
+  grid->props.set("rows", PropValue("Ann\t30\tRome\tExtra"));
+  other->props.set("columns", PropValue("Key|Value"));
+  other->props.set("rows", PropValue(""));
+  select(grid);
+  editDataViewRows(shell_, grid->uid);
+  const ListEditorWindow& editor = shell_.listEditors.dataView;
+  ASSERT_NE(editor.window, nullptr);
+  const HWND w = editor.window;
+  mui::Window* window = mui::find_window(w);
+  EXPECT_NE(window->element_by_id(editor.help)->text.find(L"Name | Age | City"), std::wstring::npos);
+  EXPECT_EQ(rowInput(w, editor.list, 0, 3), nullptr) << "the fourth cell is dropped";
+  EXPECT_EQ(rowInput(w, editor.list, 0, 2)->placeholder, L"City");
+
+  click(window->element_by_id(editor.add));
+  mui::Element* name = rowInput(w, editor.list, 1, 0);
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->text.empty());
+  name->on_change(name->id, L"Bob");
+  rowInput(w, editor.list, 1, 2)->on_change(0, L"Oslo");
+  click(rowChild(w, editor.list, 1, L"↑"));
+  click(window->element_by_id(editor.add));
+  click(rowChild(w, editor.list, 2, L"✕"));
+  click(window->element_by_id(editor.save));
+  pumpMessages();
+  EXPECT_EQ(grid->props.getString("rows", ""), "Bob\t\tOslo\nAnn\t30\tRome");
+  EXPECT_EQ(grid->props.getString("columns", ""), "Name|Age|City");
+
+  // Opening for another DataView while open re-targets the same window.
+  editDataViewRows(shell_, grid->uid);
+  const HWND first = shell_.listEditors.dataView.window;
+  editDataViewRows(shell_, other->uid);
+  EXPECT_EQ(shell_.listEditors.dataView.window, first);
+  EXPECT_NE(mui::find_window(first)->element_by_id(editor.help)->text.find(L"Key | Value"), std::wstring::npos);
+  click(mui::find_window(first)->element_by_id(editor.add));
+  click(mui::find_window(first)->element_by_id(editor.save));
+  pumpMessages();
+  EXPECT_EQ(other->props.getString("rows", ""), "\t");
+}
+
+}  // namespace
+}  // namespace kiv::designer
