@@ -15,6 +15,7 @@
 #include "designer/app/shell_dialogs.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
+#include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/commands/document_commands.h"
@@ -177,7 +178,9 @@ TEST_F(Inspector, TypeConversionInstallsTheNewTypesPropertiesAndUndoRestoresTheO
     ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<ChangeTypeCmd>(node->uid, c.to, 0), false));
     EXPECT_EQ(node->type, c.to);
     EXPECT_TRUE(node->props.contains(c.gained)) << c.to;
-    if (c.dropped) EXPECT_FALSE(node->props.contains(c.dropped)) << c.to;
+    if (c.dropped) {
+      EXPECT_FALSE(node->props.contains(c.dropped)) << c.to;
+    }
     EXPECT_TRUE(node->props.contains("text")) << "the shared text is kept";
     // Preview, generation and save all accept the converted design.
     EXPECT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
@@ -190,23 +193,43 @@ TEST_F(Inspector, TypeConversionInstallsTheNewTypesPropertiesAndUndoRestoresTheO
 }
 
 TEST_F(Inspector, ACollapsedSectionStaysCollapsedForEveryType) {
+  const std::wstring interaction = fromUtf8(tr("交互"));
+  // The header of the section with the name, with its place in the build.
+  const auto header = [&](std::size_t* index) -> mui::Element* {
+    const std::vector<int>& controls = shell_.inspectorSections.sectionControls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      mui::Element* e = element(controls[i]);
+      if (e && e->text.size() > 2 && e->text.substr(2) == interaction) {
+        if (index) *index = i;
+        return e;
+      }
+    }
+    return nullptr;
+  };
   select(child("Heading"));
-  const std::vector<int> controls = shell_.inspectorSections.sectionControls;
-  ASSERT_FALSE(controls.empty());
-  mui::Element* header = element(controls.front());
-  ASSERT_NE(header, nullptr);
-  const std::wstring appearance = trW(L"外观");
-  ASSERT_EQ(header->text, L"▾ " + appearance);
-  ASSERT_TRUE(header->on_click);
-  header->on_click(header->id);
-  EXPECT_EQ(header->text, L"▸ " + appearance);
-  EXPECT_FALSE(element(controls[1])->visible);
+  std::size_t at = 0;
+  mui::Element* heading = header(&at);
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->text, L"▾ " + interaction);
+  const int firstRow = shell_.inspectorSections.sectionControls[at + 1];
+  EXPECT_TRUE(element(firstRow)->visible);
+  ASSERT_TRUE(heading->on_click);
+  heading->on_click(heading->id);
+  EXPECT_EQ(heading->text, L"▸ " + interaction);
+  EXPECT_FALSE(element(firstRow)->visible);
 
+  const std::vector<int> old = shell_.inspectorSections.sectionControls;
   select(child("Button"));
-  mui::Element* buttonHeader = element(shell_.inspectorSections.sectionControls.front());
-  EXPECT_EQ(buttonHeader->text, L"▸ " + appearance);
-  // The old node's editors were destroyed by the rebuild.
-  EXPECT_EQ(element(controls.back()), nullptr);
+  mui::Element* button = header(&at);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text, L"▸ " + interaction);
+  EXPECT_FALSE(element(shell_.inspectorSections.sectionControls[at + 1])->visible);
+  // The Heading's editors went with the rebuild; a Button shows no "variant" row.
+  for (int id : old) EXPECT_EQ(element(id), nullptr);
+  const std::wstring variantLabel = fromUtf8(trKeyUtf8("property.button.variant", "样式"));
+  for (int id : shell_.inspectorSections.sectionControls) EXPECT_NE(element(id)->text, variantLabel);
+  button->on_click(button->id);
+  EXPECT_TRUE(shell_.inspectorSections.collapsedSections.empty());
   select(nullptr);
   EXPECT_TRUE(shell_.inspectorSections.sectionControls.empty());
 }
