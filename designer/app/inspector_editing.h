@@ -25,9 +25,6 @@ void onXFieldChanged(ShellState& shell, const std::wstring& text);
 void onYFieldChanged(ShellState& shell, const std::wstring& text);
 void onWidthFieldChanged(ShellState& shell, const std::wstring& text);
 void onHeightFieldChanged(ShellState& shell, const std::wstring& text);
-// Leading blanks, an optional sign, decimal digits up to the first other
-// character; no digits give 0 and values beyond 32 bits saturate.
-int32_t parseFieldNumber(const std::wstring& text);
 
 // ---- property edits ----------------------------------------------------------------
 // The canvas selection: the extra selected uids and the primary one.

@@ -4,9 +4,9 @@
 // centring buttons. Each change is one command on the stack, followed by a
 // rebuild of the live preview at once or, for typed text, 60 ms after the
 // last keystroke.
-#include <climits>
 #include <string>
 
+#include "designer/app/field_numbers.h"
 #include "designer/app/inspector_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
@@ -68,22 +68,6 @@ void centerSelection(ShellState& shell, bool horizontal) {
 }
 
 }  // namespace
-
-int32_t parseFieldNumber(const std::wstring& text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == L' ' || text[i] == L'\t' || text[i] == L'\r' || text[i] == L'\n')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-    value = value * 10 + (text[i] - L'0');
-    if (value > int64_t{INT32_MAX} + 1) value = int64_t{INT32_MAX} + 1;  // saturates below
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 
 void bindInspector(ShellState& shell) {
   const InspectorControls& c = shell.inspector;
