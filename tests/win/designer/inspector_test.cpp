@@ -96,6 +96,7 @@ class Inspector : public testing::Test {
   void type(int id, const std::wstring& text) {
     ASSERT_NE(element(id), nullptr);
     KivImpl_UI_SetFocus(shell_.hwnd, id);
+    KivImpl_UI_SetText(shell_.hwnd, id, L"");  // as after select-all, without a change notification
     for (wchar_t c : text) PostMessageW(shell_.hwnd, WM_CHAR, c, 1);
     pumpMessages();
   }
