@@ -244,49 +244,57 @@ void addFontRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, Layo
            [s, field](int index) { applyLayoutEdit(*s, field, index, false); });
 }
 
+using LayoutRowBuilder = void (*)(ShellState&, SectionBuilder&, const wchar_t*, LayoutField, int32_t);
+
+// When a layout row shows: its capability alone, or also only under a parent,
+// or only under a parent that lays its children out in a flow.
+enum class RowPlace { Any, UnderParent, InFlow };
+
+struct LayoutRow {
+  RowPlace place;
+  Capability capability;
+  LayoutRowBuilder build;
+  const wchar_t* label;
+  LayoutField field;
+};
+
 void buildLayoutSection(ShellState& shell, SectionBuilder& b, const DesignNode& node, const WidgetDef& def) {
   const bool hasParent = node.parent != nullptr;
   if (!def.isContainer && !hasParent) return;
-  const auto cap = [&def](Capability flag) { return def.textProp.caps[flag]; };
-  const auto field = [&node](LayoutField f) {
-    const int32_t* ref = layoutFieldRef(node, f);
-    return ref ? *ref : 0;
-  };
   using F = LayoutField;
+  using P = RowPlace;
+  static const LayoutRow kRows[] = {
+      {P::Any, kCapGap, addLayoutNumberRow, L"间距 gap", F::Gap},
+      {P::Any, kCapPadding, addLayoutNumberRow, L"内边距 · 左", F::PadLeft},
+      {P::Any, kCapPadding, addLayoutNumberRow, L"内边距 · 上", F::PadTop},
+      {P::Any, kCapPadding, addLayoutNumberRow, L"内边距 · 右", F::PadRight},
+      {P::Any, kCapPadding, addLayoutNumberRow, L"内边距 · 下", F::PadBottom},
+      {P::Any, kCapAlign, addAlignChoiceRow, L"交叉轴对齐 align", F::Align},
+      {P::Any, kCapAlign, addAlignChoiceRow, L"主轴对齐 justify", F::Justify},
+      {P::InFlow, kCapGrow, addLayoutNumberRow, L"拉伸 flexGrow", F::Grow},
+      {P::UnderParent, kCapMargin, addLayoutNumberRow, L"外边距 · 左", F::MarLeft},
+      {P::UnderParent, kCapMargin, addLayoutNumberRow, L"外边距 · 上", F::MarTop},
+      {P::UnderParent, kCapMargin, addLayoutNumberRow, L"外边距 · 右", F::MarRight},
+      {P::UnderParent, kCapMargin, addLayoutNumberRow, L"外边距 · 下", F::MarBottom},
+      {P::UnderParent, kCapAspect, addLayoutNumberRow, L"宽高比 · 宽(0=不锁)", F::AspectW},
+      {P::UnderParent, kCapAspect, addLayoutNumberRow, L"宽高比 · 高", F::AspectH},
+      {P::UnderParent, kCapDragHandle, addLayoutSwitchRow, L"作为窗口拖动区", F::DragHandle},
+      {P::UnderParent, kCapFontSize, addLayoutNumberRow, L"字号(0=默认)", F::FontSize},
+      {P::UnderParent, kCapFontFamily, addFontRow, L"字体", F::FontFamily},
+      {P::UnderParent, kCapForeground, addLayoutColorRow, L"前景颜色", F::FgColor},
+      {P::UnderParent, kCapBackground, addLayoutColorRow, L"背景颜色", F::BgColor},
+      {P::UnderParent, kCapDisabled, addLayoutSwitchRow, L"禁用", F::Disabled},
+      {P::Any, kCapWrap, addLayoutSwitchRow, L"文字换行", F::WrapText},
+      {P::Any, kCapElevated, addLayoutSwitchRow, L"卡片阴影", F::Elevated},
+  };
+  const bool inFlow = hasParent && node.parent->dir != 0;
   b.heading(trW(L"布局"));
-  if (cap(kCapGap)) addLayoutNumberRow(shell, b, L"间距 gap", F::Gap, field(F::Gap));
-  if (cap(kCapPadding)) {
-    addLayoutNumberRow(shell, b, L"内边距 · 左", F::PadLeft, field(F::PadLeft));
-    addLayoutNumberRow(shell, b, L"内边距 · 上", F::PadTop, field(F::PadTop));
-    addLayoutNumberRow(shell, b, L"内边距 · 右", F::PadRight, field(F::PadRight));
-    addLayoutNumberRow(shell, b, L"内边距 · 下", F::PadBottom, field(F::PadBottom));
+  for (const LayoutRow& row : kRows) {
+    if (!def.textProp.caps[row.capability]) continue;
+    if ((row.place == P::UnderParent && !hasParent) || (row.place == P::InFlow && !inFlow)) continue;
+    const int32_t* value = layoutFieldRef(node, row.field);
+    row.build(shell, b, row.label, row.field, value ? *value : 0);
   }
-  if (cap(kCapAlign)) {
-    addAlignChoiceRow(shell, b, L"交叉轴对齐 align", F::Align, field(F::Align));
-    addAlignChoiceRow(shell, b, L"主轴对齐 justify", F::Justify, field(F::Justify));
-  }
-  if (hasParent && node.parent->dir != 0 && cap(kCapGrow))
-    addLayoutNumberRow(shell, b, L"拉伸 flexGrow", F::Grow, field(F::Grow));
-  if (hasParent) {
-    if (cap(kCapMargin)) {
-      addLayoutNumberRow(shell, b, L"外边距 · 左", F::MarLeft, field(F::MarLeft));
-      addLayoutNumberRow(shell, b, L"外边距 · 上", F::MarTop, field(F::MarTop));
-      addLayoutNumberRow(shell, b, L"外边距 · 右", F::MarRight, field(F::MarRight));
-      addLayoutNumberRow(shell, b, L"外边距 · 下", F::MarBottom, field(F::MarBottom));
-    }
-    if (cap(kCapAspect)) {
-      addLayoutNumberRow(shell, b, L"宽高比 · 宽(0=不锁)", F::AspectW, field(F::AspectW));
-      addLayoutNumberRow(shell, b, L"宽高比 · 高", F::AspectH, field(F::AspectH));
-    }
-    if (cap(kCapDragHandle)) addLayoutSwitchRow(shell, b, L"作为窗口拖动区", F::DragHandle, field(F::DragHandle));
-    if (cap(kCapFontSize)) addLayoutNumberRow(shell, b, L"字号(0=默认)", F::FontSize, field(F::FontSize));
-    if (cap(kCapFontFamily)) addFontRow(shell, b, L"字体", F::FontFamily, field(F::FontFamily));
-    if (cap(kCapForeground)) addLayoutColorRow(shell, b, L"前景颜色", F::FgColor, field(F::FgColor));
-    if (cap(kCapBackground)) addLayoutColorRow(shell, b, L"背景颜色", F::BgColor, field(F::BgColor));
-    if (cap(kCapDisabled)) addLayoutSwitchRow(shell, b, L"禁用", F::Disabled, field(F::Disabled));
-  }
-  if (cap(kCapWrap)) addLayoutSwitchRow(shell, b, L"文字换行", F::WrapText, field(F::WrapText));
-  if (cap(kCapElevated)) addLayoutSwitchRow(shell, b, L"卡片阴影", F::Elevated, field(F::Elevated));
   if (hasParent && node.parent->dir == 0) {
     ShellState* s = &shell;
     b.button(trW(L"水平居中"), kGhost, 30, [s] { centerHorizontally(*s); });
