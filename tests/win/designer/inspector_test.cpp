@@ -2,6 +2,8 @@
 // batch edits, type conversion with undo, collapsible sections, and the tree
 // and DataView editors driven through their own buttons and inputs.
 #include <gtest/gtest.h>
+
+#include "tests/win/render/render_support.h"
 #include <windows.h>
 
 #include <fstream>
@@ -116,9 +118,12 @@ class Inspector : public testing::Test {
 TEST_F(Inspector, TypedWidthIsOneStepAndABatchEditReportsItsCount) {
   DesignNode* button = child("Button");
   ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                   std::make_unique<ResizeCmd>(button->uid, button->x, button->y, 100, button->h), false));
   select(button);
   const std::size_t steps = shell_.commands.undoEntries().size();
   const int oldWidth = button->w;
+  ASSERT_EQ(oldWidth, 100);
   type(shell_.inspector.wField, L"120");
   EXPECT_EQ(button->w, 120);
   EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1) << "1, 12, 120 merge into one step";
@@ -231,6 +236,11 @@ TEST_F(Inspector, ACollapsedSectionStaysCollapsedForEveryType) {
   for (int id : shell_.inspectorSections.sectionControls) EXPECT_NE(element(id)->text, variantLabel);
   button->on_click(button->id);
   EXPECT_TRUE(shell_.inspectorSections.collapsedSections.empty());
+  // The expanded sections of a Button, kept for a look.
+  mui::render_frame(*shell_.window, nullptr);
+  const render_test::Image frame = render_test::capture(*shell_.window);
+  ASSERT_FALSE(frame.empty());
+  render_test::save_png(frame, L"designer_inspector_button");
   select(nullptr);
   EXPECT_TRUE(shell_.inspectorSections.sectionControls.empty());
 }
