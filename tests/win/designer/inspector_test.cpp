@@ -245,6 +245,48 @@ TEST_F(Inspector, ACollapsedSectionStaysCollapsedForEveryType) {
   EXPECT_TRUE(shell_.inspectorSections.sectionControls.empty());
 }
 
+TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
+  DesignNode* button = child("Button");
+  select(button);
+  // Open-window without a child window: refused, the kind stays.
+  validateClickAction(shell_, 1);
+  EXPECT_EQ(status(), trW(L"“打开窗口”动作需要先新建一个子窗口"));
+  EXPECT_EQ(button->props.getInt("clickAction", 0), 0);
+
+  addChildWindow(shell_);
+  const std::string child = shell_.document.surfaces.back().id;
+  switchSurface(shell_, 0);
+  select(button);
+  validateClickAction(shell_, 1);
+  EXPECT_EQ(button->props.getInt("clickAction", 0), 1);
+  EXPECT_EQ(button->props.getString("opensWindow", ""), child);
+  pumpMessages();  // the posted refresh shows the target list
+  bool targetList = false;
+  for (int id : shell_.inspectorSections.sectionControls)
+    targetList = targetList || element(id)->text == trW(L"打开哪个窗口");
+  EXPECT_TRUE(targetList);
+  validateClickAction(shell_, 0);
+  EXPECT_EQ(button->props.getInt("clickAction", 0), 0);
+
+  const struct {
+    const wchar_t* name;
+    bool accepted;
+  } names[] = {{L"OnLogin", true}, {L"iF", false}, {L"1st", false}, {L"On Login", false}, {L"", true}};
+  for (const auto& c : names) {
+    button->events["click"] = "Before";
+    const std::size_t steps = shell_.commands.undoEntries().size();
+    select(button);
+    validateHandlerName(shell_, "click", c.name);
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + (c.accepted ? 1 : 0)) << toUtf8(c.name);
+    const std::string expected = c.accepted ? toUtf8(c.name) : "Before";
+    const auto bound = button->events.find("click");
+    EXPECT_EQ(bound == button->events.end() ? std::string() : bound->second, expected) << toUtf8(c.name);
+    if (!c.accepted) {
+      EXPECT_EQ(status(), trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字"));
+    }
+  }
+}
+
 // The list editors' rows are found by their captions, as a user sees them.
 mui::Element* rowChild(HWND window, int list, std::size_t row, const wchar_t* caption) {
   mui::Element* container = mui::find_window(window)->element_by_id(list);
@@ -273,7 +315,11 @@ TEST_F(Inspector, TheTreeEditorSavesLevelsAsAnIndentedOutline) {
   ASSERT_NE(tree, nullptr);
   tree->props.set("nodes", PropValue("A\n  B"));
   select(tree);
-  editTreeNodes(shell_, tree->uid);
+  // The inspector's button opens the editor.
+  mui::Element* open = nullptr;
+  for (int id : shell_.inspectorSections.sectionControls)
+    if (element(id) && element(id)->text == trW(L"可视化编辑节点…")) open = element(id);
+  click(open);
   const ListEditorWindow& editor = shell_.listEditors.tree;
   ASSERT_NE(editor.window, nullptr);
   const HWND w = editor.window;
