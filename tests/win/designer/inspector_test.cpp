@@ -287,6 +287,30 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
   }
 }
 
+TEST_F(Inspector, CentringUsesThePanelsLaidOutSizeLessItsPadding) {
+  DesignNode* panel = add("Panel");
+  panel->x = 20;
+  panel->y = 200;
+  panel->w = 400;
+  panel->h = 120;
+  panel->pad = {10, 10, 0, 0};
+  std::unique_ptr<DesignNode> made = WidgetCatalog::instance().createNode("Button", shell_.document);
+  made->w = 100;
+  made->h = 30;
+  const uint64_t uid = made->uid;
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(panel->uid, -1, std::move(made)), false));
+  DesignNode* button = shell_.document.findNodeByUid(uid);
+  shell_.canvas->primary = uid;
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+  ASSERT_NE(shell_.canvas->selectedPreview.get(), nullptr);
+  select(button);
+  centerHorizontally(shell_);
+  EXPECT_EQ(button->x, 140);  // (400 - 100) / 2 - 10
+  centerVertically(shell_);
+  EXPECT_EQ(button->y, 35);  // (120 - 30) / 2 - 10
+  EXPECT_EQ(button->x, 140);
+}
+
 // The list editors' rows are found by their captions, as a user sees them.
 mui::Element* rowChild(HWND window, int list, std::size_t row, const wchar_t* caption) {
   mui::Element* container = mui::find_window(window)->element_by_id(list);
