@@ -311,6 +311,37 @@ TEST_F(Inspector, CentringUsesThePanelsLaidOutSizeLessItsPadding) {
   EXPECT_EQ(button->x, 140);
 }
 
+TEST_F(Inspector, SectionEditorsHandTheirValuesToTheEdit) {
+  DesignNode* input = child("Input");
+  select(input);
+  // The editor that follows the label of the property.
+  const auto editorOf = [&](const char* key, const char* label) -> mui::Element* {
+    const std::wstring caption = fromUtf8(trKeyUtf8(std::string("property.input.") + key, label));
+    const std::vector<int>& controls = shell_.inspectorSections.sectionControls;
+    for (std::size_t i = 0; i + 1 < controls.size(); ++i)
+      if (element(controls[i])->text == caption) return element(controls[i + 1]);
+    return nullptr;
+  };
+  mui::Element* maxLength = editorOf("maxLength", "最大长度(0=不限)");
+  ASSERT_NE(maxLength, nullptr);
+  ASSERT_TRUE(maxLength->on_number_change);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  maxLength->on_number_change(maxLength->id, 2.5);  // an Int takes whole numbers only
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
+  maxLength->on_number_change(maxLength->id, 3);
+  EXPECT_EQ(input->props.getInt("maxLength", 0), 3);
+
+  // Typed text is pushed on every change, merged into one step, and rebuilt
+  // once the keystrokes pause.
+  mui::Element* value = editorOf("value", "初始值");
+  ASSERT_NE(value, nullptr);
+  for (const wchar_t* text : {L"a", L"ab", L"abc"}) value->on_change(value->id, text);
+  EXPECT_EQ(input->props.getString("value", ""), "abc");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 2);
+  undo(shell_);
+  EXPECT_EQ(input->props.getString("value", "none"), "");
+}
+
 // The list editors' rows are found by their captions, as a user sees them.
 mui::Element* rowChild(HWND window, int list, std::size_t row, const wchar_t* caption) {
   mui::Element* container = mui::find_window(window)->element_by_id(list);
