@@ -67,6 +67,33 @@ void centerSelection(ShellState& shell, bool horizontal) {
   rebuildCanvas(shell.rebuild);
 }
 
+// X or Y of the primary node; the window and children of a flow stay put.
+void editPosition(ShellState& shell, const std::wstring& text, bool horizontal) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr || node->type == "Window" || !hasCapability(shell, *node, horizontal ? kCapX : kCapY) ||
+      laidOutByParent(*node))
+    return;
+  const int32_t value = parseFieldNumber(text);
+  pushEdit(shell, std::make_unique<MoveCmd>(node->uid, horizontal ? value : node->x, horizontal ? node->y : value),
+           true);
+  rebuildCanvas(shell.rebuild);
+}
+
+// Width or height of the primary node; the window keeps its size as properties.
+void editSize(ShellState& shell, const std::wstring& text, bool width) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr || !hasCapability(shell, *node, width ? kCapW : kCapH)) return;
+  const int32_t value = parseFieldNumber(text);
+  if (node->type == "Window") {
+    pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, width ? "w" : "h", PropValue(int64_t{value})), true);
+  } else {
+    pushEdit(shell,
+             std::make_unique<ResizeCmd>(node->uid, node->x, node->y, width ? value : node->w, width ? node->h : value),
+             true);
+  }
+  rebuildCanvas(shell.rebuild);
+}
+
 }  // namespace
 
 void bindInspector(ShellState& shell) {
@@ -103,43 +130,10 @@ void onTextFieldChanged(ShellState& shell, const std::wstring& text) {
   rebuildCanvas(shell.rebuild);
 }
 
-void onXFieldChanged(ShellState& shell, const std::wstring& text) {
-  DesignNode* node = selectedNode(shell);
-  if (node == nullptr || node->type == "Window" || !hasCapability(shell, *node, kCapX) || laidOutByParent(*node)) return;
-  pushEdit(shell, std::make_unique<MoveCmd>(node->uid, parseFieldNumber(text), node->y), true);
-  rebuildCanvas(shell.rebuild);
-}
-
-void onYFieldChanged(ShellState& shell, const std::wstring& text) {
-  DesignNode* node = selectedNode(shell);
-  if (node == nullptr || node->type == "Window" || !hasCapability(shell, *node, kCapY) || laidOutByParent(*node)) return;
-  pushEdit(shell, std::make_unique<MoveCmd>(node->uid, node->x, parseFieldNumber(text)), true);
-  rebuildCanvas(shell.rebuild);
-}
-
-void onWidthFieldChanged(ShellState& shell, const std::wstring& text) {
-  DesignNode* node = selectedNode(shell);
-  if (node == nullptr || !hasCapability(shell, *node, kCapW)) return;
-  const int32_t width = parseFieldNumber(text);
-  if (node->type == "Window") {
-    pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, "w", PropValue(int64_t{width})), true);
-  } else {
-    pushEdit(shell, std::make_unique<ResizeCmd>(node->uid, node->x, node->y, width, node->h), true);
-  }
-  rebuildCanvas(shell.rebuild);
-}
-
-void onHeightFieldChanged(ShellState& shell, const std::wstring& text) {
-  DesignNode* node = selectedNode(shell);
-  if (node == nullptr || !hasCapability(shell, *node, kCapH)) return;
-  const int32_t height = parseFieldNumber(text);
-  if (node->type == "Window") {
-    pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, "h", PropValue(int64_t{height})), true);
-  } else {
-    pushEdit(shell, std::make_unique<ResizeCmd>(node->uid, node->x, node->y, node->w, height), true);
-  }
-  rebuildCanvas(shell.rebuild);
-}
+void onXFieldChanged(ShellState& shell, const std::wstring& text) { editPosition(shell, text, true); }
+void onYFieldChanged(ShellState& shell, const std::wstring& text) { editPosition(shell, text, false); }
+void onWidthFieldChanged(ShellState& shell, const std::wstring& text) { editSize(shell, text, true); }
+void onHeightFieldChanged(ShellState& shell, const std::wstring& text) { editSize(shell, text, false); }
 
 // ---- property edits ----------------------------------------------------------------
 
