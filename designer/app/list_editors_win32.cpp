@@ -100,6 +100,22 @@ int rowInput(ListEditorWindow& editor, int row, const std::wstring& placeholder,
   return id;
 }
 
+// A row button's action: the operation on the working copy while the row
+// still exists, then a new list.
+std::function<void()> rowAction(ShellState* shell, Kind kind, std::size_t index, ListRowOp operation) {
+  return [shell, kind, index, operation] {
+    const bool changed = kind == Kind::Tree ? applyTreeRowOp(shell->listEditors.treeRows, index, operation)
+                                            : applyDataViewRowOp(shell->listEditors.dataViewRows, index, operation);
+    if (changed) rebuildRows(*shell, kind);
+  };
+}
+
+void addOrderButtons(ListEditorWindow& editor, int row, ShellState* shell, Kind kind, std::size_t index) {
+  rowButton(editor, row, L"↑", kGhostVariant, rowAction(shell, kind, index, ListRowOp::Up));
+  rowButton(editor, row, L"↓", kGhostVariant, rowAction(shell, kind, index, ListRowOp::Down));
+  rowButton(editor, row, L"✕", kDangerVariant, rowAction(shell, kind, index, ListRowOp::Remove));
+}
+
 void clearRows(ListEditorWindow& editor) {
   for (auto it = editor.listElements.rbegin(); it != editor.listElements.rend(); ++it)
     if (*it != 0) KivImpl_UI_Destroy(editor.window, *it);
@@ -181,6 +197,13 @@ void openEditor(ShellState& shell, Kind kind) {
   KivImpl_UI_WindowShow(window);
 }
 
+// One undoable property change with the whole list. A target that has
+// vanished makes the command fail; the canvas is still rebuilt.
+void writeList(ShellState& shell, uint64_t uid, const char* key, std::string text) {
+  pushEdit(shell, std::make_unique<SetPropCmd>(uid, key, PropValue(std::move(text))), false);
+  rebuildCanvas(shell.rebuild);
+}
+
 }  // namespace
 
 void editTreeNodes(ShellState& shell, uint64_t uid) {
@@ -214,21 +237,12 @@ void rebuildTreeRows(ShellState& shell) {
       editor.listElements.push_back(
           KivImpl_UI_Text(editor.window, row, L"", 0, 0, rows[i].depth * kIndentPerLevel, 1));
     }
-    const auto op = [s, i](ListRowOp operation) {
-      return [s, i, operation] {
-        if (i >= s->listEditors.treeRows.size()) return;
-        applyTreeRowOp(s->listEditors.treeRows, i, operation);
-        rebuildTreeRows(*s);
-      };
-    };
-    rowButton(editor, row, L"←", kGhostVariant, op(ListRowOp::Outdent));
-    rowButton(editor, row, L"→", kGhostVariant, op(ListRowOp::Indent));
+    rowButton(editor, row, L"←", kGhostVariant, rowAction(s, Kind::Tree, i, ListRowOp::Outdent));
+    rowButton(editor, row, L"→", kGhostVariant, rowAction(s, Kind::Tree, i, ListRowOp::Indent));
     rowInput(editor, row, trW(L"节点文字"), fromUtf8(rows[i].text), [s, i](const std::wstring& text) {
       if (i < s->listEditors.treeRows.size()) s->listEditors.treeRows[i].text = toUtf8(text);
     });
-    rowButton(editor, row, L"↑", kGhostVariant, op(ListRowOp::Up));
-    rowButton(editor, row, L"↓", kGhostVariant, op(ListRowOp::Down));
-    rowButton(editor, row, L"✕", kDangerVariant, op(ListRowOp::Remove));
+    addOrderButtons(editor, row, s, Kind::Tree, i);
   }
   KivImpl_UI_EndUpdate(editor.window);
   finishRows(editor);
@@ -250,36 +264,18 @@ void rebuildDataViewRows(ShellState& shell) {
         if (i < rows.size() && j < rows[i].size()) rows[i][j] = toUtf8(text);
       });
     }
-    const auto op = [s, i](ListRowOp operation) {
-      return [s, i, operation] {
-        if (i >= s->listEditors.dataViewRows.rows.size()) return;
-        applyDataViewRowOp(s->listEditors.dataViewRows, i, operation);
-        rebuildDataViewRows(*s);
-      };
-    };
-    rowButton(editor, row, L"↑", kGhostVariant, op(ListRowOp::Up));
-    rowButton(editor, row, L"↓", kGhostVariant, op(ListRowOp::Down));
-    rowButton(editor, row, L"✕", kDangerVariant, op(ListRowOp::Remove));
+    addOrderButtons(editor, row, s, Kind::DataView, i);
   }
   KivImpl_UI_EndUpdate(editor.window);
   finishRows(editor);
 }
 
 void saveTreeNodes(ShellState& shell) {
-  // A target that has vanished makes the command fail; the canvas is still rebuilt.
-  pushEdit(shell,
-           std::make_unique<SetPropCmd>(shell.listEditors.tree.uid, "nodes",
-                                        PropValue(treeRowsToText(shell.listEditors.treeRows))),
-           false);
-  rebuildCanvas(shell.rebuild);
+  writeList(shell, shell.listEditors.tree.uid, "nodes", treeRowsToText(shell.listEditors.treeRows));
 }
 
 void saveDataViewRows(ShellState& shell) {
-  pushEdit(shell,
-           std::make_unique<SetPropCmd>(shell.listEditors.dataView.uid, "rows",
-                                        PropValue(dataViewRowsToText(shell.listEditors.dataViewRows))),
-           false);
-  rebuildCanvas(shell.rebuild);
+  writeList(shell, shell.listEditors.dataView.uid, "rows", dataViewRowsToText(shell.listEditors.dataViewRows));
 }
 
 void addDataViewRow(ShellState& shell) {

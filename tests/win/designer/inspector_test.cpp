@@ -362,7 +362,9 @@ mui::Element* rowInput(HWND window, int list, std::size_t row, std::size_t colum
 void click(mui::Element* e) {
   ASSERT_NE(e, nullptr);
   ASSERT_TRUE(e->on_click);
-  e->on_click(e->id);
+  // A copy, as the library calls it: the action may destroy the button.
+  const auto call = e->on_click;
+  call(e->id);
 }
 
 TEST_F(Inspector, TheTreeEditorSavesLevelsAsAnIndentedOutline) {
