@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/app/gesture_handlers.h"
 #include "designer/app/language_packs.h"
 #include "designer/app/main_window.h"
 #include "designer/app/inspector_editing.h"
@@ -261,6 +262,7 @@ void bindMainWindow(ShellState& shell) {
   shell.canvas->dragState = &shell.paletteDrag;
   shell.canvas->onUndo = [&shell] { undo(shell); };
   shell.canvas->onRedo = [&shell] { redo(shell); };
+  bindCanvasGestures(shell);
 
   PreviewWindowsContext& previews = shell.previewWindows;
   previews.document = &shell.document;

@@ -50,6 +50,16 @@ class DesignCanvas : public mui::Element {
   void prepare_context_menu(int x, int y) override;
   void paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) override;
   mui::Element* hit_test(int x, int y) override;
+  mui::CursorKind cursor_at(int x, int y) override;
+  void on_mouse_down(int x, int y, mui::MouseButton button) override;
+  void on_double_click(int x, int y, mui::MouseButton button) override;
+  void on_mouse_up(int x, int y, mui::MouseButton button) override;
+  void on_mouse_move(int x, int y) override;
+  void on_key_down(int key, int modifiers) override;
+
+  // Where a palette drag with the pointer at window point (x, y) would drop:
+  // fills the state's target, its area and the drop position.
+  void paletteDropTarget(int x, int y, PaletteDragState& state);
 
   // The laid-out rectangle at the zoom factor.
   mui::Rect zoomedBounds() const;
@@ -166,6 +176,14 @@ class DesignCanvas : public mui::Element {
   int windowHandleDw = 0, windowHandleDh = 0;
 
  private:
+  // Reports the primary's node (null for none) through onSelectionChanged.
+  void notifySelectionChanged();
+  // Repaints the whole owner window: overlays reach beyond the canvas.
+  void repaintWindow();
+  bool titleBarShown() const;
+  void beginPlainSelection(mui::Element* pressed, uint64_t uid, int px, int py);
+  void moveGroupLive(int px, int py);
+  void moveSingleLive(mui::Element& element, int px, int py);
   void paintTitleBar(mui::RenderContext& ctx, const mui::Theme& theme, const DesignNode* root, float s);
 };
 

@@ -1,5 +1,8 @@
 #include "designer/canvas/palette_drag.h"
 
+#include "designer/canvas/design_canvas.h"
+#include "designer/document/geometry/gesture_geometry.h"
+
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
 
@@ -59,11 +62,27 @@ void PaletteButton::on_mouse_down(int x, int y, mui::MouseButton) {
   invalidate_self();
 }
 
+void PaletteButton::on_mouse_move(int x, int y) {
+  if (dragState == nullptr || !dragState->active) return;
+  if (!dragging) {
+    if (!beyondThreshold(x - pressX, y - pressY, kPaletteDragThreshold)) return;
+    dragging = true;
+    dragState->dragging = true;
+  }
+  dragState->pointerX = x;
+  dragState->pointerY = y;
+  if (auto* canvas = dynamic_cast<DesignCanvas*>(dragState->canvas.get())) canvas->paletteDropTarget(x, y, *dragState);
+  dragState->requestRepaint();
+}
+
 void PaletteButton::on_mouse_up(int x, int y, mui::MouseButton) {
   const bool wasDragging = dragging;
   dragging = false;
   if (dragState != nullptr && dragState->active) {
     if (wasDragging) {
+      if (auto* canvas = dynamic_cast<DesignCanvas*>(dragState->canvas.get())) {
+        canvas->paletteDropTarget(x, y, *dragState);
+      }
       if (dragState->valid && dragState->drop) {
         dragState->drop(dragState->type, dragState->targetUid, dragState->dropX, dragState->dropY);
       }

@@ -42,6 +42,7 @@ class PaletteButton : public mui::Element {
   void paint(mui::RenderContext& ctx, const mui::Theme& theme) override;
   void on_mouse_down(int x, int y, mui::MouseButton button) override;
   void on_mouse_up(int x, int y, mui::MouseButton button) override;
+  void on_mouse_move(int x, int y) override;
 
   std::string type;
   std::wstring caption;

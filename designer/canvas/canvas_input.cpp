@@ -1,0 +1,649 @@
+// The canvas's input side: selection by click, Shift+click and marquee, the
+// handle and window-handle resizes, the title-bar drag that scrolls the
+// canvas, single, group and container drags with grid and sibling snapping,
+// the keyboard commands and the palette's drop target. While a gesture runs
+// only the laid-out rectangles of preview elements change; the document
+// changes when the shell's handler receives the gesture's callback.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "designer/canvas/design_canvas.h"
+#include "designer/canvas/palette_drag.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/geometry/gesture_geometry.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+constexpr int kDefaultDesignWidth = 480;
+constexpr int kDefaultDesignHeight = 360;
+
+Rect plain(const mui::Rect& r) { return Rect{r.x, r.y, r.w, r.h}; }
+
+bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+int rootInt(const DesignNode* root, const char* key, int fallback) {
+  if (root == nullptr) return fallback;
+  const PropValue* value = root->props.find(key);
+  return value && value->tag == PropValue::kInt ? static_cast<int>(value->intValue) : fallback;
+}
+
+bool isContainer(const std::string& type) {
+  const WidgetDef* def = WidgetCatalog::instance().find(type);
+  return def != nullptr && def->isContainer;
+}
+
+bool parentIs(const DesignNode* node, const char* type) {
+  return node != nullptr && node->parent != nullptr && node->parent->type == type;
+}
+
+bool isAncestor(const DesignNode* ancestor, const DesignNode* node) {
+  for (const DesignNode* n = node ? node->parent : nullptr; n != nullptr; n = n->parent) {
+    if (n == ancestor) return true;
+  }
+  return false;
+}
+
+void shiftTree(mui::Element& element, int dx, int dy) {
+  element.bounds.x += dx;
+  element.bounds.y += dy;
+  for (const auto& child : element.children) shiftTree(*child, dx, dy);
+}
+
+// The position of an element relative to its parent element, in design units.
+int relative(int coordinate, int parentCoordinate, float k) {
+  return std::max(0, static_cast<int>((coordinate - parentCoordinate) / k));
+}
+
+// The laid-out rectangles of a parent's children other than the excluded ones.
+template <typename Excluded>
+std::vector<Rect> siblingRects(const mui::Element& parent, Excluded excluded) {
+  std::vector<Rect> rects;
+  for (const auto& child : parent.children) {
+    if (!child->visible || excluded(child.get())) continue;
+    rects.push_back(plain(child->bounds));
+  }
+  return rects;
+}
+
+}  // namespace
+
+void DesignCanvas::notifySelectionChanged() {
+  if (!onSelectionChanged) return;
+  onSelectionChanged(document != nullptr && primary != 0 ? document->findNodeByUid(primary) : nullptr);
+}
+
+void DesignCanvas::repaintWindow() {
+  if (window != nullptr) {
+    window->invalidate();
+  } else {
+    invalidate();
+  }
+}
+
+bool DesignCanvas::titleBarShown() const {
+  const DesignNode* root = activeRoot();
+  const PropValue* value = root ? root->props.find("noTitlebar") : nullptr;
+  return !(value && value->tag == PropValue::kBool && value->boolValue);
+}
+
+mui::CursorKind DesignCanvas::cursor_at(int x, int y) {
+  toDesignPoint(x, y);
+  if (activeHandle >= 0) return static_cast<mui::CursorKind>(handleCursor(activeHandle));
+  if (activeWindowHandle >= 0) return static_cast<mui::CursorKind>(windowHandleCursor(activeWindowHandle));
+  if (mui::Element* selected = selectedPreview.get()) {
+    const int handle = handleAt(plain(selected->bounds), x, y);
+    if (handle >= 0) return static_cast<mui::CursorKind>(handleCursor(handle));
+    if (selected->bounds.contains(x, y)) return mui::CursorKind::SizeAll;
+  }
+  const int windowHandle = windowHandleAt(plain(bounds), x, y);
+  if (windowHandle >= 0) return static_cast<mui::CursorKind>(windowHandleCursor(windowHandle));
+  if (titleBarDrag.active) return mui::CursorKind::SizeAll;
+  if (!titleBarShown()) return mui::CursorKind::Default;
+  return inTitleStrip(plain(bounds), scale(), x, y) ? mui::CursorKind::SizeAll : mui::CursorKind::Default;
+}
+
+void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
+  int px = x, py = y;
+  toDesignPoint(px, py);
+  containerDrag = ContainerDrag{};
+  activeHandle = -1;
+
+  if (mui::Element* selected = selectedPreview.get()) {
+    const int handle = handleAt(plain(selected->bounds), px, py);
+    if (handle >= 0) {
+      activeHandle = handle;
+      resizeStart = selected->bounds;
+      singleDrag = SingleDrag{};
+      marquee.active = false;
+      groupDrag.armed = false;
+      repaintWindow();
+      return;
+    }
+  }
+  const int windowHandle = windowHandleAt(plain(bounds), px, py);
+  if (windowHandle >= 0) {
+    activeWindowHandle = windowHandle;
+    windowHandlePressX = px;
+    windowHandlePressY = py;
+    windowHandleDw = windowHandleDh = 0;
+    singleDrag = SingleDrag{};
+    marquee = Marquee{};
+    groupDrag = GroupDrag{};
+    repaintWindow();
+    return;
+  }
+  if (titleBarShown() && inTitleStrip(plain(bounds), scale(), px, py)) {
+    titleBarDrag = TitleBarDrag{true, false, x, y, requested.x, requested.y};
+    activeHandle = activeWindowHandle = -1;
+    singleDrag = SingleDrag{};
+    marquee = Marquee{};
+    groupDrag = GroupDrag{};
+    repaintWindow();
+    return;
+  }
+
+  mui::Element* pressed = mappedAncestor(elementAt(px, py));
+  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
+  const uint64_t uid = entry != previewUids.end() ? entry->second : 0;
+  const bool shift = keyDown(VK_SHIFT);
+
+  if (shift && pressed != nullptr && primary != 0) {
+    if (uid != 0 && uid != primary && extraSelection.erase(uid) == 0) extraSelection.insert(uid);
+    singleDrag = SingleDrag{};
+    marquee = Marquee{};
+    groupDrag = GroupDrag{};
+    notifySelectionChanged();
+    repaintWindow();
+    return;
+  }
+
+  const bool selected = uid != 0 && (uid == primary || extraSelection.count(uid) != 0);
+  const std::size_t count = (primary != 0 ? 1 : 0) + extraSelection.size();
+
+  if (pressed == nullptr) {
+    marquee = Marquee{true, false, shift, px, py, px, py};
+    singleDrag = SingleDrag{};
+    groupDrag = GroupDrag{};
+    repaintWindow();
+    return;
+  }
+
+  if (selected && count > 1 && !shift) {
+    groupDrag = GroupDrag{};
+    groupDrag.armed = true;
+    groupDrag.pressX = px;
+    groupDrag.pressY = py;
+    groupDrag.pressedUid = uid;
+    std::vector<uint64_t> members{primary};
+    members.insert(members.end(), extraSelection.begin(), extraSelection.end());
+    for (uint64_t member : members) {
+      const DesignNode* node = document ? document->findNodeByUid(member) : nullptr;
+      if (!parentIs(node, "Panel")) continue;
+      if (mui::Element* element = findPreviewByUid(member)) {
+        groupDrag.entries.push_back(GroupDragEntry{ElementRef(element), member, element->bounds});
+      }
+    }
+    singleDrag = SingleDrag{};
+    marquee = Marquee{};
+    repaintWindow();
+    return;
+  }
+
+  const DesignNode* primaryNode = document && primary != 0 ? document->findNodeByUid(primary) : nullptr;
+  if (count == 1 && primaryNode != nullptr && !shift && uid != 0 && !primaryNode->children.empty() &&
+      primaryNode->parent != nullptr && primaryNode->parent->type != "Window" &&
+      (uid == primary || isAncestor(primaryNode, document->findNodeByUid(uid)))) {
+    containerDrag.armed = true;
+    containerDrag.containerUid = primary;
+    containerDrag.pressedUid = uid;
+    if (mui::Element* element = findPreviewByUid(primary)) {
+      containerDrag.grabX = px - element->bounds.x;
+      containerDrag.grabY = py - element->bounds.y;
+    }
+    singleDrag = SingleDrag{};
+    marquee = Marquee{};
+    groupDrag = GroupDrag{};
+    repaintWindow();
+    return;
+  }
+
+  beginPlainSelection(pressed, uid, px, py);
+}
+
+void DesignCanvas::beginPlainSelection(mui::Element* pressed, uint64_t uid, int px, int py) {
+  extraSelection.clear();
+  marquee = Marquee{};
+  groupDrag = GroupDrag{};
+  containerDrag = ContainerDrag{};
+  selectedPreview.reset(pressed);
+  primary = uid;
+  singleDrag = SingleDrag{};
+  const DesignNode* node = document ? document->findNodeByUid(uid) : nullptr;
+  // Direct children of the window cannot be dragged on the canvas.
+  if (selectedPreview.alive() && node != nullptr && node->parent != nullptr && node->parent->type != "Window") {
+    singleDrag.uid = uid;
+    singleDrag.grabX = px - pressed->bounds.x;
+    singleDrag.grabY = py - pressed->bounds.y;
+  }
+  notifySelectionChanged();
+  repaintWindow();
+}
+
+void DesignCanvas::on_mouse_move(int x, int y) {
+  if (titleBarDrag.active) {
+    if (beyondThreshold(x - titleBarDrag.pressX, y - titleBarDrag.pressY, kDragThreshold)) titleBarDrag.moved = true;
+    const float f = window != nullptr && window->dpi_scale > 0.0f ? window->dpi_scale : 1.0f;
+    int nx = static_cast<int>(std::lroundf((x - titleBarDrag.pressX) / f)) + titleBarDrag.startX;
+    int ny = static_cast<int>(std::lroundf((y - titleBarDrag.pressY) / f)) + titleBarDrag.startY;
+    clampScroll(nx, ny);
+    requested.x = nx;
+    requested.y = ny;
+    if (window != nullptr) window->relayout();
+    repaintWindow();
+    return;
+  }
+  int px = x, py = y;
+  toDesignPoint(px, py);
+
+  if (activeWindowHandle >= 0) {
+    windowHandleDw = activeWindowHandle == 2 ? 0 : px - windowHandlePressX;
+    windowHandleDh = activeWindowHandle == 1 ? 0 : py - windowHandlePressY;
+    repaintWindow();
+    return;
+  }
+  if (activeHandle >= 0) {
+    if (mui::Element* selected = selectedPreview.get()) {
+      const Rect r = resizeByHandle(plain(resizeStart), activeHandle, px, py);
+      selected->bounds = mui::Rect{r.x, r.y, r.w, r.h};
+      repaintWindow();
+      return;
+    }
+  }
+  if (marquee.active) {
+    marquee.currentX = px;
+    marquee.currentY = py;
+    if (beyondThreshold(px - marquee.startX, py - marquee.startY, kMarqueeThreshold)) marquee.moved = true;
+    repaintWindow();
+    return;
+  }
+  if (groupDrag.armed) {
+    moveGroupLive(px, py);
+    return;
+  }
+  if (containerDrag.armed) {
+    mui::Element* element = findPreviewByUid(containerDrag.containerUid);
+    if (element == nullptr) return;
+    const int ox = px - containerDrag.grabX - element->bounds.x;
+    const int oy = py - containerDrag.grabY - element->bounds.y;
+    if (!containerDrag.moved) {
+      if (!beyondThreshold(ox, oy, kDragThreshold)) return;
+      containerDrag.moved = true;
+    }
+    shiftTree(*element, ox, oy);
+    repaintWindow();
+    return;
+  }
+  if (singleDrag.uid != 0) {
+    if (mui::Element* selected = selectedPreview.get()) moveSingleLive(*selected, px, py);
+  }
+}
+
+void DesignCanvas::moveGroupLive(int px, int py) {
+  const int dx = px - groupDrag.pressX;
+  const int dy = py - groupDrag.pressY;
+  if (!groupDrag.moved) {
+    if (!beyondThreshold(dx, dy, kDragThreshold)) return;
+    groupDrag.moved = true;
+  }
+  verticalGuides.clear();
+  horizontalGuides.clear();
+  int offsetX = 0, offsetY = 0;
+  auto& entries = groupDrag.entries;
+  if (!keyDown(VK_MENU) && !entries.empty()) {
+    mui::Element* first = entries.front().element.get();
+    if (first == nullptr) {
+      resetInteraction();
+      repaintWindow();
+      return;
+    }
+    mui::Element* common = first->parent;
+    for (const GroupDragEntry& entry : entries) {
+      mui::Element* element = entry.element.get();
+      if (element == nullptr) {
+        resetInteraction();
+        repaintWindow();
+        return;
+      }
+      if (element->parent != common) common = nullptr;
+    }
+    if (common != nullptr) {
+      int64_t left = entries.front().start.x, top = entries.front().start.y;
+      int64_t right = left + entries.front().start.w, bottom = top + entries.front().start.h;
+      for (const GroupDragEntry& entry : entries) {
+        left = std::min<int64_t>(left, entry.start.x);
+        top = std::min<int64_t>(top, entry.start.y);
+        right = std::max<int64_t>(right, int64_t{entry.start.x} + entry.start.w);
+        bottom = std::max<int64_t>(bottom, int64_t{entry.start.y} + entry.start.h);
+      }
+      std::vector<Rect> others = siblingRects(*common, [&entries](const mui::Element* child) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [child](const GroupDragEntry& entry) { return entry.element.get() == child; });
+      });
+      others.push_back(plain(common->bounds));
+      const int boxX = static_cast<int>(left) + dx;
+      const int boxY = static_cast<int>(top) + dy;
+      const SnapGuides snap =
+          snapMoveRect(boxX, boxY, static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), others);
+      offsetX = snap.x - boxX;
+      offsetY = snap.y - boxY;
+      verticalGuides.assign(snap.verticalGuides.begin(), snap.verticalGuides.end());
+      horizontalGuides.assign(snap.horizontalGuides.begin(), snap.horizontalGuides.end());
+    }
+  }
+  for (const GroupDragEntry& entry : entries) {
+    mui::Element* element = entry.element.get();
+    if (element == nullptr) {
+      resetInteraction();
+      repaintWindow();
+      return;
+    }
+    element->bounds.x = entry.start.x + dx + offsetX;
+    element->bounds.y = entry.start.y + dy + offsetY;
+  }
+  repaintWindow();
+}
+
+void DesignCanvas::moveSingleLive(mui::Element& element, int px, int py) {
+  int nx = px - singleDrag.grabX;
+  int ny = py - singleDrag.grabY;
+  if (!singleDrag.moving) {
+    if (!beyondThreshold(nx - element.bounds.x, ny - element.bounds.y, kDragThreshold)) return;
+    singleDrag.moving = true;
+  }
+  mui::Element* parentElement = element.parent;
+  if (gridOn && gridStep > 0 && parentElement != nullptr) {
+    const float k = scale();
+    const float step = static_cast<float>(gridStep);
+    const mui::Rect& p = parentElement->bounds;
+    nx = static_cast<int>(std::roundf((nx - p.x) / k / step) * step * k + static_cast<float>(p.x));
+    ny = static_cast<int>(std::roundf((ny - p.y) / k / step) * step * k + static_cast<float>(p.y));
+  }
+  verticalGuides.clear();
+  horizontalGuides.clear();
+  spacing = Spacing{};
+  const bool alt = keyDown(VK_MENU);
+  if (!alt && parentElement != nullptr) {
+    std::vector<Rect> siblings = siblingRects(*parentElement, [&element](const mui::Element* child) { return child == &element; });
+    std::vector<Rect> withParent = siblings;
+    withParent.push_back(plain(parentElement->bounds));
+    const SnapGuides snap = snapMoveRect(nx, ny, element.bounds.w, element.bounds.h, withParent);
+    nx = snap.x;
+    ny = snap.y;
+    verticalGuides.assign(snap.verticalGuides.begin(), snap.verticalGuides.end());
+    horizontalGuides.assign(snap.horizontalGuides.begin(), snap.horizontalGuides.end());
+
+    const SpacingSnap even = snapEqualSpacing(nx, ny, element.bounds.w, element.bounds.h, siblings);
+    if (even.foundX && verticalGuides.empty()) {
+      nx = even.x;
+      spacing.horizontalShown = true;
+      spacing.leftEdge = even.leftEdge;
+      spacing.rightEdge = even.rightEdge;
+      spacing.horizontalGap = even.gapX;
+    }
+    if (even.foundY && horizontalGuides.empty()) {
+      ny = even.y;
+      spacing.verticalShown = true;
+      spacing.topEdge = even.topEdge;
+      spacing.bottomEdge = even.bottomEdge;
+      spacing.verticalGap = even.gapY;
+    }
+  }
+  element.bounds.x = nx;
+  element.bounds.y = ny;
+  repaintWindow();
+}
+
+void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
+  const float k = scale();
+  const DesignNode* root = activeRoot();
+  const uint64_t rootUid = root ? root->uid : 0;
+
+  if (titleBarDrag.active) {
+    titleBarDrag.active = false;
+    if (!titleBarDrag.moved) {
+      extraSelection.clear();
+      primary = rootUid;
+      selectedPreview.reset();
+      notifySelectionChanged();
+    }
+    repaintWindow();
+    return;
+  }
+
+  if (activeWindowHandle >= 0) {
+    const int w0 = rootInt(root, "w", kDefaultDesignWidth);
+    const int h0 = rootInt(root, "h", kDefaultDesignHeight);
+    int newW = static_cast<int>(std::lroundf(windowHandleDw / k)) + w0;
+    int newH = static_cast<int>(std::lroundf(windowHandleDh / k)) + h0;
+    activeWindowHandle = -1;
+    windowHandleDw = windowHandleDh = 0;
+    newW = std::max(kMinWindowWidth, newW);
+    newH = std::max(kMinWindowHeight, newH);
+    if ((newW != w0 || newH != h0) && onWindowResize) {
+      auto report = onWindowResize;
+      report(newW, newH);
+    } else {
+      repaintWindow();
+    }
+    return;
+  }
+
+  if (marquee.active) {
+    const Marquee ended = marquee;
+    marquee = Marquee{};
+    if (ended.moved) {
+      if (onMarquee) {
+        auto report = onMarquee;
+        report(ended.startX, ended.startY, ended.currentX, ended.currentY, ended.additive);
+      }
+    } else {
+      extraSelection.clear();
+      primary = rootUid;
+      selectedPreview.reset();
+      notifySelectionChanged();
+    }
+    repaintWindow();
+    return;
+  }
+
+  if (groupDrag.armed) {
+    GroupDrag ended = std::move(groupDrag);
+    groupDrag = GroupDrag{};
+    verticalGuides.clear();
+    horizontalGuides.clear();
+    if (ended.moved) {
+      std::vector<NodeMove> moves;
+      for (const GroupDragEntry& entry : ended.entries) {
+        mui::Element* element = entry.element.get();
+        if (element == nullptr || element->parent == nullptr) continue;
+        const mui::Rect& p = element->parent->bounds;
+        moves.push_back(NodeMove{entry.uid, relative(element->bounds.x, p.x, k), relative(element->bounds.y, p.y, k)});
+      }
+      if (!moves.empty() && onGroupMove) {
+        auto report = onGroupMove;
+        report(moves);
+      } else {
+        repaintWindow();
+      }
+    } else {
+      extraSelection.clear();
+      primary = ended.pressedUid;
+      selectedPreview.reset(findPreviewByUid(primary));
+      notifySelectionChanged();
+      repaintWindow();
+    }
+    return;
+  }
+
+  if (containerDrag.armed) {
+    const ContainerDrag ended = containerDrag;
+    containerDrag = ContainerDrag{};
+    if (!ended.moved) {
+      extraSelection.clear();
+      primary = ended.pressedUid;
+      selectedPreview.reset(findPreviewByUid(primary));
+      notifySelectionChanged();
+      repaintWindow();
+      return;
+    }
+    mui::Element* element = findPreviewByUid(ended.containerUid);
+    if (element != nullptr && element->parent != nullptr && onMove) {
+      const mui::Rect& p = element->parent->bounds;
+      auto report = onMove;
+      report(ended.containerUid, relative(element->bounds.x, p.x, k), relative(element->bounds.y, p.y, k));
+    } else {
+      repaintWindow();
+    }
+    return;
+  }
+
+  if (activeHandle >= 0) {
+    activeHandle = -1;
+    mui::Element* element = selectedPreview.get();
+    if (element != nullptr && element->parent != nullptr && document != nullptr && onResize) {
+      const mui::Rect& p = element->parent->bounds;
+      auto report = onResize;
+      report(primary, relative(element->bounds.x, p.x, k), relative(element->bounds.y, p.y, k),
+             std::max(1, static_cast<int>(element->bounds.w / k)), std::max(1, static_cast<int>(element->bounds.h / k)));
+    } else {
+      repaintWindow();
+    }
+    return;
+  }
+
+  if (singleDrag.uid != 0) {
+    const SingleDrag ended = singleDrag;
+    singleDrag = SingleDrag{};
+    verticalGuides.clear();
+    horizontalGuides.clear();
+    spacing = Spacing{};
+    mui::Element* element = selectedPreview.get();
+    if (ended.moving && element != nullptr && element->parent != nullptr && document != nullptr && onMove) {
+      auto report = onMove;
+      if (parentIs(document->findNodeByUid(ended.uid), "Panel")) {
+        const mui::Rect& p = element->parent->bounds;
+        report(ended.uid, relative(element->bounds.x, p.x, k), relative(element->bounds.y, p.y, k));
+      } else {
+        // The node's container places its children itself: only the preview
+        // has to be put back.
+        report(ended.uid, -1, -1);
+      }
+      return;
+    }
+  }
+  repaintWindow();
+}
+
+void DesignCanvas::on_double_click(int x, int y, mui::MouseButton) {
+  toDesignPoint(x, y);
+  mui::Element* pressed = mappedAncestor(elementAt(x, y));
+  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
+  const uint64_t uid = entry != previewUids.end() ? entry->second : 0;
+  if (uid == 0) return;
+  if (uid != primary) {
+    selectedPreview.reset(pressed);
+    primary = uid;
+    notifySelectionChanged();
+  }
+  if (onEditText) onEditText(uid);
+}
+
+void DesignCanvas::on_key_down(int key, int modifiers) {
+  const auto run = [](const std::function<void()>& callback) {
+    if (callback) {
+      auto copy = callback;
+      copy();
+    }
+  };
+  if ((modifiers & mui::ModifierCtrl) != 0) {
+    switch (key) {
+      case 'Z':
+        run((modifiers & mui::ModifierShift) != 0 ? onRedo : onUndo);
+        break;
+      case 'Y':
+        run(onRedo);
+        break;
+      case 'D':
+        run(onDuplicate);
+        break;
+      case 'C':
+        run(onCopy);
+        break;
+      case 'V':
+        run(onPaste);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (key == VK_DELETE || key == VK_BACK) {
+    run(onDelete);
+    return;
+  }
+  const int n = (modifiers & mui::ModifierShift) != 0 ? 10 : 1;
+  int dx = 0, dy = 0;
+  switch (key) {
+    case VK_LEFT:
+      dx = -n;
+      break;
+    case VK_UP:
+      dy = -n;
+      break;
+    case VK_RIGHT:
+      dx = n;
+      break;
+    case VK_DOWN:
+      dy = n;
+      break;
+    default:
+      return;
+  }
+  if (onNudge) {
+    auto report = onNudge;
+    report(dx, dy);
+  }
+}
+
+void DesignCanvas::paletteDropTarget(int x, int y, PaletteDragState& state) {
+  state.valid = false;
+  const DesignNode* root = activeRoot();
+  if (root == nullptr || !zoomedBounds().contains(x, y)) return;
+  int px = x, py = y;
+  toDesignPoint(px, py);
+  mui::Element* pressed = mappedAncestor(elementAt(px, py));
+  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
+  const DesignNode* node =
+      entry != previewUids.end() && document != nullptr ? document->findNodeByUid(entry->second) : nullptr;
+
+  const DesignNode* target = nullptr;
+  if (node != nullptr) target = isContainer(node->type) ? node : node->parent;
+  if (target == nullptr) {
+    const DesignNode* first = root->children.empty() ? nullptr : root->children.front().get();
+    target = first != nullptr && isContainer(first->type) ? first : root;
+  }
+  state.targetUid = target->uid;
+  mui::Element* element = target == root ? nullptr : findPreviewByUid(target->uid);
+  state.targetRect = element != nullptr ? element->bounds : bounds;
+  state.valid = true;
+  const float k = scale();
+  state.dropX = std::max(0, static_cast<int>((px - state.targetRect.x) / k));
+  state.dropY = std::max(0, static_cast<int>((py - state.targetRect.y) / k));
+}
+
+}  // namespace kiv::designer

@@ -1,0 +1,53 @@
+#pragma once
+// Pure geometry of the canvas's mouse gestures: the hit tests of the
+// selection handles, the window handles and the simulated title bar, the
+// live rectangle of a handle resize, the movement thresholds and the grid
+// snap the gesture handlers apply. Works on plain integers; never touches an
+// element or a document.
+
+#include <cstdint>
+
+#include "designer/document/geometry/editing_geometry.h"
+
+namespace kiv::designer {
+
+// A point within this many pixels of a handle's centre (on both axes) hits it.
+inline constexpr int32_t kHandleHitRadius = 8;
+// A handle resize never makes an element narrower or lower than this.
+inline constexpr int32_t kMinResizeExtent = 16;
+// Movements up to these distances (on both axes) still count as a click.
+inline constexpr int32_t kDragThreshold = 2;
+inline constexpr int32_t kMarqueeThreshold = 3;
+inline constexpr int32_t kPaletteDragThreshold = 4;
+// The grid the gesture handlers snap positions and sizes to.
+inline constexpr int32_t kHandlerGridStep = 8;
+// Smallest design window a window-handle drag can produce.
+inline constexpr int32_t kMinWindowWidth = 200;
+inline constexpr int32_t kMinWindowHeight = 120;
+
+// The first of the eight selection handles (0 top-left, 1 top, 2 top-right,
+// 3 left, 4 right, 5 bottom-left, 6 bottom, 7 bottom-right) under the point,
+// or -1.
+int handleAt(const Rect& r, int32_t px, int32_t py);
+// The design window's handles: 0 bottom-right corner, 1 right edge, 2 bottom
+// edge; -1 for none.
+int windowHandleAt(const Rect& r, int32_t px, int32_t py);
+// The simulated title bar of a window laid out at `scale`, without the
+// caption buttons at its right end.
+bool inTitleStrip(const Rect& r, float scale, int32_t px, int32_t py);
+// Cursor kinds: 0 default, 1 size NW-SE, 2 size NE-SW, 3 size W-E, 4 size N-S.
+int handleCursor(int handle);
+int windowHandleCursor(int handle);
+// The rectangle a handle drag from `start` gives with the pointer at (px, py).
+Rect resizeByHandle(const Rect& start, int handle, int32_t px, int32_t py);
+// Whether a movement of (dx, dy) leaves the click tolerance `limit`.
+bool beyondThreshold(int32_t dx, int32_t dy, int32_t limit);
+// A position snapped to the nearest multiple of the handler grid (halves up);
+// negative values snap towards the nearest multiple as well.
+int32_t snapPositionToGrid(int32_t v);
+// A width or height snapped like a position, but never below one grid step
+// when the gesture gave a positive size: 0 means "fill the container" in a
+// free layout, so a small size must not become it.
+int32_t snapSizeToGrid(int32_t v);
+
+}  // namespace kiv::designer

@@ -1,0 +1,116 @@
+#include "designer/document/geometry/gesture_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace kiv::designer;
+
+TEST(GestureGeometry, HandleHitRadius) {
+  // A 100 x 40 element at (10, 20): handle centres at x 10, 60, 110 and y 20, 40, 60.
+  const Rect r{10, 20, 100, 40};
+  struct Case {
+    const char* what;
+    int px, py;
+    int want;
+  };
+  const Case cases[] = {
+      {"top-left centre", 10, 20, 0},
+      {"8 px left and above top-left hits", 2, 12, 0},
+      {"9 px left of top-left misses", 1, 20, -1},
+      {"9 px above top-left misses", 10, 11, -1},
+      {"top middle", 60, 28, 1},
+      {"top-right 8 px right", 118, 20, 2},
+      {"top-right 9 px right", 119, 20, -1},
+      {"left middle", 10, 40, 3},
+      {"right middle", 110, 40, 4},
+      {"bottom-left", 10, 60, 5},
+      {"bottom middle 8 px below", 60, 68, 6},
+      {"bottom middle 9 px below", 60, 69, -1},
+      {"bottom-right", 110, 60, 7},
+      {"inside away from handles", 35, 40, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(handleAt(r, c.px, c.py), c.want) << c.what;
+  // Handles overlap on a small element: the lowest number wins.
+  EXPECT_EQ(handleAt(Rect{0, 0, 10, 10}, 5, 5), 0);
+  EXPECT_EQ(handleCursor(0), 1);
+  EXPECT_EQ(handleCursor(7), 1);
+  EXPECT_EQ(handleCursor(1), 4);
+  EXPECT_EQ(handleCursor(2), 2);
+  EXPECT_EQ(handleCursor(3), 3);
+}
+
+TEST(GestureGeometry, WindowHandlesAndTitleStrip) {
+  const Rect r{0, 0, 480, 360};
+  struct Case {
+    int px, py;
+    int want;
+  };
+  const Case cases[] = {{480, 360, 0}, {488, 352, 0}, {489, 360, -1}, {480, 180, 1},
+                        {472, 188, 1}, {240, 360, 2}, {240, 369, -1}, {100, 100, -1}};
+  for (const Case& c : cases) EXPECT_EQ(windowHandleAt(r, c.px, c.py), c.want) << c.px << "," << c.py;
+  EXPECT_EQ(windowHandleCursor(0), 1);
+  EXPECT_EQ(windowHandleCursor(1), 3);
+  EXPECT_EQ(windowHandleCursor(2), 4);
+  // The strip is 36 high at scale 1 and leaves four 48-px caption buttons out.
+  EXPECT_TRUE(inTitleStrip(r, 1.0f, 0, 0));
+  EXPECT_TRUE(inTitleStrip(r, 1.0f, 287, 35));
+  EXPECT_FALSE(inTitleStrip(r, 1.0f, 288, 10));
+  EXPECT_FALSE(inTitleStrip(r, 1.0f, 10, 36));
+  EXPECT_TRUE(inTitleStrip(r, 1.5f, 10, 53));
+  EXPECT_FALSE(inTitleStrip(r, 1.5f, 10, 54));
+}
+
+TEST(GestureGeometry, ResizeByHandleKeepsSixteenPixels) {
+  const Rect start{100, 100, 50, 40};
+  struct Case {
+    const char* what;
+    int handle, px, py;
+    Rect want;
+  };
+  const Case cases[] = {
+      {"bottom-right grows", 7, 170, 160, {100, 100, 70, 60}},
+      {"top-left moves the origin", 0, 90, 80, {90, 80, 60, 60}},
+      {"right edge only changes the width", 4, 130, 999, {100, 100, 30, 40}},
+      {"bottom edge only changes the height", 6, 999, 120, {100, 100, 50, 20}},
+      {"right edge dragged past the left keeps 16", 4, 50, 0, {100, 100, 16, 40}},
+      {"left edge dragged past the right keeps 16", 3, 200, 0, {134, 100, 16, 40}},
+      {"top edge dragged past the bottom keeps 16", 1, 0, 300, {100, 124, 50, 16}},
+  };
+  for (const Case& c : cases) {
+    const Rect got = resizeByHandle(start, c.handle, c.px, c.py);
+    EXPECT_EQ(got.x, c.want.x) << c.what;
+    EXPECT_EQ(got.y, c.want.y) << c.what;
+    EXPECT_EQ(got.w, c.want.w) << c.what;
+    EXPECT_EQ(got.h, c.want.h) << c.what;
+  }
+}
+
+TEST(GestureGeometry, ThresholdsSeparateClicksFromDrags) {
+  struct Case {
+    int dx, dy, limit;
+    bool want;
+  };
+  const Case cases[] = {
+      {2, 2, kDragThreshold, false},       {3, 0, kDragThreshold, true},   {0, -3, kDragThreshold, true},
+      {3, 3, kMarqueeThreshold, false},    {-4, 0, kMarqueeThreshold, true}, {4, 4, kPaletteDragThreshold, false},
+      {0, 5, kPaletteDragThreshold, true}, {std::numeric_limits<int32_t>::min(), 0, kDragThreshold, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(beyondThreshold(c.dx, c.dy, c.limit), c.want) << c.dx << "," << c.dy;
+}
+
+TEST(GestureGeometry, GridSnapOfPositionsAndSizes) {
+  struct Case {
+    int32_t in, position, size;
+  };
+  const Case cases[] = {
+      {13, 16, 16}, {20, 24, 24}, {11, 8, 8}, {19, 16, 16}, {12, 16, 16}, {4, 8, 8},
+      // A small positive size never becomes 0, which would mean "fill".
+      {3, 0, 8}, {1, 0, 8}, {0, 0, 0}, {-3, 0, 0}, {-5, -8, -8},
+      {std::numeric_limits<int32_t>::max(), 2147483640, 2147483640},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(snapPositionToGrid(c.in), c.position) << c.in;
+    EXPECT_EQ(snapSizeToGrid(c.in), c.size) << c.in;
+  }
+}

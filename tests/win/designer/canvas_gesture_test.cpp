@@ -1,0 +1,328 @@
+// Canvas gestures driven by posted mouse and key messages on the designer's
+// main window: a palette drop, a grid drag, a handle resize, a marquee, a
+// group move, a nudge, undo and redo, then a save compared with a golden
+// design; and the tolerances that separate clicks from drags.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "designer/app/designer_startup.h"
+#include "designer/app/gesture_handlers.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/shell_dialogs.h"
+#include "designer/app/text_conversion.h"
+#include "designer/canvas/palette_drag.h"
+#include "designer/document/geometry/gesture_geometry.h"
+#include "src/core/loop/message_loop.h"
+#include "src/core/wiring/runtime_wiring.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+// Answers every design-file dialog with one path.
+class SavePathDialogs : public ShellDialogs {
+ public:
+  std::wstring designPath;
+  int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
+  std::wstring designFileDialog(HWND, bool) override { return designPath; }
+  std::wstring openScriptDialog(HWND) override { return {}; }
+  std::wstring saveScriptDialog(HWND) override { return {}; }
+  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
+};
+
+std::string readBytes(const std::string& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+std::string readBytes(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void holdKeys(std::initializer_list<int> keys) {
+  BYTE state[256] = {};
+  for (int key : keys) state[key] = 0x80;
+  SetKeyboardState(state);
+}
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+Point centre(const mui::Rect& r) { return Point{r.x + r.w / 2, r.y + r.h / 2}; }
+
+PaletteButton* findPaletteButton(mui::Element& parent, const std::string& type) {
+  for (const auto& child : parent.children) {
+    if (auto* button = dynamic_cast<PaletteButton*>(child.get()); button != nullptr && button->type == type) {
+      return button;
+    }
+    if (PaletteButton* inner = findPaletteButton(*child, type)) return inner;
+  }
+  return nullptr;
+}
+
+class CanvasGestures : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { mui::wire_runtime(); }
+
+  void SetUp() override {
+    shell_.dialogs = &dialogs_;
+    ASSERT_TRUE(startDesigner(shell_, L""));
+    // 100 % zoom: window points and unzoomed canvas points coincide.
+    for (int step = 0; step < 3; ++step) cycleZoom(shell_);
+    ASSERT_EQ(shell_.zoomStep, 3);
+    pump();
+    ASSERT_FLOAT_EQ(shell_.canvas->zoom, 1.0f);
+    ASSERT_TRUE(shell_.canvas->gridOn);
+  }
+  void TearDown() override {
+    holdKeys({});
+    teardownDesigner(shell_);
+    if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
+    pump();
+  }
+
+  void pump() {
+    for (int i = 0; i < 200 && mui::pump_once() != 0; ++i) {
+    }
+  }
+  void post(UINT message, WPARAM wparam, Point at) {
+    ASSERT_TRUE(PostMessageW(shell_.hwnd, message, wparam, MAKELPARAM(at.x, at.y)));
+    pump();
+  }
+  void press(Point at) { post(WM_LBUTTONDOWN, MK_LBUTTON, at); }
+  void moveTo(Point at) { post(WM_MOUSEMOVE, MK_LBUTTON, at); }
+  void release(Point at) { post(WM_LBUTTONUP, 0, at); }
+  // A press, a few intermediate moves and the release.
+  void drag(Point from, Point to) {
+    press(from);
+    for (int i = 1; i <= 4; ++i) {
+      moveTo(Point{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+    }
+    release(to);
+  }
+  void key(int virtualKey, std::initializer_list<int> held = {}) {
+    holdKeys(held);
+    ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1));
+    pump();
+    holdKeys({});
+  }
+
+  std::wstring status() {
+    const mui::Element* line = shell_.window->element_by_id(shell_.ids.status);
+    return line ? line->text : std::wstring();
+  }
+  DesignNode* form() { return shell_.document.activeTree()->children[0].get(); }
+  mui::Element& preview(uint64_t uid) {
+    mui::Element* element = shell_.canvas->findPreviewByUid(uid);
+    EXPECT_NE(element, nullptr) << uid;
+    static mui::Element none;
+    return element ? *element : none;
+  }
+  // A point of the form panel given in design units relative to it.
+  Point inForm(int x, int y) {
+    const mui::Rect& r = preview(form()->uid).bounds;
+    return Point{r.x + x, r.y + y};
+  }
+
+  SavePathDialogs dialogs_;
+  ShellState shell_;
+};
+
+TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {
+  // Drop a Button from the palette into free space of the form.
+  PaletteButton* paletteButton = findPaletteButton(*shell_.window->root, "Button");
+  ASSERT_NE(paletteButton, nullptr);
+  drag(centre(paletteButton->bounds), inForm(300, 200));
+  ASSERT_EQ(form()->children.size(), 4u) << toUtf8(status());
+  DesignNode* added = form()->children.back().get();
+  EXPECT_EQ(added->type, "Button");
+  EXPECT_EQ(added->x, 300);
+  EXPECT_EQ(added->y, 200);
+  EXPECT_EQ(shell_.canvas->primary, added->uid);
+  EXPECT_NE(status().find(L"（可撤销）"), std::wstring::npos) << toUtf8(status());
+  const uint64_t uid = added->uid;
+
+  // Drag it by (37, 21) with the grid on: it lands on (336, 224).
+  const mui::Rect start = preview(uid).bounds;
+  drag(centre(start), Point{centre(start).x + 37, centre(start).y + 21});
+  EXPECT_EQ(added->x, 336);
+  EXPECT_EQ(added->y, 224);
+  EXPECT_EQ(status(), L"已移动（可撤销）");
+
+  // Resize by the bottom-right handle by (-11, +13): 109 x 45 snaps to 112 x 48.
+  const mui::Rect before = preview(uid).bounds;
+  const int w0 = added->w, h0 = added->h;
+  drag(Point{before.x + before.w, before.y + before.h}, Point{before.x + before.w - 11, before.y + before.h + 13});
+  EXPECT_EQ(added->x, 336);
+  EXPECT_EQ(added->y, 224);
+  EXPECT_EQ(added->w, ((w0 - 11 + 4) / 8) * 8);
+  EXPECT_EQ(added->h, ((h0 + 13 + 4) / 8) * 8);
+  EXPECT_EQ(status(), L"已调整大小（可撤销）");
+
+  // A marquee from the caption buttons' strip (outside every control) over
+  // the whole form selects its four controls but not the form itself.
+  const mui::Rect canvas = shell_.canvas->bounds;
+  drag(Point{canvas.x + canvas.w - 20, canvas.y + 10}, Point{canvas.x + 10, canvas.y + canvas.h - 10});
+  EXPECT_NE(shell_.canvas->primary, 0u);
+  EXPECT_NE(shell_.canvas->primary, form()->uid);
+  EXPECT_EQ(shell_.canvas->extraSelection.size(), 3u);
+  EXPECT_EQ(shell_.canvas->extraSelection.count(form()->uid), 0u);
+
+  // Group move: dragging one member by (16, 8) moves all four.
+  std::vector<std::pair<int, int>> positions;
+  for (const auto& child : form()->children) positions.emplace_back(child->x, child->y);
+  const Point grab = centre(preview(uid).bounds);
+  drag(grab, Point{grab.x + 16, grab.y + 8});
+  for (std::size_t i = 0; i < form()->children.size(); ++i) {
+    EXPECT_EQ(form()->children[i]->x, snapPositionToGrid(positions[i].first + 16)) << i;
+    EXPECT_EQ(form()->children[i]->y, snapPositionToGrid(positions[i].second + 8)) << i;
+  }
+  EXPECT_EQ(status(), L"已整组移动 4 个（可撤销）");
+  EXPECT_EQ(shell_.canvas->extraSelection.size(), 3u);
+
+  // Nudge the primary one pixel to the right (no grid for nudges).
+  DesignNode* primary = shell_.document.findNodeByUid(shell_.canvas->primary);
+  ASSERT_NE(primary, nullptr);
+  const int nudgedFrom = primary->x;
+  key(VK_RIGHT);
+  EXPECT_EQ(primary->x, nudgedFrom + 1);
+  EXPECT_EQ(status(), L"已微调位置（可撤销）");
+
+  // Ctrl+Z takes the nudge back, Ctrl+Shift+Z on the canvas redoes it.
+  key('Z', {VK_CONTROL});
+  primary = shell_.document.findNodeByUid(primary->uid);
+  ASSERT_NE(primary, nullptr);
+  EXPECT_EQ(primary->x, nudgedFrom);
+  const uint64_t primaryUid = primary->uid;
+  key('Z', {VK_CONTROL, VK_SHIFT});
+  EXPECT_EQ(shell_.document.findNodeByUid(primaryUid)->x, nudgedFrom + 1);
+  EXPECT_EQ(status(), L"已重做");
+
+  // Saved: the design equals the golden file byte for byte.
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  dialogs_.designPath = std::wstring(folder) + L"kiv_canvas_gestures.kivd";
+  DeleteFileW(dialogs_.designPath.c_str());
+  ASSERT_TRUE(shell_.save());
+  const std::string saved = readBytes(dialogs_.designPath);
+  const std::string golden = readBytes(std::string(KIV_SOURCE_DIR) + "/tests/data/designer/canvas_gestures.kivd");
+  EXPECT_EQ(saved, golden) << "saved as " << toUtf8(dialogs_.designPath);
+}
+
+TEST_F(CanvasGestures, ClickAndDragTolerances) {
+  DesignNode* button = form()->children.back().get();  // the starter's Button at (24, 116)
+  const uint64_t uid = button->uid;
+  const Point at = centre(preview(uid).bounds);
+  press(at);
+  release(at);
+  ASSERT_EQ(shell_.canvas->primary, uid);
+
+  // Pointer offsets from the bottom-right handle's centre: 8 px starts a
+  // resize, 9 px does not (the press then lands outside the element).
+  struct HandleCase {
+    int dx, dy;
+    int handle;
+  };
+  for (const HandleCase& c : {HandleCase{8, 8, 7}, HandleCase{-8, 0, 7}, HandleCase{9, 0, -1}, HandleCase{0, 9, -1}}) {
+    press(at);
+    release(at);  // selects the button again after a miss selected something else
+    const mui::Rect r = preview(uid).bounds;
+    press(Point{r.x + r.w + c.dx, r.y + r.h + c.dy});
+    EXPECT_EQ(shell_.canvas->activeHandle, c.handle) << c.dx << "," << c.dy;
+    release(Point{r.x + r.w + c.dx, r.y + r.h + c.dy});
+  }
+
+  // Moves of 2 px keep a press a click; 3 px make it a drag. A drag's release
+  // snaps to the grid, so the button's 24 stays 24 only for the click.
+  struct DragCase {
+    int dx;
+    bool moves;
+  };
+  for (const DragCase& c : {DragCase{2, false}, DragCase{3, true}}) {
+    const std::size_t steps = shell_.commands.undoEntries().size();
+    press(at);
+    moveTo(Point{at.x + c.dx, at.y});
+    release(Point{at.x + c.dx, at.y});
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + (c.moves ? 1 : 0)) << c.dx;
+    if (c.moves) shell_.commands.undo(shell_.document);
+  }
+
+  // A palette press released within 4 px is a click: no drop.
+  PaletteButton* paletteButton = findPaletteButton(*shell_.window->root, "Text");
+  ASSERT_NE(paletteButton, nullptr);
+  int clicks = 0;
+  paletteButton->click = [&clicks] { ++clicks; };
+  const Point p = centre(paletteButton->bounds);
+  const std::size_t children = form()->children.size();
+  drag(p, Point{p.x + 4, p.y - 4});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(form()->children.size(), children);
+  // Released outside the canvas: no drop either.
+  drag(p, Point{p.x + 40, p.y});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(form()->children.size(), children);
+}
+
+TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
+  DesignNode* button = form()->children.back().get();
+  const uint64_t uid = button->uid;
+  struct MoveCase {
+    int x, y, wantX, wantY;
+  };
+  for (const MoveCase& c : {MoveCase{13, 20, 16, 24}, MoveCase{11, 19, 8, 16}}) {
+    moveNode(shell_, uid, c.x, c.y);
+    EXPECT_EQ(button->x, c.wantX);
+    EXPECT_EQ(button->y, c.wantY);
+  }
+  // A width of 3 stays one grid step wide instead of becoming 0 ("fill").
+  resizeNode(shell_, uid, 40, 40, 3, 1);
+  EXPECT_EQ(button->w, 8);
+  EXPECT_EQ(button->h, 8);
+  // Without the grid the values are kept as given.
+  toggleGrid(shell_);
+  EXPECT_EQ(status(), L"网格吸附已关闭");
+  resizeNode(shell_, uid, 13, 21, 3, 5);
+  EXPECT_EQ(button->x, 13);
+  EXPECT_EQ(button->w, 3);
+  toggleGrid(shell_);
+
+  // A nudge of a node outside a Panel records nothing.
+  shell_.canvas->primary = form()->uid;
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  nudgeSelection(shell_, 1, 0);
+  EXPECT_EQ(status(), L"方向键微调仅适用于面板内的控件");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
+
+  // A drop onto the window root lands in its form panel; a Panel gets 200 x 120.
+  dropFromPalette(shell_, "Panel", shell_.document.activeTree()->uid, 5, 6);
+  const DesignNode* dropped = form()->children.back().get();
+  EXPECT_EQ(dropped->type, "Panel");
+  EXPECT_EQ(dropped->w, 200);
+  EXPECT_EQ(dropped->h, 120);
+  EXPECT_EQ(dropped->x, 5);
+
+  // The zoom button walks 50, 75, 100, 125 % and back to fitting.
+  EXPECT_EQ(zoomStepLabel(shell_), L"缩放：100%");
+  cycleZoom(shell_);
+  EXPECT_EQ(zoomStepLabel(shell_), L"缩放：125%");
+  EXPECT_EQ(status(), L"画布缩放: 125%");
+  cycleZoom(shell_);
+  EXPECT_EQ(shell_.zoomStep, 0);
+  EXPECT_TRUE(shell_.canvas->autoFit);
+  EXPECT_EQ(status(), L"画布已适合窗口");
+}
+
+}  // namespace
+}  // namespace kiv::designer
