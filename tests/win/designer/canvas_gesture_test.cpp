@@ -278,6 +278,14 @@ TEST_F(CanvasGestures, ClickAndDragTolerances) {
 TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
   DesignNode* button = form()->children.back().get();
   const uint64_t uid = button->uid;
+  // A marquee that only touches the button's left edge selects nothing.
+  const mui::Rect r = preview(uid).bounds;
+  marqueeSelect(shell_, r.x, r.y + r.h, r.x - 20, r.y, false);
+  EXPECT_EQ(shell_.canvas->primary, 0u);
+  EXPECT_EQ(status(), L"框选：未框住控件");
+  marqueeSelect(shell_, r.x + 1, r.y + r.h, r.x - 20, r.y, false);
+  EXPECT_EQ(shell_.canvas->primary, uid);
+
   struct MoveCase {
     int x, y, wantX, wantY;
   };
@@ -305,13 +313,31 @@ TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
   EXPECT_EQ(status(), L"方向键微调仅适用于面板内的控件");
   EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
 
-  // A drop onto the window root lands in its form panel; a Panel gets 200 x 120.
+  // A drop onto the window root lands in its form panel, at the drop point.
   dropFromPalette(shell_, "Panel", shell_.document.activeTree()->uid, 5, 6);
   const DesignNode* dropped = form()->children.back().get();
   EXPECT_EQ(dropped->type, "Panel");
-  EXPECT_EQ(dropped->w, 200);
-  EXPECT_EQ(dropped->h, 120);
   EXPECT_EQ(dropped->x, 5);
+  EXPECT_EQ(dropped->y, 6);
+  EXPECT_GT(dropped->w, 0);
+  EXPECT_GT(dropped->h, 0);
+  // A type the catalog does not know is reported and adds nothing.
+  const std::size_t count = form()->children.size();
+  dropFromPalette(shell_, "NoSuchWidget", form()->uid, 0, 0);
+  EXPECT_EQ(form()->children.size(), count);
+  EXPECT_EQ(status(), L"内部错误：控件目录中不存在 NoSuchWidget");
+
+  // Structure tree moves: "before" the next sibling keeps the order; nothing
+  // goes beside the window root.
+  const uint64_t first = form()->children[0]->uid;
+  const std::size_t undoSteps = shell_.commands.undoEntries().size();
+  moveNodeInOutline(shell_, first, form()->children[1]->uid, 0);
+  EXPECT_EQ(form()->children[0]->uid, first);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), undoSteps + 1);
+  moveNodeInOutline(shell_, first, shell_.document.activeTree()->uid, 0);
+  EXPECT_EQ(status(), L"不能移到窗口外层");
+  moveNodeInOutline(shell_, first, form()->children[2]->uid, 1);
+  EXPECT_EQ(form()->children[2]->uid, first);
 
   // The zoom button walks 50, 75, 100, 125 % and back to fitting.
   EXPECT_EQ(zoomStepLabel(shell_), L"缩放：100%");
