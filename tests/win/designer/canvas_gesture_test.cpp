@@ -3,6 +3,8 @@
 // group move, a nudge, undo and redo, then a save compared with a golden
 // design; and the tolerances that separate clicks from drags.
 #include <gtest/gtest.h>
+
+#include "tests/win/render/render_support.h"
 #include <windows.h>
 
 #include <fstream>
@@ -104,13 +106,22 @@ class CanvasGestures : public testing::Test {
   void press(Point at) { post(WM_LBUTTONDOWN, MK_LBUTTON, at); }
   void moveTo(Point at) { post(WM_MOUSEMOVE, MK_LBUTTON, at); }
   void release(Point at) { post(WM_LBUTTONUP, 0, at); }
-  // A press, a few intermediate moves and the release.
-  void drag(Point from, Point to) {
+  // A press, a few intermediate moves and the release; `held` runs just
+  // before the release.
+  void drag(Point from, Point to, const std::function<void()>& held = {}) {
     press(from);
     for (int i = 1; i <= 4; ++i) {
       moveTo(Point{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
     }
+    if (held) held();
     release(to);
+  }
+  // The main window as it looks now, kept as a PNG for a look.
+  render_test::Image snapshot(const wchar_t* name) {
+    mui::render_frame(*shell_.window, nullptr);
+    render_test::Image frame = render_test::capture(*shell_.window);
+    render_test::save_png(frame, name);
+    return frame;
   }
   void key(int virtualKey, std::initializer_list<int> held = {}) {
     holdKeys(held);
@@ -144,7 +155,13 @@ TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {
   // Drop a Button from the palette into free space of the form.
   PaletteButton* paletteButton = findPaletteButton(*shell_.window->root, "Button");
   ASSERT_NE(paletteButton, nullptr);
-  drag(centre(paletteButton->bounds), inForm(300, 200));
+  drag(centre(paletteButton->bounds), inForm(300, 200), [this] {
+    EXPECT_TRUE(shell_.paletteDrag.dragging);
+    EXPECT_TRUE(shell_.paletteDrag.valid);
+    EXPECT_EQ(shell_.paletteDrag.targetUid, form()->uid);
+    EXPECT_EQ(shell_.paletteDrag.dropX, 300);
+    EXPECT_FALSE(snapshot(L"designer_palette_drag").empty());
+  });
   ASSERT_EQ(form()->children.size(), 4u) << toUtf8(status());
   DesignNode* added = form()->children.back().get();
   EXPECT_EQ(added->type, "Button");
@@ -174,7 +191,8 @@ TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {
   // A marquee from the caption buttons' strip (outside every control) over
   // the whole form selects its four controls but not the form itself.
   const mui::Rect canvas = shell_.canvas->bounds;
-  drag(Point{canvas.x + canvas.w - 20, canvas.y + 10}, Point{canvas.x + 10, canvas.y + canvas.h - 10});
+  drag(Point{canvas.x + canvas.w - 20, canvas.y + 10}, Point{canvas.x + 10, canvas.y + canvas.h - 10},
+       [this] { EXPECT_TRUE(shell_.canvas->marquee.moved); snapshot(L"designer_marquee"); });
   EXPECT_NE(shell_.canvas->primary, 0u);
   EXPECT_NE(shell_.canvas->primary, form()->uid);
   EXPECT_EQ(shell_.canvas->extraSelection.size(), 3u);
@@ -185,6 +203,7 @@ TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {
   for (const auto& child : form()->children) positions.emplace_back(child->x, child->y);
   const Point grab = centre(preview(uid).bounds);
   drag(grab, Point{grab.x + 16, grab.y + 8});
+  snapshot(L"designer_group_moved");
   for (std::size_t i = 0; i < form()->children.size(); ++i) {
     EXPECT_EQ(form()->children[i]->x, snapPositionToGrid(positions[i].first + 16)) << i;
     EXPECT_EQ(form()->children[i]->y, snapPositionToGrid(positions[i].second + 8)) << i;
@@ -258,6 +277,33 @@ TEST_F(CanvasGestures, ClickAndDragTolerances) {
     EXPECT_EQ(shell_.commands.undoEntries().size(), steps + (c.moves ? 1 : 0)) << c.dx;
     if (c.moves) shell_.commands.undo(shell_.document);
   }
+
+  // The window's corner handle (taken from inside the canvas, which ends at
+  // the corner): a release at the starting size records nothing, one below
+  // 200 x 120 records 200 x 120.
+  const mui::Rect canvas = shell_.canvas->bounds;
+  const Point corner{canvas.x + canvas.w - 4, canvas.y + canvas.h - 4};
+  const std::size_t before = shell_.commands.undoEntries().size();
+  press(corner);
+  EXPECT_EQ(shell_.canvas->activeWindowHandle, 0);
+  moveTo(Point{corner.x + 30, corner.y});
+  moveTo(corner);
+  release(corner);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), before);
+  drag(corner, Point{corner.x - 400, corner.y - 300});
+  const DesignNode* root = shell_.document.activeTree();
+  EXPECT_EQ(root->props.find("w")->intValue, 200);
+  EXPECT_EQ(root->props.find("h")->intValue, 120);
+  EXPECT_EQ(status(), L"窗口尺寸 200 × 120（可撤销）");
+  undo(shell_);
+  EXPECT_EQ(shell_.document.activeTree()->props.find("w")->intValue, 480);
+
+  // A click on the title bar selects the window.
+  const Point title{shell_.canvas->bounds.x + 40, shell_.canvas->bounds.y + 10};
+  press(title);
+  EXPECT_TRUE(shell_.canvas->titleBarDrag.active);
+  release(title);
+  EXPECT_EQ(shell_.canvas->primary, shell_.document.activeTree()->uid);
 
   // A palette press released within 4 px is a click: no drop.
   PaletteButton* paletteButton = findPaletteButton(*shell_.window->root, "Text");
@@ -338,6 +384,13 @@ TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
   EXPECT_EQ(status(), L"不能移到窗口外层");
   moveNodeInOutline(shell_, first, form()->children[2]->uid, 1);
   EXPECT_EQ(form()->children[2]->uid, first);
+
+  // Folding the palette away hides it and turns its grip.
+  togglePalette(shell_);
+  EXPECT_FALSE(shell_.window->element_by_id(shell_.ids.paletteScroll)->visible);
+  EXPECT_EQ(status(), L"组件栏已收起");
+  togglePalette(shell_);
+  EXPECT_TRUE(shell_.window->element_by_id(shell_.ids.paletteScroll)->visible);
 
   // The zoom button walks 50, 75, 100, 125 % and back to fitting.
   EXPECT_EQ(zoomStepLabel(shell_), L"缩放：100%");
