@@ -319,6 +319,22 @@ TEST_F(CanvasGestures, ClickAndDragTolerances) {
   drag(p, Point{p.x + 40, p.y});
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(form()->children.size(), children);
+
+  // A press on a child of the selected Panel drags the whole Panel; its
+  // release is grid-snapped like a single move.
+  dropFromPalette(shell_, "Panel", form()->uid, 220, 160);
+  DesignNode* panel = form()->children.back().get();
+  dropFromPalette(shell_, "Button", panel->uid, 16, 16);
+  ASSERT_EQ(panel->children.size(), 1u);
+  const mui::Rect panelArea = preview(panel->uid).bounds;
+  press(Point{panelArea.x + 200, panelArea.y + 120});
+  release(Point{panelArea.x + 200, panelArea.y + 120});
+  ASSERT_EQ(shell_.canvas->primary, panel->uid);
+  const Point child = centre(preview(panel->children[0]->uid).bounds);
+  drag(child, Point{child.x + 30, child.y + 20}, [this] { EXPECT_TRUE(shell_.canvas->containerDrag.moved); });
+  EXPECT_EQ(panel->x, 248);
+  EXPECT_EQ(panel->y, 184);
+  EXPECT_EQ(panel->children[0]->x, 16);
 }
 
 TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
