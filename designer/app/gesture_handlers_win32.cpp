@@ -85,11 +85,7 @@ void dropFromPalette(ShellState& shell, const std::string& type, uint64_t parent
       }
     }
   }
-  const WidgetDef* targetDef = definitionOf(target->type);
-  const bool fits = targetDef != nullptr && targetDef->isContainer &&
-                    (targetDef->maxChildren < 0 ||
-                     static_cast<std::size_t>(targetDef->maxChildren) >= target->children.size() + 1);
-  if (!fits) {
+  if (!canAcceptChild(target, false)) {
     setStatus(shell, L"该容器的子项槽位已满");
     return;
   }
@@ -323,14 +319,7 @@ void moveNodeInOutline(ShellState& shell, uint64_t uid, uint64_t targetUid, int 
       anchor = targetUid;
     }
   }
-  const WidgetDef* def = definitionOf(newParent->type);
-  bool fits = def != nullptr && def->isContainer;
-  if (fits && def->maxChildren >= 0) {
-    int64_t needed = static_cast<int64_t>(newParent->children.size()) + 1;
-    if (node->parent == newParent && !newParent->children.empty()) needed -= 1;
-    fits = def->maxChildren >= needed;
-  }
-  if (!fits) {
+  if (!canAcceptChild(newParent, node->parent == newParent)) {
     setStatus(shell, L"目标容器的子项槽位已满");
     return;
   }

@@ -26,12 +26,6 @@ Rect plain(const mui::Rect& r) { return Rect{r.x, r.y, r.w, r.h}; }
 
 bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
-int rootInt(const DesignNode* root, const char* key, int fallback) {
-  if (root == nullptr) return fallback;
-  const PropValue* value = root->props.find(key);
-  return value && value->tag == PropValue::kInt ? static_cast<int>(value->intValue) : fallback;
-}
-
 bool isContainer(const std::string& type) {
   const WidgetDef* def = WidgetCatalog::instance().find(type);
   return def != nullptr && def->isContainer;
@@ -426,8 +420,8 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
   }
 
   if (activeWindowHandle >= 0) {
-    const int w0 = rootInt(root, "w", kDefaultDesignWidth);
-    const int h0 = rootInt(root, "h", kDefaultDesignHeight);
+    const int w0 = rootIntProperty("w", kDefaultDesignWidth);
+    const int h0 = rootIntProperty("h", kDefaultDesignHeight);
     int newW = static_cast<int>(std::lroundf(windowHandleDw / k)) + w0;
     int newH = static_cast<int>(std::lroundf(windowHandleDh / k)) + h0;
     activeWindowHandle = -1;

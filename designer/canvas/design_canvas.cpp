@@ -78,12 +78,6 @@ void paintLabel(mui::RenderContext& ctx, const std::wstring& text, const mui::Re
                 mui::kAlignLeading, mui::kAlignCentre, false, false);
 }
 
-int rootIntProp(const DesignNode* root, const char* key, int fallback) {
-  if (root == nullptr) return fallback;
-  const PropValue* value = root->props.find(key);
-  return value && value->tag == PropValue::kInt ? static_cast<int>(value->intValue) : fallback;
-}
-
 }  // namespace
 
 DesignCanvas::DesignCanvas() = default;
@@ -92,6 +86,12 @@ DesignCanvas::~DesignCanvas() = default;
 std::wstring_view DesignCanvas::type_name() const { return L"DesignCanvas"; }
 
 const DesignNode* DesignCanvas::activeRoot() const { return document ? document->activeTree() : nullptr; }
+
+int DesignCanvas::rootIntProperty(const char* key, int fallback) const {
+  const DesignNode* root = activeRoot();
+  const PropValue* value = root ? root->props.find(key) : nullptr;
+  return value && value->tag == PropValue::kInt ? static_cast<int>(value->intValue) : fallback;
+}
 
 mui::Rect DesignCanvas::zoomedBounds() const {
   const float z = effectiveZoom();
@@ -320,10 +320,9 @@ void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& them
   if (activeWindowHandle >= 0) {
     const mui::Rect outline{r.x, r.y, r.w + windowHandleDw, r.h + windowHandleDh};
     ctx.stroke_rounded_rect(outline, accent, 2.0f, 0.0f);
-    const DesignNode* root = activeRoot();
     const float k = scale();
-    const int w = std::max(200, static_cast<int>(std::lroundf(windowHandleDw / k)) + rootIntProp(root, "w", 480));
-    const int h = std::max(120, static_cast<int>(std::lroundf(windowHandleDh / k)) + rootIntProp(root, "h", 360));
+    const int w = std::max(200, static_cast<int>(std::lroundf(windowHandleDw / k)) + rootIntProperty("w", 480));
+    const int h = std::max(120, static_cast<int>(std::lroundf(windowHandleDh / k)) + rootIntProperty("h", 360));
     const std::wstring text = std::to_wstring(w) + L" \u00D7 " + std::to_wstring(h);
     const int height = static_cast<int>(22 * s);
     const int width = static_cast<int>((static_cast<float>(text.size()) * 9 + 18) * s);

@@ -181,6 +181,8 @@ class DesignCanvas : public mui::Element {
   // Repaints the whole owner window: overlays reach beyond the canvas.
   void repaintWindow();
   bool titleBarShown() const;
+  // An integer property of the active root, or the fallback.
+  int rootIntProperty(const char* key, int fallback) const;
   void beginPlainSelection(mui::Element* pressed, uint64_t uid, int px, int py);
   void moveGroupLive(int px, int py);
   void moveSingleLive(mui::Element& element, int px, int py);
