@@ -348,6 +348,18 @@ TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
   marqueeSelect(shell_, r.x + 1, r.y + r.h, r.x - 20, r.y, false);
   EXPECT_EQ(shell_.canvas->primary, uid);
 
+  // Over a Button the drop target is its Panel, measured from the Panel's
+  // origin; outside the canvas there is no target.
+  PaletteDragState probe;
+  const mui::Rect formArea = preview(form()->uid).bounds;
+  shell_.canvas->paletteDropTarget(r.x + 5, r.y + 7, probe);
+  EXPECT_TRUE(probe.valid);
+  EXPECT_EQ(probe.targetUid, form()->uid);
+  EXPECT_EQ(probe.dropX, r.x + 5 - formArea.x);
+  EXPECT_EQ(probe.dropY, r.y + 7 - formArea.y);
+  shell_.canvas->paletteDropTarget(shell_.canvas->bounds.x - 1, r.y, probe);
+  EXPECT_FALSE(probe.valid);
+
   struct MoveCase {
     int x, y, wantX, wantY;
   };
