@@ -40,7 +40,7 @@ bool push(ShellState& shell, std::unique_ptr<Command> command) {
 }
 
 // What the shell shows when the document refuses a gesture's command.
-void reportRefused(ShellState& shell) { setStatus(shell, L"操作未执行（文档未改动）"); }
+void reportRefused(ShellState& shell) { setStatus(shell, L"修改未生效"); }
 
 // Puts the dragged preview back where the document has it.
 void restorePreview(ShellState& shell) {
