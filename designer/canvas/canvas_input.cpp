@@ -71,6 +71,13 @@ void DesignCanvas::notifySelectionChanged() {
   onSelectionChanged(document != nullptr && primary != 0 ? document->findNodeByUid(primary) : nullptr);
 }
 
+void DesignCanvas::selectOnly(uint64_t uid, mui::Element* element) {
+  extraSelection.clear();
+  primary = uid;
+  selectedPreview.reset(element);
+  notifySelectionChanged();
+}
+
 void DesignCanvas::repaintWindow() {
   if (window != nullptr) {
     window->invalidate();
@@ -410,10 +417,7 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
   if (titleBarDrag.active) {
     titleBarDrag.active = false;
     if (!titleBarDrag.moved) {
-      extraSelection.clear();
-      primary = rootUid;
-      selectedPreview.reset();
-      notifySelectionChanged();
+      selectOnly(rootUid, nullptr);
     }
     repaintWindow();
     return;
@@ -446,10 +450,7 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
         report(ended.startX, ended.startY, ended.currentX, ended.currentY, ended.additive);
       }
     } else {
-      extraSelection.clear();
-      primary = rootUid;
-      selectedPreview.reset();
-      notifySelectionChanged();
+      selectOnly(rootUid, nullptr);
     }
     repaintWindow();
     return;
@@ -475,10 +476,7 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
         repaintWindow();
       }
     } else {
-      extraSelection.clear();
-      primary = ended.pressedUid;
-      selectedPreview.reset(findPreviewByUid(primary));
-      notifySelectionChanged();
+      selectOnly(ended.pressedUid, findPreviewByUid(ended.pressedUid));
       repaintWindow();
     }
     return;
@@ -488,10 +486,7 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
     const ContainerDrag ended = containerDrag;
     containerDrag = ContainerDrag{};
     if (!ended.moved) {
-      extraSelection.clear();
-      primary = ended.pressedUid;
-      selectedPreview.reset(findPreviewByUid(primary));
-      notifySelectionChanged();
+      selectOnly(ended.pressedUid, findPreviewByUid(ended.pressedUid));
       repaintWindow();
       return;
     }

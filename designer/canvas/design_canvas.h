@@ -178,6 +178,8 @@ class DesignCanvas : public mui::Element {
  private:
   // Reports the primary's node (null for none) through onSelectionChanged.
   void notifySelectionChanged();
+  // A single selection of the node and its preview element, reported.
+  void selectOnly(uint64_t uid, mui::Element* element);
   // Repaints the whole owner window: overlays reach beyond the canvas.
   void repaintWindow();
   bool titleBarShown() const;

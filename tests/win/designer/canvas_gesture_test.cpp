@@ -7,50 +7,27 @@
 #include "tests/win/render/render_support.h"
 #include <windows.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "designer/app/designer_startup.h"
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/shell_actions.h"
-#include "designer/app/shell_dialogs.h"
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
+#include "tests/unit/catalog/golden.h"
+#include "tests/win/designer/saving_dialogs.h"
 
 namespace kiv::designer {
 namespace {
 
-// Answers every design-file dialog with one path.
-class SavePathDialogs : public ShellDialogs {
- public:
-  std::wstring designPath;
-  int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
-  std::wstring designFileDialog(HWND, bool) override { return designPath; }
-  std::wstring openScriptDialog(HWND) override { return {}; }
-  std::wstring saveScriptDialog(HWND) override { return {}; }
-  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
-};
-
-std::string readBytes(const std::string& path) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-std::string readBytes(const std::wstring& path) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using designer_test::readBytes;
+using designer_test::SavingDialogs;
 
 void holdKeys(std::initializer_list<int> keys) {
   BYTE state[256] = {};
@@ -147,7 +124,7 @@ class CanvasGestures : public testing::Test {
     return Point{r.x + x, r.y + y};
   }
 
-  SavePathDialogs dialogs_;
+  SavingDialogs dialogs_;
   ShellState shell_;
 };
 
@@ -235,9 +212,7 @@ TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {
   dialogs_.designPath = std::wstring(folder) + L"kiv_canvas_gestures.kivd";
   DeleteFileW(dialogs_.designPath.c_str());
   ASSERT_TRUE(shell_.save());
-  const std::string saved = readBytes(dialogs_.designPath);
-  const std::string golden = readBytes(std::string(KIV_SOURCE_DIR) + "/tests/data/designer/canvas_gestures.kivd");
-  EXPECT_EQ(saved, golden) << "saved as " << toUtf8(dialogs_.designPath);
+  catalog_test::expectGoldenFile("tests/data/designer/canvas_gestures.kivd", readBytes(dialogs_.designPath));
 }
 
 TEST_F(CanvasGestures, ClickAndDragTolerances) {

@@ -29,26 +29,13 @@
 #include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
 #include "tests/unit/catalog/golden.h"
+#include "tests/win/designer/saving_dialogs.h"
 
 namespace kiv::designer {
 namespace {
 
-class SavingDialogs : public ShellDialogs {
- public:
-  std::wstring designPath;
-  int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
-  std::wstring designFileDialog(HWND, bool) override { return designPath; }
-  std::wstring openScriptDialog(HWND) override { return {}; }
-  std::wstring saveScriptDialog(HWND) override { return {}; }
-  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
-};
-
-std::string readBytes(const std::wstring& path) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using designer_test::readBytes;
+using designer_test::SavingDialogs;
 
 void pumpMessages() {
   MSG message;

@@ -1,0 +1,33 @@
+#pragma once
+// Stand-ins the designer's Windows tests share: dialogs that answer every
+// design-file question with one path, and a whole-file reader for what the
+// designer saved there.
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "designer/app/shell_dialogs.h"
+
+namespace kiv::designer::designer_test {
+
+class SavingDialogs : public ShellDialogs {
+ public:
+  std::wstring designPath;
+  int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
+  std::wstring designFileDialog(HWND, bool) override { return designPath; }
+  std::wstring openScriptDialog(HWND) override { return {}; }
+  std::wstring saveScriptDialog(HWND) override { return {}; }
+  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
+};
+
+inline std::string readBytes(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace kiv::designer::designer_test
