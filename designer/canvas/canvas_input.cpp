@@ -303,56 +303,45 @@ void DesignCanvas::moveGroupLive(int px, int py) {
   }
   verticalGuides.clear();
   horizontalGuides.clear();
-  int offsetX = 0, offsetY = 0;
   auto& entries = groupDrag.entries;
-  if (!keyDown(VK_MENU) && !entries.empty()) {
-    mui::Element* first = entries.front().element.get();
-    if (first == nullptr) {
-      resetInteraction();
-      repaintWindow();
-      return;
-    }
-    mui::Element* common = first->parent;
+  // A rebuild may have taken members away under the gesture: it ends here.
+  const bool allAlive = std::all_of(entries.begin(), entries.end(),
+                                    [](const GroupDragEntry& entry) { return entry.element.alive(); });
+  if (!allAlive) {
+    resetInteraction();
+    repaintWindow();
+    return;
+  }
+  int offsetX = 0, offsetY = 0;
+  mui::Element* common = entries.empty() ? nullptr : entries.front().element.get()->parent;
+  for (const GroupDragEntry& entry : entries) {
+    if (entry.element.get()->parent != common) common = nullptr;
+  }
+  if (!keyDown(VK_MENU) && common != nullptr) {
+    int64_t left = entries.front().start.x, top = entries.front().start.y;
+    int64_t right = left + entries.front().start.w, bottom = top + entries.front().start.h;
     for (const GroupDragEntry& entry : entries) {
-      mui::Element* element = entry.element.get();
-      if (element == nullptr) {
-        resetInteraction();
-        repaintWindow();
-        return;
-      }
-      if (element->parent != common) common = nullptr;
+      left = std::min<int64_t>(left, entry.start.x);
+      top = std::min<int64_t>(top, entry.start.y);
+      right = std::max<int64_t>(right, int64_t{entry.start.x} + entry.start.w);
+      bottom = std::max<int64_t>(bottom, int64_t{entry.start.y} + entry.start.h);
     }
-    if (common != nullptr) {
-      int64_t left = entries.front().start.x, top = entries.front().start.y;
-      int64_t right = left + entries.front().start.w, bottom = top + entries.front().start.h;
-      for (const GroupDragEntry& entry : entries) {
-        left = std::min<int64_t>(left, entry.start.x);
-        top = std::min<int64_t>(top, entry.start.y);
-        right = std::max<int64_t>(right, int64_t{entry.start.x} + entry.start.w);
-        bottom = std::max<int64_t>(bottom, int64_t{entry.start.y} + entry.start.h);
-      }
-      std::vector<Rect> others = siblingRects(*common, [&entries](const mui::Element* child) {
-        return std::any_of(entries.begin(), entries.end(),
-                           [child](const GroupDragEntry& entry) { return entry.element.get() == child; });
-      });
-      others.push_back(plain(common->bounds));
-      const int boxX = static_cast<int>(left) + dx;
-      const int boxY = static_cast<int>(top) + dy;
-      const SnapGuides snap =
-          snapMoveRect(boxX, boxY, static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), others);
-      offsetX = snap.x - boxX;
-      offsetY = snap.y - boxY;
-      verticalGuides.assign(snap.verticalGuides.begin(), snap.verticalGuides.end());
-      horizontalGuides.assign(snap.horizontalGuides.begin(), snap.horizontalGuides.end());
-    }
+    std::vector<Rect> others = siblingRects(*common, [&entries](const mui::Element* child) {
+      return std::any_of(entries.begin(), entries.end(),
+                         [child](const GroupDragEntry& entry) { return entry.element.get() == child; });
+    });
+    others.push_back(plain(common->bounds));
+    const int boxX = static_cast<int>(left) + dx;
+    const int boxY = static_cast<int>(top) + dy;
+    const SnapGuides snap =
+        snapMoveRect(boxX, boxY, static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), others);
+    offsetX = snap.x - boxX;
+    offsetY = snap.y - boxY;
+    verticalGuides.assign(snap.verticalGuides.begin(), snap.verticalGuides.end());
+    horizontalGuides.assign(snap.horizontalGuides.begin(), snap.horizontalGuides.end());
   }
   for (const GroupDragEntry& entry : entries) {
     mui::Element* element = entry.element.get();
-    if (element == nullptr) {
-      resetInteraction();
-      repaintWindow();
-      return;
-    }
     element->bounds.x = entry.start.x + dx + offsetX;
     element->bounds.y = entry.start.y + dy + offsetY;
   }
