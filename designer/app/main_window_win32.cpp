@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "designer/app/gesture_handlers.h"
+#include "designer/app/edit_actions.h"
 #include "designer/app/language_packs.h"
 #include "designer/app/main_window.h"
 #include "designer/app/inspector_editing.h"
@@ -277,6 +278,7 @@ void bindMainWindow(ShellState& shell) {
   };
   rebuild.refreshPreviewWindow = shell.refreshPreviewWindow;
 
+  bindEditActions(shell);
   shell.palette = buildPaletteModel();
   filterPalette(shell, L"");
   if (mui::Element* search = window->element_by_id(shell.ids.paletteSearch)) {
@@ -309,6 +311,7 @@ void bindMainWindow(ShellState& shell) {
 
   shell.ids.canvasMenu = KivImpl_UI_ContextMenu(hwnd, shell.canvas->id, L"");
   bindInspector(shell);
+  bindSelectionHandlers(shell);
 }
 
 void onMainWindowResize(ShellState& shell, int width, int) {

@@ -89,6 +89,15 @@ struct PaletteView {
   int noMatch = 0;          // the "no match" text of the last build
 };
 
+// The canvas context menu as last built: the command of each item, in item
+// order, and the property its file-chooser item sets (kind 1 image, 2 SVG,
+// 3 media; 0 without one).
+struct ContextMenuState {
+  std::vector<int> itemIds;
+  std::string chooserKey;
+  int chooserKind = 0;
+};
+
 struct ShellState {
   Document document;
   CommandStack commands;
@@ -120,6 +129,11 @@ struct ShellState {
   InspectorControls inspector;
   InspectorSections inspectorSections;
   ListEditors listEditors;
+  ContextMenuState contextMenu;
+  // The list editors of a Tree's nodes and a DataView's rows for the node with
+  // the uid (installed by the list editors; the context menu offers them).
+  std::function<void(uint64_t uid)> editTreeNodes;
+  std::function<void(uint64_t uid)> editDataViewRows;
 
   std::function<void(bool resetPosition)> applyZoom;
   std::function<void()> codePreviewHook;

@@ -116,6 +116,8 @@ int KivImpl_UI_Chart(HWND window, int parent_id, int kind, const wchar_t* values
 // ---- overlays ---------------------------------------------------------------------------
 int KivImpl_UI_ContextMenu(HWND window, int owner_id, const wchar_t* items);
 int KivImpl_UI_ContextMenuAddItem(HWND window, int id, const wchar_t* text);
+int KivImpl_UI_ContextMenuClear(HWND window, int id);
+int KivImpl_UI_ContextMenuSetItemEnabled(HWND window, int id, int index, int enabled);
 int KivImpl_UI_Dialog(HWND window, const wchar_t* title, const wchar_t* body, const wchar_t* buttons);
 int64_t KivImpl_UI_Notify(HWND window, const wchar_t* title, const wchar_t* body, int variant, int duration_ms);
 

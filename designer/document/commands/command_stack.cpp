@@ -3,12 +3,39 @@
 #include "designer/document/document.h"
 
 namespace kiv::designer {
+namespace {
+
+uint64_t largestUid(const Document& document) {
+  uint64_t largest = 0;
+  std::vector<const DesignNode*> pending;
+  for (const DesignSurface& surface : document.surfaces) {
+    if (surface.tree) pending.push_back(surface.tree.get());
+  }
+  // Explicit stack: designs may nest deeply.
+  while (!pending.empty()) {
+    const DesignNode* node = pending.back();
+    pending.pop_back();
+    if (node->uid > largest) largest = node->uid;
+    for (const auto& child : node->children) {
+      if (child) pending.push_back(child.get());
+    }
+  }
+  return largest;
+}
+
+}  // namespace
+
+void CommandStack::noteUidCounter(const Document& document) {
+  if (settledNextUid_ == 0) settledNextUid_ = document.nextUid;
+}
 
 bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bool mergeable) {
   if (!command) return false;
   // Room first, so that recording cannot fail once the document has changed.
   undoEntries_.reserve(undoEntries_.size() + 1);
   const uint64_t before = currentRevision_;
+  const uint64_t uidBefore =
+      settledNextUid_ != 0 && settledNextUid_ <= document.nextUid ? settledNextUid_ : document.nextUid;
   if (!command->apply(document)) {
     mergeOpen_ = false;
     return false;
@@ -18,9 +45,11 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
   if (mergeable && mergeOpen_ && !undoEntries_.empty() && undoEntries_.back().command &&
       undoEntries_.back().command->mergeWith(*command)) {
     undoEntries_.back().revisionAfter = revision;
+    undoEntries_.back().nextUidAfter = document.nextUid;
   } else {
-    undoEntries_.push_back(HistoryEntry{std::move(command), before, revision, 0});
+    undoEntries_.push_back(HistoryEntry{std::move(command), before, revision, 0, uidBefore, document.nextUid});
   }
+  settledNextUid_ = document.nextUid;
   redoEntries_.clear();
   currentRevision_ = revision;
   mergeOpen_ = mergeable;
@@ -37,6 +66,14 @@ bool CommandStack::undo(Document& document) {
     return false;
   }
   document.syncSurfaceMetadata();
+  // The step's uids go back to the counter only when no uid was taken since
+  // and no node still in the document holds one of them; a uid is never
+  // shared by two nodes of a document.
+  if (entry.nextUidBefore != 0 && document.nextUid == entry.nextUidAfter && entry.nextUidBefore < document.nextUid &&
+      largestUid(document) < entry.nextUidBefore) {
+    document.nextUid = entry.nextUidBefore;
+  }
+  settledNextUid_ = document.nextUid;
   currentRevision_ = entry.revisionBefore;
   redoEntries_.push_back(std::move(entry));
   undoEntries_.pop_back();
@@ -54,6 +91,8 @@ bool CommandStack::redo(Document& document) {
     return false;
   }
   document.syncSurfaceMetadata();
+  if (entry.nextUidAfter > document.nextUid) document.nextUid = entry.nextUidAfter;
+  settledNextUid_ = document.nextUid;
   currentRevision_ = entry.revisionAfter;
   undoEntries_.push_back(std::move(entry));
   redoEntries_.pop_back();
@@ -68,6 +107,7 @@ void CommandStack::clear() {
   currentRevision_ = savedRevision_ = nextRevision_++;
   mergeOpen_ = false;
   totalCost_ = 0;
+  settledNextUid_ = 0;
 }
 
 void CommandStack::markSaved() {

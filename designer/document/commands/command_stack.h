@@ -15,6 +15,10 @@ struct HistoryEntry {
   uint64_t revisionBefore = 0;
   uint64_t revisionAfter = 0;
   uint32_t cost = 0;  // cached by trimming
+  // The document's uid counter before the step's nodes were made and after
+  // the step; undo gives the counter back when nothing took a uid since.
+  uint64_t nextUidBefore = 0;
+  uint64_t nextUidAfter = 0;
 };
 
 class CommandStack {
@@ -32,6 +36,12 @@ class CommandStack {
   void markSaved();
   // Marks the document modified without a history entry (after an import).
   void markModified();
+  // Records the document's uid counter as the point from which the next
+  // step's new nodes take their uids (call it before making them). Each
+  // push, undo and redo records the counter too, so this matters only for
+  // the first step after the document was replaced, and it does nothing
+  // once a step has recorded it.
+  void noteUidCounter(const Document& document);
   // The next mergeable push starts a step of its own.
   void closeMerging() { mergeOpen_ = false; }
   bool isDirty() const { return currentRevision_ != savedRevision_; }
@@ -54,6 +64,7 @@ class CommandStack {
   uint64_t currentRevision_ = 1;
   uint64_t savedRevision_ = 1;
   uint64_t nextRevision_ = 2;
+  uint64_t settledNextUid_ = 0;  // 0: not known since the last clear
 };
 
 }  // namespace kiv::designer

@@ -1,0 +1,393 @@
+// Editing and arrangement actions: add from the palette, move up and down,
+// delete, duplicate, copy and paste, group and ungroup, align, distribute,
+// match size, and the inspector's style, align, direction and convert
+// buttons. The plans of designer/document/editing decide what changes; this
+// file pushes the command and brings the canvas, inspector and status up to date.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "designer/app/edit_actions.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/commands/node_commands.h"
+#include "designer/document/commands/property_commands.h"
+#include "designer/document/editing/edit_plans.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+std::wstring number(std::size_t n) { return std::to_wstring(n); }
+
+void reportRefused(ShellState& shell) {
+  setStatus(shell, trKey("status.action_refused", L"操作未能执行，设计保持不变"));
+}
+
+void selectOnly(ShellState& shell, uint64_t uid) {
+  if (shell.canvas == nullptr) return;
+  shell.canvas->extraSelection.clear();
+  shell.canvas->primary = uid;
+  shell.canvas->selectedPreview.reset();
+}
+
+// Rebuilds, then selects the further uids again (the rebuild keeps the primary only).
+void rebuildKeeping(ShellState& shell, const std::vector<uint64_t>& extras) {
+  rebuildCanvas(shell.rebuild);
+  if (shell.canvas != nullptr) {
+    for (uint64_t uid : extras) {
+      if (uid != shell.canvas->primary) shell.canvas->extraSelection.insert(uid);
+    }
+  }
+  InvalidateRect(shell.hwnd, nullptr, FALSE);
+  refreshInspector(shell.inspector, selectedNode(shell));
+}
+
+void rebuildAndRefresh(ShellState& shell) {
+  rebuildCanvas(shell.rebuild);
+  refreshInspector(shell.inspector, selectedNode(shell));
+}
+
+// Puts a copied subtree under the target (a window redirected to its first
+// container child); false, with the node discarded, when there is no room.
+bool insertCopiedNode(ShellState& shell, DesignNodePtr node, InsertTarget target) {
+  target = redirectWindowTarget(shellCatalog(shell), target);
+  if (!node || !hasRoomFor(shellCatalog(shell), target.parent, 1)) {
+    setStatus(shell, trW(L"该容器的子项槽位已满，无法复制或粘贴"));
+    return false;
+  }
+  if (target.parent->dir == 0) {
+    node->x += kCopyOffset;
+    node->y += kCopyOffset;
+  }
+  const uint64_t uid = node->uid;
+  if (!pushAction(shell, std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node)))) return false;
+  selectOnly(shell, uid);
+  rebuildAndRefresh(shell);
+  return true;
+}
+
+std::wstring displayName(ShellState& shell, const std::string& type) {
+  const WidgetDef* def = shellCatalog(shell).find(type);
+  return fromUtf8(def != nullptr ? def->displayName : type);
+}
+
+}  // namespace
+
+SelectionSet canvasSelection(ShellState& shell) {
+  SelectionSet selection;
+  if (shell.canvas != nullptr) {
+    selection.primary = shell.canvas->primary;
+    selection.extra = shell.canvas->extraSelection;
+  }
+  return selection;
+}
+
+const WidgetCatalog& shellCatalog(ShellState& shell) {
+  return shell.catalog != nullptr ? *shell.catalog : WidgetCatalog::instance();
+}
+
+bool pushAction(ShellState& shell, std::unique_ptr<Command> command) {
+  if (command && shell.commands.push(shell.document, std::move(command), false)) return true;
+  reportRefused(shell);
+  return false;
+}
+
+void addFromPalette(ShellState& shell, const std::string& type) {
+  shell.commands.noteUidCounter(shell.document);
+  const WidgetCatalog& catalog = shellCatalog(shell);
+  if (catalog.find(type) == nullptr) {
+    setStatus(shell, trW(L"内部错误：控件目录中不存在") + L" " + fromUtf8(type));
+    return;
+  }
+  const InsertTarget target = paletteTarget(catalog, shell.document, selectedNode(shell));
+  if (target.parent == nullptr) return;
+  if (!hasRoomFor(catalog, target.parent, 1)) {
+    setStatus(shell, trW(L"该容器的子项槽位已满"));
+    return;
+  }
+  DesignNodePtr node = localizedPropertyDefault(catalog, type, shell.document);
+  if (!node) {
+    reportRefused(shell);
+    return;
+  }
+  if (type == "Column" && node->h == 0) node->h = 80;
+  const uint64_t uid = node->uid;
+  if (!shell.commands.push(shell.document, std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node)),
+                           false)) {
+    setStatus(shell, trW(L"目标容器的子项槽位已满"));
+    return;
+  }
+  if (shell.canvas != nullptr) {
+    shell.canvas->primary = uid;
+    shell.canvas->selectedPreview.reset();
+  }
+  const DesignNode* added = shell.document.findNodeByUid(uid);
+  const bool last = added != nullptr && added->parent != nullptr && added->parent->children.back().get() == added;
+  if (!last || !insertNodePreview(shell.rebuild, added, nullptr, nullptr)) rebuildCanvas(shell.rebuild);
+  refreshInspector(shell.inspector, shell.document.findNodeByUid(uid));
+  setStatus(shell, trW(L"已添加") + L" " + displayName(shell, type) + trW(L"（可撤销）"));
+}
+
+void moveSelectionUpDown(ShellState& shell, int delta) {
+  DesignNode* node = selectedNode(shell);
+  if (node == nullptr || node->parent == nullptr) {
+    setStatus(shell, trW(L"请先选择一个控件"));
+    return;
+  }
+  const int64_t index = node->indexInParent();
+  const int64_t target = index + delta;
+  if (index < 0 || target < 0 || target >= static_cast<int64_t>(node->parent->children.size())) return;
+  const uint64_t uid = node->uid;
+  if (!pushAction(shell, std::make_unique<ReorderCmd>(uid, static_cast<int32_t>(target)))) return;
+  selectOnly(shell, uid);
+  rebuildAndRefresh(shell);
+  setStatus(shell, trW(delta < 0 ? L"已上移（可撤销）" : L"已下移（可撤销）"));
+}
+
+void deleteSelection(ShellState& shell) {
+  const std::vector<uint64_t> uids = selectedTopLevelUids(shell.document, canvasSelection(shell));
+  if (uids.empty()) {
+    setStatus(shell, trW(L"请先选择一个控件（窗口不可删）"));
+    return;
+  }
+  if (!pushAction(shell, planDelete(uids))) return;
+  if (shell.canvas != nullptr) shell.canvas->clearSelection();
+  rebuildCanvas(shell.rebuild);
+  refreshInspector(shell.inspector, nullptr);
+  if (uids.size() == 1) {
+    setStatus(shell, trW(L"已删除（可撤销）"));
+  } else {
+    setStatus(shell, trW(L"已删除") + L" " + number(uids.size()) + L" " + trW(L"个（可撤销）"));
+  }
+}
+
+void duplicateSelection(ShellState& shell) {
+  shell.commands.noteUidCounter(shell.document);
+  const std::vector<uint64_t> uids = selectedTopLevelUids(shell.document, canvasSelection(shell));
+  if (uids.empty()) {
+    setStatus(shell, trW(L"请先选择一个控件（窗口不可复制）"));
+    return;
+  }
+  if (uids.size() == 1) {
+    const DesignNode* node = shell.document.findNodeByUid(uids.front());
+    DesignNodePtr copy = shell.document.cloneSubtree(*node);
+    if (insertCopiedNode(shell, std::move(copy), InsertTarget{node->parent, node->indexInParent() + 1})) {
+      setStatus(shell, trW(L"已复制（可撤销）"));
+    }
+    return;
+  }
+  DuplicatePlan plan = planDuplicateMany(shellCatalog(shell), shell.document, uids);
+  if (plan.overLimit) {
+    setStatus(shell, trW(L"批量复制会超过容器子项上限"));
+    return;
+  }
+  if (!plan.command || !pushAction(shell, std::move(plan.command))) return;
+  selectOnly(shell, plan.copies.front());
+  rebuildKeeping(shell, plan.copies);
+  setStatus(shell, trW(L"已复制") + L" " + number(plan.copies.size()) + L" " + trW(L"个（可撤销）"));
+}
+
+void copyNodes(ShellState& shell) {
+  const DesignNode* node = selectedNode(shell);
+  if (node == nullptr || node->parent == nullptr) {
+    setStatus(shell, trW(L"请选择一个控件拷贝（窗口不可拷贝）"));
+    return;
+  }
+  DesignNodePtr copy = shell.document.cloneSubtree(*node);
+  if (!copy) {
+    reportRefused(shell);
+    return;
+  }
+  shell.clipboard = std::move(copy);
+  setStatus(shell, trW(L"已拷贝到剪贴板（Ctrl+V 粘贴，可跨容器）"));
+}
+
+void pasteNodes(ShellState& shell) {
+  shell.commands.noteUidCounter(shell.document);
+  if (!shell.clipboard) {
+    setStatus(shell, trW(L"剪贴板为空（先 Ctrl+C 拷贝）"));
+    return;
+  }
+  const InsertTarget target = pasteTarget(shellCatalog(shell), shell.document, selectedNode(shell));
+  if (target.parent == nullptr) return;
+  DesignNodePtr copy = shell.document.cloneSubtree(*shell.clipboard);
+  if (!copy) {
+    reportRefused(shell);
+    return;
+  }
+  if (!insertCopiedNode(shell, std::move(copy), target)) return;
+  shell.clipboard->x += kCopyOffset;
+  shell.clipboard->y += kCopyOffset;
+  setStatus(shell, trW(L"已粘贴（可撤销）"));
+}
+
+void groupSelection(ShellState& shell) {
+  shell.commands.noteUidCounter(shell.document);
+  DesignNodePtr panel = localizedPropertyDefault(shellCatalog(shell), "Panel", shell.document);
+  if (!panel) {
+    reportRefused(shell);
+    return;
+  }
+  GroupPlan plan = planGroup(shell.document, canvasSelection(shell), std::move(panel));
+  if (!plan.command) {
+    setStatus(shell, trW(L"成组需选中同一自由面板内的 2 个以上控件"));
+    return;
+  }
+  if (!pushAction(shell, std::move(plan.command))) return;
+  selectOnly(shell, plan.panelUid);
+  rebuildAndRefresh(shell);
+  setStatus(shell, trW(L"已成组") + L" " + number(plan.members) + L" " + trW(L"个控件到新面板（可撤销）"));
+}
+
+void ungroupPanel(ShellState& shell) {
+  UngroupPlan plan = planUngroup(selectedNode(shell));
+  if (plan.refusal == UngroupPlan::kNotNestedPanel) {
+    setStatus(shell, trW(L"取消成组：请选中一个“面板”（且其父级也是自由面板）"));
+    return;
+  }
+  if (plan.refusal == UngroupPlan::kEmpty) {
+    setStatus(shell, trW(L"该面板没有子控件可释放"));
+    return;
+  }
+  if (!pushAction(shell, std::move(plan.command))) return;
+  selectOnly(shell, plan.released.front());
+  rebuildKeeping(shell, plan.released);
+  setStatus(shell, trW(L"已取消成组，释放") + L" " + number(plan.released.size()) + L" " + trW(L"个控件（可撤销）"));
+}
+
+void alignOrDistribute(ShellState& shell, int mode) {
+  const std::vector<const DesignNode*> group = arrangementGroup(shell.document, canvasSelection(shell));
+  const bool distribute = mode == 6 || mode == 7;
+  if (group.size() < (distribute ? 3u : 2u)) {
+    setStatus(shell, trW(distribute ? L"分布需选中同一面板内 3 个以上控件" : L"对齐需选中同一面板内 2 个以上控件"));
+    return;
+  }
+  std::unique_ptr<Command> command = planAlign(group, mode);
+  if (!command) {
+    setStatus(shell, trW(L"这些控件已对齐，无需调整"));
+    return;
+  }
+  const std::size_t members = group.size();
+  const SelectionSet before = canvasSelection(shell);
+  if (!pushAction(shell, std::move(command))) return;
+  selectOnly(shell, before.primary);
+  rebuildKeeping(shell, std::vector<uint64_t>(before.extra.begin(), before.extra.end()));
+  setStatus(shell, trW(L"已对齐 / 分布") + L" " + number(members) + L" " + trW(L"个（可撤销）"));
+}
+
+void matchSize(ShellState& shell, int mode) {
+  const std::vector<const DesignNode*> group = arrangementGroup(shell.document, canvasSelection(shell));
+  if (group.size() < 2) {
+    setStatus(shell, trW(L"统一尺寸需选中同一面板内 2 个以上控件"));
+    return;
+  }
+  std::unique_ptr<Command> command = planMatchSize(group, mode);
+  if (!command) {
+    setStatus(shell, trW(L"这些控件尺寸已一致，无需调整"));
+    return;
+  }
+  const std::size_t members = group.size();
+  const SelectionSet before = canvasSelection(shell);
+  if (!pushAction(shell, std::move(command))) return;
+  selectOnly(shell, before.primary);
+  rebuildKeeping(shell, std::vector<uint64_t>(before.extra.begin(), before.extra.end()));
+  setStatus(shell, trW(L"已统一尺寸") + L" " + number(members) + L" " + trW(L"个（取组内最大，可撤销）"));
+}
+
+void switchButtonVariant(ShellState& shell) {
+  const DesignNode* node = selectedNode(shell);
+  if (node == nullptr || node->type != "Button") {
+    setStatus(shell, trW(L"“样式”仅对按钮有效"));
+    return;
+  }
+  if (!pushAction(shell, std::make_unique<SetPropCmd>(node->uid, "variant", PropValue(nextButtonVariant(*node))))) return;
+  rebuildAndRefresh(shell);
+  setStatus(shell, trW(L"已切换样式"));
+}
+
+void switchContainerAlign(ShellState& shell) {
+  const DesignNode* node = selectedNode(shell);
+  if (node == nullptr || !supportsAlignment(shellCatalog(shell), *node)) {
+    setStatus(shell, trW(L"“对齐”仅对容器有效"));
+    return;
+  }
+  // A stored value outside 0..3 starts the cycle again rather than going on out of range.
+  const int32_t next = node->align >= 0 && node->align < 3 ? node->align + 1 : 0;
+  if (!pushAction(shell, std::make_unique<AlignCmd>(node->uid, next))) return;
+  rebuildAndRefresh(shell);
+  setStatus(shell, trW(L"已切换对齐"));
+}
+
+void switchContainerDirection(ShellState& shell) {
+  const DesignNode* node = selectedNode(shell);
+  const std::string next = node != nullptr ? nextBasicContainer(node->type) : std::string();
+  if (next.empty()) {
+    setStatus(shell, trW(L"“方向”仅对基础容器（面板/横向/纵向/网格）有效"));
+    return;
+  }
+  const WidgetDef* def = shellCatalog(shell).find(next);
+  if (!pushAction(shell, std::make_unique<ChangeTypeCmd>(node->uid, next, def != nullptr ? def->childLayout : 0))) return;
+  rebuildAndRefresh(shell);
+  const DesignNode* changed = selectedNode(shell);
+  setStatus(shell, trW(L"已切换方向") + L": " + trW(changed != nullptr ? directionLabel(*changed) : L"—"));
+}
+
+void convertNodeType(ShellState& shell) {
+  const DesignNode* node = selectedNode(shell);
+  if (node == nullptr) {
+    setStatus(shell, trW(L"请先选择一个控件"));
+    return;
+  }
+  const std::string next = nextFamilyType(shellCatalog(shell), node->type);
+  if (next.empty()) {
+    setStatus(shell, trW(L"该控件没有可替换的同类"));
+    return;
+  }
+  if (!pushAction(shell, std::make_unique<ChangeTypeCmd>(node->uid, next, node->dir))) return;
+  rebuildAndRefresh(shell);
+  setStatus(shell, trW(L"已转换") + L": " + displayName(shell, next) +
+                       trW(L"（文本/占位等共有属性已保留，可撤销）"));
+}
+
+void bindEditActions(ShellState& shell) {
+  shell.addFromPalette = [&shell](const std::string& type) { addFromPalette(shell, type); };
+  mui::Window* window = shell.window;
+  const ToolbarIds& t = shell.ids.toolbar;
+  bindClick(window, t.remove, [&shell] { deleteSelection(shell); });
+  bindClick(window, t.moveUp, [&shell] { moveSelectionUpDown(shell, -1); });
+  bindClick(window, t.moveDown, [&shell] { moveSelectionUpDown(shell, +1); });
+  bindClick(window, t.language, [&shell] { switchLanguage(shell); });
+
+  const InspectorControls& c = shell.inspector;
+  bindClick(window, c.styleButton, [&shell] { switchButtonVariant(shell); });
+  bindClick(window, c.convertButton, [&shell] { convertNodeType(shell); });
+  bindClick(window, c.alignButton, [&shell] { switchContainerAlign(shell); });
+  bindClick(window, c.directionButton, [&shell] { switchContainerDirection(shell); });
+  // The buttons stand in two rows of four: left, centre, right, distribute,
+  // then top, middle, bottom, distribute.
+  static constexpr int kArrangeModes[8] = {0, 1, 2, 6, 3, 4, 5, 7};
+  for (std::size_t i = 0; i < c.arrangeButtons.size(); ++i) {
+    const int mode = kArrangeModes[i];
+    bindClick(window, c.arrangeButtons[i], [&shell, mode] { alignOrDistribute(shell, mode); });
+  }
+  for (std::size_t i = 0; i < c.matchButtons.size(); ++i) {
+    const int mode = static_cast<int>(i);
+    bindClick(window, c.matchButtons[i], [&shell, mode] { matchSize(shell, mode); });
+  }
+  bindClick(window, c.groupButton, [&shell] { groupSelection(shell); });
+  bindClick(window, c.ungroupButton, [&shell] { ungroupPanel(shell); });
+
+  if (DesignCanvas* canvas = shell.canvas) {
+    canvas->onDelete = [&shell] { deleteSelection(shell); };
+    canvas->onDuplicate = [&shell] { duplicateSelection(shell); };
+    canvas->onCopy = [&shell] { copyNodes(shell); };
+    canvas->onPaste = [&shell] { pasteNodes(shell); };
+  }
+}
+
+}  // namespace kiv::designer

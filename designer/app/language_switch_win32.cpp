@@ -1,0 +1,134 @@
+// The language button: switches to the next loaded language while the
+// designer runs and translates again every text of the main window that is
+// built once; an untouched starter design is rebuilt in the new language.
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "designer/app/edit_actions.h"
+#include "designer/app/language_packs.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/starter_documents.h"
+#include "designer/app/translation.h"
+#include "designer/app/window_locale.h"
+#include "designer/canvas/library_calls.h"
+#include "src/core/window/window.h"
+
+namespace kiv::designer {
+namespace {
+
+void setText(ShellState& shell, int id, const std::wstring& text) {
+  if (id != 0) KivImpl_UI_SetText(shell.hwnd, id, text.c_str());
+}
+
+void setTooltip(ShellState& shell, int id, const std::wstring& text) {
+  if (id != 0) KivImpl_UI_TooltipSetText(shell.hwnd, id, text.c_str());
+}
+
+void setPlaceholder(ShellState& shell, int id, const std::wstring& text) {
+  if (id != 0) KivImpl_UI_EditSetPlaceholder(shell.hwnd, id, text.c_str());
+}
+
+// The heading a panel's content column starts with (it has no id of its own in the shell state).
+int leadingChildId(ShellState& shell, int container) {
+  mui::Element* parent = shell.window != nullptr ? shell.window->element_by_id(container) : nullptr;
+  if (parent == nullptr || parent->children.empty()) return 0;
+  return parent->children.front()->id;
+}
+
+// The zoom button's caption: the fixed steps by name, auto-fit with the factor it found.
+std::wstring zoomCaption(ShellState& shell) {
+  static constexpr const wchar_t* kSteps[] = {L"缩放：50%", L"缩放：75%", L"缩放：100%", L"缩放：125%"};
+  if (shell.zoomStep >= 1 && shell.zoomStep <= 4) return trW(kSteps[shell.zoomStep - 1]);
+  const float zoom = shell.canvas != nullptr ? shell.canvas->zoom : 1.0f;
+  return trW(L"自动") + labelColon() + std::to_wstring(std::lround(zoom * 100.0f)) + L"%";
+}
+
+}  // namespace
+
+void relabelUi(ShellState& shell) {
+  const ToolbarIds& t = shell.ids.toolbar;
+  const std::pair<int, const wchar_t*> toolbar[] = {
+      {t.newDocument, L"新建"}, {t.save, L"保存"},       {t.open, L"打开"},
+      {t.undo, L"撤销"},        {t.redo, L"重做"},       {t.remove, L"删除"},
+      {t.moveUp, L"上移"},      {t.moveDown, L"下移"},   {t.generate, L"生成 .au3"},
+      {t.importScript, L"导入代码"}, {t.copyCode, L"复制代码"},
+  };
+  for (const auto& [id, source] : toolbar) setText(shell, id, trW(source));
+  setText(shell, t.previewCode, trW(shell.codePreview.window != nullptr ? L"关闭预览" : L"预览代码"));
+  setText(shell, t.previewWindow, trW(L"预览窗体"));
+  setText(shell, t.about, trW(L"关于"));
+  const bool gridOn = shell.canvas != nullptr && shell.canvas->gridOn;
+  setText(shell, t.grid, gridOn ? trKey("toolbar.grid_on", L"网格：开") : trKey("toolbar.grid_off", L"网格：关"));
+  setText(shell, t.zoom, zoomCaption(shell));
+  setText(shell, t.language, nextLanguage());
+  if (t.language != 0) KivImpl_UI_SetEnabled(shell.hwnd, t.language, availableLanguages().size() >= 2 ? 1 : 0);
+
+  setTooltip(shell, shell.ids.paletteGrip, trW(shell.paletteCollapsed ? L"展开组件栏" : L"收起组件栏"));
+  setTooltip(shell, shell.ids.inspectorGrip, trW(shell.inspectorCollapsed ? L"展开属性栏" : L"收起属性栏"));
+  setText(shell, leadingChildId(shell, shell.ids.paletteContent), trW(L"组件"));
+  setTooltip(shell, t.importScript, trW(L"Ctrl+I（导入设计器生成的 .au3 回画布）"));
+  KivImpl_UI_WindowSetTitle(shell.hwnd, appTitle().c_str());
+  if (shell.codePreview.window != nullptr) {
+    KivImpl_UI_WindowSetTitle(shell.codePreview.window, codePreviewTitle(shell).c_str());
+  }
+  setText(shell, leadingChildId(shell, shell.ids.structureContent), trW(L"结构树"));
+
+  const InspectorControls& c = shell.inspector;
+  setText(shell, c.heading, trW(L"属性"));
+  setText(shell, c.nameLabel, trW(L"名称 $"));
+  setText(shell, c.textLabel, trW(L"文本"));
+  setText(shell, c.wLabel, trW(L"宽"));
+  setText(shell, c.hLabel, trW(L"高"));
+  setText(shell, c.arrangeLabel, trW(L"对齐 / 分布 / 尺寸（多选）"));
+  static constexpr const wchar_t* kArrange[8] = {L"左对齐", L"横居中", L"右对齐", L"横分布",
+                                                 L"顶对齐", L"纵居中", L"底对齐", L"纵分布"};
+  for (std::size_t i = 0; i < c.arrangeButtons.size(); ++i) setText(shell, c.arrangeButtons[i], trW(kArrange[i]));
+  static constexpr const wchar_t* kMatch[3] = {L"等宽", L"等高", L"等尺寸"};
+  for (std::size_t i = 0; i < c.matchButtons.size(); ++i) setText(shell, c.matchButtons[i], trW(kMatch[i]));
+  setText(shell, c.groupButton, trW(L"绑定组"));
+  setText(shell, c.ungroupButton, trW(L"解绑组"));
+  setPlaceholder(shell, shell.ids.paletteSearch, trW(L"搜索组件…"));
+  setPlaceholder(shell, c.nameField, trW(L"（名称）"));
+
+  filterPalette(shell, shell.paletteView.search);
+  refreshInspector(shell.inspector, selectedNode(shell));
+  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  if (shell.window != nullptr) {
+    shell.window->relayout();
+    shell.window->invalidate();
+  }
+}
+
+void switchLanguage(ShellState& shell) {
+  const std::vector<std::string> codes = availableLanguages();
+  if (codes.size() < 2) {
+    setStatus(shell, trW(L"没有其它可用语言"));
+    return;
+  }
+  const std::string current = currentLanguage().empty() ? "zh" : currentLanguage();
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == current) index = i;
+  }
+  currentLanguage() = codes[(index + 1) % codes.size()];
+
+  for (HWND window : {shell.hwnd, shell.codePreview.window, shell.previewWindows.previewWindow}) {
+    if (window != nullptr) applyWindowLocale(window);
+  }
+  relabelUi(shell);
+
+  if (shell.starterSample && shell.commands.undoEntries().empty()) {
+    Document starter = buildStarterDocument();
+    starter.ensureMainSurface();
+    shell.document = std::move(starter);
+    // What could still be redone belongs to the design that was replaced.
+    if (!shell.commands.redoEntries().empty()) shell.commands.clear();
+    resetView(shell, false);
+  }
+  setStatus(shell, trW(L"已切换语言"));
+}
+
+}  // namespace kiv::designer

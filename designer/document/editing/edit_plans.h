@@ -1,0 +1,148 @@
+#pragma once
+// The designer's editing and arrangement actions worked out on the document
+// without changing it: which nodes a multi-selection acts on, where an added
+// or copied node goes, and the one command (a composite when several nodes
+// change) that performs an action, or nothing when the action is refused.
+// The shell pushes the command and updates the canvas, inspector and status.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "designer/document/commands/command.h"
+#include "designer/document/document.h"
+
+namespace kiv::designer {
+
+class WidgetCatalog;
+
+// The canvas selection: the primary node (0 none) and the further ones (never
+// holding the primary).
+struct SelectionSet {
+  uint64_t primary = 0;
+  std::set<uint64_t> extra;
+};
+
+// Labels of the composite commands, shown as the undo step's name.
+inline constexpr char kDeleteManyLabel[] = "批量删除";
+inline constexpr char kDuplicateManyLabel[] = "批量复制";
+inline constexpr char kGroupLabel[] = "成组";
+inline constexpr char kUngroupLabel[] = "取消成组";
+inline constexpr char kAlignLabel[] = "对齐/分布";
+inline constexpr char kMatchSizeLabel[] = "统一尺寸";
+
+// Offset of a duplicated or pasted node in a parent that places its children absolutely.
+inline constexpr int32_t kCopyOffset = 16;
+
+// Whether the node's type is a container with room for `more` further children.
+bool hasRoomFor(const WidgetCatalog& catalog, const DesignNode* node, std::size_t more);
+
+// The selected nodes an action on the whole selection takes, in ascending uid
+// order: without the active surface's root, uids no node has, nodes without a
+// parent, and nodes one of whose ancestors is selected too.
+std::vector<uint64_t> selectedTopLevelUids(const Document& document, const SelectionSet& selection);
+
+// Where a new or copied node goes. A Window target with children gives way to
+// its first container child (appending there); with none, the window and the
+// index stay.
+struct InsertTarget {
+  DesignNode* parent = nullptr;
+  int32_t index = -1;  // -1 appends
+};
+InsertTarget redirectWindowTarget(const WidgetCatalog& catalog, InsertTarget target);
+// The target of a palette click for the selected node (null: none selected).
+InsertTarget paletteTarget(const WidgetCatalog& catalog, Document& document, DesignNode* selected);
+// The target of a paste for the selected node, before the window redirect.
+InsertTarget pasteTarget(const WidgetCatalog& catalog, Document& document, DesignNode* selected);
+
+// Deletes the nodes: one DeleteNodeCmd, or a composite for several. Null for none.
+std::unique_ptr<Command> planDelete(const std::vector<uint64_t>& uids);
+
+// Copies of several nodes appended at the ends of their parents, offset in
+// absolute parents. Refused (no command, overLimit) when a parent lacks room
+// for all its copies.
+struct DuplicatePlan {
+  std::unique_ptr<Command> command;
+  std::vector<uint64_t> copies;
+  bool overLimit = false;
+};
+DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document, const std::vector<uint64_t>& uids);
+
+// Moves the selected children of one Panel into the new panel, which takes
+// their bounding rectangle with an 8-pixel margin. No command when refused.
+struct GroupPlan {
+  std::unique_ptr<Command> command;
+  uint64_t panelUid = 0;
+  std::size_t members = 0;
+};
+GroupPlan planGroup(Document& document, const SelectionSet& selection, DesignNodePtr panel);
+
+// Releases the panel's children into its parent at the panel's place and
+// removes the panel. Refused when the node is not a Panel inside a Panel, or
+// has no children.
+struct UngroupPlan {
+  enum Refusal { kNone, kNotNestedPanel, kEmpty };
+  std::unique_ptr<Command> command;
+  std::vector<uint64_t> released;
+  Refusal refusal = kNone;
+};
+UngroupPlan planUngroup(const DesignNode* panel);
+
+// The nodes an align or size match acts on: the largest set of selected
+// nodes that share one Panel parent (the first found on a tie), in ascending uid order.
+std::vector<const DesignNode*> arrangementGroup(const Document& document, const SelectionSet& selection);
+// One MoveCmd per member that moves (modes of computeAlign); null when none moves.
+std::unique_ptr<Command> planAlign(const std::vector<const DesignNode*>& group, int mode);
+// One ResizeCmd per member that changes (modes of computeMatchSize); null when none does.
+std::unique_ptr<Command> planMatchSize(const std::vector<const DesignNode*>& group, int mode);
+
+// The button variant the style button gives next (0 to 6, wrapping; 1 when unset).
+int64_t nextButtonVariant(const DesignNode& node);
+// The next basic container type (Panel, Row, Column, Grid, Panel ...), "" for other types.
+std::string nextBasicContainer(const std::string& type);
+// The next type of the node's conversion family, "" when it has none.
+std::string nextFamilyType(const WidgetCatalog& catalog, const std::string& type);
+
+// ---- canvas context menu -----------------------------------------------------------------
+
+// Command ids of the context menu's items.
+enum ContextCommand : int {
+  kContextEditText = 0,
+  kContextEditTree = 1,
+  kContextEditDataView = 2,
+  kContextChooseFile = 3,
+  kContextCopy = 4,
+  kContextPaste = 5,
+  kContextDuplicate = 6,
+  kContextDelete = 7,
+  kContextSelectParent = 8,
+  kContextMoveUp = 9,
+  kContextMoveDown = 10,
+  kContextProperties = 11,
+  kContextAlignFirst = 12,    // 12..19: align and distribute modes 0..7
+  kContextMatchFirst = 20,    // 20..22: match size modes 0..2
+  kContextGroup = 23,
+  kContextUngroup = 24,
+};
+
+struct ContextMenuEntry {
+  int command = 0;
+  const char* key = "";   // stable translation id
+  const char* text = "";  // Chinese source text (UTF-8)
+  bool enabled = true;
+};
+
+struct ContextMenuModel {
+  std::vector<ContextMenuEntry> entries;
+  std::string chooserKey;  // property the file chooser sets, "" without one
+  int32_t chooserKind = 0; // 1 image, 2 SVG, 3 media
+};
+
+// The items for the current selection, in menu order.
+ContextMenuModel buildContextMenuModel(const WidgetCatalog& catalog, Document& document, const SelectionSet& selection,
+                                       bool clipboardFull);
+
+}  // namespace kiv::designer

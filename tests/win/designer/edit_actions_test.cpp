@@ -1,0 +1,345 @@
+// The designer's editing and arrangement actions, its canvas context menu and
+// its language switch, driven on the running main window: each action goes
+// through the shell as a click would, the result is saved and compared with a
+// reviewed design file, and undoing everything gives the starter back byte for byte.
+#include <gtest/gtest.h>
+
+#include "tests/win/render/render_support.h"
+#include <windows.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "designer/app/designer_startup.h"
+#include "designer/app/edit_actions.h"
+#include "designer/app/language_manager.h"
+#include "designer/app/language_packs.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/shell_dialogs.h"
+#include "designer/app/text_conversion.h"
+#include "designer/canvas/library_calls.h"
+#include "designer/document/commands/node_commands.h"
+#include "src/core/loop/startup.h"
+#include "src/core/window/window.h"
+#include "src/core/wiring/runtime_wiring.h"
+#include "src/widgets/context_menu.h"
+
+namespace kiv::designer {
+namespace {
+
+class SavingDialogs : public ShellDialogs {
+ public:
+  std::wstring designPath;
+  int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
+  std::wstring designFileDialog(HWND, bool) override { return designPath; }
+  std::wstring openScriptDialog(HWND) override { return {}; }
+  std::wstring saveScriptDialog(HWND) override { return {}; }
+  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
+};
+
+std::string readFile(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+std::wstring scratchPath(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  return std::wstring(folder) + name;
+}
+
+std::wstring sourcePath(const char* relative) { return fromUtf8(std::string(KIV_SOURCE_DIR) + "/" + relative); }
+
+// The folder of the test program, where the designer looks for "lang".
+std::wstring programFolder() {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.find_last_of(L"\\/"));
+}
+
+class EditActions : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mui::wire_runtime();
+    LanguageManager::init();
+  }
+  static void TearDownTestSuite() { EXPECT_TRUE(mui::shutdown_library()); }
+
+  void SetUp() override {
+    currentLanguage().clear();
+    shell_.dialogs = &dialogs_;
+    ASSERT_TRUE(startDesigner(shell_, L""));
+  }
+  void TearDown() override {
+    teardownDesigner(shell_);
+    if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
+    currentLanguage().clear();
+  }
+
+  DesignNode* form() { return shell_.document.surfaces.front().tree->children[0].get(); }
+
+  std::wstring status() {
+    wchar_t text[512] = {};
+    KivImpl_UI_GetText(shell_.hwnd, shell_.ids.status, text, 512);
+    return text;
+  }
+  std::wstring textOf(int id) {
+    wchar_t text[256] = {};
+    KivImpl_UI_GetText(shell_.hwnd, id, text, 256);
+    return text;
+  }
+
+  void select(const std::vector<DesignNode*>& nodes) {
+    selectNodeByUid(shell_, nodes.front()->uid);
+    for (std::size_t i = 1; i < nodes.size(); ++i) shell_.canvas->extraSelection.insert(nodes[i]->uid);
+  }
+
+  std::string save(const wchar_t* name) {
+    const std::wstring path = scratchPath(name);
+    dialogs_.designPath = path;
+    shell_.document.filePath.clear();
+    EXPECT_TRUE(saveDocument(shell_));
+    return readFile(path);
+  }
+
+  // A right click on the node's preview element, as the mouse would give it.
+  void rightClick(const DesignNode& node) {
+    mui::Element* preview = shell_.canvas->findPreviewByUid(node.uid);
+    ASSERT_NE(preview, nullptr);
+    const mui::Rect& canvas = shell_.canvas->bounds;
+    const float zoom = shell_.canvas->effectiveZoom();
+    const int x = canvas.x + static_cast<int>(std::lround((preview->bounds.x + preview->bounds.w / 2 - canvas.x) * zoom));
+    const int y = canvas.y + static_cast<int>(std::lround((preview->bounds.y + preview->bounds.h / 2 - canvas.y) * zoom));
+    SendMessageW(shell_.hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    SendMessageW(shell_.hwnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+
+  mui::ContextMenu* canvasMenu() {
+    return dynamic_cast<mui::ContextMenu*>(shell_.window->element_by_id(shell_.ids.canvasMenu));
+  }
+
+  SavingDialogs dialogs_;
+  ShellState shell_;
+};
+
+using Positions = std::vector<std::pair<int32_t, int32_t>>;
+
+struct Box {
+  int32_t x, y, w, h;
+};
+
+Positions positions(const std::vector<DesignNode*>& nodes) {
+  Positions out;
+  for (const DesignNode* n : nodes) out.emplace_back(n->x, n->y);
+  return out;
+}
+
+TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
+  const std::string starter = save(L"kiv_actions_starter.kivd");
+  ASSERT_FALSE(starter.empty());
+
+  // Three Buttons from the palette, placed where a drag would leave them.
+  selectNodeByUid(shell_, form()->uid);
+  std::vector<DesignNode*> buttons;
+  const Box boxes[] = {{10, 10, 50, 20}, {100, 40, 30, 30}, {40, 90, 20, 20}};
+  for (const Box& box : boxes) {
+    shell_.addFromPalette("Button");
+    DesignNode* added = selectedNode(shell_);
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(added->parent, form());
+    buttons.push_back(added);
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<ResizeCmd>(added->uid, box.x, box.y, box.w, box.h), false));
+  }
+  EXPECT_EQ(form()->children.size(), 6u);
+  rebuildCanvas(shell_.rebuild);
+
+  select(buttons);
+  alignOrDistribute(shell_, 0);
+  EXPECT_EQ(positions(buttons), (Positions{{10, 10}, {10, 40}, {10, 90}}));
+  EXPECT_NE(status().find(L"3"), std::wstring::npos) << toUtf8(status());
+  EXPECT_EQ(shell_.canvas->extraSelection.size(), 2u) << "the selection survives the rebuild";
+  const std::size_t depth = shell_.commands.undoEntries().size();
+  alignOrDistribute(shell_, 0);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), depth) << "nothing moves, nothing is pushed";
+  undo(shell_);
+
+  select(buttons);
+  alignOrDistribute(shell_, 6);  // x 10 (w 50), 40 (w 20), 100 (w 30): gap 10
+  EXPECT_EQ(positions(buttons), (Positions{{10, 10}, {100, 40}, {70, 90}}));
+  undo(shell_);
+
+  select(buttons);
+  matchSize(shell_, 2);
+  for (const DesignNode* b : buttons) EXPECT_EQ(std::make_pair(b->w, b->h), std::make_pair(50, 30));
+  undo(shell_);
+
+  select(buttons);
+  groupSelection(shell_);
+  DesignNode* group = selectedNode(shell_);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->type, "Panel");
+  EXPECT_EQ((std::vector<int32_t>{group->x, group->y, group->w, group->h}), (std::vector<int32_t>{2, 2, 136, 116}));
+  EXPECT_EQ(positions(buttons), (Positions{{8, 8}, {98, 38}, {38, 88}}));
+  EXPECT_NE(shell_.canvas->findPreviewByUid(group->uid), nullptr) << "the canvas shows the new panel";
+
+  // Copy the first member, paste it twice into the group: +16 and +32.
+  selectNodeByUid(shell_, buttons[0]->uid);
+  copyNodes(shell_);
+  pasteNodes(shell_);
+  pasteNodes(shell_);
+  ASSERT_EQ(group->children.size(), 5u);
+  EXPECT_EQ(std::make_pair(group->children[1]->x, group->children[1]->y), std::make_pair(24, 24));
+  EXPECT_EQ(std::make_pair(group->children[2]->x, group->children[2]->y), std::make_pair(40, 40));
+
+  const std::string grouped = save(L"kiv_actions_grouped.kivd");
+  const std::string golden = readFile(sourcePath("tests/win/designer/golden/edit_actions_grouped.kivd"));
+  EXPECT_EQ(grouped, golden) << "saved design differs from the reviewed file (scratch copy in %TEMP%)";
+
+  selectNodeByUid(shell_, group->uid);
+  ungroupPanel(shell_);
+  EXPECT_EQ(shell_.document.findNodeByUid(group->uid) == nullptr, true);
+  EXPECT_EQ(positions(buttons), (Positions{{10, 10}, {100, 40}, {40, 90}}));
+  EXPECT_EQ(shell_.canvas->extraSelection.size(), 4u) << "the five released nodes stay selected";
+
+  while (!shell_.commands.undoEntries().empty()) undo(shell_);
+  EXPECT_EQ(save(L"kiv_actions_undone.kivd"), starter);
+}
+
+TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
+  DesignNode* button = form()->children.back().get();
+  ASSERT_EQ(button->type, "Button");
+  rightClick(*button);
+  EXPECT_EQ(shell_.canvas->primary, button->uid);
+  mui::ContextMenu* menu = canvasMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->open);
+  const std::vector<std::wstring> expected = {L"编辑文字", L"复制", L"粘贴", L"创建副本", L"删除",
+                                              L"选择父容器", L"上移", L"下移", L"编辑属性"};
+  EXPECT_EQ(menu->items, expected);
+  std::vector<bool> enabled;
+  for (std::size_t i = 0; i < menu->items.size(); ++i) enabled.push_back(menu->is_enabled(static_cast<int>(i)));
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, true, true, true, true, false, true}))
+      << "empty clipboard: no paste; the last child cannot move down";
+  mui::render_frame(*shell_.window, nullptr);
+  render_test::save_png(render_test::capture(*shell_.window), L"designer_context_menu");
+
+  // Choosing "上移" moves the Button above the Input in one undo step.
+  dispatchContextCommand(shell_, 6);
+  EXPECT_EQ(button->indexInParent(), 1);
+  EXPECT_EQ(status(), L"已上移（可撤销）");
+  // "选择父容器" selects the form.
+  rightClick(*button);
+  dispatchContextCommand(shell_, 5);
+  EXPECT_EQ(shell_.canvas->primary, form()->uid);
+}
+
+TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
+  const std::string before = save(L"kiv_actions_refusal.kivd");
+  struct Case {
+    const char* what;
+    void (*run)(ShellState&);
+    const wchar_t* message;
+  };
+  const Case cases[] = {
+      {"delete the window", [](ShellState& s) { deleteSelection(s); }, L"请先选择一个控件（窗口不可删）"},
+      {"paste with nothing copied", [](ShellState& s) { pasteNodes(s); }, L"剪贴板为空（先 Ctrl+C 拷贝）"},
+      {"group one panel", [](ShellState& s) { groupSelection(s); }, L"成组需选中同一自由面板内的 2 个以上控件"},
+      {"ungroup the form", [](ShellState& s) { ungroupPanel(s); }, L"取消成组：请选中一个“面板”（且其父级也是自由面板）"},
+      {"align one", [](ShellState& s) { alignOrDistribute(s, 0); }, L"对齐需选中同一面板内 2 个以上控件"},
+      {"distribute one", [](ShellState& s) { alignOrDistribute(s, 7); }, L"分布需选中同一面板内 3 个以上控件"},
+      {"style of a panel", [](ShellState& s) { switchButtonVariant(s); }, L"“样式”仅对按钮有效"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    selectNodeByUid(shell_, std::string(c.what) == "delete the window" ? shell_.document.activeTree()->uid : form()->uid);
+    c.run(shell_);
+    EXPECT_EQ(status(), c.message);
+  }
+  // With no uid left to hand out, adding and duplicating are refused and said to be.
+  shell_.document.nextUid = std::numeric_limits<uint64_t>::max();
+  selectNodeByUid(shell_, form()->children[0]->uid);
+  shell_.addFromPalette("Button");
+  EXPECT_EQ(status(), L"操作未能执行，设计保持不变");
+  duplicateSelection(shell_);
+  EXPECT_EQ(status(), L"操作未能执行，设计保持不变");
+  EXPECT_TRUE(shell_.commands.undoEntries().empty());
+  EXPECT_EQ(form()->children.size(), 3u);
+  (void)before;
+}
+
+TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
+  ASSERT_GE(availableLanguages().size(), 2u) << "the built-in English pack";
+  const int newButton = shell_.ids.toolbar.newDocument;
+  EXPECT_EQ(textOf(newButton), L"新建");
+  mui::render_frame(*shell_.window, nullptr);
+  render_test::save_png(render_test::capture(*shell_.window), L"designer_language_zh");
+
+  switchLanguage(shell_);
+  EXPECT_EQ(currentLanguage(), "en");
+  EXPECT_EQ(textOf(newButton), L"New");
+  EXPECT_EQ(textOf(shell_.ids.toolbar.language), L"Chinese");
+  EXPECT_EQ(status(), L"Language switched");
+  // The untouched starter is built again in English.
+  const DesignNode* title = form()->children[0].get();
+  EXPECT_EQ(title->props.getString("text", ""), "Sign in");
+  mui::render_frame(*shell_.window, nullptr);
+  render_test::save_png(render_test::capture(*shell_.window), L"designer_language_en");
+
+  switchLanguage(shell_);
+  EXPECT_TRUE(currentLanguage() == "zh" || currentLanguage().empty());
+  EXPECT_EQ(textOf(newButton), L"新建");
+  EXPECT_EQ(form()->children[0]->props.getString("text", ""), "登录");
+  mui::render_frame(*shell_.window, nullptr);
+  render_test::save_png(render_test::capture(*shell_.window), L"designer_language_zh_again");
+
+  // After an edit the design stays as it is; only the window is relabelled.
+  selectNodeByUid(shell_, form()->children[0]->uid);
+  duplicateSelection(shell_);
+  switchLanguage(shell_);
+  EXPECT_EQ(form()->children.size(), 4u);
+  EXPECT_EQ(form()->children[0]->props.getString("text", ""), "登录");
+  switchLanguage(shell_);
+}
+
+TEST_F(EditActions, ABadLanguagePackShowsTheLoadReport) {
+  const std::wstring folder = programFolder() + L"\\lang";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring pack = folder + L"\\xx.lang";
+  {
+    std::ofstream file(pack.c_str(), std::ios::binary | std::ios::trunc);
+    file << "# test pack\n"
+            "meta.language_name | 语言名称 = Test\n"
+            "toolbar.new | 新建 = Neu\n"
+            "\n"
+            "this line has no separator\n";
+  }
+  const std::string report = LanguageManager::init();
+  DeleteFileW(pack.c_str());
+  RemoveDirectoryW(folder.c_str());
+  EXPECT_EQ(report, "xx.lang: 第 5 行：应使用 ‘stable.id | 中文源文 = 译文’ 格式");
+
+  ShellState fresh;
+  fresh.dialogs = &dialogs_;
+  fresh.languageErrors = report;
+  currentLanguage().clear();
+  ASSERT_TRUE(startDesigner(fresh, L""));
+  wchar_t text[512] = {};
+  KivImpl_UI_GetText(fresh.hwnd, fresh.ids.status, text, 512);
+  EXPECT_EQ(std::wstring(text), L"语言文件加载失败：" + fromUtf8(report));
+  mui::render_frame(*fresh.window, nullptr);
+  render_test::save_png(render_test::capture(*fresh.window), L"designer_language_report");
+  teardownDesigner(fresh);
+  DestroyWindow(fresh.hwnd);
+  LanguageManager::init();
+}
+
+}  // namespace
+}  // namespace kiv::designer
