@@ -176,6 +176,10 @@ void duplicateSelection(ShellState& shell) {
   if (uids.size() == 1) {
     const DesignNode* node = shell.document.findNodeByUid(uids.front());
     DesignNodePtr copy = shell.document.cloneSubtree(*node);
+    if (!copy) {
+      reportRefused(shell);
+      return;
+    }
     if (insertCopiedNode(shell, std::move(copy), InsertTarget{node->parent, node->indexInParent() + 1})) {
       setStatus(shell, trW(L"已复制（可撤销）"));
     }

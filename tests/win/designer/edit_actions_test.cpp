@@ -28,6 +28,9 @@
 #include "src/core/wiring/runtime_wiring.h"
 #include "src/widgets/context_menu.h"
 
+// The library's text reader (the designer itself never reads texts back).
+int KivImpl_UI_GetText(HWND window, int id, wchar_t* buffer, int capacity);
+
 namespace kiv::designer {
 namespace {
 
@@ -209,13 +212,15 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   EXPECT_EQ(positions(buttons), (Positions{{10, 10}, {100, 40}, {40, 90}}));
   EXPECT_EQ(shell_.canvas->extraSelection.size(), 4u) << "the five released nodes stay selected";
 
-  while (!shell_.commands.undoEntries().empty()) undo(shell_);
+  for (int guard = 0; guard < 100 && !shell_.commands.undoEntries().empty(); ++guard) undo(shell_);
+  EXPECT_TRUE(shell_.commands.undoEntries().empty());
   EXPECT_EQ(save(L"kiv_actions_undone.kivd"), starter);
 }
 
 TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
   DesignNode* button = form()->children.back().get();
   ASSERT_EQ(button->type, "Button");
+  mui::render_frame(*shell_.window, nullptr);
   rightClick(*button);
   EXPECT_EQ(shell_.canvas->primary, button->uid);
   mui::ContextMenu* menu = canvasMenu();
@@ -264,6 +269,7 @@ TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
     EXPECT_EQ(status(), c.message);
   }
   // With no uid left to hand out, adding and duplicating are refused and said to be.
+  const uint64_t counter = shell_.document.nextUid;
   shell_.document.nextUid = std::numeric_limits<uint64_t>::max();
   selectNodeByUid(shell_, form()->children[0]->uid);
   shell_.addFromPalette("Button");
@@ -271,8 +277,8 @@ TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
   duplicateSelection(shell_);
   EXPECT_EQ(status(), L"操作未能执行，设计保持不变");
   EXPECT_TRUE(shell_.commands.undoEntries().empty());
-  EXPECT_EQ(form()->children.size(), 3u);
-  (void)before;
+  shell_.document.nextUid = counter;
+  EXPECT_EQ(save(L"kiv_actions_refusal.kivd"), before);
 }
 
 TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
