@@ -264,43 +264,52 @@ void ungroupPanel(ShellState& shell) {
   setStatus(shell, trW(L"已取消成组，释放") + L" " + number(plan.released.size()) + L" " + trW(L"个控件（可撤销）"));
 }
 
-void alignOrDistribute(ShellState& shell, int mode) {
+namespace {
+
+// The texts of one multi-node arrangement: refusal for too small a group,
+// the "nothing to change" note, and the done message around the count.
+struct ArrangementTexts {
+  std::size_t minimum;
+  const wchar_t* tooFew;
+  const wchar_t* unchanged;
+  const wchar_t* done;
+  const wchar_t* doneTail;
+};
+
+// Runs a plan over the selected panel group; the whole selection stays selected.
+template <class Plan>
+void arrange(ShellState& shell, const ArrangementTexts& texts, Plan plan) {
   const std::vector<const DesignNode*> group = arrangementGroup(shell.document, canvasSelection(shell));
-  const bool distribute = mode == 6 || mode == 7;
-  if (group.size() < (distribute ? 3u : 2u)) {
-    setStatus(shell, trW(distribute ? L"分布需选中同一面板内 3 个以上控件" : L"对齐需选中同一面板内 2 个以上控件"));
+  if (group.size() < texts.minimum) {
+    setStatus(shell, trW(texts.tooFew));
     return;
   }
-  std::unique_ptr<Command> command = planAlign(group, mode);
+  std::unique_ptr<Command> command = plan(group);
   if (!command) {
-    setStatus(shell, trW(L"这些控件已对齐，无需调整"));
+    setStatus(shell, trW(texts.unchanged));
     return;
   }
-  const std::size_t members = group.size();
   const SelectionSet before = canvasSelection(shell);
   if (!pushAction(shell, std::move(command))) return;
   selectOnly(shell, before.primary);
   rebuildKeeping(shell, std::vector<uint64_t>(before.extra.begin(), before.extra.end()));
-  setStatus(shell, trW(L"已对齐 / 分布") + L" " + number(members) + L" " + trW(L"个（可撤销）"));
+  setStatus(shell, trW(texts.done) + L" " + number(group.size()) + L" " + trW(texts.doneTail));
+}
+
+}  // namespace
+
+void alignOrDistribute(ShellState& shell, int mode) {
+  const bool distribute = mode == 6 || mode == 7;
+  const ArrangementTexts texts{distribute ? 3u : 2u,
+                               distribute ? L"分布需选中同一面板内 3 个以上控件" : L"对齐需选中同一面板内 2 个以上控件",
+                               L"这些控件已对齐，无需调整", L"已对齐 / 分布", L"个（可撤销）"};
+  arrange(shell, texts, [mode](const auto& group) { return planAlign(group, mode); });
 }
 
 void matchSize(ShellState& shell, int mode) {
-  const std::vector<const DesignNode*> group = arrangementGroup(shell.document, canvasSelection(shell));
-  if (group.size() < 2) {
-    setStatus(shell, trW(L"统一尺寸需选中同一面板内 2 个以上控件"));
-    return;
-  }
-  std::unique_ptr<Command> command = planMatchSize(group, mode);
-  if (!command) {
-    setStatus(shell, trW(L"这些控件尺寸已一致，无需调整"));
-    return;
-  }
-  const std::size_t members = group.size();
-  const SelectionSet before = canvasSelection(shell);
-  if (!pushAction(shell, std::move(command))) return;
-  selectOnly(shell, before.primary);
-  rebuildKeeping(shell, std::vector<uint64_t>(before.extra.begin(), before.extra.end()));
-  setStatus(shell, trW(L"已统一尺寸") + L" " + number(members) + L" " + trW(L"个（取组内最大，可撤销）"));
+  const ArrangementTexts texts{2u, L"统一尺寸需选中同一面板内 2 个以上控件", L"这些控件尺寸已一致，无需调整",
+                               L"已统一尺寸", L"个（取组内最大，可撤销）"};
+  arrange(shell, texts, [mode](const auto& group) { return planMatchSize(group, mode); });
 }
 
 void switchButtonVariant(ShellState& shell) {
