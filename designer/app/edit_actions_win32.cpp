@@ -232,16 +232,12 @@ void pasteNodes(ShellState& shell) {
 
 void groupSelection(ShellState& shell) {
   shell.commands.noteUidCounter(shell.document);
-  DesignNodePtr panel = localizedPropertyDefault(shellCatalog(shell), "Panel", shell.document);
-  if (!panel) {
-    reportRefused(shell);
-    return;
-  }
-  GroupPlan plan = planGroup(shell.document, canvasSelection(shell), std::move(panel));
-  if (!plan.command) {
+  const std::vector<const DesignNode*> members = groupMembers(shell.document, canvasSelection(shell));
+  if (members.empty()) {
     setStatus(shell, trW(L"成组需选中同一自由面板内的 2 个以上控件"));
     return;
   }
+  GroupPlan plan = planGroup(members, localizedPropertyDefault(shellCatalog(shell), "Panel", shell.document));
   if (!pushAction(shell, std::move(plan.command))) return;
   selectOnly(shell, plan.panelUid);
   rebuildAndRefresh(shell);

@@ -137,8 +137,7 @@ DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document
   return plan;
 }
 
-GroupPlan planGroup(Document& document, const SelectionSet& selection, DesignNodePtr panel) {
-  GroupPlan plan;
+std::vector<const DesignNode*> groupMembers(const Document& document, const SelectionSet& selection) {
   const std::set<uint64_t> all = wholeSelection(selection);
   const DesignNode* parent = nullptr;
   std::size_t count = 0;
@@ -146,17 +145,22 @@ GroupPlan planGroup(Document& document, const SelectionSet& selection, DesignNod
     const DesignNode* node = document.findNodeByUid(uid);
     if (node == nullptr || node->parent == nullptr || hasSelectedAncestor(*node, all)) continue;
     ++count;
-    if (node->parent->type != "Panel" || (parent != nullptr && node->parent != parent)) return plan;
+    if (node->parent->type != "Panel" || (parent != nullptr && node->parent != parent)) return {};
     parent = node->parent;
   }
-  if (parent == nullptr || count < 2 || !panel) return plan;
-
+  if (parent == nullptr || count < 2) return {};
   std::vector<const DesignNode*> members;
   for (const auto& child : parent->children) {
     if (all.count(child->uid) != 0) members.push_back(child.get());
   }
-  if (members.size() < 2) return plan;
+  if (members.size() < 2) return {};
+  return members;
+}
 
+GroupPlan planGroup(const std::vector<const DesignNode*>& members, DesignNodePtr panel) {
+  GroupPlan plan;
+  if (members.size() < 2 || !panel || members.front()->parent == nullptr) return plan;
+  const DesignNode* parent = members.front()->parent;
   const GroupLayout layout = computeGroupLayout(rectsOf(members));
   panel->x = layout.x;
   panel->y = layout.y;

@@ -78,7 +78,11 @@ struct GroupPlan {
   uint64_t panelUid = 0;
   std::size_t members = 0;
 };
-GroupPlan planGroup(Document& document, const SelectionSet& selection, DesignNodePtr panel);
+// The members a group takes: the selected children of one Panel, in child
+// order; empty when the selection cannot be grouped (fewer than two, or not
+// all in the same Panel).
+std::vector<const DesignNode*> groupMembers(const Document& document, const SelectionSet& selection);
+GroupPlan planGroup(const std::vector<const DesignNode*>& members, DesignNodePtr panel);
 
 // Releases the panel's children into its parent at the panel's place and
 // removes the panel. Refused when the node is not a Panel inside a Panel, or

@@ -141,7 +141,7 @@ TEST(EditPlans, GroupThenUngroupRestoresTheLayout) {
   const uint64_t counter = design.doc.nextUid;
   CommandStack stack;
   stack.noteUidCounter(design.doc);
-  GroupPlan group = planGroup(design.doc, design.all(), makeNode(design.doc, "Panel"));
+  GroupPlan group = planGroup(groupMembers(design.doc, design.all()), makeNode(design.doc, "Panel"));
   ASSERT_NE(group.command, nullptr);
   EXPECT_EQ(group.members, 3u);
   ASSERT_TRUE(stack.push(design.doc, std::move(group.command), false));
@@ -186,7 +186,7 @@ TEST(EditPlans, UndoKeepsTheUidCounterWhenAUidIsStillInUse) {
 
 TEST(EditPlans, GroupMarginStopsAtZeroAndRefusesOtherParents) {
   PanelDesign near({{3, 20, 10, 10}, {30, 20, 10, 10}});
-  GroupPlan plan = planGroup(near.doc, near.all(), makeNode(near.doc, "Panel"));
+  GroupPlan plan = planGroup(groupMembers(near.doc, near.all()), makeNode(near.doc, "Panel"));
   ASSERT_NE(plan.command, nullptr);
   CommandStack stack;
   ASSERT_TRUE(stack.push(near.doc, std::move(plan.command), false));
@@ -199,10 +199,10 @@ TEST(EditPlans, GroupMarginStopsAtZeroAndRefusesOtherParents) {
   SelectionSet inWindow;
   inWindow.primary = addNode(doc, *doc.surfaces[0].tree, "Button")->uid;
   inWindow.extra.insert(addNode(doc, *doc.surfaces[0].tree, "Button")->uid);
-  EXPECT_EQ(planGroup(doc, inWindow, makeNode(doc, "Panel")).command, nullptr);
+  EXPECT_TRUE(groupMembers(doc, inWindow).empty());
 
   PanelDesign single({{0, 0, 10, 10}});
-  EXPECT_EQ(planGroup(single.doc, single.all(), makeNode(single.doc, "Panel")).command, nullptr);
+  EXPECT_TRUE(groupMembers(single.doc, single.all()).empty());
 }
 
 TEST(EditPlans, UngroupTakesThePanelsPlace) {

@@ -288,9 +288,17 @@ TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
   mui::render_frame(*shell_.window, nullptr);
   render_test::save_png(render_test::capture(*shell_.window), L"designer_language_zh");
 
+  // Texts built once in every part of the window: toolbar, palette, structure tree, inspector.
+  const InspectorControls& c = shell_.inspector;
+  const int paletteHeading = shell_.window->element_by_id(shell_.ids.paletteContent)->children.front()->id;
+  const int structureHeading = shell_.window->element_by_id(shell_.ids.structureContent)->children.front()->id;
+  const std::vector<int> relabelled = {newButton, paletteHeading, structureHeading, c.heading, c.arrangeButtons[0],
+                                       c.groupButton};
   switchLanguage(shell_);
   EXPECT_EQ(currentLanguage(), "en");
-  EXPECT_EQ(textOf(newButton), L"New");
+  std::vector<std::wstring> english;
+  for (int id : relabelled) english.push_back(textOf(id));
+  EXPECT_EQ(english, (std::vector<std::wstring>{L"New", L"Components", L"Structure", L"Properties", L"Left", L"Group"}));
   EXPECT_EQ(textOf(shell_.ids.toolbar.language), L"Chinese");
   EXPECT_EQ(status(), L"Language switched");
   // The untouched starter is built again in English.
@@ -301,7 +309,9 @@ TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
 
   switchLanguage(shell_);
   EXPECT_TRUE(currentLanguage() == "zh" || currentLanguage().empty());
-  EXPECT_EQ(textOf(newButton), L"新建");
+  std::vector<std::wstring> chinese;
+  for (int id : relabelled) chinese.push_back(textOf(id));
+  EXPECT_EQ(chinese, (std::vector<std::wstring>{L"新建", L"组件", L"结构树", L"属性", L"左对齐", L"绑定组"}));
   EXPECT_EQ(form()->children[0]->props.getString("text", ""), "登录");
   mui::render_frame(*shell_.window, nullptr);
   render_test::save_png(render_test::capture(*shell_.window), L"designer_language_zh_again");
@@ -332,6 +342,10 @@ TEST_F(EditActions, ABadLanguagePackShowsTheLoadReport) {
   RemoveDirectoryW(folder.c_str());
   EXPECT_EQ(report, "xx.lang: 第 5 行：应使用 ‘stable.id | 中文源文 = 译文’ 格式");
 
+  // One main window at a time: its subclass hooks are process-wide.
+  teardownDesigner(shell_);
+  DestroyWindow(shell_.hwnd);
+  shell_.hwnd = nullptr;
   ShellState fresh;
   fresh.dialogs = &dialogs_;
   fresh.languageErrors = report;
