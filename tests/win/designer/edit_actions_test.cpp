@@ -164,8 +164,12 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   EXPECT_EQ(form()->children.size(), 6u);
   rebuildCanvas(shell_.rebuild);
 
+  // The inspector's "左对齐" button, clicked.
   select(buttons);
-  alignOrDistribute(shell_, 0);
+  mui::Element* leftButton = shell_.window->element_by_id(shell_.inspector.arrangeButtons[0]);
+  ASSERT_NE(leftButton, nullptr);
+  ASSERT_TRUE(leftButton->on_click);
+  leftButton->on_click(leftButton->id);
   EXPECT_EQ(positions(buttons), (Positions{{10, 10}, {10, 40}, {10, 90}}));
   EXPECT_NE(status().find(L"3"), std::wstring::npos) << toUtf8(status());
   EXPECT_EQ(shell_.canvas->extraSelection.size(), 2u) << "the selection survives the rebuild";
@@ -244,6 +248,12 @@ TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
   rightClick(*button);
   dispatchContextCommand(shell_, 5);
   EXPECT_EQ(shell_.canvas->primary, form()->uid);
+
+  // A row of the structure tree selects its node and names it.
+  ASSERT_TRUE(shell_.outline->onSelect);
+  shell_.outline->onSelect(form()->children[2]->uid);
+  EXPECT_EQ(shell_.canvas->primary, form()->children[2]->uid);
+  EXPECT_EQ(status(), L"选中: Input   名称: $idUser");
 }
 
 TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
