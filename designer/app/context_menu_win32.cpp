@@ -108,10 +108,10 @@ void dispatchContextCommand(ShellState& shell, int index) {
       if (primary != 0 && shell.canvas->onEditText) shell.canvas->onEditText(primary);
       break;
     case kContextEditTree:
-      if (primary != 0 && shell.editTreeNodes) shell.editTreeNodes(primary);
+      if (primary != 0 && shell.openTreeNodesEditor) shell.openTreeNodesEditor(primary);
       break;
     case kContextEditDataView:
-      if (primary != 0 && shell.editDataViewRows) shell.editDataViewRows(primary);
+      if (primary != 0 && shell.openDataViewRowsEditor) shell.openDataViewRowsEditor(primary);
       break;
     case kContextChooseFile: chooseFileForSelection(shell); break;
     case kContextCopy: copyNodes(shell); break;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "designer/app/edit_actions.h"
 #include "designer/app/language_manager.h"
 #include "designer/app/main_window.h"
 #include "designer/app/shell_actions.h"
@@ -184,6 +185,7 @@ bool startDesigner(ShellState& shell, const std::wstring& designPath) {
     return true;
   }
   bindMainWindow(shell);
+  bindSelectionHandlers(shell);
   openPathHandler = [&shell](const std::wstring& path) { openDocument(shell, path); };
   closeQuery = [&shell] { return confirmDiscardChanges(shell); };
   deferredAction = [&shell] { runDeferredAction(shell); };

@@ -311,7 +311,6 @@ void bindMainWindow(ShellState& shell) {
 
   shell.ids.canvasMenu = KivImpl_UI_ContextMenu(hwnd, shell.canvas->id, L"");
   bindInspector(shell);
-  bindSelectionHandlers(shell);
 }
 
 void onMainWindowResize(ShellState& shell, int width, int) {

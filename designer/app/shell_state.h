@@ -129,11 +129,6 @@ struct ShellState {
   InspectorControls inspector;
   InspectorSections inspectorSections;
   ListEditors listEditors;
-  ContextMenuState contextMenu;
-  // The list editors of a Tree's nodes and a DataView's rows for the node with
-  // the uid (installed by the list editors; the context menu offers them).
-  std::function<void(uint64_t uid)> editTreeNodes;
-  std::function<void(uint64_t uid)> editDataViewRows;
 
   std::function<void(bool resetPosition)> applyZoom;
   std::function<void()> codePreviewHook;
@@ -149,6 +144,11 @@ struct ShellState {
   std::function<bool()> save;
   // Adds a widget of the type from the palette (installed by the editing actions).
   std::function<void(const std::string& type)> addFromPalette;
+  ContextMenuState contextMenu;
+  // The list editors of a Tree's nodes and a DataView's rows for the node with
+  // the uid (installed by the list editors; the context menu offers them).
+  std::function<void(uint64_t uid)> openTreeNodesEditor;
+  std::function<void(uint64_t uid)> openDataViewRowsEditor;
 
   ShellState() = default;
   ShellState(const ShellState&) = delete;

@@ -207,7 +207,7 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   EXPECT_EQ(std::make_pair(group->children[2]->x, group->children[2]->y), std::make_pair(40, 40));
 
   const std::string grouped = save(L"kiv_actions_grouped.kivd");
-  const std::string golden = readFile(sourcePath("tests/win/designer/golden/edit_actions_grouped.kivd"));
+  const std::string golden = readFile(sourcePath("tests/data/designer/edit_actions_grouped.kivd"));
   EXPECT_EQ(grouped, golden) << "saved design differs from the reviewed file (scratch copy in %TEMP%)";
 
   selectNodeByUid(shell_, group->uid);
