@@ -37,11 +37,12 @@ namespace {
 class SavingDialogs : public ShellDialogs {
  public:
   std::wstring designPath;
+  std::wstring chosenFile;
   int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
   std::wstring designFileDialog(HWND, bool) override { return designPath; }
   std::wstring openScriptDialog(HWND) override { return {}; }
   std::wstring saveScriptDialog(HWND) override { return {}; }
-  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
+  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
 
 std::string readFile(const std::wstring& path) {
@@ -248,6 +249,21 @@ TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
   rightClick(*button);
   dispatchContextCommand(shell_, 5);
   EXPECT_EQ(shell_.canvas->primary, form()->uid);
+
+  // An Image offers its file chooser first; the chosen path is one undoable edit.
+  selectNodeByUid(shell_, form()->uid);
+  shell_.addFromPalette("Image");
+  DesignNode* image = selectedNode(shell_);
+  ASSERT_NE(image, nullptr);
+  mui::render_frame(*shell_.window, nullptr);
+  rightClick(*image);
+  ASSERT_FALSE(menu->items.empty());
+  EXPECT_EQ(menu->items.front(), L"选择图片…");
+  dialogs_.chosenFile = L"C:\\images\\logo.png";
+  const std::size_t depth = shell_.commands.undoEntries().size();
+  dispatchContextCommand(shell_, 0);
+  EXPECT_EQ(image->props.getString("path", ""), "C:\\images\\logo.png");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), depth + 1);
 
   // A row of the structure tree selects its node and names it.
   ASSERT_TRUE(shell_.outline->onSelect);
