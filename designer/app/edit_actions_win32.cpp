@@ -60,10 +60,7 @@ bool insertCopiedNode(ShellState& shell, DesignNodePtr node, InsertTarget target
     setStatus(shell, trW(L"该容器的子项槽位已满，无法复制或粘贴"));
     return false;
   }
-  if (target.parent->dir == 0) {
-    node->x += kCopyOffset;
-    node->y += kCopyOffset;
-  }
+  if (target.parent->dir == 0) offsetCopy(*node);
   const uint64_t uid = node->uid;
   if (!pushAction(shell, std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node)))) return false;
   selectOnly(shell, uid);
@@ -225,8 +222,7 @@ void pasteNodes(ShellState& shell) {
     return;
   }
   if (!insertCopiedNode(shell, std::move(copy), target)) return;
-  shell.clipboard->x += kCopyOffset;
-  shell.clipboard->y += kCopyOffset;
+  offsetCopy(*shell.clipboard);
   setStatus(shell, trW(L"已粘贴（可撤销）"));
 }
 

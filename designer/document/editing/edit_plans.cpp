@@ -1,6 +1,7 @@
 #include "designer/document/editing/edit_plans.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -45,6 +46,12 @@ std::unique_ptr<Command> nonEmpty(std::unique_ptr<CompositeCmd> composite) {
 }
 
 }  // namespace
+
+void offsetCopy(DesignNode& node) {
+  constexpr int32_t kLast = std::numeric_limits<int32_t>::max() - kCopyOffset;
+  node.x = node.x > kLast ? std::numeric_limits<int32_t>::max() : node.x + kCopyOffset;
+  node.y = node.y > kLast ? std::numeric_limits<int32_t>::max() : node.y + kCopyOffset;
+}
 
 bool hasRoomFor(const WidgetCatalog& catalog, const DesignNode* node, std::size_t more) {
   const WidgetDef* def = node ? catalog.find(node->type) : nullptr;
@@ -126,10 +133,7 @@ DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document
     if (node == nullptr || node->parent == nullptr) continue;
     DesignNodePtr copy = document.cloneSubtree(*node);
     if (!copy) continue;
-    if (node->parent->dir == 0) {
-      copy->x += kCopyOffset;
-      copy->y += kCopyOffset;
-    }
+    if (node->parent->dir == 0) offsetCopy(*copy);
     plan.copies.push_back(copy->uid);
     composite->add(std::make_unique<AddNodeCmd>(node->parent->uid, -1, std::move(copy)));
   }
@@ -199,7 +203,8 @@ UngroupPlan planUngroup(const DesignNode* panel) {
     const int64_t x = int64_t{child->x} + panel->x;
     const int64_t y = int64_t{child->y} + panel->y;
     const auto clamp32 = [](int64_t v) {
-      return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+      return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
     };
     composite->add(std::make_unique<ReparentCmd>(child->uid, panel->parent->uid, previous));
     composite->add(std::make_unique<MoveCmd>(child->uid, clamp32(x), clamp32(y)));

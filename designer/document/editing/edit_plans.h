@@ -37,6 +37,10 @@ inline constexpr char kMatchSizeLabel[] = "统一尺寸";
 // Offset of a duplicated or pasted node in a parent that places its children absolutely.
 inline constexpr int32_t kCopyOffset = 16;
 
+// Moves a copy by kCopyOffset in both directions, stopping at the largest
+// coordinate rather than wrapping.
+void offsetCopy(DesignNode& node);
+
 // Whether the node's type is a container with room for `more` further children.
 bool hasRoomFor(const WidgetCatalog& catalog, const DesignNode* node, std::size_t more);
 

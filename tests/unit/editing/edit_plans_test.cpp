@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,15 @@ TEST(EditPlans, DuplicatingSeveralAppendsCopiesOrRefusesOverTheLimit) {
   DuplicatePlan refused = planDuplicateMany(catalog(), doc, selectedTopLevelUids(doc, panes));
   EXPECT_TRUE(refused.overLimit);
   EXPECT_EQ(refused.command, nullptr);
+}
+
+TEST(EditPlans, CopyOffsetStopsAtTheLargestCoordinate) {
+  DesignNode node;
+  node.x = 10;
+  node.y = std::numeric_limits<int32_t>::max() - 3;
+  offsetCopy(node);
+  EXPECT_EQ(node.x, 26);
+  EXPECT_EQ(node.y, std::numeric_limits<int32_t>::max());
 }
 
 TEST(EditPlans, InsertTargets) {
