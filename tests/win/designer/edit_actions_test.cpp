@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -349,6 +350,27 @@ TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
   EXPECT_EQ(form()->children.size(), 4u);
   EXPECT_EQ(form()->children[0]->props.getString("text", ""), "登录");
   switchLanguage(shell_);
+}
+
+TEST_F(EditActions, LanguagesFollowEachOtherClickByClick) {
+  const std::map<std::string, LanguagePack> loaded = languagePacks();
+  std::string error;
+  ASSERT_EQ(parseLanguagePack("de", "meta.language_name | 语言名称 = Deutsch\ntoolbar.new | 新建 = Neu\n", &error), 2u)
+      << error;
+  std::vector<std::string> seen;
+  for (int click = 0; click < 3; ++click) {
+    switchLanguage(shell_);
+    seen.push_back(currentLanguage());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"de", "en", "zh"}));
+  EXPECT_EQ(textOf(shell_.ids.toolbar.language), L"Deutsch");
+
+  // With the Chinese texts alone there is nothing to switch to.
+  languagePacks().clear();
+  switchLanguage(shell_);
+  EXPECT_EQ(currentLanguage(), "zh");
+  EXPECT_EQ(status(), L"没有其它可用语言");
+  languagePacks() = loaded;
 }
 
 TEST_F(EditActions, ABadLanguagePackShowsTheLoadReport) {
