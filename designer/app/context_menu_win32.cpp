@@ -8,11 +8,11 @@
 #include <string>
 
 #include "designer/app/edit_actions.h"
+#include "designer/app/inspector_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
-#include "designer/document/commands/property_commands.h"
 #include "designer/document/editing/edit_plans.h"
 #include "src/core/window/window.h"
 
@@ -38,7 +38,7 @@ void addContextMenuItem(ShellState& shell, const ContextMenuEntry& entry) {
   if (!entry.enabled) KivImpl_UI_ContextMenuSetItemEnabled(shell.hwnd, shell.ids.canvasMenu, index, 0);
 }
 
-// The file chooser of the item: sets the chosen path on the primary node as one property edit.
+// The file chooser of the item: the chosen path becomes one property edit of the selection.
 void chooseFileForSelection(ShellState& shell) {
   const ContextMenuState& menu = shell.contextMenu;
   if (shell.dialogs == nullptr) return;
@@ -49,11 +49,8 @@ void chooseFileForSelection(ShellState& shell) {
     case 3: path = chooseMediaFile(*shell.dialogs, shell.hwnd); break;
     default: return;
   }
-  const DesignNode* node = selectedNode(shell);
-  if (path.empty() || menu.chooserKey.empty() || node == nullptr) return;
-  if (!pushAction(shell, std::make_unique<SetPropCmd>(node->uid, menu.chooserKey, PropValue(toUtf8(path))))) return;
-  rebuildCanvas(shell.rebuild);
-  refreshInspector(shell.inspector, selectedNode(shell));
+  if (path.empty() || menu.chooserKey.empty()) return;
+  applyPropertyEdit(shell, menu.chooserKey, PropValue(toUtf8(path)), false);
 }
 
 }  // namespace
@@ -108,10 +105,10 @@ void dispatchContextCommand(ShellState& shell, int index) {
       if (primary != 0 && shell.canvas->onEditText) shell.canvas->onEditText(primary);
       break;
     case kContextEditTree:
-      if (primary != 0 && shell.openTreeNodesEditor) shell.openTreeNodesEditor(primary);
+      if (primary != 0) editTreeNodes(shell, primary);
       break;
     case kContextEditDataView:
-      if (primary != 0 && shell.openDataViewRowsEditor) shell.openDataViewRowsEditor(primary);
+      if (primary != 0) editDataViewRows(shell, primary);
       break;
     case kContextChooseFile: chooseFileForSelection(shell); break;
     case kContextCopy: copyNodes(shell); break;

@@ -20,10 +20,6 @@ struct SelectionSet;
 // The canvas's primary and further selected uids.
 SelectionSet canvasSelection(ShellState& shell);
 const WidgetCatalog& shellCatalog(ShellState& shell);
-// Pushes an action's command (not mergeable). A command the document refuses
-// changes nothing; that is said on the status line and false returned, so the
-// caller does not report the action as done.
-bool pushAction(ShellState& shell, std::unique_ptr<Command> command);
 
 // ---- editing -----------------------------------------------------------------------------
 void addFromPalette(ShellState& shell, const std::string& type);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designer/app/edit_actions.h"
+#include "designer/app/inspector_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
@@ -24,9 +25,8 @@ namespace {
 
 std::wstring number(std::size_t n) { return std::to_wstring(n); }
 
-void reportRefused(ShellState& shell) {
-  setStatus(shell, trKey("status.action_refused", L"操作未能执行，设计保持不变"));
-}
+// The document refused the change (no uid left for a copy or a new node).
+void reportRefused(ShellState& shell) { setStatus(shell, trW(L"修改未生效")); }
 
 void selectOnly(ShellState& shell, uint64_t uid) {
   if (shell.canvas == nullptr) return;
@@ -62,7 +62,8 @@ bool insertCopiedNode(ShellState& shell, DesignNodePtr node, InsertTarget target
   }
   if (target.parent->dir == 0) offsetCopy(*node);
   const uint64_t uid = node->uid;
-  if (!pushAction(shell, std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node)))) return false;
+  auto add = std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node));
+  if (!pushEdit(shell, std::move(add), false)) return false;
   selectOnly(shell, uid);
   rebuildAndRefresh(shell);
   return true;
@@ -86,12 +87,6 @@ SelectionSet canvasSelection(ShellState& shell) {
 
 const WidgetCatalog& shellCatalog(ShellState& shell) {
   return shell.catalog != nullptr ? *shell.catalog : WidgetCatalog::instance();
-}
-
-bool pushAction(ShellState& shell, std::unique_ptr<Command> command) {
-  if (command && shell.commands.push(shell.document, std::move(command), false)) return true;
-  reportRefused(shell);
-  return false;
 }
 
 void addFromPalette(ShellState& shell, const std::string& type) {
@@ -140,7 +135,7 @@ void moveSelectionUpDown(ShellState& shell, int delta) {
   const int64_t target = index + delta;
   if (index < 0 || target < 0 || target >= static_cast<int64_t>(node->parent->children.size())) return;
   const uint64_t uid = node->uid;
-  if (!pushAction(shell, std::make_unique<ReorderCmd>(uid, static_cast<int32_t>(target)))) return;
+  if (!pushEdit(shell, std::make_unique<ReorderCmd>(uid, static_cast<int32_t>(target)), false)) return;
   selectOnly(shell, uid);
   rebuildAndRefresh(shell);
   setStatus(shell, trW(delta < 0 ? L"已上移（可撤销）" : L"已下移（可撤销）"));
@@ -152,7 +147,7 @@ void deleteSelection(ShellState& shell) {
     setStatus(shell, trW(L"请先选择一个控件（窗口不可删）"));
     return;
   }
-  if (!pushAction(shell, planDelete(uids))) return;
+  if (!pushEdit(shell, planDelete(uids), false)) return;
   if (shell.canvas != nullptr) shell.canvas->clearSelection();
   rebuildCanvas(shell.rebuild);
   refreshInspector(shell.inspector, nullptr);
@@ -187,7 +182,7 @@ void duplicateSelection(ShellState& shell) {
     setStatus(shell, trW(L"批量复制会超过容器子项上限"));
     return;
   }
-  if (!plan.command || !pushAction(shell, std::move(plan.command))) return;
+  if (!plan.command || !pushEdit(shell, std::move(plan.command), false)) return;
   selectOnly(shell, plan.copies.front());
   rebuildKeeping(shell, plan.copies);
   setStatus(shell, trW(L"已复制") + L" " + number(plan.copies.size()) + L" " + trW(L"个（可撤销）"));
@@ -234,7 +229,7 @@ void groupSelection(ShellState& shell) {
     return;
   }
   GroupPlan plan = planGroup(members, localizedPropertyDefault(shellCatalog(shell), "Panel", shell.document));
-  if (!pushAction(shell, std::move(plan.command))) return;
+  if (!pushEdit(shell, std::move(plan.command), false)) return;
   selectOnly(shell, plan.panelUid);
   rebuildAndRefresh(shell);
   setStatus(shell, trW(L"已成组") + L" " + number(plan.members) + L" " + trW(L"个控件到新面板（可撤销）"));
@@ -250,7 +245,7 @@ void ungroupPanel(ShellState& shell) {
     setStatus(shell, trW(L"该面板没有子控件可释放"));
     return;
   }
-  if (!pushAction(shell, std::move(plan.command))) return;
+  if (!pushEdit(shell, std::move(plan.command), false)) return;
   selectOnly(shell, plan.released.front());
   rebuildKeeping(shell, plan.released);
   setStatus(shell, trW(L"已取消成组，释放") + L" " + number(plan.released.size()) + L" " + trW(L"个控件（可撤销）"));
@@ -282,7 +277,7 @@ void arrange(ShellState& shell, const ArrangementTexts& texts, Plan plan) {
     return;
   }
   const SelectionSet before = canvasSelection(shell);
-  if (!pushAction(shell, std::move(command))) return;
+  if (!pushEdit(shell, std::move(command), false)) return;
   selectOnly(shell, before.primary);
   rebuildKeeping(shell, std::vector<uint64_t>(before.extra.begin(), before.extra.end()));
   setStatus(shell, trW(texts.done) + L" " + number(group.size()) + L" " + trW(texts.doneTail));
@@ -310,7 +305,8 @@ void switchButtonVariant(ShellState& shell) {
     setStatus(shell, trW(L"“样式”仅对按钮有效"));
     return;
   }
-  if (!pushAction(shell, std::make_unique<SetPropCmd>(node->uid, "variant", PropValue(nextButtonVariant(*node))))) return;
+  auto variant = std::make_unique<SetPropCmd>(node->uid, "variant", PropValue(nextButtonVariant(*node)));
+  if (!pushEdit(shell, std::move(variant), false)) return;
   rebuildAndRefresh(shell);
   setStatus(shell, trW(L"已切换样式"));
 }
@@ -323,7 +319,7 @@ void switchContainerAlign(ShellState& shell) {
   }
   // A stored value outside 0..3 starts the cycle again rather than going on out of range.
   const int32_t next = node->align >= 0 && node->align < 3 ? node->align + 1 : 0;
-  if (!pushAction(shell, std::make_unique<AlignCmd>(node->uid, next))) return;
+  if (!pushEdit(shell, std::make_unique<AlignCmd>(node->uid, next), false)) return;
   rebuildAndRefresh(shell);
   setStatus(shell, trW(L"已切换对齐"));
 }
@@ -336,7 +332,8 @@ void switchContainerDirection(ShellState& shell) {
     return;
   }
   const WidgetDef* def = shellCatalog(shell).find(next);
-  if (!pushAction(shell, std::make_unique<ChangeTypeCmd>(node->uid, next, def != nullptr ? def->childLayout : 0))) return;
+  auto change = std::make_unique<ChangeTypeCmd>(node->uid, next, def != nullptr ? def->childLayout : 0);
+  if (!pushEdit(shell, std::move(change), false)) return;
   rebuildAndRefresh(shell);
   const DesignNode* changed = selectedNode(shell);
   setStatus(shell, trW(L"已切换方向") + L": " + trW(changed != nullptr ? directionLabel(*changed) : L"—"));
@@ -353,7 +350,7 @@ void convertNodeType(ShellState& shell) {
     setStatus(shell, trW(L"该控件没有可替换的同类"));
     return;
   }
-  if (!pushAction(shell, std::make_unique<ChangeTypeCmd>(node->uid, next, node->dir))) return;
+  if (!pushEdit(shell, std::make_unique<ChangeTypeCmd>(node->uid, next, node->dir), false)) return;
   rebuildAndRefresh(shell);
   setStatus(shell, trW(L"已转换") + L": " + displayName(shell, next) +
                        trW(L"（文本/占位等共有属性已保留，可撤销）"));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "designer/app/edit_actions.h"
+#include "designer/app/inspector_editing.h"
 #include "designer/app/language_packs.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
@@ -96,6 +97,7 @@ void relabelUi(ShellState& shell) {
   filterPalette(shell, shell.paletteView.search);
   refreshInspector(shell.inspector, selectedNode(shell));
   if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  relabelListEditors(shell);
   if (shell.window != nullptr) {
     shell.window->relayout();
     shell.window->invalidate();
@@ -115,7 +117,8 @@ void switchLanguage(ShellState& shell) {
   }
   currentLanguage() = codes[(index + 1) % codes.size()];
 
-  for (HWND window : {shell.hwnd, shell.codePreview.window, shell.previewWindows.previewWindow}) {
+  for (HWND window : {shell.hwnd, shell.codePreview.window, shell.previewWindows.previewWindow,
+                      shell.listEditors.tree.window, shell.listEditors.dataView.window}) {
     if (window != nullptr) applyWindowLocale(window);
   }
   relabelUi(shell);

@@ -145,10 +145,6 @@ struct ShellState {
   // Adds a widget of the type from the palette (installed by the editing actions).
   std::function<void(const std::string& type)> addFromPalette;
   ContextMenuState contextMenu;
-  // The list editors of a Tree's nodes and a DataView's rows for the node with
-  // the uid (installed by the list editors; the context menu offers them).
-  std::function<void(uint64_t uid)> openTreeNodesEditor;
-  std::function<void(uint64_t uid)> openDataViewRowsEditor;
 
   ShellState() = default;
   ShellState(const ShellState&) = delete;

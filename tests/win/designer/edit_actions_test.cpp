@@ -300,9 +300,9 @@ TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
   shell_.document.nextUid = std::numeric_limits<uint64_t>::max();
   selectNodeByUid(shell_, form()->children[0]->uid);
   shell_.addFromPalette("Button");
-  EXPECT_EQ(status(), L"操作未能执行，设计保持不变");
+  EXPECT_EQ(status(), L"修改未生效");
   duplicateSelection(shell_);
-  EXPECT_EQ(status(), L"操作未能执行，设计保持不变");
+  EXPECT_EQ(status(), L"修改未生效");
   EXPECT_TRUE(shell_.commands.undoEntries().empty());
   shell_.document.nextUid = counter;
   EXPECT_EQ(save(L"kiv_actions_refusal.kivd"), before);
