@@ -8,6 +8,7 @@
 #include <string>
 
 #include "designer/app/edit_actions.h"
+#include "designer/app/gesture_handlers.h"
 #include "designer/app/inspector_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
@@ -144,6 +145,7 @@ void selectNodeByUid(ShellState& shell, uint64_t uid) {
 }
 
 void showNodeProperties(ShellState& shell) {
+  if (shell.inspectorCollapsed) toggleInspector(shell);
   refreshInspector(shell.inspector, selectedNode(shell));
   KivImpl_UI_SetFocus(shell.hwnd, shell.inspector.nameField);
 }

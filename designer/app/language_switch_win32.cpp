@@ -3,11 +3,11 @@
 // built once; an untouched starter design is rebuilt in the new language.
 #include <windows.h>
 
-#include <cmath>
 #include <string>
 #include <utility>
 
 #include "designer/app/edit_actions.h"
+#include "designer/app/gesture_handlers.h"
 #include "designer/app/inspector_editing.h"
 #include "designer/app/language_packs.h"
 #include "designer/app/shell_actions.h"
@@ -39,14 +39,6 @@ int leadingChildId(ShellState& shell, int container) {
   return parent->children.front()->id;
 }
 
-// The zoom button's caption: the fixed steps by name, auto-fit with the factor it found.
-std::wstring zoomCaption(ShellState& shell) {
-  static constexpr const wchar_t* kSteps[] = {L"缩放：50%", L"缩放：75%", L"缩放：100%", L"缩放：125%"};
-  if (shell.zoomStep >= 1 && shell.zoomStep <= 4) return trW(kSteps[shell.zoomStep - 1]);
-  const float zoom = shell.canvas != nullptr ? shell.canvas->zoom : 1.0f;
-  return trW(L"自动") + labelColon() + std::to_wstring(std::lround(zoom * 100.0f)) + L"%";
-}
-
 }  // namespace
 
 void relabelUi(ShellState& shell) {
@@ -63,7 +55,7 @@ void relabelUi(ShellState& shell) {
   setText(shell, t.about, trW(L"关于"));
   const bool gridOn = shell.canvas != nullptr && shell.canvas->gridOn;
   setText(shell, t.grid, gridOn ? trKey("toolbar.grid_on", L"网格：开") : trKey("toolbar.grid_off", L"网格：关"));
-  setText(shell, t.zoom, zoomCaption(shell));
+  setText(shell, t.zoom, zoomStepLabel(shell));
   setText(shell, t.language, nextLanguage());
   if (t.language != 0) KivImpl_UI_SetEnabled(shell.hwnd, t.language, availableLanguages().size() >= 2 ? 1 : 0);
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/gesture_handlers.h"
 #include "designer/app/edit_actions.h"
+#include "designer/app/gesture_handlers.h"
 #include "designer/app/language_packs.h"
 #include "designer/app/main_window.h"
 #include "designer/app/inspector_editing.h"

@@ -4,6 +4,7 @@
 // reviewed design file, and undoing everything gives the starter back byte for byte.
 #include <gtest/gtest.h>
 
+#include "tests/win/designer/saving_dialogs.h"
 #include "tests/win/render/render_support.h"
 #include <windows.h>
 
@@ -35,23 +36,12 @@ int KivImpl_UI_GetText(HWND window, int id, wchar_t* buffer, int capacity);
 namespace kiv::designer {
 namespace {
 
-class SavingDialogs : public ShellDialogs {
+// The shared saving stand-in that also answers the file chooser with one path.
+class SavingDialogs : public designer_test::SavingDialogs {
  public:
-  std::wstring designPath;
   std::wstring chosenFile;
-  int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
-  std::wstring designFileDialog(HWND, bool) override { return designPath; }
-  std::wstring openScriptDialog(HWND) override { return {}; }
-  std::wstring saveScriptDialog(HWND) override { return {}; }
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
-
-std::string readFile(const std::wstring& path) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 std::wstring scratchPath(const wchar_t* name) {
   wchar_t folder[MAX_PATH] = {};
@@ -111,7 +101,7 @@ class EditActions : public testing::Test {
     dialogs_.designPath = path;
     shell_.document.filePath.clear();
     EXPECT_TRUE(saveDocument(shell_));
-    return readFile(path);
+    return designer_test::readBytes(path);
   }
 
   // A right click on the node's preview element, as the mouse would give it.
@@ -209,7 +199,7 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   EXPECT_EQ(std::make_pair(group->children[2]->x, group->children[2]->y), std::make_pair(40, 40));
 
   const std::string grouped = save(L"kiv_actions_grouped.kivd");
-  const std::string golden = readFile(sourcePath("tests/data/designer/edit_actions_grouped.kivd"));
+  const std::string golden = designer_test::readBytes(sourcePath("tests/data/designer/edit_actions_grouped.kivd"));
   EXPECT_EQ(grouped, golden) << "saved design differs from the reviewed file (scratch copy in %TEMP%)";
 
   selectNodeByUid(shell_, group->uid);
