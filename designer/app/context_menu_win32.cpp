@@ -9,7 +9,7 @@
 
 #include "designer/app/edit_actions.h"
 #include "designer/app/gesture_handlers.h"
-#include "designer/app/inspector_editing.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"

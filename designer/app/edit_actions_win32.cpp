@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "designer/app/edit_actions.h"
-#include "designer/app/inspector_editing.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"

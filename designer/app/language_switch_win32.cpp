@@ -8,7 +8,7 @@
 
 #include "designer/app/edit_actions.h"
 #include "designer/app/gesture_handlers.h"
-#include "designer/app/inspector_editing.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/language_packs.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"

@@ -5,7 +5,7 @@
 // in designer/catalog/list_editing.
 #include <string>
 
-#include "designer/app/inspector_editing.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/app/window_locale.h"

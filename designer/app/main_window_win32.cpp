@@ -10,7 +10,7 @@
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/language_packs.h"
 #include "designer/app/main_window.h"
-#include "designer/app/inspector_editing.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"

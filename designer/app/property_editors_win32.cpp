@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "designer/app/inspector_editing.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
@@ -143,37 +143,37 @@ std::wstring chooseFile(ShellState& shell, int32_t kind) {
   }
 }
 
-void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode& node, const PropSpec& spec) {
+void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode& node, const PropSpec& propDef) {
   const std::wstring label =
-      fromUtf8(trKeyUtf8("property." + lowerAscii(node.type) + "." + spec.key, spec.label));
-  const PropValue* value = node.props.find(spec.key);
+      fromUtf8(trKeyUtf8("property." + lowerAscii(node.type) + "." + propDef.key, propDef.label));
+  const PropValue* value = node.props.find(propDef.key);
   const auto is = [value](int32_t tag) { return value != nullptr && value->tag == tag; };
-  const std::string key = spec.key;
+  const std::string key = propDef.key;
   ShellState* s = &shell;
-  if (spec.kind == PropKind::Bool) {
+  if (propDef.kind == PropKind::Bool) {
     b.toggle(label, is(PropValue::kBool) && value->boolValue,
              [s, key](bool on) { applyPropertyEdit(*s, key, PropValue(on), false); });
     return;
   }
   b.text(label, 20);
-  switch (spec.kind) {
+  switch (propDef.kind) {
     case PropKind::Int: {
-      const double min = spec.minValue == std::numeric_limits<double>::lowest() ? -100000 : spec.minValue;
-      const double max = spec.maxValue == std::numeric_limits<double>::max() ? 100000 : spec.maxValue;
+      const double min = propDef.minValue == std::numeric_limits<double>::lowest() ? -100000 : propDef.minValue;
+      const double max = propDef.maxValue == std::numeric_limits<double>::max() ? 100000 : propDef.maxValue;
       b.number(is(PropValue::kInt) ? static_cast<double>(value->intValue) : 0, min, max, 1, [s, key](double v) {
         if (isWhole(v)) applyPropertyEdit(*s, key, PropValue(static_cast<int64_t>(v)), false);
       });
       return;
     }
     case PropKind::Float: {
-      const double min = spec.minValue == std::numeric_limits<double>::lowest() ? -1000000000 : spec.minValue;
-      const double max = spec.maxValue == std::numeric_limits<double>::max() ? 1000000000 : spec.maxValue;
+      const double min = propDef.minValue == std::numeric_limits<double>::lowest() ? -1000000000 : propDef.minValue;
+      const double max = propDef.maxValue == std::numeric_limits<double>::max() ? 1000000000 : propDef.maxValue;
       b.number(is(PropValue::kDouble) ? value->doubleValue : 0, min, max, 0.1,
                [s, key](double v) { applyPropertyEdit(*s, key, PropValue(v), false); });
       return;
     }
     case PropKind::Enum:
-      b.choice(joinTranslated(spec.options), is(PropValue::kInt) ? static_cast<int>(value->intValue) : 0,
+      b.choice(joinTranslated(propDef.options), is(PropValue::kInt) ? static_cast<int>(value->intValue) : 0,
                [s, key](int index) { applyPropertyEdit(*s, key, PropValue(int64_t{index}), false); });
       return;
     case PropKind::Color:
@@ -201,8 +201,8 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
   }
   b.input(label, is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
           [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); });
-  if (spec.fileKind != 0) {
-    const int32_t kind = spec.fileKind;
+  if (propDef.fileKind != 0) {
+    const int32_t kind = propDef.fileKind;
     b.button(trW(L"浏览…"), 0, 30, [s, key, kind] {
       const std::wstring path = chooseFile(*s, kind);
       if (!path.empty()) applyPropertyEdit(*s, key, PropValue(toUtf8(path)), false);
@@ -369,14 +369,14 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
   const DesignSurface* active = shell.document.activeSurface();
   const bool editingMainWindow = active != nullptr && active->isMain;
   std::vector<PropSpec> specs;
-  for (const PropSpec& spec : def->props) {
-    if (spec.key == "x" || spec.key == "y" || spec.key == "w" || spec.key == "h") continue;
-    if (!key0.empty() && spec.key == key0) continue;
-    if (spec.key == "variant" && node->type == "Button") continue;
-    if (spec.key == "modal" && node->type == "Window" && editingMainWindow) continue;
+  for (const PropSpec& propDef : def->props) {
+    if (propDef.key == "x" || propDef.key == "y" || propDef.key == "w" || propDef.key == "h") continue;
+    if (!key0.empty() && propDef.key == key0) continue;
+    if (propDef.key == "variant" && node->type == "Button") continue;
+    if (propDef.key == "modal" && node->type == "Window" && editingMainWindow) continue;
     // Click-action keys have rows of their own below.
-    if (spec.dedicatedEditor) continue;
-    specs.push_back(spec);
+    if (propDef.dedicatedEditor) continue;
+    specs.push_back(propDef);
   }
   for (const PropSection& section : groupPropSpecsBySection(specs)) {
     const bool collapsed = shell.inspectorSections.collapsedSections.count(section.name) != 0;
@@ -384,7 +384,7 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
     const int header = b.keep(KivImpl_UI_Button(hwnd, shell.inspector.content,
                                                  ((collapsed ? L"▸ " : L"▾ ") + name).c_str(), kGhost, 0, 0, 0, 26));
     const std::size_t first = controls.size();
-    for (const PropSpec& spec : section.propSpecs) buildPropertyEditor(shell, b, *node, spec);
+    for (const PropSpec& propDef : section.propSpecs) buildPropertyEditor(shell, b, *node, propDef);
     const std::vector<int> rows(controls.begin() + static_cast<std::ptrdiff_t>(first), controls.end());
     if (collapsed)
       for (int id : rows) setElementVisible(shell.inspector, id, false);

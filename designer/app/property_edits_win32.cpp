@@ -7,7 +7,7 @@
 #include <string>
 
 #include "designer/app/field_numbers.h"
-#include "designer/app/inspector_editing.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/inspector_state.h"
+#include "designer/app/property_panel_state.h"
 #include "designer/app/property_panel.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/canvas_rebuild.h"

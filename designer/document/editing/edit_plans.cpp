@@ -306,9 +306,9 @@ ContextMenuModel buildContextMenuModel(const WidgetCatalog& catalog, Document& d
       if (p->type == "DataView") add(kContextEditDataView, "context.edit_dataview", "编辑数据视图…", true);
       const PropSpec* chooser = nullptr;
       if (def != nullptr) {
-        for (const PropSpec& spec : def->props) {
-          if (spec.fileKind != 0) {
-            chooser = &spec;
+        for (const PropSpec& propDef : def->props) {
+          if (propDef.fileKind != 0) {
+            chooser = &propDef;
             break;
           }
         }

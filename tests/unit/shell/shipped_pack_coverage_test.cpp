@@ -106,12 +106,12 @@ TEST_F(ShippedPack, TranslatesTheWidgetCatalog) {
   for (const WidgetDef& def : catalog.definitions()) {
     if (holdsChinese(tr(def.displayName))) missing += "name " + def.displayName + "\n";
     const std::string prefix = "property." + lowerAscii(def.type) + ".";
-    for (const PropSpec& spec : def.props) {
-      if (holdsChinese(trKeyUtf8(prefix + spec.key, spec.label))) missing += "label " + spec.label + "\n";
-      if (!spec.group.empty() && holdsChinese(tr(spec.group))) missing += "section " + spec.group + "\n";
-      if (spec.options.empty()) continue;
+    for (const PropSpec& propDef : def.props) {
+      if (holdsChinese(trKeyUtf8(prefix + propDef.key, propDef.label))) missing += "label " + propDef.label + "\n";
+      if (!propDef.group.empty() && holdsChinese(tr(propDef.group))) missing += "section " + propDef.group + "\n";
+      if (propDef.options.empty()) continue;
       std::string list;
-      for (const std::string& option : spec.options) list += (list.empty() ? "" : "|") + option;
+      for (const std::string& option : propDef.options) list += (list.empty() ? "" : "|") + option;
       // A list with another item count falls back to the source, so this also checks the count.
       if (holdsChinese(tr(list))) missing += "options " + list + "\n";
     }

@@ -21,6 +21,7 @@
 #include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
 #include "tests/unit/catalog/golden.h"
+#include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 
 namespace kiv::designer {
@@ -51,13 +52,11 @@ PaletteButton* findPaletteButton(mui::Element& parent, const std::string& type) 
   return nullptr;
 }
 
-class CanvasGestures : public testing::Test {
+class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
  protected:
-  static void SetUpTestSuite() { mui::wire_runtime(); }
-
   void SetUp() override {
-    shell_.dialogs = &dialogs_;
-    ASSERT_TRUE(startDesigner(shell_, L""));
+    RunningDesigner::SetUp();
+    if (HasFatalFailure()) return;
     // 100 % zoom: window points and unzoomed canvas points coincide.
     for (int step = 0; step < 3; ++step) cycleZoom(shell_);
     ASSERT_EQ(shell_.zoomStep, 3);
@@ -67,8 +66,7 @@ class CanvasGestures : public testing::Test {
   }
   void TearDown() override {
     holdKeys({});
-    teardownDesigner(shell_);
-    if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
+    closeDesigner();
     pump();
   }
 
@@ -123,9 +121,6 @@ class CanvasGestures : public testing::Test {
     const mui::Rect& r = preview(form()->uid).bounds;
     return Point{r.x + x, r.y + y};
   }
-
-  SavingDialogs dialogs_;
-  ShellState shell_;
 };
 
 TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {

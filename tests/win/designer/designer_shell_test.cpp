@@ -27,6 +27,7 @@
 #include "src/core/loop/startup.h"
 #include "src/core/wiring/runtime_wiring.h"
 #include "tests/unit/codegen/codegen_fixture.h"
+#include "tests/win/designer/running_designer.h"
 
 namespace kiv::designer {
 namespace {
@@ -80,19 +81,8 @@ std::string clipboardText(HWND owner) {
   return text;
 }
 
-class DesignerShell : public testing::Test {
+class DesignerShell : public designer_test::RunningDesigner<AnsweringDialogs> {
  protected:
-  static void SetUpTestSuite() { mui::wire_runtime(); }
-  static void TearDownTestSuite() { EXPECT_TRUE(mui::shutdown_library()); }
-
-  void SetUp() override {
-    shell_.dialogs = &dialogs_;
-    ASSERT_TRUE(startDesigner(shell_, L""));
-  }
-  void TearDown() override {
-    teardownDesigner(shell_);
-    if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
-  }
 
   // The rich generator fixture as the open design (one undoable command).
   void openRichDesign() {
@@ -117,9 +107,6 @@ class DesignerShell : public testing::Test {
     form->children.push_back(std::move(progress));
     return form->children.back().get();
   }
-
-  AnsweringDialogs dialogs_;
-  ShellState shell_;
 };
 
 TEST_F(DesignerShell, StartsMaximisedWithTheLoginStarter) {

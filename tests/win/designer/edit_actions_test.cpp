@@ -4,6 +4,7 @@
 // reviewed design file, and undoing everything gives the starter back byte for byte.
 #include <gtest/gtest.h>
 
+#include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 #include "tests/win/render/render_support.h"
 #include <windows.h>
@@ -59,22 +60,19 @@ std::wstring programFolder() {
   return folder.substr(0, folder.find_last_of(L"\\/"));
 }
 
-class EditActions : public testing::Test {
+class EditActions : public designer_test::RunningDesigner<SavingDialogs> {
  protected:
   static void SetUpTestSuite() {
-    mui::wire_runtime();
+    RunningDesigner::SetUpTestSuite();
     LanguageManager::init();
   }
-  static void TearDownTestSuite() { EXPECT_TRUE(mui::shutdown_library()); }
 
   void SetUp() override {
     currentLanguage().clear();
-    shell_.dialogs = &dialogs_;
-    ASSERT_TRUE(startDesigner(shell_, L""));
+    RunningDesigner::SetUp();
   }
   void TearDown() override {
-    teardownDesigner(shell_);
-    if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
+    closeDesigner();
     currentLanguage().clear();
   }
 
@@ -119,9 +117,6 @@ class EditActions : public testing::Test {
   mui::ContextMenu* canvasMenu() {
     return dynamic_cast<mui::ContextMenu*>(shell_.window->element_by_id(shell_.ids.canvasMenu));
   }
-
-  SavingDialogs dialogs_;
-  ShellState shell_;
 };
 
 using Positions = std::vector<std::pair<int32_t, int32_t>>;

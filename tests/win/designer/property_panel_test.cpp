@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "designer/app/designer_startup.h"
-#include "designer/app/inspector_editing.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/app/text_conversion.h"
@@ -29,6 +29,7 @@
 #include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
 #include "tests/unit/catalog/golden.h"
+#include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 
 namespace kiv::designer {
@@ -45,20 +46,12 @@ void pumpMessages() {
   }
 }
 
-class Inspector : public testing::Test {
+class Inspector : public designer_test::RunningDesigner<SavingDialogs> {
  protected:
-  static void SetUpTestSuite() { mui::wire_runtime(); }
-  static void TearDownTestSuite() { EXPECT_TRUE(mui::shutdown_library()); }
-
-  void SetUp() override {
-    shell_.dialogs = &dialogs_;
-    ASSERT_TRUE(startDesigner(shell_, L""));
-  }
   void TearDown() override {
     for (HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window})
       if (editor != nullptr && IsWindow(editor)) DestroyWindow(editor);
-    teardownDesigner(shell_);
-    if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
+    closeDesigner();
   }
 
   DesignNode* form() { return shell_.document.surfaces.front().tree->children[0].get(); }
@@ -97,9 +90,6 @@ class Inspector : public testing::Test {
     EXPECT_TRUE(saveDocument(shell_)) << toUtf8(status());
     return readBytes(dialogs_.designPath);
   }
-
-  SavingDialogs dialogs_;
-  ShellState shell_;
 };
 
 TEST_F(Inspector, TypedWidthIsOneStepAndABatchEditReportsItsCount) {
@@ -148,7 +138,7 @@ TEST_F(Inspector, TypedWidthIsOneStepAndABatchEditReportsItsCount) {
   EXPECT_EQ(status(), trW(L"修改未生效"));
   select(button);
 
-  catalog_test::expectGoldenFile("tests/data/designer/inspector_edits.kivd", saved(L"kiv_inspector_edits.kivd"));
+  catalog_test::expectGoldenFile("tests/data/designer/property_panel_edits.kivd", saved(L"kiv_property_panel_edits.kivd"));
 }
 
 TEST_F(Inspector, TypeConversionInstallsTheNewTypesPropertiesAndUndoRestoresTheOldMap) {
