@@ -38,10 +38,7 @@ T* place(TestWindow& w, mui::Rect at, mui::Element* parent, Args&&... args) {
   return element;
 }
 
-// `top` (with its alpha) drawn over the opaque `bottom`.
-inline uint32_t over(uint32_t top, uint32_t bottom) {
-  return mui::lerp_color(bottom, top | 0xFF000000u, static_cast<float>(top >> 24) / 255.0f);
-}
+using render_test::over;
 
 inline void pump() {
   for (int i = 0; i < 100 && mui::pump_once() != 0; ++i) {

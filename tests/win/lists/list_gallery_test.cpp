@@ -32,16 +32,7 @@ using render_test::Image;
 using render_test::near_color;
 using render_test::TestWindow;
 
-// `top` drawn over the opaque `bottom`.
-uint32_t over(uint32_t top, uint32_t bottom) {
-  const float a = static_cast<float>(top >> 24) / 255.0f;
-  uint32_t out = 0xFF000000u;
-  for (int shift : {0, 8, 16}) {
-    const float c = static_cast<float>((top >> shift) & 0xFF) * a + static_cast<float>((bottom >> shift) & 0xFF) * (1 - a);
-    out |= static_cast<uint32_t>(c + 0.5f) << shift;
-  }
-  return out;
-}
+using render_test::over;
 
 struct Gallery {
   int radio = 0, row = 0, segmented = 0, tabs = 0, sidebar = 0, crumbs = 0, combo = 0, on_page = 0;

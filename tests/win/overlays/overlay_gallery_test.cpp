@@ -38,14 +38,7 @@ uint32_t under_black(uint32_t argb, int alpha) {
   return 0xFF000000u | (dim((argb >> 16) & 0xFF) << 16) | (dim((argb >> 8) & 0xFF) << 8) | dim(argb & 0xFF);
 }
 
-// A translucent colour drawn over an opaque one.
-uint32_t over(uint32_t top, uint32_t bottom) {
-  const uint32_t a = top >> 24;
-  const auto mix = [a](uint32_t t, uint32_t b) { return (t * a + b * (255u - a) + 127u) / 255u; };
-  uint32_t out = 0xFF000000u;
-  for (int shift : {0, 8, 16}) out |= mix((top >> shift) & 0xFF, (bottom >> shift) & 0xFF) << shift;
-  return out;
-}
+using render_test::over;
 
 void expect_pixel(const Image& image, int x, int y, uint32_t want, const char* what, int tolerance = 3) {
   ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height) << what;

@@ -19,10 +19,7 @@ constexpr uint32_t kRed = 0xFFC02020;
 
 // Any pixel of the rectangle differs from `background` (something was drawn there).
 bool drawn_in(const Image& image, mui::Rect r, uint32_t background) {
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x)
-      if (!near_color(image.at(x, y), background, 24)) return true;
-  return false;
+  return render_test::drawn_in(image, r, background, 24);
 }
 
 mui::TitleBar* title_bar_of(TestWindow& w) { return static_cast<mui::TitleBar*>(w->title_bar); }

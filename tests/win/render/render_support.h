@@ -47,6 +47,27 @@ inline bool near_color(uint32_t a, uint32_t b, int tolerance = 2) {
   return true;
 }
 
+// `top` (straight alpha) drawn over the opaque `bottom`, as the frame holds it.
+inline uint32_t over(uint32_t top, uint32_t bottom) {
+  const uint32_t a = top >> 24;
+  uint32_t out = 0xFF000000u;
+  for (int shift : {0, 8, 16}) {
+    const uint32_t t = (top >> shift) & 0xFF;
+    const uint32_t b = (bottom >> shift) & 0xFF;
+    out |= ((t * a + b * (255u - a) + 127u) / 255u) << shift;
+  }
+  return out;
+}
+
+// Some pixel of the rectangle differs from `background` by more than
+// `tolerance` per channel: something was drawn there.
+inline bool drawn_in(const Image& image, mui::Rect r, uint32_t background, int tolerance) {
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (!near_color(image.at(x, y), background, tolerance)) return true;
+  return false;
+}
+
 inline std::string hex(uint32_t v) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "0x%08X", v);

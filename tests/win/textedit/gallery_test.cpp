@@ -27,17 +27,7 @@ T* add(TestWindow& w, mui::Rect at, Args&&... args) {
   return element;
 }
 
-// `top` drawn over an opaque `bottom`, as the frame holds it.
-uint32_t over(uint32_t top, uint32_t bottom) {
-  const uint32_t a = top >> 24;
-  uint32_t out = 0xFF000000;
-  for (int shift : {0, 8, 16}) {
-    const uint32_t t = (top >> shift) & 0xFF;
-    const uint32_t b = (bottom >> shift) & 0xFF;
-    out |= ((t * a + b * (255 - a) + 127) / 255) << shift;
-  }
-  return out;
-}
+using render_test::over;
 
 bool any_pixel(const Image& image, mui::Rect r, uint32_t color, int tolerance = 8) {
   for (int y = r.y; y < r.y + r.h; ++y)

@@ -15,23 +15,11 @@ using render_test::near_color;
 using render_test::save_png;
 using render_test::TestWindow;
 
-// `color` (straight alpha) laid over an opaque `under`.
-uint32_t over(uint32_t color, uint32_t under) {
-  const double a = ((color >> 24) & 0xFF) / 255.0;
-  uint32_t out = 0xFF000000;
-  for (int shift : {0, 8, 16}) {
-    const double c = ((color >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * (1.0 - a);
-    out |= static_cast<uint32_t>(c + 0.5) << shift;
-  }
-  return out;
-}
+using render_test::over;
 
 // Any pixel of the rectangle differs from `background`.
 bool drawn_in(const Image& image, mui::Rect r, uint32_t background) {
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x)
-      if (!near_color(image.at(x, y), background, 40)) return true;
-  return false;
+  return render_test::drawn_in(image, r, background, 40);
 }
 
 struct Gallery {
