@@ -74,7 +74,14 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     for (int i = 0; i < 200 && mui::pump_once() != 0; ++i) {
     }
   }
+  // Posts a mouse message at a client point. The real pointer is put there
+  // first: Wine sends a window a move of its own at the real pointer when the
+  // window layout under it changes, and a gesture must see that move where
+  // the posted ones are, not wherever the display's pointer happens to rest.
   void post(UINT message, WPARAM wparam, Point at) {
+    POINT screen{at.x, at.y};
+    ClientToScreen(shell_.hwnd, &screen);
+    SetCursorPos(screen.x, screen.y);
     ASSERT_TRUE(PostMessageW(shell_.hwnd, message, wparam, MAKELPARAM(at.x, at.y)));
     pump();
   }
