@@ -31,10 +31,21 @@ void trim_stack(std::vector<TextEditBase::Snapshot>& stack, int limit) {
   if (drop > 0) stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
+// Opens the clipboard. Another process (the system's clipboard synchroniser
+// or a viewer) may hold it open for a moment just after it changed, so a
+// cut followed at once by a paste tries a few times before giving up.
+bool open_clipboard(HWND owner) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(5);
+  }
+  return false;
+}
+
 // Closes the clipboard when the scope ends.
 class ClipboardScope {
  public:
-  explicit ClipboardScope(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+  explicit ClipboardScope(HWND owner) : open_(open_clipboard(owner)) {}
   ~ClipboardScope() {
     if (open_) CloseClipboard();
   }
