@@ -68,6 +68,9 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     holdKeys({});
     closeDesigner();
     pump();
+    // The display's pointer is shared with the other test programs: leave it
+    // in the screen's far corner, away from their windows.
+    SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
   }
 
   void pump() {
