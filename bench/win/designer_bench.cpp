@@ -46,13 +46,10 @@ const char* const kKinds[] = {"Text", "Button", "Input", "Checkbox", "Progress"}
 Document largeDesign() {
   const WidgetCatalog& catalog = WidgetCatalog::instance();
   Document doc;
-  DesignSurface surface;
-  surface.id = "main";
-  surface.isMain = true;
-  surface.tree = catalog.createNode("Window", doc);
-  surface.tree->props.set("w", PropValue(kColumns * kCellW + 40));
-  surface.tree->props.set("h", PropValue(kNodes / kColumns * kCellH + 80));
-  DesignNode* form = assignContainerSlot(*surface.tree, catalog.createNode("Panel", doc));
+  DesignNodePtr root = catalog.createNode("Window", doc);
+  root->props.set("w", PropValue(kColumns * kCellW + 40));
+  root->props.set("h", PropValue(kNodes / kColumns * kCellH + 80));
+  DesignNode* form = assignContainerSlot(*root, catalog.createNode("Panel", doc));
   form->y = 36;
   for (int i = 0; i < kNodes; ++i) {
     DesignNodePtr node = catalog.createNode(kKinds[i % 5], doc);
@@ -63,9 +60,7 @@ Document largeDesign() {
     node->h = kCellH - 4;
     assignContainerSlot(*form, std::move(node));
   }
-  doc.surfaces.push_back(std::move(surface));
-  doc.activeSurfaceId = "main";
-  doc.syncSurfaceMetadata();
+  doc.setActiveTree(std::move(root));  // the main surface, with the window's size
   return doc;
 }
 

@@ -18,7 +18,7 @@ struct SelectionSet;
 
 // ---- shared by the actions ---------------------------------------------------------------
 // The canvas's primary and further selected uids.
-SelectionSet canvasSelection(ShellState& shell);
+SelectionSet canvasSelection(const ShellState& shell);
 const WidgetCatalog& shellCatalog(ShellState& shell);
 
 // ---- editing -----------------------------------------------------------------------------

@@ -76,7 +76,7 @@ std::wstring displayName(ShellState& shell, const std::string& type) {
 
 }  // namespace
 
-SelectionSet canvasSelection(ShellState& shell) {
+SelectionSet canvasSelection(const ShellState& shell) {
   SelectionSet selection;
   if (shell.canvas != nullptr) {
     selection.primary = shell.canvas->primary;

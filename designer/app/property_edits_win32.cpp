@@ -4,8 +4,10 @@
 // centring buttons. Each change is one command on the stack, followed by a
 // rebuild of the live preview at once or, for typed text, 60 ms after the
 // last keystroke.
+#include <set>
 #include <string>
 
+#include "designer/app/edit_actions.h"
 #include "designer/app/field_numbers.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/text_conversion.h"
@@ -14,6 +16,7 @@
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
+#include "designer/document/editing/edit_plans.h"
 #include "designer/document/validation/value_checks.h"
 #include "src/core/window/window.h"
 
@@ -137,16 +140,8 @@ void onHeightFieldChanged(ShellState& shell, const std::wstring& text) { editSiz
 
 // ---- property edits ----------------------------------------------------------------
 
-std::set<uint64_t> editTargets(const ShellState& shell) {
-  std::set<uint64_t> targets;
-  if (shell.canvas == nullptr) return targets;
-  targets = shell.canvas->extraSelection;
-  if (shell.canvas->primary != 0) targets.insert(shell.canvas->primary);
-  return targets;
-}
-
 void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValue& value, bool debounce) {
-  const std::set<uint64_t> targets = editTargets(shell);
+  const std::set<uint64_t> targets = wholeSelection(canvasSelection(shell));
   if (targets.empty() || shell.catalog == nullptr) {
     rebuildCanvas(shell.rebuild);
     return;
@@ -193,7 +188,7 @@ void validateClickAction(ShellState& shell, int64_t kind) {
 bool applyClickAction(ShellState& shell, int64_t kind, const std::string& targetWindow) {
   if (shell.catalog == nullptr) return false;
   std::unique_ptr<Command> command =
-      buildClickActionEdit(shell.document, *shell.catalog, editTargets(shell), kind, targetWindow);
+      buildClickActionEdit(shell.document, *shell.catalog, wholeSelection(canvasSelection(shell)), kind, targetWindow);
   if (!command || !pushEdit(shell, std::move(command), false)) return false;
   rebuildCanvas(shell.rebuild);
   return true;

@@ -5,7 +5,6 @@
 // last keystroke) and the two list editors for a Tree's nodes and a
 // DataView's rows.
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,6 @@ void onWidthFieldChanged(ShellState& shell, const std::wstring& text);
 void onHeightFieldChanged(ShellState& shell, const std::wstring& text);
 
 // ---- property edits ----------------------------------------------------------------
-// The canvas selection: the extra selected uids and the primary one.
-std::set<uint64_t> editTargets(const ShellState& shell);
 void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValue& value, bool debounce);
 // Pushes the command; a refused push says so on the status line.
 bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable);

@@ -27,12 +27,6 @@ bool hasSelectedAncestor(const DesignNode& node, const std::set<uint64_t>& selec
   return false;
 }
 
-std::set<uint64_t> wholeSelection(const SelectionSet& selection) {
-  std::set<uint64_t> all = selection.extra;
-  if (selection.primary != 0) all.insert(selection.primary);
-  return all;
-}
-
 std::vector<NodeRect> rectsOf(const std::vector<const DesignNode*>& nodes) {
   std::vector<NodeRect> rects;
   rects.reserve(nodes.size());
@@ -46,6 +40,12 @@ std::unique_ptr<Command> nonEmpty(std::unique_ptr<CompositeCmd> composite) {
 }
 
 }  // namespace
+
+std::set<uint64_t> wholeSelection(const SelectionSet& selection) {
+  std::set<uint64_t> all = selection.extra;
+  if (selection.primary != 0) all.insert(selection.primary);
+  return all;
+}
 
 void offsetCopy(DesignNode& node) {
   constexpr int32_t kLast = std::numeric_limits<int32_t>::max() - kCopyOffset;

@@ -25,6 +25,8 @@ struct SelectionSet {
   uint64_t primary = 0;
   std::set<uint64_t> extra;
 };
+// The primary and the further selected uids together.
+std::set<uint64_t> wholeSelection(const SelectionSet& selection);
 
 // Labels of the composite commands, shown as the undo step's name.
 inline constexpr char kDeleteManyLabel[] = "批量删除";
