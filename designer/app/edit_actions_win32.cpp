@@ -56,7 +56,7 @@ void rebuildAndRefresh(ShellState& shell) {
 // container child); false, with the node discarded, when there is no room.
 bool insertCopiedNode(ShellState& shell, DesignNodePtr node, InsertTarget target) {
   target = redirectWindowTarget(shellCatalog(shell), target);
-  if (!node || !hasRoomFor(shellCatalog(shell), target.parent, 1)) {
+  if (!node || !canAcceptChildren(target.parent, 1, false)) {
     setStatus(shell, trW(L"该容器的子项槽位已满，无法复制或粘贴"));
     return false;
   }
@@ -98,7 +98,7 @@ void addFromPalette(ShellState& shell, const std::string& type) {
   }
   const InsertTarget target = paletteTarget(catalog, shell.document, selectedNode(shell));
   if (target.parent == nullptr) return;
-  if (!hasRoomFor(catalog, target.parent, 1)) {
+  if (!canAcceptChildren(target.parent, 1, false)) {
     setStatus(shell, trW(L"该容器的子项槽位已满"));
     return;
   }

@@ -109,5 +109,8 @@ DetachedChild detachChild(DesignNode* parent, uint64_t uid);
 // Whether the parent's widget type is a container with room for one more
 // child; alreadyChild counts the node being placed as one of the present ones.
 bool canAcceptChild(const DesignNode* parent, bool alreadyChild);
+// Whether the container can take `count` more children; a child that already
+// belongs to it (a move inside the container) does not count twice.
+bool canAcceptChildren(const DesignNode* parent, int64_t count, bool alreadyChild);
 
 }  // namespace kiv::designer

@@ -77,13 +77,4 @@ std::vector<ChildWindowChoice> listChildWindows(const Document& document) {
   return choices;
 }
 
-bool canAcceptChildren(const DesignNode* node, int64_t count, bool alreadyChild) {
-  if (node == nullptr) return false;
-  const WidgetDef* def = WidgetCatalog::instance().find(node->type);
-  if (def == nullptr || !def->isContainer) return false;
-  if (def->maxChildren < 0) return true;
-  const int64_t current = static_cast<int64_t>(node->children.size());
-  return count + current - (alreadyChild && current > 0 ? 1 : 0) <= def->maxChildren;
-}
-
 }  // namespace kiv::designer

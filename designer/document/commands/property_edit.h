@@ -44,8 +44,4 @@ struct ChildWindowChoice {
 // Every surface but the active one and the main window, in document order.
 std::vector<ChildWindowChoice> listChildWindows(const Document& document);
 
-// Whether the container can take `count` more children; a child that already
-// belongs to it (a move inside the container) does not count twice.
-bool canAcceptChildren(const DesignNode* node, int64_t count, bool alreadyChild);
-
 }  // namespace kiv::designer

@@ -53,12 +53,6 @@ void offsetCopy(DesignNode& node) {
   node.y = node.y > kLast ? std::numeric_limits<int32_t>::max() : node.y + kCopyOffset;
 }
 
-bool hasRoomFor(const WidgetCatalog& catalog, const DesignNode* node, std::size_t more) {
-  const WidgetDef* def = node ? catalog.find(node->type) : nullptr;
-  if (def == nullptr || !def->isContainer) return false;
-  return def->maxChildren < 0 || node->children.size() + more <= static_cast<std::size_t>(def->maxChildren);
-}
-
 std::vector<uint64_t> selectedTopLevelUids(const Document& document, const SelectionSet& selection) {
   const std::set<uint64_t> all = wholeSelection(selection);
   const DesignNode* root = document.activeTree();
@@ -114,18 +108,23 @@ std::unique_ptr<Command> planDelete(const std::vector<uint64_t>& uids) {
   return composite;
 }
 
-DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document, const std::vector<uint64_t>& uids) {
-  DuplicatePlan plan;
-  std::map<uint64_t, std::size_t> perParent;
+bool copiesFit(const Document& document, const std::vector<uint64_t>& uids) {
+  std::map<const DesignNode*, int64_t> perParent;
   for (uint64_t uid : uids) {
     const DesignNode* node = document.findNodeByUid(uid);
-    if (node != nullptr && node->parent != nullptr) ++perParent[node->parent->uid];
+    if (node != nullptr && node->parent != nullptr) ++perParent[node->parent];
   }
-  for (const auto& [parentUid, copies] : perParent) {
-    if (!hasRoomFor(catalog, document.findNodeByUid(parentUid), copies)) {
-      plan.overLimit = true;
-      return plan;
-    }
+  for (const auto& [parent, copies] : perParent) {
+    if (!canAcceptChildren(parent, copies, false)) return false;
+  }
+  return true;
+}
+
+DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document, const std::vector<uint64_t>& uids) {
+  DuplicatePlan plan;
+  if (!copiesFit(document, uids)) {
+    plan.overLimit = true;
+    return plan;
   }
   auto composite = std::make_unique<CompositeCmd>(kDuplicateManyLabel);
   for (uint64_t uid : uids) {
@@ -142,17 +141,15 @@ DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document
 }
 
 std::vector<const DesignNode*> groupMembers(const Document& document, const SelectionSet& selection) {
-  const std::set<uint64_t> all = wholeSelection(selection);
+  const std::vector<uint64_t> topLevel = selectedTopLevelUids(document, selection);
   const DesignNode* parent = nullptr;
-  std::size_t count = 0;
-  for (uint64_t uid : all) {
+  for (uint64_t uid : topLevel) {
     const DesignNode* node = document.findNodeByUid(uid);
-    if (node == nullptr || node->parent == nullptr || hasSelectedAncestor(*node, all)) continue;
-    ++count;
     if (node->parent->type != "Panel" || (parent != nullptr && node->parent != parent)) return {};
     parent = node->parent;
   }
-  if (parent == nullptr || count < 2) return {};
+  if (parent == nullptr || topLevel.size() < 2) return {};
+  const std::set<uint64_t> all = wholeSelection(selection);
   std::vector<const DesignNode*> members;
   for (const auto& child : parent->children) {
     if (all.count(child->uid) != 0) members.push_back(child.get());
@@ -186,16 +183,17 @@ GroupPlan planGroup(const std::vector<const DesignNode*>& members, DesignNodePtr
   return plan;
 }
 
+UngroupPlan::Refusal ungroupRefusal(const DesignNode* panel) {
+  if (panel == nullptr || panel->type != "Panel" || panel->parent == nullptr || panel->parent->type != "Panel") {
+    return UngroupPlan::kNotNestedPanel;
+  }
+  return panel->children.empty() ? UngroupPlan::kEmpty : UngroupPlan::kNone;
+}
+
 UngroupPlan planUngroup(const DesignNode* panel) {
   UngroupPlan plan;
-  if (panel == nullptr || panel->type != "Panel" || panel->parent == nullptr || panel->parent->type != "Panel") {
-    plan.refusal = UngroupPlan::kNotNestedPanel;
-    return plan;
-  }
-  if (panel->children.empty()) {
-    plan.refusal = UngroupPlan::kEmpty;
-    return plan;
-  }
+  plan.refusal = ungroupRefusal(panel);
+  if (plan.refusal != UngroupPlan::kNone) return plan;
   auto composite = std::make_unique<CompositeCmd>(kUngroupLabel);
   uint64_t previous = panel->uid;
   for (const auto& child : panel->children) {
@@ -327,10 +325,8 @@ ContextMenuModel buildContextMenuModel(const WidgetCatalog& catalog, Document& d
       add(kContextCopy, "context.copy", "复制", true);
     }
 
-    DesignNode* pasteParent = isContainer(catalog, p) ? p : (p && p->parent ? p->parent : nullptr);
-    if (windowOrNone) pasteParent = document.activeTree();
-    pasteParent = redirectWindowTarget(catalog, InsertTarget{pasteParent, -1}).parent;
-    const bool pasteEnabled = clipboardFull && hasRoomFor(catalog, pasteParent, 1);
+    const DesignNode* pasteParent = redirectWindowTarget(catalog, pasteTarget(catalog, document, p)).parent;
+    const bool pasteEnabled = clipboardFull && canAcceptChildren(pasteParent, 1, false);
     if (windowOrNone || def == nullptr || !def->isContainer) {
       add(kContextPaste, "context.paste", "粘贴", pasteEnabled);
     } else {
@@ -341,39 +337,28 @@ ContextMenuModel buildContextMenuModel(const WidgetCatalog& catalog, Document& d
       const DesignNode* parent = p->parent;
       const int32_t index = p->indexInParent();
       const std::size_t count = parent->children.size();
-      add(kContextDuplicate, "context.duplicate", "创建副本", hasRoomFor(catalog, parent, 1));
+      add(kContextDuplicate, "context.duplicate", "创建副本", canAcceptChildren(parent, 1, false));
       add(kContextDelete, "context.delete", "删除", true);
       add(kContextSelectParent, "context.select_parent", "选择父容器", true);
       add(kContextMoveUp, "context.move_up", "上移", index > 0);
       add(kContextMoveDown, "context.move_down", "下移", index >= 0 && static_cast<std::size_t>(index) + 1 < count);
-      if (p->type == "Panel" && parent->type == "Panel" && !p->children.empty()) {
-        add(kContextUngroup, "context.ungroup", "解除成组", true);
-      }
+      if (ungroupRefusal(p) == UngroupPlan::kNone) add(kContextUngroup, "context.ungroup", "解除成组", true);
     }
     add(kContextProperties, "context.properties", "编辑属性", true);
     return model;
   }
 
   const std::vector<uint64_t> list = selectedTopLevelUids(document, selection);
+  // Every listed node exists and has a parent.
   const DesignNode* sharedParent = nullptr;
   bool sameParentPanel = !list.empty();
-  std::map<uint64_t, std::size_t> perParent;
   for (uint64_t uid : list) {
-    const DesignNode* node = document.findNodeByUid(uid);
-    const DesignNode* parent = node ? node->parent : nullptr;
-    if (parent == nullptr) {
-      sameParentPanel = false;
-      continue;
-    }
-    ++perParent[parent->uid];
+    const DesignNode* parent = document.findNodeByUid(uid)->parent;
     if (sharedParent != nullptr && parent != sharedParent) sameParentPanel = false;
     sharedParent = parent;
   }
   if (sharedParent == nullptr || sharedParent->type != "Panel") sameParentPanel = false;
-  bool duplicateEnabled = !list.empty();
-  for (const auto& [parentUid, copies] : perParent) {
-    if (!hasRoomFor(catalog, document.findNodeByUid(parentUid), copies)) duplicateEnabled = false;
-  }
+  const bool duplicateEnabled = !list.empty() && copiesFit(document, list);
   const bool alignEnabled = sameParentPanel && list.size() >= 2;
   const bool distributeEnabled = sameParentPanel && list.size() >= 3;
 

@@ -43,9 +43,6 @@ inline constexpr int32_t kCopyOffset = 16;
 // coordinate rather than wrapping.
 void offsetCopy(DesignNode& node);
 
-// Whether the node's type is a container with room for `more` further children.
-bool hasRoomFor(const WidgetCatalog& catalog, const DesignNode* node, std::size_t more);
-
 // The selected nodes an action on the whole selection takes, in ascending uid
 // order: without the active surface's root, uids no node has, nodes without a
 // parent, and nodes one of whose ancestors is selected too.
@@ -76,6 +73,8 @@ struct DuplicatePlan {
   bool overLimit = false;
 };
 DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document, const std::vector<uint64_t>& uids);
+// Whether every parent has room for the copies of its listed children.
+bool copiesFit(const Document& document, const std::vector<uint64_t>& uids);
 
 // Moves the selected children of one Panel into the new panel, which takes
 // their bounding rectangle with an 8-pixel margin. No command when refused.
@@ -100,6 +99,8 @@ struct UngroupPlan {
   Refusal refusal = kNone;
 };
 UngroupPlan planUngroup(const DesignNode* panel);
+// Why planUngroup would refuse the node; kNone when it would not.
+UngroupPlan::Refusal ungroupRefusal(const DesignNode* panel);
 
 // The nodes an align or size match acts on: the largest set of selected
 // nodes that share one Panel parent (the first found on a tie), in ascending uid order.

@@ -295,7 +295,7 @@ TEST(EditPlans, InsertTargets) {
   // Nothing selected and a Button first: the target is the Button, which has no room.
   InsertTarget target = paletteTarget(catalog(), doc, nullptr);
   EXPECT_EQ(target.parent, button);
-  EXPECT_FALSE(hasRoomFor(catalog(), target.parent, 1));
+  EXPECT_FALSE(canAcceptChildren(target.parent, 1, false));
 
   DesignNode* panel = addNode(doc, window, "Panel");
   DesignNode* inside = addNode(doc, *panel, "Text");
