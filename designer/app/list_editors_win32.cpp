@@ -13,6 +13,7 @@
 #include "src/api/frame.h"
 #include "designer/document/commands/property_commands.h"
 #include "src/core/window/window.h"
+#include "src/widgets/button.h"
 
 namespace kiv::designer {
 namespace {
@@ -25,8 +26,6 @@ constexpr int kContentTop = 36;      // below the title bar
 constexpr int kRowHeight = 34;
 constexpr int kRowButton = 30;
 constexpr int kIndentPerLevel = 18;
-constexpr int kGhostVariant = 5;
-constexpr int kDangerVariant = 4;
 
 enum class Kind { Tree, DataView };
 
@@ -111,9 +110,9 @@ std::function<void()> rowAction(ShellState* shell, Kind kind, std::size_t index,
 }
 
 void addOrderButtons(ListEditorWindow& editor, int row, ShellState* shell, Kind kind, std::size_t index) {
-  rowButton(editor, row, L"↑", kGhostVariant, rowAction(shell, kind, index, ListRowOp::Up));
-  rowButton(editor, row, L"↓", kGhostVariant, rowAction(shell, kind, index, ListRowOp::Down));
-  rowButton(editor, row, L"✕", kDangerVariant, rowAction(shell, kind, index, ListRowOp::Remove));
+  rowButton(editor, row, L"↑", mui::kButtonGhost, rowAction(shell, kind, index, ListRowOp::Up));
+  rowButton(editor, row, L"↓", mui::kButtonGhost, rowAction(shell, kind, index, ListRowOp::Down));
+  rowButton(editor, row, L"✕", mui::kButtonDanger, rowAction(shell, kind, index, ListRowOp::Remove));
 }
 
 void clearRows(ListEditorWindow& editor) {
@@ -167,8 +166,8 @@ void openEditor(ShellState& shell, Kind kind) {
   editor.add = KivImpl_UI_Button(window, footer, trW(texts.add).c_str(), 0, 0, 0, texts.addWidth, 32);
   const int spacer = KivImpl_UI_Text(window, footer, L"", 0, 0, 0, 1);
   KivImpl_UI_SetFlexGrow(window, spacer, 1);
-  editor.save = KivImpl_UI_Button(window, footer, trW(L"保存").c_str(), 1, 0, 0, 84, 32);
-  editor.cancel = KivImpl_UI_Button(window, footer, trW(L"取消").c_str(), kGhostVariant, 0, 0, 84, 32);
+  editor.save = KivImpl_UI_Button(window, footer, trW(L"保存").c_str(), mui::kButtonPrimary, 0, 0, 84, 32);
+  editor.cancel = KivImpl_UI_Button(window, footer, trW(L"取消").c_str(), mui::kButtonGhost, 0, 0, 84, 32);
 
   ShellState* s = &shell;
   onClick(window, editor.add, [s, kind] {
@@ -210,7 +209,7 @@ void editTreeNodes(ShellState& shell, uint64_t uid) {
   const DesignNode* node = shell.document.findNodeByUid(uid);
   if (node == nullptr) return;
   shell.listEditors.tree.uid = uid;
-  shell.listEditors.treeRows = treeRowsFromText(node->props.getString("nodes", ""));
+  shell.listEditors.treeRows = parseTreeText(node->props.getString("nodes", ""));
   openEditor(shell, Kind::Tree);
 }
 
@@ -237,8 +236,8 @@ void rebuildTreeRows(ShellState& shell) {
       editor.listElements.push_back(
           KivImpl_UI_Text(editor.window, row, L"", 0, 0, rows[i].depth * kIndentPerLevel, 1));
     }
-    rowButton(editor, row, L"←", kGhostVariant, rowAction(s, Kind::Tree, i, ListRowOp::Outdent));
-    rowButton(editor, row, L"→", kGhostVariant, rowAction(s, Kind::Tree, i, ListRowOp::Indent));
+    rowButton(editor, row, L"←", mui::kButtonGhost, rowAction(s, Kind::Tree, i, ListRowOp::Outdent));
+    rowButton(editor, row, L"→", mui::kButtonGhost, rowAction(s, Kind::Tree, i, ListRowOp::Indent));
     rowInput(editor, row, trW(L"节点文字"), fromUtf8(rows[i].text), [s, i](const std::wstring& text) {
       if (i < s->listEditors.treeRows.size()) s->listEditors.treeRows[i].text = toUtf8(text);
     });
@@ -271,11 +270,11 @@ void rebuildDataViewRows(ShellState& shell) {
 }
 
 void saveTreeNodes(ShellState& shell) {
-  writeList(shell, shell.listEditors.tree.uid, "nodes", treeRowsToText(shell.listEditors.treeRows));
+  writeList(shell, shell.listEditors.tree.uid, "nodes", formatTreeText(shell.listEditors.treeRows));
 }
 
 void saveDataViewRows(ShellState& shell) {
-  writeList(shell, shell.listEditors.dataView.uid, "rows", dataViewRowsToText(shell.listEditors.dataViewRows));
+  writeList(shell, shell.listEditors.dataView.uid, "rows", formatTsvRows(shell.listEditors.dataViewRows.rows));
 }
 
 void addDataViewRow(ShellState& shell) {

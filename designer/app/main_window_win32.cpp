@@ -17,16 +17,12 @@
 #include "designer/canvas/palette_drag.h"
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
+#include "src/widgets/button.h"
 
 namespace kiv::designer {
 namespace {
 
 constexpr int kCompactBelowWidth = 1602;
-constexpr int kDefault = 0;
-constexpr int kPrimary = 1;
-constexpr int kSuccess = 2;
-constexpr int kDanger = 4;
-constexpr int kGhost = 5;
 
 mui::Element* element(ShellState& shell, int id) { return shell.window ? shell.window->element_by_id(id) : nullptr; }
 
@@ -77,23 +73,23 @@ void buildToolbar(ShellState& shell, int root) {
     KivImpl_UI_SetGap(hwnd, *row, 6);
     KivImpl_UI_SetAlign(hwnd, *row, 1, 0);
   }
-  t.newDocument = toolbarButton(shell, t.rowOne, "toolbar.new", L"新建", 72, kDefault);
-  t.save = toolbarButton(shell, t.rowOne, "toolbar.save", L"保存", 72, kDefault);
-  t.open = toolbarButton(shell, t.rowOne, "toolbar.open", L"打开", 72, kDefault);
-  t.undo = toolbarButton(shell, t.rowOne, "toolbar.undo", L"撤销", 72, kGhost);
-  t.redo = toolbarButton(shell, t.rowOne, "toolbar.redo", L"重做", 72, kGhost);
-  t.remove = toolbarButton(shell, t.rowOne, "toolbar.delete", L"删除", 72, kDanger);
-  t.moveUp = toolbarButton(shell, t.rowOne, "toolbar.move_up", L"上移", 72, kGhost);
-  t.moveDown = toolbarButton(shell, t.rowOne, "toolbar.move_down", L"下移", 96, kGhost);
-  t.generate = toolbarButton(shell, t.rowOne, "toolbar.generate", L"生成 .au3", 104, kPrimary);
-  t.importScript = toolbarButton(shell, t.rowTwo, "toolbar.import", L"导入代码", 96, kDefault);
-  t.copyCode = toolbarButton(shell, t.rowTwo, "toolbar.copy", L"复制代码", 96, kGhost);
-  t.previewCode = toolbarButton(shell, t.rowTwo, "toolbar.preview_code", L"预览代码", 96, kGhost);
-  t.previewWindow = toolbarButton(shell, t.rowTwo, "toolbar.preview_window", L"预览窗体", 128, kSuccess);
-  t.grid = toolbarButton(shell, t.rowTwo, "toolbar.grid_on", L"网格：开", 96, kGhost);
-  t.zoom = toolbarButton(shell, t.rowTwo, nullptr, (trW(L"自动") + labelColon() + L"100%").c_str(), 108, kGhost);
-  t.about = toolbarButton(shell, t.rowTwo, "toolbar.about", L"关于", 72, kGhost);
-  t.language = toolbarButton(shell, t.rowTwo, nullptr, nextLanguage().c_str(), 90, kGhost);
+  t.newDocument = toolbarButton(shell, t.rowOne, "toolbar.new", L"新建", 72, mui::kButtonDefault);
+  t.save = toolbarButton(shell, t.rowOne, "toolbar.save", L"保存", 72, mui::kButtonDefault);
+  t.open = toolbarButton(shell, t.rowOne, "toolbar.open", L"打开", 72, mui::kButtonDefault);
+  t.undo = toolbarButton(shell, t.rowOne, "toolbar.undo", L"撤销", 72, mui::kButtonGhost);
+  t.redo = toolbarButton(shell, t.rowOne, "toolbar.redo", L"重做", 72, mui::kButtonGhost);
+  t.remove = toolbarButton(shell, t.rowOne, "toolbar.delete", L"删除", 72, mui::kButtonDanger);
+  t.moveUp = toolbarButton(shell, t.rowOne, "toolbar.move_up", L"上移", 72, mui::kButtonGhost);
+  t.moveDown = toolbarButton(shell, t.rowOne, "toolbar.move_down", L"下移", 96, mui::kButtonGhost);
+  t.generate = toolbarButton(shell, t.rowOne, "toolbar.generate", L"生成 .au3", 104, mui::kButtonPrimary);
+  t.importScript = toolbarButton(shell, t.rowTwo, "toolbar.import", L"导入代码", 96, mui::kButtonDefault);
+  t.copyCode = toolbarButton(shell, t.rowTwo, "toolbar.copy", L"复制代码", 96, mui::kButtonGhost);
+  t.previewCode = toolbarButton(shell, t.rowTwo, "toolbar.preview_code", L"预览代码", 96, mui::kButtonGhost);
+  t.previewWindow = toolbarButton(shell, t.rowTwo, "toolbar.preview_window", L"预览窗体", 128, mui::kButtonSuccess);
+  t.grid = toolbarButton(shell, t.rowTwo, "toolbar.grid_on", L"网格：开", 96, mui::kButtonGhost);
+  t.zoom = toolbarButton(shell, t.rowTwo, nullptr, (trW(L"自动") + labelColon() + L"100%").c_str(), 108, mui::kButtonGhost);
+  t.about = toolbarButton(shell, t.rowTwo, "toolbar.about", L"关于", 72, mui::kButtonGhost);
+  t.language = toolbarButton(shell, t.rowTwo, nullptr, nextLanguage().c_str(), 90, mui::kButtonGhost);
   KivImpl_UI_SetEnabled(hwnd, t.language, availableLanguages().size() >= 2 ? 1 : 0);
 
   const std::pair<int, std::wstring> tooltips[] = {

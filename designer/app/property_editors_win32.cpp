@@ -15,12 +15,13 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/text_scan.h"
 #include "src/core/window/window.h"
+#include "src/widgets/button.h"
 
 namespace kiv::designer {
 namespace {
 
-constexpr int kGhost = 5;
 constexpr uint32_t kUnsetColourShown = 0xFF888888u;
 
 // Creates the inspector's elements of one build and records each of them.
@@ -95,12 +96,6 @@ std::wstring joinTranslated(const std::vector<std::string>& options) {
   return items;
 }
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::wstring eventLabel(const std::string& key) {
   static const struct {
     const char* key;
@@ -145,7 +140,7 @@ std::wstring chooseFile(ShellState& shell, int32_t kind) {
 
 void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode& node, const PropSpec& propDef) {
   const std::wstring label =
-      fromUtf8(trKeyUtf8("property." + lowerAscii(node.type) + "." + propDef.key, propDef.label));
+      fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + propDef.key, propDef.label));
   const PropValue* value = node.props.find(propDef.key);
   const auto is = [value](int32_t tag) { return value != nullptr && value->tag == tag; };
   const std::string key = propDef.key;
@@ -297,8 +292,8 @@ void buildLayoutSection(ShellState& shell, SectionBuilder& b, const DesignNode& 
   }
   if (hasParent && node.parent->dir == 0) {
     ShellState* s = &shell;
-    b.button(trW(L"水平居中"), kGhost, 30, [s] { centerHorizontally(*s); });
-    b.button(trW(L"垂直居中"), kGhost, 30, [s] { centerVertically(*s); });
+    b.button(trW(L"水平居中"), mui::kButtonGhost, 30, [s] { centerHorizontally(*s); });
+    b.button(trW(L"垂直居中"), mui::kButtonGhost, 30, [s] { centerVertically(*s); });
   }
 }
 
@@ -328,7 +323,7 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
       } else if (static_cast<std::size_t>(index) <= choices.size()) {
         applyClickAction(*s, 1, choices[static_cast<std::size_t>(index) - 1].id);
       }
-      PostMessageW(s->hwnd, WM_DESIGNER_DEFERRED_ACTION, 0, 0);
+      postDeferredRefresh(*s);
     });
     return;
   }
@@ -382,7 +377,7 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
     const bool collapsed = shell.inspectorSections.collapsedSections.count(section.name) != 0;
     const std::wstring name = fromUtf8(tr(section.name));
     const int header = b.keep(KivImpl_UI_Button(hwnd, shell.inspector.content,
-                                                 ((collapsed ? L"▸ " : L"▾ ") + name).c_str(), kGhost, 0, 0, 0, 26));
+                                                 ((collapsed ? L"▸ " : L"▾ ") + name).c_str(), mui::kButtonGhost, 0, 0, 0, 26));
     const std::size_t first = controls.size();
     for (const PropSpec& propDef : section.propSpecs) buildPropertyEditor(shell, b, *node, propDef);
     const std::vector<int> rows(controls.begin() + static_cast<std::ptrdiff_t>(first), controls.end());

@@ -41,10 +41,6 @@ bool hasCapability(const ShellState& shell, const DesignNode& node, Capability f
 
 bool laidOutByParent(const DesignNode& node) { return node.parent != nullptr && node.parent->dir != 0; }
 
-void postDeferredRefresh(ShellState& shell) {
-  if (shell.hwnd != nullptr) PostMessageW(shell.hwnd, WM_DESIGNER_DEFERRED_ACTION, 0, 0);
-}
-
 // Pixels of an element at the canvas's zoom, back in design units.
 int unscaled(int pixels, double scale) { return static_cast<int>(pixels / scale); }
 
@@ -98,6 +94,10 @@ void editSize(ShellState& shell, const std::wstring& text, bool width) {
 }
 
 }  // namespace
+
+void postDeferredRefresh(ShellState& shell) {
+  if (shell.hwnd != nullptr) PostMessageW(shell.hwnd, WM_DESIGNER_DEFERRED_ACTION, 0, 0);
+}
 
 void bindInspector(ShellState& shell) {
   const InspectorControls& c = shell.inspector;

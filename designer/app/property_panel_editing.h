@@ -35,6 +35,9 @@ bool applyClickAction(ShellState& shell, int64_t kind, const std::string& target
 void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text);
 void centerHorizontally(ShellState& shell);
 void centerVertically(ShellState& shell);
+// Refreshes the inspector once the current message has been handled (a
+// section may not rebuild itself from inside its own callback).
+void postDeferredRefresh(ShellState& shell);
 
 // ---- property sections -------------------------------------------------------------
 void buildInspector(ShellState& shell, const DesignNode* node);

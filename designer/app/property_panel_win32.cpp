@@ -8,11 +8,10 @@
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/geometry/editing_geometry.h"
 #include "src/core/window/window.h"
+#include "src/widgets/button.h"
 
 namespace kiv::designer {
 namespace {
-
-constexpr int kGhost = 5;
 
 int addText(HWND hwnd, int parent, const std::wstring& text, int w, int h) {
   return KivImpl_UI_Text(hwnd, parent, text.c_str(), 0, 0, w, h);
@@ -33,7 +32,7 @@ int addRow(HWND hwnd, int parent, int gap) {
 }
 
 int addGhostButton(HWND hwnd, int parent, const wchar_t* caption, int h, bool grow) {
-  const int id = KivImpl_UI_Button(hwnd, parent, trW(caption).c_str(), kGhost, 0, 0, 0, h);
+  const int id = KivImpl_UI_Button(hwnd, parent, trW(caption).c_str(), mui::kButtonGhost, 0, 0, 0, h);
   if (id != 0 && grow) KivImpl_UI_SetFlexGrow(hwnd, id, 1);
   return id;
 }

@@ -14,6 +14,7 @@
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/text_scan.h"
 #include "src/core/window/window.h"
+#include "src/widgets/button.h"
 
 namespace kiv::designer {
 namespace {
@@ -24,9 +25,6 @@ constexpr int kButtonGap = 6;
 constexpr int kButtonHeight = 28;
 constexpr int kWidthReserve = 16;
 constexpr int kUnboundedWidth = 100000;
-constexpr int kPrimary = 1;
-constexpr int kGhost = 5;
-constexpr int kDanger = 4;
 
 // Running state of one tab-bar build.
 struct TabBarBuild {
@@ -90,12 +88,12 @@ void buildSurfaceTabs(ShellState& shell) {
       if (value && value->tag == PropValue::kString) title = value->stringValue;
     }
     const int index = static_cast<int>(i);
-    build.addTabButton(fromUtf8(title), index == active ? kPrimary : kGhost,
+    build.addTabButton(fromUtf8(title), index == active ? mui::kButtonPrimary : mui::kButtonGhost,
                        [&shell, index] { shell.switchSurface ? shell.switchSurface(index) : switchSurface(shell, index); });
   }
   build.addTabButton(trW(L"+ 新建窗口"), 0, [&shell] { shell.addChildWindow(); });
   if (active >= 0 && !document.surfaces[static_cast<std::size_t>(active)].isMain) {
-    build.addTabButton(trW(L"删除窗口"), kDanger, [&shell] { shell.deleteChildWindow(); });
+    build.addTabButton(trW(L"删除窗口"), mui::kButtonDanger, [&shell] { shell.deleteChildWindow(); });
   }
 
   const int rows = std::max<int>(1, static_cast<int>(shell.tabRows.size()));

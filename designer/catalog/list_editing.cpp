@@ -28,10 +28,6 @@ bool moveOrRemove(std::vector<Row>& rows, std::size_t i, ListRowOp op) {
 
 }  // namespace
 
-std::vector<TreeLine> treeRowsFromText(const std::string& nodesText) { return parseTreeText(nodesText); }
-
-std::string treeRowsToText(const std::vector<TreeLine>& rows) { return formatTreeText(rows); }
-
 bool applyTreeRowOp(std::vector<TreeLine>& rows, std::size_t i, ListRowOp op) {
   if (i >= rows.size()) return false;
   int32_t& level = rows[i].depth;
@@ -59,8 +55,6 @@ DataViewRowsModel dataViewModelFromText(const std::string& columnsText, const st
   }
   return model;
 }
-
-std::string dataViewRowsToText(const DataViewRowsModel& model) { return formatTsvRows(model.rows); }
 
 bool applyDataViewRowOp(DataViewRowsModel& model, std::size_t i, ListRowOp op) {
   return moveOrRemove(model.rows, i, op);

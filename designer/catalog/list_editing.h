@@ -2,6 +2,8 @@
 // Working copies of the two list editors (the outline of a Tree's "nodes"
 // and the TAB-separated "rows" of a DataView) and the row operations of their
 // buttons. Texts stay UTF-8 here; the editor windows convert at their inputs.
+// The outline is read and written with parseTreeText/formatTreeText and the
+// rows with formatTsvRows.
 
 #include <cstddef>
 #include <string>
@@ -13,11 +15,6 @@ namespace kiv::designer {
 
 // The buttons of one list row.
 enum class ListRowOp { Outdent, Indent, Up, Down, Remove };
-
-// The outline as editor rows; blank lines (and lines of spaces only) are skipped.
-std::vector<TreeLine> treeRowsFromText(const std::string& nodesText);
-// Two spaces per level, lines joined by LF, no final LF.
-std::string treeRowsToText(const std::vector<TreeLine>& rows);
 
 // Applies a row button to row i. Outdent stops at level 0; Indent goes at most
 // one level below the row above (row 0 stays at level 0); Up and Down swap
@@ -33,8 +30,6 @@ struct DataViewRowsModel {
 // Columns from the "|" list (an empty list becomes one unnamed column); each
 // row padded with empty cells or cut to the column count.
 DataViewRowsModel dataViewModelFromText(const std::string& columnsText, const std::string& rowsText);
-// Cells joined by TAB, rows by LF; the column names are not part of it.
-std::string dataViewRowsToText(const DataViewRowsModel& model);
 // Up, Down and Remove of row i (the other operations do nothing).
 bool applyDataViewRowOp(DataViewRowsModel& model, std::size_t i, ListRowOp op);
 void addDataViewRow(DataViewRowsModel& model);

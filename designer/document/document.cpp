@@ -88,6 +88,24 @@ void copyNodeFields(const DesignNode& from, DesignNode& to) {
 
 }  // namespace
 
+uint64_t largestUid(const Document& document) {
+    uint64_t largest = 0;
+    std::vector<const DesignNode*> pending;
+    for (const DesignSurface& surface : document.surfaces) {
+        if (surface.tree) pending.push_back(surface.tree.get());
+    }
+    // Explicit stack: designs may nest deeply.
+    while (!pending.empty()) {
+        const DesignNode* node = pending.back();
+        pending.pop_back();
+        if (node->uid > largest) largest = node->uid;
+        for (const auto& child : node->children) {
+            if (child) pending.push_back(child.get());
+        }
+    }
+    return largest;
+}
+
 Document::Document(Document&& other) noexcept
     : surfaces(std::move(other.surfaces)),
       activeSurfaceId(std::move(other.activeSurfaceId)),

@@ -79,6 +79,9 @@ public:
     DesignNodePtr cloneSubtree(const DesignNode& source);
 };
 
+// The largest uid any node of any surface has; 0 for an empty document.
+uint64_t largestUid(const Document& document);
+
 // The same search as Document::findNodeByUid restricted to one subtree.
 DesignNode* findNodeInSubtree(DesignNode* node, uint64_t uid);
 const DesignNode* findNodeInSubtree(const DesignNode* node, uint64_t uid);

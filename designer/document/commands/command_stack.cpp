@@ -3,27 +3,6 @@
 #include "designer/document/document.h"
 
 namespace kiv::designer {
-namespace {
-
-uint64_t largestUid(const Document& document) {
-  uint64_t largest = 0;
-  std::vector<const DesignNode*> pending;
-  for (const DesignSurface& surface : document.surfaces) {
-    if (surface.tree) pending.push_back(surface.tree.get());
-  }
-  // Explicit stack: designs may nest deeply.
-  while (!pending.empty()) {
-    const DesignNode* node = pending.back();
-    pending.pop_back();
-    if (node->uid > largest) largest = node->uid;
-    for (const auto& child : node->children) {
-      if (child) pending.push_back(child.get());
-    }
-  }
-  return largest;
-}
-
-}  // namespace
 
 void CommandStack::noteUidCounter(const Document& document) {
   if (settledNextUid_ == 0) settledNextUid_ = document.nextUid;

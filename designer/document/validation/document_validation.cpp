@@ -53,13 +53,6 @@ bool checkOpensWindowRef(const DesignNode& node, const Document& document, std::
   return true;
 }
 
-uint64_t largestUid(const DesignNode* node) {
-  if (!node) return 0;
-  uint64_t largest = node->uid;
-  for (const DesignNodePtr& child : node->children) largest = std::max(largest, largestUid(child.get()));
-  return largest;
-}
-
 }  // namespace
 
 bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_t>& arities, std::string* message) {
@@ -129,8 +122,7 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
 
   if constexpr (normalising) {
     document.schemaVersion = 6;
-    uint64_t largest = 0;
-    for (const DesignSurface& surface : document.surfaces) largest = std::max(largest, largestUid(surface.tree.get()));
+    const uint64_t largest = largestUid(document);
     // A uid of 2^64-1 leaves no successor; the counter cannot move past it.
     if (document.nextUid <= largest && largest != UINT64_MAX) document.nextUid = largest + 1;
   }

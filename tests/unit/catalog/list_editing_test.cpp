@@ -41,11 +41,11 @@ TEST(TreeRowEditing, OpensOperatesAndSaves) {
     EXPECT_EQ(applyTreeRowOp(rows, c.row, c.op), c.changed) << c.what;
     EXPECT_EQ(rows, c.expected) << c.what;
   }
-  EXPECT_EQ(treeRowsFromText("A\n  B"), ab);
-  EXPECT_EQ(treeRowsToText({{0, "A"}, {1, "B"}, {2, "K"}}), "A\n  B\n    K");
+  EXPECT_EQ(parseTreeText("A\n  B"), ab);
+  EXPECT_EQ(formatTreeText({{0, "A"}, {1, "B"}, {2, "K"}}), "A\n  B\n    K");
   // An emptied row is written as spaces only and skipped by the next opening.
-  EXPECT_EQ(treeRowsToText({{0, "A"}, {2, ""}, {0, "C"}}), "A\n    \nC");
-  EXPECT_EQ(treeRowsFromText("A\n    \nC"), (Rows{{0, "A"}, {0, "C"}}));
+  EXPECT_EQ(formatTreeText({{0, "A"}, {2, ""}, {0, "C"}}), "A\n    \nC");
+  EXPECT_EQ(parseTreeText("A\n    \nC"), (Rows{{0, "A"}, {0, "C"}}));
 }
 
 TEST(DataViewRowEditing, KeepsEveryRowToTheColumnCount) {
@@ -56,12 +56,12 @@ TEST(DataViewRowEditing, KeepsEveryRowToTheColumnCount) {
   EXPECT_EQ(model.rows[1], (std::vector<std::string>{"Bob", "", ""}));
   EXPECT_TRUE(applyDataViewRowOp(model, 1, ListRowOp::Up));
   EXPECT_FALSE(applyDataViewRowOp(model, 1, ListRowOp::Indent));
-  EXPECT_EQ(dataViewRowsToText(model), "Bob\t\t\nAnn\t30\tRome");
+  EXPECT_EQ(formatTsvRows(model.rows), "Bob\t\t\nAnn\t30\tRome");
 
   DataViewRowsModel empty = dataViewModelFromText("A|B|C", "");
   EXPECT_TRUE(empty.rows.empty());
   addDataViewRow(empty);
-  EXPECT_EQ(dataViewRowsToText(empty), "\t\t");
+  EXPECT_EQ(formatTsvRows(empty.rows), "\t\t");
 
   const DataViewRowsModel unnamed = dataViewModelFromText("", "x\ty");
   EXPECT_EQ(unnamed.columns, (std::vector<std::string>{""}));
