@@ -43,15 +43,9 @@ void addContextMenuItem(ShellState& shell, const ContextMenuEntry& entry) {
 void chooseFileForSelection(ShellState& shell) {
   const ContextMenuState& menu = shell.contextMenu;
   if (shell.dialogs == nullptr) return;
-  std::wstring path;
-  switch (menu.chooserKind) {
-    case 1: path = chooseImageFile(*shell.dialogs, shell.hwnd); break;
-    case 2: path = chooseSvgFile(*shell.dialogs, shell.hwnd); break;
-    case 3: path = chooseMediaFile(*shell.dialogs, shell.hwnd); break;
-    default: return;
-  }
-  if (path.empty() || menu.chooserKey.empty()) return;
-  applyPropertyEdit(shell, menu.chooserKey, PropValue(toUtf8(path)), false);
+  const std::wstring path = chooseFile(shell, menu.model.chooserKind);
+  if (path.empty() || menu.model.chooserKey.empty()) return;
+  applyPropertyEdit(shell, menu.model.chooserKey, PropValue(toUtf8(path)), false);
 }
 
 }  // namespace
@@ -89,11 +83,8 @@ void buildCanvasContextMenu(ShellState& shell) {
   ContextMenuState& menu = shell.contextMenu;
   KivImpl_UI_ContextMenuClear(shell.hwnd, shell.ids.canvasMenu);
   menu = ContextMenuState{};
-  const ContextMenuModel model =
-      buildContextMenuModel(shellCatalog(shell), shell.document, canvasSelection(shell), shell.clipboard != nullptr);
-  menu.chooserKey = model.chooserKey;
-  menu.chooserKind = model.chooserKind;
-  for (const ContextMenuEntry& entry : model.entries) addContextMenuItem(shell, entry);
+  menu.model = buildContextMenuModel(shellCatalog(shell), shell.document, canvasSelection(shell), shell.clipboard != nullptr);
+  for (const ContextMenuEntry& entry : menu.model.entries) addContextMenuItem(shell, entry);
 }
 
 void dispatchContextCommand(ShellState& shell, int index) {
@@ -150,16 +141,6 @@ void showNodeProperties(ShellState& shell) {
   KivImpl_UI_SetFocus(shell.hwnd, shell.inspector.nameField);
 }
 
-void selectFromOutline(ShellState& shell, uint64_t uid) {
-  const DesignNode* node = shell.document.findNodeByUid(uid);
-  if (node == nullptr) return;
-  selectAlone(shell, uid);
-  if (shell.outline != nullptr) shell.outline->selectedUid = uid;
-  refreshInspector(shell.inspector, node);
-  InvalidateRect(shell.hwnd, nullptr, FALSE);
-  setStatus(shell, trW(L"选中:") + L" " + fromUtf8(node->type) + L"   " + trW(L"名称: $") + fromUtf8(node->name));
-}
-
 void bindSelectionHandlers(ShellState& shell) {
   if (DesignCanvas* canvas = shell.canvas) {
     canvas->onSelectionChanged = [&shell](const DesignNode* node) { updateSelectionStatus(shell, node); };
@@ -171,7 +152,7 @@ void bindSelectionHandlers(ShellState& shell) {
       menu->on_value = [&shell](int, int index) { dispatchContextCommand(shell, index); };
     }
   }
-  if (shell.outline != nullptr) shell.outline->onSelect = [&shell](uint64_t uid) { selectFromOutline(shell, uid); };
+  if (shell.outline != nullptr) shell.outline->onSelect = [&shell](uint64_t uid) { selectNodeByUid(shell, uid); };
 }
 
 }  // namespace kiv::designer

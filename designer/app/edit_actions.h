@@ -5,14 +5,12 @@
 // then selects, rebuilds, refreshes the inspector and writes one status
 // message; a refused action changes nothing and says why.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "designer/app/shell_state.h"
 
 namespace kiv::designer {
 
-class Command;
 class WidgetCatalog;
 struct SelectionSet;
 
@@ -48,7 +46,6 @@ void buildCanvasContextMenu(ShellState& shell);
 void dispatchContextCommand(ShellState& shell, int index);
 void selectNodeByUid(ShellState& shell, uint64_t uid);
 void showNodeProperties(ShellState& shell);
-void selectFromOutline(ShellState& shell, uint64_t uid);
 
 // ---- language ----------------------------------------------------------------------------
 void switchLanguage(ShellState& shell);

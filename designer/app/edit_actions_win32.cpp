@@ -35,8 +35,9 @@ void selectOnly(ShellState& shell, uint64_t uid) {
   shell.canvas->selectedPreview.reset();
 }
 
-// Rebuilds, then selects the further uids again (the rebuild keeps the primary only).
-void rebuildKeeping(ShellState& shell, const std::vector<uint64_t>& extras) {
+// Rebuilds the preview and refreshes the inspector; the further uids are
+// selected again (the rebuild keeps the primary only).
+void rebuildAndRefresh(ShellState& shell, const std::vector<uint64_t>& extras = {}) {
   rebuildCanvas(shell.rebuild);
   if (shell.canvas != nullptr) {
     for (uint64_t uid : extras) {
@@ -44,11 +45,6 @@ void rebuildKeeping(ShellState& shell, const std::vector<uint64_t>& extras) {
     }
   }
   InvalidateRect(shell.hwnd, nullptr, FALSE);
-  refreshInspector(shell.inspector, selectedNode(shell));
-}
-
-void rebuildAndRefresh(ShellState& shell) {
-  rebuildCanvas(shell.rebuild);
   refreshInspector(shell.inspector, selectedNode(shell));
 }
 
@@ -118,9 +114,7 @@ void addFromPalette(ShellState& shell, const std::string& type) {
     shell.canvas->primary = uid;
     shell.canvas->selectedPreview.reset();
   }
-  const DesignNode* added = shell.document.findNodeByUid(uid);
-  const bool last = added != nullptr && added->parent != nullptr && added->parent->children.back().get() == added;
-  if (!last || !insertNodePreview(shell.rebuild, added, nullptr, nullptr)) rebuildCanvas(shell.rebuild);
+  if (!insertNodePreview(shell.rebuild, shell.document.findNodeByUid(uid), nullptr, nullptr)) rebuildCanvas(shell.rebuild);
   refreshInspector(shell.inspector, shell.document.findNodeByUid(uid));
   setStatus(shell, trW(L"已添加") + L" " + displayName(shell, type) + trW(L"（可撤销）"));
 }
@@ -184,7 +178,7 @@ void duplicateSelection(ShellState& shell) {
   }
   if (!plan.command || !pushEdit(shell, std::move(plan.command), false)) return;
   selectOnly(shell, plan.copies.front());
-  rebuildKeeping(shell, plan.copies);
+  rebuildAndRefresh(shell, plan.copies);
   setStatus(shell, trW(L"已复制") + L" " + number(plan.copies.size()) + L" " + trW(L"个（可撤销）"));
 }
 
@@ -247,7 +241,7 @@ void ungroupPanel(ShellState& shell) {
   }
   if (!pushEdit(shell, std::move(plan.command), false)) return;
   selectOnly(shell, plan.released.front());
-  rebuildKeeping(shell, plan.released);
+  rebuildAndRefresh(shell, plan.released);
   setStatus(shell, trW(L"已取消成组，释放") + L" " + number(plan.released.size()) + L" " + trW(L"个控件（可撤销）"));
 }
 
@@ -266,7 +260,8 @@ struct ArrangementTexts {
 // Runs a plan over the selected panel group; the whole selection stays selected.
 template <class Plan>
 void arrange(ShellState& shell, const ArrangementTexts& texts, Plan plan) {
-  const std::vector<const DesignNode*> group = arrangementGroup(shell.document, canvasSelection(shell));
+  const SelectionSet before = canvasSelection(shell);
+  const std::vector<const DesignNode*> group = arrangementGroup(shell.document, before);
   if (group.size() < texts.minimum) {
     setStatus(shell, trW(texts.tooFew));
     return;
@@ -276,10 +271,9 @@ void arrange(ShellState& shell, const ArrangementTexts& texts, Plan plan) {
     setStatus(shell, trW(texts.unchanged));
     return;
   }
-  const SelectionSet before = canvasSelection(shell);
   if (!pushEdit(shell, std::move(command), false)) return;
   selectOnly(shell, before.primary);
-  rebuildKeeping(shell, std::vector<uint64_t>(before.extra.begin(), before.extra.end()));
+  rebuildAndRefresh(shell, std::vector<uint64_t>(before.extra.begin(), before.extra.end()));
   setStatus(shell, trW(texts.done) + L" " + number(group.size()) + L" " + trW(texts.doneTail));
 }
 

@@ -97,17 +97,12 @@ void relabelUi(ShellState& shell) {
 }
 
 void switchLanguage(ShellState& shell) {
-  const std::vector<std::string> codes = availableLanguages();
-  if (codes.size() < 2) {
+  std::optional<std::string> next = nextLanguageCode();
+  if (!next) {
     setStatus(shell, trW(L"没有其它可用语言"));
     return;
   }
-  const std::string current = currentLanguage().empty() ? "zh" : currentLanguage();
-  std::size_t index = 0;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (codes[i] == current) index = i;
-  }
-  currentLanguage() = codes[(index + 1) % codes.size()];
+  currentLanguage() = std::move(*next);
 
   for (HWND window : {shell.hwnd, shell.codePreview.window, shell.previewWindows.previewWindow,
                       shell.listEditors.tree.window, shell.listEditors.dataView.window}) {

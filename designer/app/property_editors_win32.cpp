@@ -124,20 +124,6 @@ std::wstring eventLabel(const std::string& key) {
   return fromUtf8(key);
 }
 
-std::wstring chooseFile(ShellState& shell, int32_t kind) {
-  ShellDialogs& dialogs = shell.dialogs != nullptr ? *shell.dialogs : systemDialogs();
-  switch (kind) {
-    case 1:
-      return chooseImageFile(dialogs, shell.hwnd);
-    case 2:
-      return chooseSvgFile(dialogs, shell.hwnd);
-    case 3:
-      return chooseMediaFile(dialogs, shell.hwnd);
-    default:
-      return {};
-  }
-}
-
 void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode& node, const PropSpec& propDef) {
   const std::wstring label =
       fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + propDef.key, propDef.label));
@@ -345,6 +331,20 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
 }
 
 }  // namespace
+
+std::wstring chooseFile(ShellState& shell, int32_t kind) {
+  ShellDialogs& dialogs = shell.dialogs != nullptr ? *shell.dialogs : systemDialogs();
+  switch (kind) {
+    case 1:
+      return chooseImageFile(dialogs, shell.hwnd);
+    case 2:
+      return chooseSvgFile(dialogs, shell.hwnd);
+    case 3:
+      return chooseMediaFile(dialogs, shell.hwnd);
+    default:
+      return {};
+  }
+}
 
 void buildInspector(ShellState& shell, const DesignNode* node) {
   const HWND hwnd = shell.hwnd;

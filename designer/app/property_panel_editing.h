@@ -39,6 +39,9 @@ void centerVertically(ShellState& shell);
 // section may not rebuild itself from inside its own callback).
 void postDeferredRefresh(ShellState& shell);
 
+// Asks for a file of the kind (1 image, 2 SVG, 3 media); "" when none was chosen.
+std::wstring chooseFile(ShellState& shell, int32_t kind);
+
 // ---- property sections -------------------------------------------------------------
 void buildInspector(ShellState& shell, const DesignNode* node);
 void collapsibleSection(ShellState& shell, const std::string& name, int header, const std::vector<int>& rows);

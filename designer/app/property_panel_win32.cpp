@@ -6,6 +6,7 @@
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/editing_geometry.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
@@ -63,9 +64,8 @@ const wchar_t* directionLabel(const DesignNode& node) {
   return L"—";
 }
 
-bool hasDirection(const DesignNode& node) {
-  return node.type == "Panel" || node.type == "Row" || node.type == "Column" || node.type == "Grid";
-}
+// The basic containers, whose direction button cycles through them.
+bool hasDirection(const DesignNode& node) { return !nextBasicContainer(node.type).empty(); }
 
 bool supportsAlignment(const WidgetCatalog& catalog, const DesignNode& node) {
   const WidgetDef* def = catalog.find(node.type);
@@ -215,8 +215,8 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
   show(c.hField, editH);
 
   const bool isButton = node->type == "Button";
-  const std::vector<std::string> family = c.catalog ? c.catalog->sameFamilyTypes(node->type) : std::vector<std::string>();
-  const bool convertible = family.size() > 1;
+  const std::string nextType = c.catalog ? nextFamilyType(*c.catalog, node->type) : std::string();
+  const bool convertible = !nextType.empty();
   const bool alignable = c.catalog != nullptr && supportsAlignment(*c.catalog, *node);
   show(c.styleRow, isButton || convertible);
   show(c.styleButton, isButton);
@@ -266,13 +266,8 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
   if (!convertible) {
     setText(c, c.convertButton, trW(L"转换：—"));
   } else {
-    std::size_t index = 0;
-    for (std::size_t i = 0; i < family.size(); ++i) {
-      if (family[i] == node->type) index = i;
-    }
-    const std::string& next = family[(index + 1) % family.size()];
-    const WidgetDef* nextDef = c.catalog->find(next);
-    setText(c, c.convertButton, trW(L"转换") + L": " + fromUtf8(tr(nextDef ? nextDef->displayName : next)));
+    const WidgetDef* nextDef = c.catalog->find(nextType);
+    setText(c, c.convertButton, trW(L"转换") + L": " + fromUtf8(tr(nextDef ? nextDef->displayName : nextType)));
   }
   if (c.buildSections) c.buildSections(node);
   if (c.window) c.window->relayout();

@@ -24,6 +24,7 @@
 #include "designer/canvas/preview_windows.h"
 #include "designer/document/commands/command_stack.h"
 #include "designer/document/document.h"
+#include "designer/document/editing/edit_plans.h"
 
 namespace mui {
 class Window;
@@ -89,13 +90,11 @@ struct PaletteView {
   int noMatch = 0;          // the "no match" text of the last build
 };
 
-// The canvas context menu as last built: the command of each item, in item
-// order, and the property its file-chooser item sets (kind 1 image, 2 SVG,
-// 3 media; 0 without one).
+// The canvas context menu as last built: its model (with the property its
+// file-chooser item sets) and the command of each item added, in item order.
 struct ContextMenuState {
+  ContextMenuModel model;
   std::vector<int> itemIds;
-  std::string chooserKey;
-  int chooserKind = 0;
 };
 
 struct ShellState {

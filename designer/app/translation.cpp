@@ -79,15 +79,20 @@ std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalo
   return node;
 }
 
-std::wstring nextLanguage() {
+std::optional<std::string> nextLanguageCode() {
   const std::vector<std::string> codes = availableLanguages();
-  if (codes.size() < 2) return L"Language";
+  if (codes.size() < 2) return std::nullopt;
   const std::string current = currentLanguage().empty() ? "zh" : currentLanguage();
   const auto at = std::find(codes.begin(), codes.end(), current);
   const std::size_t index = at == codes.end() ? 0 : static_cast<std::size_t>(at - codes.begin());
-  const std::string& next = codes[(index + 1) % codes.size()];
-  if (next.empty() || next == "zh") return L"Chinese";
-  return fromUtf8(languageDisplayName(next));
+  return codes[(index + 1) % codes.size()];
+}
+
+std::wstring nextLanguage() {
+  const std::optional<std::string> next = nextLanguageCode();
+  if (!next) return L"Language";
+  if (next->empty() || *next == "zh") return L"Chinese";
+  return fromUtf8(languageDisplayName(*next));
 }
 
 std::wstring windowLocaleName() {

@@ -5,6 +5,7 @@
 // stable id first. A missing pack, key or translation gives the source text.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalo
 // Caption of the language button: the name of the language a click switches
 // to ("Language" when there is nothing to switch to).
 std::wstring nextLanguage();
+// The code of that language; none when there is nothing to switch to.
+std::optional<std::string> nextLanguageCode();
 
 // Locale name the library windows follow for their built-in texts.
 std::wstring windowLocaleName();

@@ -189,6 +189,8 @@ bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* ele
   if (node == nullptr || node->parent == nullptr || context.canvas == nullptr || context.document == nullptr) {
     return false;
   }
+  // The preview is appended to its parent's elements: only a last child fits.
+  if (node->parent->children.back().get() != node) return false;
   if (message) message->clear();
   if (!visit_document<kReadOnlyValidation>(*context.document, message)) return false;
   DesignCanvas& canvas = *context.canvas;

@@ -52,7 +52,8 @@ int previewElementOf(RebuildContext& context, uint64_t uid);
 // in the document (the move commands have already been applied).
 bool applyMovesToPreview(RebuildContext& context, const std::vector<DesignCanvas::NodeMove>& moves);
 // Adds the preview of a node that was just appended as its parent's last
-// child, and selects it.
+// child, and selects it. False when the node is not its parent's last child
+// or its preview cannot be added: the caller rebuilds instead.
 bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* elementId, std::string* message);
 // Builds one node's subtree into the container its parent gives it and merges
 // the new elements into the map.
