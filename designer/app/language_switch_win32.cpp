@@ -69,22 +69,8 @@ void relabelUi(ShellState& shell) {
   }
   setText(shell, leadingChildId(shell, shell.ids.structureContent), trW(L"结构树"));
 
-  const InspectorControls& c = shell.inspector;
-  setText(shell, c.heading, trW(L"属性"));
-  setText(shell, c.nameLabel, trW(L"名称 $"));
-  setText(shell, c.textLabel, trW(L"文本"));
-  setText(shell, c.wLabel, trW(L"宽"));
-  setText(shell, c.hLabel, trW(L"高"));
-  setText(shell, c.arrangeLabel, trW(L"对齐 / 分布 / 尺寸（多选）"));
-  static constexpr const wchar_t* kArrange[8] = {L"左对齐", L"横居中", L"右对齐", L"横分布",
-                                                 L"顶对齐", L"纵居中", L"底对齐", L"纵分布"};
-  for (std::size_t i = 0; i < c.arrangeButtons.size(); ++i) setText(shell, c.arrangeButtons[i], trW(kArrange[i]));
-  static constexpr const wchar_t* kMatch[3] = {L"等宽", L"等高", L"等尺寸"};
-  for (std::size_t i = 0; i < c.matchButtons.size(); ++i) setText(shell, c.matchButtons[i], trW(kMatch[i]));
-  setText(shell, c.groupButton, trW(L"绑定组"));
-  setText(shell, c.ungroupButton, trW(L"解绑组"));
+  relabelInspectorHead(shell.inspector);
   setPlaceholder(shell, shell.ids.paletteSearch, trW(L"搜索组件…"));
-  setPlaceholder(shell, c.nameField, trW(L"（名称）"));
 
   filterPalette(shell, shell.paletteView.search);
   refreshInspector(shell.inspector, selectedNode(shell));

@@ -59,6 +59,8 @@ struct InspectorControls {
 
 // Builds the fixed head into the content column.
 void buildInspectorHead(InspectorControls& controls, int contentId);
+// Sets the head's fixed captions again in the current language.
+void relabelInspectorHead(InspectorControls& controls);
 void refreshInspector(InspectorControls& controls, const DesignNode* node);
 void showInspectorWarnings(InspectorControls& controls, const std::wstring& text);
 void setElementVisible(InspectorControls& controls, int id, bool visible);

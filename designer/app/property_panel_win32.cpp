@@ -89,17 +89,17 @@ void collectOtherNodeNames(const DesignNode* node, uint64_t uid, std::vector<std
 void buildInspectorHead(InspectorControls& c, int content) {
   const HWND hwnd = c.hwnd;
   c.content = content;
-  c.heading = KivImpl_UI_Heading(hwnd, content, trW(L"属性").c_str(), 3, 0, 0, 0, 28);
+  c.heading = KivImpl_UI_Heading(hwnd, content, L"", 3, 0, 0, 0, 28);
   c.selectionLine = addText(hwnd, content, trW(L"未选中"), 0, 22);
-  c.nameLabel = addText(hwnd, content, trW(L"名称 $"), 0, 20);
-  c.nameField = addInput(hwnd, content, trW(L"（名称）"), 32, false);
+  c.nameLabel = addText(hwnd, content, L"", 0, 20);
+  c.nameField = addInput(hwnd, content, L"", 32, false);
   c.warningsLine = addText(hwnd, content, L"", 0, 64);
   if (c.warningsLine != 0) {
     KivImpl_UI_SetWrap(hwnd, c.warningsLine, 1);
     if (c.window != nullptr) KivImpl_UI_SetColor(hwnd, c.warningsLine, 0, c.window->theme.danger);
     KivImpl_UI_SetVisible(hwnd, c.warningsLine, 0);
   }
-  c.textLabel = addText(hwnd, content, trW(L"文本"), 0, 20);
+  c.textLabel = addText(hwnd, content, L"", 0, 20);
   c.textField = addInput(hwnd, content, L"", 32, false);
 
   c.positionRow = addRow(hwnd, content, 6);
@@ -109,9 +109,9 @@ void buildInspectorHead(InspectorControls& c, int content) {
   c.yField = addInput(hwnd, c.positionRow, L"", 30, true);
 
   c.sizeRow = addRow(hwnd, content, 6);
-  c.wLabel = addText(hwnd, c.sizeRow, trW(L"宽"), 50, 28);
+  c.wLabel = addText(hwnd, c.sizeRow, L"", 50, 28);
   c.wField = addInput(hwnd, c.sizeRow, L"", 30, true);
-  c.hLabel = addText(hwnd, c.sizeRow, trW(L"高"), 50, 28);
+  c.hLabel = addText(hwnd, c.sizeRow, L"", 50, 28);
   c.hField = addInput(hwnd, c.sizeRow, L"", 30, true);
 
   c.styleRow = addRow(hwnd, content, 6);
@@ -121,18 +121,37 @@ void buildInspectorHead(InspectorControls& c, int content) {
   c.alignButton = addGhostButton(hwnd, c.alignRow, L"对齐：—", 32, true);
   c.directionButton = addGhostButton(hwnd, c.alignRow, L"方向：—", 32, true);
 
-  c.arrangeLabel = addText(hwnd, content, trW(L"对齐 / 分布 / 尺寸（多选）"), 0, 20);
-  static constexpr const wchar_t* kArrange[8] = {L"左对齐", L"横居中", L"右对齐", L"横分布",
-                                                 L"顶对齐", L"纵居中", L"底对齐", L"纵分布"};
+  c.arrangeLabel = addText(hwnd, content, L"", 0, 20);
   for (int row = 0; row < 2; ++row) {
     const int line = addRow(hwnd, content, 4);
-    for (int i = 0; i < 4; ++i) c.arrangeButtons[row * 4 + i] = addGhostButton(hwnd, line, kArrange[row * 4 + i], 28, true);
+    for (int i = 0; i < 4; ++i) c.arrangeButtons[row * 4 + i] = addGhostButton(hwnd, line, L"", 28, true);
   }
   const int matchRow = addRow(hwnd, content, 6);
-  static constexpr const wchar_t* kMatch[3] = {L"等宽", L"等高", L"等尺寸"};
-  for (int i = 0; i < 3; ++i) c.matchButtons[i] = addGhostButton(hwnd, matchRow, kMatch[i], 28, true);
-  c.groupButton = addGhostButton(hwnd, content, L"绑定组", 30, false);
-  c.ungroupButton = addGhostButton(hwnd, content, L"解绑组", 30, false);
+  for (int i = 0; i < 3; ++i) c.matchButtons[i] = addGhostButton(hwnd, matchRow, L"", 28, true);
+  c.groupButton = addGhostButton(hwnd, content, L"", 30, false);
+  c.ungroupButton = addGhostButton(hwnd, content, L"", 30, false);
+  relabelInspectorHead(c);
+}
+
+void relabelInspectorHead(InspectorControls& c) {
+  const auto set = [&c](int id, const std::wstring& text) {
+    if (id != 0) KivImpl_UI_SetText(c.hwnd, id, text.c_str());
+  };
+  set(c.heading, trW(L"属性"));
+  set(c.nameLabel, trW(L"名称 $"));
+  set(c.textLabel, trW(L"文本"));
+  set(c.wLabel, trW(L"宽"));
+  set(c.hLabel, trW(L"高"));
+  set(c.arrangeLabel, trW(L"对齐 / 分布 / 尺寸（多选）"));
+  // Left, h-centre, right, h-distribute, top, v-centre, bottom, v-distribute.
+  const std::wstring arrange[8] = {trW(L"左对齐"), trW(L"横居中"), trW(L"右对齐"), trW(L"横分布"),
+                                   trW(L"顶对齐"), trW(L"纵居中"), trW(L"底对齐"), trW(L"纵分布")};
+  for (std::size_t i = 0; i < c.arrangeButtons.size(); ++i) set(c.arrangeButtons[i], arrange[i]);
+  const std::wstring match[3] = {trW(L"等宽"), trW(L"等高"), trW(L"等尺寸")};
+  for (std::size_t i = 0; i < c.matchButtons.size(); ++i) set(c.matchButtons[i], match[i]);
+  set(c.groupButton, trW(L"绑定组"));
+  set(c.ungroupButton, trW(L"解绑组"));
+  if (c.nameField != 0) KivImpl_UI_EditSetPlaceholder(c.hwnd, c.nameField, trW(L"（名称）").c_str());
 }
 
 void setElementVisible(InspectorControls& c, int id, bool visible) {
