@@ -10,6 +10,7 @@
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/language_packs.h"
+#include "designer/app/main_window.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
 #include "designer/app/translation.h"
@@ -43,26 +44,14 @@ int leadingChildId(ShellState& shell, int container) {
 
 void relabelUi(ShellState& shell) {
   const ToolbarIds& t = shell.ids.toolbar;
-  const std::pair<int, const wchar_t*> toolbar[] = {
-      {t.newDocument, L"新建"}, {t.save, L"保存"},       {t.open, L"打开"},
-      {t.undo, L"撤销"},        {t.redo, L"重做"},       {t.remove, L"删除"},
-      {t.moveUp, L"上移"},      {t.moveDown, L"下移"},   {t.generate, L"生成 .au3"},
-      {t.importScript, L"导入代码"}, {t.copyCode, L"复制代码"},
-  };
-  for (const auto& [id, source] : toolbar) setText(shell, id, trW(source));
-  setText(shell, t.previewCode, trW(shell.codePreview.window != nullptr ? L"关闭预览" : L"预览代码"));
-  setText(shell, t.previewWindow, trW(L"预览窗体"));
-  setText(shell, t.about, trW(L"关于"));
+  relabelToolbar(shell);
   const bool gridOn = shell.canvas != nullptr && shell.canvas->gridOn;
   setText(shell, t.grid, gridOn ? trKey("toolbar.grid_on", L"网格：开") : trKey("toolbar.grid_off", L"网格：关"));
   setText(shell, t.zoom, zoomStepLabel(shell));
-  setText(shell, t.language, nextLanguage());
-  if (t.language != 0) KivImpl_UI_SetEnabled(shell.hwnd, t.language, availableLanguages().size() >= 2 ? 1 : 0);
 
   setTooltip(shell, shell.ids.paletteGrip, trW(shell.paletteCollapsed ? L"展开组件栏" : L"收起组件栏"));
   setTooltip(shell, shell.ids.inspectorGrip, trW(shell.inspectorCollapsed ? L"展开属性栏" : L"收起属性栏"));
   setText(shell, leadingChildId(shell, shell.ids.paletteContent), trW(L"组件"));
-  setTooltip(shell, t.importScript, trW(L"Ctrl+I（导入设计器生成的 .au3 回画布）"));
   KivImpl_UI_WindowSetTitle(shell.hwnd, appTitle().c_str());
   if (shell.codePreview.window != nullptr) {
     KivImpl_UI_WindowSetTitle(shell.codePreview.window, codePreviewTitle(shell).c_str());

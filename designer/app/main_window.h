@@ -16,5 +16,8 @@ void bindMainWindow(ShellState& shell);
 // narrow windows, rebuilds the tab bar and hides the code preview while the
 // main window is minimised.
 void onMainWindowResize(ShellState& shell, int width, int height);
+// Sets the toolbar's captions (but the grid and zoom buttons') and the import
+// button's tooltip in the current language.
+void relabelToolbar(ShellState& shell);
 
 }  // namespace kiv::designer

@@ -57,9 +57,13 @@ void padding(HWND hwnd, int id, int left, int top, int right, int bottom) {
   KivImpl_UI_SetPadding(hwnd, id, left, top, right, bottom);
 }
 
-int toolbarButton(ShellState& shell, int row, const char* id, const wchar_t* caption, int width, int variant) {
-  const std::wstring text = id ? trKey(id, caption) : std::wstring(caption);
-  return KivImpl_UI_Button(shell.hwnd, row, text.c_str(), variant, 0, 0, width, 32);
+// A toolbar button without its caption (relabelToolbar gives it one).
+int toolbarButton(ShellState& shell, int row, int width, int variant) {
+  return KivImpl_UI_Button(shell.hwnd, row, L"", variant, 0, 0, width, 32);
+}
+
+void setText(ShellState& shell, int id, const std::wstring& text) {
+  if (id != 0) KivImpl_UI_SetText(shell.hwnd, id, text.c_str());
 }
 
 void buildToolbar(ShellState& shell, int root) {
@@ -73,30 +77,31 @@ void buildToolbar(ShellState& shell, int root) {
     KivImpl_UI_SetGap(hwnd, *row, 6);
     KivImpl_UI_SetAlign(hwnd, *row, 1, 0);
   }
-  t.newDocument = toolbarButton(shell, t.rowOne, "toolbar.new", L"新建", 72, mui::kButtonDefault);
-  t.save = toolbarButton(shell, t.rowOne, "toolbar.save", L"保存", 72, mui::kButtonDefault);
-  t.open = toolbarButton(shell, t.rowOne, "toolbar.open", L"打开", 72, mui::kButtonDefault);
-  t.undo = toolbarButton(shell, t.rowOne, "toolbar.undo", L"撤销", 72, mui::kButtonGhost);
-  t.redo = toolbarButton(shell, t.rowOne, "toolbar.redo", L"重做", 72, mui::kButtonGhost);
-  t.remove = toolbarButton(shell, t.rowOne, "toolbar.delete", L"删除", 72, mui::kButtonDanger);
-  t.moveUp = toolbarButton(shell, t.rowOne, "toolbar.move_up", L"上移", 72, mui::kButtonGhost);
-  t.moveDown = toolbarButton(shell, t.rowOne, "toolbar.move_down", L"下移", 96, mui::kButtonGhost);
-  t.generate = toolbarButton(shell, t.rowOne, "toolbar.generate", L"生成 .au3", 104, mui::kButtonPrimary);
-  t.importScript = toolbarButton(shell, t.rowTwo, "toolbar.import", L"导入代码", 96, mui::kButtonDefault);
-  t.copyCode = toolbarButton(shell, t.rowTwo, "toolbar.copy", L"复制代码", 96, mui::kButtonGhost);
-  t.previewCode = toolbarButton(shell, t.rowTwo, "toolbar.preview_code", L"预览代码", 96, mui::kButtonGhost);
-  t.previewWindow = toolbarButton(shell, t.rowTwo, "toolbar.preview_window", L"预览窗体", 128, mui::kButtonSuccess);
-  t.grid = toolbarButton(shell, t.rowTwo, "toolbar.grid_on", L"网格：开", 96, mui::kButtonGhost);
-  t.zoom = toolbarButton(shell, t.rowTwo, nullptr, (trW(L"自动") + labelColon() + L"100%").c_str(), 108, mui::kButtonGhost);
-  t.about = toolbarButton(shell, t.rowTwo, "toolbar.about", L"关于", 72, mui::kButtonGhost);
-  t.language = toolbarButton(shell, t.rowTwo, nullptr, nextLanguage().c_str(), 90, mui::kButtonGhost);
-  KivImpl_UI_SetEnabled(hwnd, t.language, availableLanguages().size() >= 2 ? 1 : 0);
+  t.newDocument = toolbarButton(shell, t.rowOne, 72, mui::kButtonDefault);
+  t.save = toolbarButton(shell, t.rowOne, 72, mui::kButtonDefault);
+  t.open = toolbarButton(shell, t.rowOne, 72, mui::kButtonDefault);
+  t.undo = toolbarButton(shell, t.rowOne, 72, mui::kButtonGhost);
+  t.redo = toolbarButton(shell, t.rowOne, 72, mui::kButtonGhost);
+  t.remove = toolbarButton(shell, t.rowOne, 72, mui::kButtonDanger);
+  t.moveUp = toolbarButton(shell, t.rowOne, 72, mui::kButtonGhost);
+  t.moveDown = toolbarButton(shell, t.rowOne, 96, mui::kButtonGhost);
+  t.generate = toolbarButton(shell, t.rowOne, 104, mui::kButtonPrimary);
+  t.importScript = toolbarButton(shell, t.rowTwo, 96, mui::kButtonDefault);
+  t.copyCode = toolbarButton(shell, t.rowTwo, 96, mui::kButtonGhost);
+  t.previewCode = toolbarButton(shell, t.rowTwo, 96, mui::kButtonGhost);
+  t.previewWindow = toolbarButton(shell, t.rowTwo, 128, mui::kButtonSuccess);
+  t.grid = toolbarButton(shell, t.rowTwo, 96, mui::kButtonGhost);
+  t.zoom = toolbarButton(shell, t.rowTwo, 108, mui::kButtonGhost);
+  t.about = toolbarButton(shell, t.rowTwo, 72, mui::kButtonGhost);
+  t.language = toolbarButton(shell, t.rowTwo, 90, mui::kButtonGhost);
+  setText(shell, t.grid, trKey("toolbar.grid_on", L"网格：开"));
+  setText(shell, t.zoom, trW(L"自动") + labelColon() + L"100%");
+  relabelToolbar(shell);
 
   const std::pair<int, std::wstring> tooltips[] = {
       {t.newDocument, L"Ctrl+N"},
       {t.save, L"Ctrl+S"},
       {t.open, L"Ctrl+O"},
-      {t.importScript, trW(L"Ctrl+I（导入设计器生成的 .au3 回画布）")},
       {t.undo, L"Ctrl+Z"},
       {t.redo, L"Ctrl+Y"},
       {t.remove, L"Del"},
@@ -172,6 +177,33 @@ void bindHotkey(ShellState& shell, int key, std::function<void()> action) {
 }
 
 }  // namespace
+
+void relabelToolbar(ShellState& shell) {
+  const ToolbarIds& t = shell.ids.toolbar;
+  const std::pair<int, std::wstring> captions[] = {
+      {t.newDocument, trKey("toolbar.new", L"新建")},
+      {t.save, trKey("toolbar.save", L"保存")},
+      {t.open, trKey("toolbar.open", L"打开")},
+      {t.undo, trKey("toolbar.undo", L"撤销")},
+      {t.redo, trKey("toolbar.redo", L"重做")},
+      {t.remove, trKey("toolbar.delete", L"删除")},
+      {t.moveUp, trKey("toolbar.move_up", L"上移")},
+      {t.moveDown, trKey("toolbar.move_down", L"下移")},
+      {t.generate, trKey("toolbar.generate", L"生成 .au3")},
+      {t.importScript, trKey("toolbar.import", L"导入代码")},
+      {t.copyCode, trKey("toolbar.copy", L"复制代码")},
+      {t.previewCode, shell.codePreview.window != nullptr ? trKey("workspace.close_preview", L"关闭预览")
+                                                          : trKey("toolbar.preview_code", L"预览代码")},
+      {t.previewWindow, trKey("toolbar.preview_window", L"预览窗体")},
+      {t.about, trKey("toolbar.about", L"关于")},
+      {t.language, nextLanguage()},
+  };
+  for (const auto& [id, caption] : captions) setText(shell, id, caption);
+  if (t.language != 0) KivImpl_UI_SetEnabled(shell.hwnd, t.language, availableLanguages().size() >= 2 ? 1 : 0);
+  if (t.importScript != 0) {
+    KivImpl_UI_TooltipSetText(shell.hwnd, t.importScript, trW(L"Ctrl+I（导入设计器生成的 .au3 回画布）").c_str());
+  }
+}
 
 bool buildMainWindow(ShellState& shell) {
   const HWND hwnd = shell.hwnd;
