@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "designer/app/shell_actions.h"
@@ -18,6 +17,7 @@
 #include "designer/document/validation/document_validation.h"
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
+#include "src/core/window/clipboard.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {
@@ -96,25 +96,7 @@ void copyCodeToClipboard(ShellState& shell) {
   const std::string text = generateScript(shell);
   const std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   const std::wstring wide = fromUtf8(text);
-
-  // The memory is prepared before the clipboard is opened and emptied, so a
-  // failed allocation leaves the clipboard's content as it was.
-  bool copied = false;
-  if (wide.size() <= kMaxClipboardUnits) {
-    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    void* target = memory ? GlobalLock(memory) : nullptr;
-    if (target != nullptr) {
-      std::memcpy(target, wide.c_str(), bytes);
-      GlobalUnlock(memory);
-      if (OpenClipboard(shell.hwnd)) {
-        EmptyClipboard();
-        copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-        CloseClipboard();
-      }
-    }
-    if (!copied && memory != nullptr) GlobalFree(memory);
-  }
+  const bool copied = wide.size() <= kMaxClipboardUnits && mui::put_clipboard_text(shell.hwnd, wide);
   if (!copied) {
     setStatus(shell, L"无法复制 AutoIt 代码到剪贴板");
     return;

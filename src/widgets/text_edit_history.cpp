@@ -4,10 +4,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "src/core/base/last_error.h"
 #include "src/core/text/grapheme.h"
+#include "src/core/window/clipboard.h"
 #include "src/core/window/window.h"
 #include "src/widgets/text_edit_base.h"
 
@@ -30,36 +30,6 @@ void trim_stack(std::vector<TextEditBase::Snapshot>& stack, int limit) {
   while (stack.size() - drop >= 2 && total > kUndoStackBudget) total -= snapshot_cost(stack[drop++]);
   if (drop > 0) stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(drop));
 }
-
-// Opens the clipboard. Another process (the system's clipboard synchroniser
-// or a viewer) may hold it open for a moment just after it changed, so a
-// cut followed at once by a paste tries a few times before giving up.
-bool open_clipboard(HWND owner) {
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    if (OpenClipboard(owner)) return true;
-    Sleep(5);
-  }
-  return false;
-}
-
-// Closes the clipboard when the scope ends.
-class ClipboardScope {
- public:
-  explicit ClipboardScope(HWND owner) : open_(open_clipboard(owner)) {}
-  ~ClipboardScope() {
-    if (open_) CloseClipboard();
-  }
-  ClipboardScope(const ClipboardScope&) = delete;
-  ClipboardScope& operator=(const ClipboardScope&) = delete;
-  bool open() const { return open_; }
-  void close() {
-    if (open_) CloseClipboard();
-    open_ = false;
-  }
-
- private:
-  bool open_;
-};
 
 HWND owner_handle(const Element& element) { return element.window != nullptr ? element.window->handle : nullptr; }
 
@@ -152,23 +122,7 @@ bool TextEditBase::copy() {
     return false;
   }
 
-  ClipboardScope clipboard(owner_handle(*this));
-  if (!clipboard.open() || !EmptyClipboard()) return false;
-  const std::size_t bytes = (out.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (block == nullptr) return false;
-  void* data = GlobalLock(block);
-  if (data == nullptr) {
-    GlobalFree(block);
-    return false;
-  }
-  std::memcpy(data, out.c_str(), bytes);
-  GlobalUnlock(block);
-  if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) {
-    GlobalFree(block);
-    return false;
-  }
-  return true;  // the clipboard owns the block now
+  return put_clipboard_text(owner_handle(*this), out);
 }
 
 bool TextEditBase::cut() {
