@@ -20,6 +20,7 @@
 #include "src/core/loop/message_loop.h"
 #include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
+#include "tests/support/harness/posted_input.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
@@ -29,12 +30,6 @@ namespace {
 
 using designer_test::readBytes;
 using designer_test::SavingDialogs;
-
-void holdKeys(std::initializer_list<int> keys) {
-  BYTE state[256] = {};
-  for (int key : keys) state[key] = 0x80;
-  SetKeyboardState(state);
-}
 
 struct Point {
   int x = 0, y = 0;
@@ -65,7 +60,7 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     ASSERT_TRUE(shell_.canvas->gridOn);
   }
   void TearDown() override {
-    holdKeys({});
+    harness::hold_keys({});
     closeDesigner();
     pump();
     // The display's pointer is shared with the other test programs: leave it
@@ -109,10 +104,10 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     return frame;
   }
   void key(int virtualKey, std::initializer_list<int> held = {}) {
-    holdKeys(held);
+    harness::hold_keys(held);
     ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1));
     pump();
-    holdKeys({});
+    harness::hold_keys({});
   }
 
   std::wstring status() {
