@@ -18,7 +18,6 @@
 #include "designer/canvas/palette_drag.h"
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/loop/message_loop.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
 #include "tests/support/harness/posted_input.h"
 #include "tests/unit/catalog/golden.h"

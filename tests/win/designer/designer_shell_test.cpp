@@ -24,8 +24,6 @@
 #include "src/core/loop/message_loop.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/widgets/dialog.h"
-#include "src/core/loop/startup.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "tests/unit/codegen/codegen_fixture.h"
 #include "tests/win/designer/running_designer.h"
 

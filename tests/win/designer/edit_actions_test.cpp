@@ -13,7 +13,6 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,7 @@
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/document/commands/node_commands.h"
-#include "src/core/loop/startup.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/widgets/context_menu.h"
 
 // The library's text reader (the designer itself never reads texts back).

@@ -6,8 +6,6 @@
 #include "tests/win/render/render_support.h"
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +23,6 @@
 #include "designer/document/document_json.h"
 #include "designer/document/validation/document_validation.h"
 #include "src/api/frame.h"
-#include "src/core/loop/startup.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
