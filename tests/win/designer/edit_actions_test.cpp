@@ -26,6 +26,7 @@
 #include "designer/document/commands/node_commands.h"
 #include "src/core/window/window.h"
 #include "src/widgets/context_menu.h"
+#include "tests/unit/catalog/golden.h"
 
 namespace kiv::designer {
 namespace {
@@ -36,8 +37,6 @@ class SavingDialogs : public designer_test::SavingDialogs {
   std::wstring chosenFile;
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
-
-std::wstring sourcePath(const char* relative) { return fromUtf8(std::string(KIV_SOURCE_DIR) + "/" + relative); }
 
 // The folder of the test program, where the designer looks for "lang".
 std::wstring programFolder() {
@@ -164,9 +163,8 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   EXPECT_EQ(std::make_pair(group->children[1]->x, group->children[1]->y), std::make_pair(24, 24));
   EXPECT_EQ(std::make_pair(group->children[2]->x, group->children[2]->y), std::make_pair(40, 40));
 
-  const std::string grouped = saveAndRead(L"kiv_actions_grouped.kivd");
-  const std::string golden = designer_test::readBytes(sourcePath("tests/data/designer/edit_actions_grouped.kivd"));
-  EXPECT_EQ(grouped, golden) << "saved design differs from the reviewed file (scratch copy in %TEMP%)";
+  catalog_test::expectGoldenFile("tests/data/designer/edit_actions_grouped.kivd",
+                                 saveAndRead(L"kiv_actions_grouped.kivd"));
 
   selectNodeByUid(shell_, group->uid);
   ungroupPanel(shell_);
