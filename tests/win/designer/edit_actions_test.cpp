@@ -228,23 +228,26 @@ TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
 
 TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
   const std::string before = saveAndRead(L"kiv_actions_refusal.kivd");
+  // Each action runs on the selected window root or on the selected form.
   struct Case {
     const char* what;
+    bool onWindow;
     void (*run)(ShellState&);
     const wchar_t* message;
   };
   const Case cases[] = {
-      {"delete the window", [](ShellState& s) { deleteSelection(s); }, L"请先选择一个控件（窗口不可删）"},
-      {"paste with nothing copied", [](ShellState& s) { pasteNodes(s); }, L"剪贴板为空（先 Ctrl+C 拷贝）"},
-      {"group one panel", [](ShellState& s) { groupSelection(s); }, L"成组需选中同一自由面板内的 2 个以上控件"},
-      {"ungroup the form", [](ShellState& s) { ungroupPanel(s); }, L"取消成组：请选中一个“面板”（且其父级也是自由面板）"},
-      {"align one", [](ShellState& s) { alignOrDistribute(s, 0); }, L"对齐需选中同一面板内 2 个以上控件"},
-      {"distribute one", [](ShellState& s) { alignOrDistribute(s, 7); }, L"分布需选中同一面板内 3 个以上控件"},
-      {"style of a panel", [](ShellState& s) { switchButtonVariant(s); }, L"“样式”仅对按钮有效"},
+      {"delete the window", true, [](ShellState& s) { deleteSelection(s); }, L"请先选择一个控件（窗口不可删）"},
+      {"paste with nothing copied", false, [](ShellState& s) { pasteNodes(s); }, L"剪贴板为空（先 Ctrl+C 拷贝）"},
+      {"group one panel", false, [](ShellState& s) { groupSelection(s); }, L"成组需选中同一自由面板内的 2 个以上控件"},
+      {"ungroup the form", false, [](ShellState& s) { ungroupPanel(s); },
+       L"取消成组：请选中一个“面板”（且其父级也是自由面板）"},
+      {"align one", false, [](ShellState& s) { alignOrDistribute(s, 0); }, L"对齐需选中同一面板内 2 个以上控件"},
+      {"distribute one", false, [](ShellState& s) { alignOrDistribute(s, 7); }, L"分布需选中同一面板内 3 个以上控件"},
+      {"style of a panel", false, [](ShellState& s) { switchButtonVariant(s); }, L"“样式”仅对按钮有效"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    selectNodeByUid(shell_, std::string(c.what) == "delete the window" ? shell_.document.activeTree()->uid : form()->uid);
+    selectNodeByUid(shell_, c.onWindow ? shell_.document.activeTree()->uid : form()->uid);
     c.run(shell_);
     EXPECT_EQ(status(), c.message);
   }
