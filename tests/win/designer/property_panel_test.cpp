@@ -34,12 +34,6 @@ using designer_test::SavingDialogs;
 
 class Inspector : public designer_test::RunningDesigner<SavingDialogs> {
  protected:
-  void TearDown() override {
-    for (HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window})
-      if (editor != nullptr && IsWindow(editor)) DestroyWindow(editor);
-    closeDesigner();
-  }
-
   DesignNode* child(const char* type, int nth = 0) {
     for (const auto& node : form()->children)
       if (node->type == type && nth-- == 0) return node.get();
