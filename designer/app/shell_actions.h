@@ -36,9 +36,6 @@ void buildSurfaceTabs(ShellState& shell);
 void switchSurface(ShellState& shell, int index);
 void addChildWindow(ShellState& shell);
 void deleteChildWindow(ShellState& shell);
-// The id a new child window gets: "win" + the first number from `start` on
-// that no surface uses, compared without ASCII case.
-std::string freeChildWindowId(const Document& document, uint64_t start);
 
 // ---- palette ------------------------------------------------------------------------------
 // The palette's groups and entries, in display order.

@@ -3,16 +3,17 @@
 // that deletes it.
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "designer/app/child_windows.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/document_commands.h"
-#include "designer/document/text_scan.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
 
@@ -118,50 +119,14 @@ void switchSurface(ShellState& shell, int index) {
   shell.buildSurfaceTabs();
 }
 
-std::string freeChildWindowId(const Document& document, uint64_t start) {
-  for (uint64_t n = start;; ++n) {
-    const std::string id = "win" + std::to_string(n);
-    const std::string lower = toLowerAscii(id);
-    bool taken = false;
-    for (const DesignSurface& surface : document.surfaces) {
-      if (toLowerAscii(surface.id) == lower) {
-        taken = true;
-        break;
-      }
-    }
-    if (!taken) return id;
-  }
-}
-
 void addChildWindow(ShellState& shell) {
   Document& document = shell.document;
-  const WidgetCatalog& catalog = *shell.catalog;
-  std::unique_ptr<DesignNode> root = localizedPropertyDefault(catalog, "Window", document);
-  std::unique_ptr<DesignNode> panel = root ? localizedPropertyDefault(catalog, "Panel", document) : nullptr;
-  if (!root || !panel) {
+  std::optional<DesignSurface> surface = makeChildWindow(*shell.catalog, document, tr("子窗口"));
+  if (!surface) {
     setStatus(shell, L"无法新建子窗口");
     return;
   }
-  const std::string title = tr("子窗口");
-  root->props.set("title", PropValue(title));
-  root->props.set("w", PropValue(400));
-  root->props.set("h", PropValue(300));
-  root->props.set("noThemeBtn", PropValue(true));
-  root->props.set("centered", PropValue(true));
-  panel->y = 36;
-  panel->w = 0;
-  panel->h = 0;
-  assignContainerSlot(*root, std::move(panel));
-
-  DesignSurface surface;
-  // An imported design may already hold "win" + the counter, in any case.
-  surface.id = freeChildWindowId(document, document.nextUid);
-  surface.title = title;
-  surface.w = 400;
-  surface.h = 300;
-  surface.isMain = false;
-  surface.tree = std::move(root);
-  if (!shell.commands.push(document, std::make_unique<AddSurfaceCmd>(std::move(surface), -1, true), false)) {
+  if (!shell.commands.push(document, std::make_unique<AddSurfaceCmd>(std::move(*surface), -1, true), false)) {
     setStatus(shell, L"无法新建子窗口");
     return;
   }

@@ -30,11 +30,11 @@ struct LogClock {
 // "E", "I", "D", "T" for levels 1 to 4, "?" for any other level.
 wchar_t log_level_letter(int level);
 
-// UTF-16 units (one per wchar_t, also where wchar_t is wider) to UTF-8; a
-// surrogate without its partner becomes U+FFFD.
 // Appends one Unicode scalar value to out as UTF-8.
 void append_utf8(std::string& out, std::uint32_t code_point);
 
+// UTF-16 units (one per wchar_t, also where wchar_t is wider) to UTF-8; a
+// surrogate without its partner becomes U+FFFD.
 std::string utf16_to_utf8(std::wstring_view text);
 
 // One prefixed line: "[%02d:%02d:%02d.%03d %ls] " + message + CR LF, as UTF-8.

@@ -28,6 +28,14 @@ inline DesignSurface makeSurface(Document& doc, const std::string& id, bool isMa
   return surface;
 }
 
+// A document of one empty main window, the active surface.
+inline Document windowOnlyDocument() {
+  Document doc;
+  doc.surfaces.push_back(makeSurface(doc, "main", true));
+  doc.activeSurfaceId = "main";
+  return doc;
+}
+
 // main: Window { Panel { Button, Text }, Tabs { Panel (page 0), Button (page 1) },
 //                SplitPane { Column (pane 0), Row (pane 1) }, Slider, Input }
 // dlg:  Window { Column { Button, Link } }

@@ -26,15 +26,27 @@ struct Box {
   int32_t x, y, w, h;
 };
 
+// The first node is the primary selection, the others are selected with it.
+template <class Nodes>
+SelectionSet selectionOf(const Nodes& nodes) {
+  SelectionSet s;
+  for (const DesignNode* node : nodes) {
+    if (s.primary == 0) {
+      s.primary = node->uid;
+    } else {
+      s.extra.insert(node->uid);
+    }
+  }
+  return s;
+}
+
 // Window { Panel (the form) { one Button per box } }.
 struct PanelDesign {
   Document doc;
   DesignNode* form = nullptr;
   std::vector<DesignNode*> members;
 
-  explicit PanelDesign(const std::vector<Box>& boxes) {
-    doc.surfaces.push_back(testing::makeSurface(doc, "main", true));
-    doc.activeSurfaceId = "main";
+  explicit PanelDesign(const std::vector<Box>& boxes) : doc(testing::windowOnlyDocument()) {
     form = addNode(doc, *doc.surfaces[0].tree, "Panel");
     form->w = 400;
     form->h = 300;
@@ -48,17 +60,7 @@ struct PanelDesign {
     }
   }
 
-  SelectionSet all() const {
-    SelectionSet s;
-    for (const DesignNode* node : members) {
-      if (s.primary == 0) {
-        s.primary = node->uid;
-      } else {
-        s.extra.insert(node->uid);
-      }
-    }
-    return s;
-  }
+  SelectionSet all() const { return selectionOf(members); }
 };
 
 std::vector<std::pair<int32_t, int32_t>> positions(const std::vector<DesignNode*>& nodes) {
@@ -125,8 +127,7 @@ TEST(EditPlans, ArrangementTakesTheLargestPanelGroupOnly) {
   EXPECT_EQ(arrangementGroup(design.doc, selection).size(), 3u);
 
   // Nodes sitting directly in the window or in a Row take no part.
-  Document doc;
-  doc.surfaces.push_back(testing::makeSurface(doc, "main", true));
+  Document doc = testing::windowOnlyDocument();
   DesignNode& window = *doc.surfaces[0].tree;
   DesignNode* row = addNode(doc, window, "Row");
   SelectionSet loose;
@@ -195,8 +196,7 @@ TEST(EditPlans, GroupMarginStopsAtZeroAndRefusesOtherParents) {
   EXPECT_EQ(panel->x, 0);
   EXPECT_EQ(panel->w, 53);  // 40 - 3 + 16: the width still counts from 3
 
-  Document doc;
-  doc.surfaces.push_back(testing::makeSurface(doc, "main", true));
+  Document doc = testing::windowOnlyDocument();
   SelectionSet inWindow;
   inWindow.primary = addNode(doc, *doc.surfaces[0].tree, "Button")->uid;
   inWindow.extra.insert(addNode(doc, *doc.surfaces[0].tree, "Button")->uid);
@@ -266,8 +266,7 @@ TEST(EditPlans, DuplicatingSeveralAppendsCopiesOrRefusesOverTheLimit) {
   EXPECT_EQ(design.form->children[3]->name, design.members[1]->name) << "a copy keeps the variable name";
 
   // A SplitPane holds two children at most.
-  Document doc;
-  doc.surfaces.push_back(testing::makeSurface(doc, "main", true));
+  Document doc = testing::windowOnlyDocument();
   DesignNode* split = addNode(doc, *doc.surfaces[0].tree, "SplitPane");
   SelectionSet panes;
   panes.primary = addNode(doc, *split, "Panel")->uid;
@@ -287,9 +286,7 @@ TEST(EditPlans, CopyOffsetStopsAtTheLargestCoordinate) {
 }
 
 TEST(EditPlans, InsertTargets) {
-  Document doc;
-  doc.surfaces.push_back(testing::makeSurface(doc, "main", true));
-  doc.activeSurfaceId = "main";
+  Document doc = testing::windowOnlyDocument();
   DesignNode& window = *doc.surfaces[0].tree;
   DesignNode* button = addNode(doc, window, "Button");
   // Nothing selected and a Button first: the target is the Button, which has no room.
@@ -395,9 +392,7 @@ TEST(EditPlans, ContextMenuFollowsTheSelection) {
   };
   for (const Multi& m : multis) {
     SCOPED_TRACE(m.what);
-    SelectionSet s;
-    s.primary = m.nodes[0]->uid;
-    for (std::size_t i = 1; i < m.nodes.size(); ++i) s.extra.insert(m.nodes[i]->uid);
+    const SelectionSet s = selectionOf(m.nodes);
     const ContextMenuModel model = buildContextMenuModel(catalog(), design.doc, s, false);
     ASSERT_EQ(model.entries.size(), 14u);
     EXPECT_EQ(model.entries[0].command, kContextDuplicate);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "designer/app/child_windows.h"
 #include "designer/app/starter_documents.h"
 #include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
@@ -27,24 +29,13 @@ class DesignEditor {
  public:
   explicit DesignEditor(Document& document) : document_(document) {}
 
-  // A child window as the shell's "new window" action builds it: a Window
-  // root holding an empty free panel below its title bar.
-  std::string addChildWindow(const std::string& id, const std::string& title) {
-    const WidgetCatalog& catalog = WidgetCatalog::instance();
-    DesignNodePtr root = localizedPropertyDefault(catalog, "Window", document_);
-    DesignNodePtr panel = localizedPropertyDefault(catalog, "Panel", document_);
-    root->props.set("title", PropValue(title));
-    root->props.set("w", PropValue(400));
-    root->props.set("h", PropValue(300));
-    panel->y = 36;
-    assignContainerSlot(*root, std::move(panel));
-    DesignSurface surface;
-    surface.id = id;
-    surface.title = title;
-    surface.w = 400;
-    surface.h = 300;
-    surface.tree = std::move(root);
-    push(std::make_unique<AddSurfaceCmd>(std::move(surface), -1, true));
+  // A child window as the shell's "new window" action adds it; returns its id.
+  std::string addChildWindow(const std::string& title) {
+    std::optional<DesignSurface> surface = makeChildWindow(WidgetCatalog::instance(), document_, title);
+    EXPECT_TRUE(surface.has_value()) << title;
+    if (!surface) return {};
+    const std::string id = surface->id;
+    push(std::make_unique<AddSurfaceCmd>(std::move(*surface), -1, true));
     return id;
   }
 
@@ -71,8 +62,11 @@ class DesignEditor {
 TEST(DesignRoundTrip, SavedExportedImportedAndExportedAgainGivesTheSameScript) {
   Document design = buildStarterDocument();
   DesignEditor editor(design);
-  const std::string settings = editor.addChildWindow("win1", "设置");
-  const std::string details = editor.addChildWindow("win2", "详情");
+  const std::string settings = editor.addChildWindow("设置");
+  const std::string details = editor.addChildWindow("详情");
+  ASSERT_FALSE(settings.empty());
+  ASSERT_FALSE(details.empty());
+  ASSERT_NE(settings, details);
   // Main window: the login button opens the settings window, a second one shows a message box.
   uint64_t login = 0;
   for (const DesignNodePtr& child : design.surfaces.front().tree->children.front()->children) {
@@ -101,7 +95,9 @@ TEST(DesignRoundTrip, SavedExportedImportedAndExportedAgainGivesTheSameScript) {
   ASSERT_EQ(opened.surfaces.size(), 3u);
 
   const std::string exported = CodeGenerator::generate(opened, "KIV.au3", {});
-  for (const char* expected : {"Openwin1", "Openwin2_hWin_win1", "Msg_idHelp", "Notify_win1_idNotify", "OnNotifyClick", "OnDetailsClose"}) {
+  for (const std::string& expected : {"Open" + settings, "Open" + details + "_hWin_" + settings, std::string("Msg_idHelp"),
+                                      "Notify_" + settings + "_idNotify", std::string("OnNotifyClick"),
+                                      std::string("OnDetailsClose")}) {
     EXPECT_NE(exported.find(expected), std::string::npos) << expected;
   }
   Document imported;

@@ -2,26 +2,15 @@
 // pack, and the lookups that fall back to the source text.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "designer/app/language_packs.h"
 #include "designer/app/translation.h"
+#include "tests/unit/catalog/golden.h"
+#include "tests/unit/shell/pack_state.h"
 
 namespace kiv::designer {
 namespace {
-
-struct PackState {
-  PackState() {
-    languagePacks().clear();
-    currentLanguage().clear();
-  }
-  ~PackState() {
-    languagePacks().clear();
-    currentLanguage().clear();
-  }
-};
 
 struct ParseCase {
   const char* name;
@@ -104,11 +93,10 @@ TEST(Translation, LookupsAndFallbacks) {
 
 TEST(LanguagePack, ShippedEnglishPack) {
   PackState state;
-  std::ifstream file(std::string(KIV_SOURCE_DIR) + "/designer/app/lang/en.lang", std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
   std::string error;
-  EXPECT_GT(parseLanguagePack("en", bytes.str(), &error), 150u) << error;
+  EXPECT_GT(parseLanguagePack("en", catalog_test::readFile(catalog_test::sourcePath("designer/app/lang/en.lang")), &error),
+            150u)
+      << error;
   const LanguagePack& pack = languagePacks()["en"];
   for (const char* id : {"meta.language_name", "app.name", "toolbar.new", "toolbar.save", "toolbar.open", "toolbar.undo",
                          "toolbar.redo", "toolbar.delete", "toolbar.move_up", "toolbar.move_down", "toolbar.generate",

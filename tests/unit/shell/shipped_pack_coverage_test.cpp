@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,16 +13,11 @@
 #include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/document.h"
+#include "tests/unit/catalog/golden.h"
+#include "tests/unit/shell/pack_state.h"
 
 namespace kiv::designer {
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // Han characters, CJK punctuation and full-width forms: left untranslated.
 bool holdsChinese(const std::string& text) {
@@ -60,18 +53,15 @@ std::string decodeLiteral(const std::string& body) {
 class ShippedPack : public ::testing::Test {
  protected:
   void SetUp() override {
-    languagePacks().clear();
     std::string error;
-    ASSERT_GT(parseLanguagePack("en", readFile(std::string(KIV_SOURCE_DIR) + "/designer/app/lang/en.lang"), &error),
+    ASSERT_GT(parseLanguagePack("en", catalog_test::readFile(catalog_test::sourcePath("designer/app/lang/en.lang")), &error),
               0u)
         << error;
     currentLanguage() = "en";
   }
-  void TearDown() override {
-    languagePacks().clear();
-    currentLanguage().clear();
-  }
   bool has(const std::string& key) const { return languagePacks().at("en").count(key) != 0; }
+
+  PackState packs_;  // no pack before the case, none after it
 };
 
 TEST_F(ShippedPack, HoldsEveryIdLookedUpById) {
@@ -137,7 +127,7 @@ TEST_F(ShippedPack, HoldsEveryLiteralTheDesignerLooksUp) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(KIV_SOURCE_DIR) + "/designer")) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
-    const std::string code = readFile(entry.path());
+    const std::string code = catalog_test::readFile(entry.path().string());
     for (auto it = std::sregex_iterator(code.begin(), code.end(), bySource); it != std::sregex_iterator(); ++it) {
       ++lookups;
       const std::string source = decodeLiteral((*it)[1]);

@@ -4,7 +4,6 @@
 // design; and the tolerances that separate clicks from drags.
 #include <gtest/gtest.h>
 
-#include "tests/win/render/render_support.h"
 #include <windows.h>
 
 #include <functional>
@@ -17,9 +16,8 @@
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/document/geometry/gesture_geometry.h"
-#include "src/core/loop/message_loop.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
+#include "tests/support/harness/posted_input.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
@@ -27,14 +25,7 @@
 namespace kiv::designer {
 namespace {
 
-using designer_test::readBytes;
 using designer_test::SavingDialogs;
-
-void holdKeys(std::initializer_list<int> keys) {
-  BYTE state[256] = {};
-  for (int key : keys) state[key] = 0x80;
-  SetKeyboardState(state);
-}
 
 struct Point {
   int x = 0, y = 0;
@@ -65,7 +56,7 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     ASSERT_TRUE(shell_.canvas->gridOn);
   }
   void TearDown() override {
-    holdKeys({});
+    harness::hold_keys({});
     closeDesigner();
     pump();
     // The display's pointer is shared with the other test programs: leave it
@@ -73,10 +64,6 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
   }
 
-  void pump() {
-    for (int i = 0; i < 200 && mui::pump_once() != 0; ++i) {
-    }
-  }
   // Posts a mouse message at a client point. The real pointer is put there
   // first: Wine sends a window a move of its own at the real pointer when the
   // window layout under it changes, and a gesture must see that move where
@@ -101,25 +88,13 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     if (held) held();
     release(to);
   }
-  // The main window as it looks now, kept as a PNG for a look.
-  render_test::Image snapshot(const wchar_t* name) {
-    mui::render_frame(*shell_.window, nullptr);
-    render_test::Image frame = render_test::capture(*shell_.window);
-    render_test::save_png(frame, name);
-    return frame;
-  }
   void key(int virtualKey, std::initializer_list<int> held = {}) {
-    holdKeys(held);
+    harness::hold_keys(held);
     ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1));
     pump();
-    holdKeys({});
+    harness::hold_keys({});
   }
 
-  std::wstring status() {
-    const mui::Element* line = shell_.window->element_by_id(shell_.ids.status);
-    return line ? line->text : std::wstring();
-  }
-  DesignNode* form() { return shell_.document.activeTree()->children[0].get(); }
   mui::Element& preview(uint64_t uid) {
     mui::Element* element = shell_.canvas->findPreviewByUid(uid);
     EXPECT_NE(element, nullptr) << uid;
@@ -212,12 +187,7 @@ TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {
   EXPECT_EQ(status(), L"已重做");
 
   // Saved: the design equals the golden file byte for byte.
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  dialogs_.designPath = std::wstring(folder) + L"kiv_canvas_gestures.kivd";
-  DeleteFileW(dialogs_.designPath.c_str());
-  ASSERT_TRUE(shell_.save());
-  catalog_test::expectGoldenFile("tests/data/designer/canvas_gestures.kivd", readBytes(dialogs_.designPath));
+  catalog_test::expectGoldenFile("tests/data/designer/canvas_gestures.kivd", saveAndRead(L"kiv_canvas_gestures.kivd"));
 }
 
 TEST_F(CanvasGestures, ClickAndDragTolerances) {

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,13 +23,15 @@
 #include "src/core/loop/message_loop.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/widgets/dialog.h"
-#include "src/core/loop/startup.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "tests/unit/codegen/codegen_fixture.h"
 #include "tests/win/designer/running_designer.h"
+#include "tests/win/designer/saving_dialogs.h"
 
 namespace kiv::designer {
 namespace {
+
+using designer_test::readBytes;
+using designer_test::scratchPath;
 
 // Answers in place of a person and counts what was asked.
 class AnsweringDialogs : public ShellDialogs {
@@ -50,22 +51,9 @@ class AnsweringDialogs : public ShellDialogs {
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
 };
 
-std::string readAll(const std::wstring& path) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 void writeAll(const std::wstring& path, const std::string& bytes) {
   std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
   file << bytes;
-}
-
-std::wstring tempPath(const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  return std::wstring(folder) + name;
 }
 
 std::string clipboardText(HWND owner) {
@@ -86,7 +74,7 @@ class DesignerShell : public designer_test::RunningDesigner<AnsweringDialogs> {
 
   // The rich generator fixture as the open design (one undoable command).
   void openRichDesign() {
-    const std::wstring path = tempPath(L"kiv_designer_rich.kivd");
+    const std::wstring path = scratchPath(L"kiv_designer_rich.kivd");
     Document rich = codegen_test::richDocument();
     std::string message;
     const std::string json = writeDocumentJson(rich, &message);
@@ -139,26 +127,26 @@ TEST_F(DesignerShell, ClosingAsksOnlyWhenChanged) {
 
 TEST_F(DesignerShell, SaveRewritesAnOpenedFileByteForByte) {
   openRichDesign();
-  const std::wstring path = tempPath(L"kiv_designer_rich.kivd");
-  const std::string before = readAll(path);
+  const std::wstring path = scratchPath(L"kiv_designer_rich.kivd");
+  const std::string before = readBytes(path);
   ASSERT_FALSE(before.empty());
   ASSERT_EQ(shell_.document.surfaces.front().tree->children.size(),
             codegen_test::richDocument().surfaces.front().tree->children.size());
   writeAll(path, "overwritten");
   dialogs_.designPath = path;
   EXPECT_TRUE(saveDocument(shell_));
-  EXPECT_EQ(readAll(path), before);
+  EXPECT_EQ(readBytes(path), before);
 }
 
 TEST_F(DesignerShell, ExportAndClipboardHoldTheGeneratorsScript) {
   openRichDesign();
   const std::string expected = CodeGenerator::generate(shell_.document, "KIV.au3", {});
-  const std::wstring script = tempPath(L"kiv_designer_rich.au3");
+  const std::wstring script = scratchPath(L"kiv_designer_rich.au3");
   DeleteFileW(script.c_str());
   dialogs_.scriptPath = script;
   exportAu3(shell_);
   // The file is the script behind a UTF-8 byte-order mark.
-  const std::string written = readAll(script);
+  const std::string written = readBytes(script);
   ASSERT_EQ(written.rfind("\xEF\xBB\xBF", 0), 0u);
   codegen_test::expectSameText(expected, written.substr(3), "exported script");
   copyCodeToClipboard(shell_);
@@ -175,7 +163,7 @@ TEST_F(DesignerShell, ExportAndClipboardHoldTheGeneratorsScript) {
 }
 
 TEST_F(DesignerShell, ExportOfAnInvalidDesignKeepsTheScript) {
-  const std::wstring script = tempPath(L"kiv_designer_kept.au3");
+  const std::wstring script = scratchPath(L"kiv_designer_kept.au3");
   writeAll(script, "; the user's handlers\n");
   // A Progress whose range is empty fails validation.
   addProgress(0, 0);
@@ -184,7 +172,7 @@ TEST_F(DesignerShell, ExportOfAnInvalidDesignKeepsTheScript) {
   ASSERT_NE(problem.find("Progress requires min < max"), std::string::npos) << problem;
   dialogs_.scriptPath = script;
   exportAu3(shell_);
-  EXPECT_EQ(readAll(script), "; the user's handlers\n");
+  EXPECT_EQ(readBytes(script), "; the user's handlers\n");
 }
 
 TEST_F(DesignerShell, AFailingPreviewKeepsTheOldOneAndSaysWhy) {
@@ -226,10 +214,8 @@ TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
   EXPECT_GT(nodes, 40u);
   EXPECT_EQ(shell_.canvas->previewUids.size(), nodes);
   // The committed preview draws: the frame is kept for a look.
-  mui::render_frame(*shell_.rebuild.window, nullptr);
-  const render_test::Image frame = render_test::capture(*shell_.rebuild.window);
+  const render_test::Image frame = snapshotOf(*shell_.rebuild.window, L"designer_rich_preview");
   ASSERT_FALSE(frame.empty());
-  render_test::save_png(frame, L"designer_rich_preview");
   ASSERT_GE(frame.width, 1200);
   ASSERT_GE(frame.height, 950);
   const auto luma = [&frame](int x, int y) {

@@ -6,14 +6,12 @@
 
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
-#include "tests/win/render/render_support.h"
 #include <windows.h>
 
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,13 +24,9 @@
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/document/commands/node_commands.h"
-#include "src/core/loop/startup.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/widgets/context_menu.h"
-
-// The library's text reader (the designer itself never reads texts back).
-int KivImpl_UI_GetText(HWND window, int id, wchar_t* buffer, int capacity);
+#include "tests/unit/catalog/golden.h"
 
 namespace kiv::designer {
 namespace {
@@ -43,14 +37,6 @@ class SavingDialogs : public designer_test::SavingDialogs {
   std::wstring chosenFile;
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
-
-std::wstring scratchPath(const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  return std::wstring(folder) + name;
-}
-
-std::wstring sourcePath(const char* relative) { return fromUtf8(std::string(KIV_SOURCE_DIR) + "/" + relative); }
 
 // The folder of the test program, where the designer looks for "lang".
 std::wstring programFolder() {
@@ -76,30 +62,14 @@ class EditActions : public designer_test::RunningDesigner<SavingDialogs> {
     currentLanguage().clear();
   }
 
-  DesignNode* form() { return shell_.document.surfaces.front().tree->children[0].get(); }
-
-  std::wstring status() {
-    wchar_t text[512] = {};
-    KivImpl_UI_GetText(shell_.hwnd, shell_.ids.status, text, 512);
-    return text;
-  }
   std::wstring textOf(int id) {
-    wchar_t text[256] = {};
-    KivImpl_UI_GetText(shell_.hwnd, id, text, 256);
-    return text;
+    const mui::Element* element = shell_.window->element_by_id(id);
+    return element ? element->text : std::wstring();
   }
 
   void select(const std::vector<DesignNode*>& nodes) {
     selectNodeByUid(shell_, nodes.front()->uid);
     for (std::size_t i = 1; i < nodes.size(); ++i) shell_.canvas->extraSelection.insert(nodes[i]->uid);
-  }
-
-  std::string save(const wchar_t* name) {
-    const std::wstring path = scratchPath(name);
-    dialogs_.designPath = path;
-    shell_.document.filePath.clear();
-    EXPECT_TRUE(saveDocument(shell_));
-    return designer_test::readBytes(path);
   }
 
   // A right click on the node's preview element, as the mouse would give it.
@@ -132,7 +102,7 @@ Positions positions(const std::vector<DesignNode*>& nodes) {
 }
 
 TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
-  const std::string starter = save(L"kiv_actions_starter.kivd");
+  const std::string starter = saveAndRead(L"kiv_actions_starter.kivd");
   ASSERT_FALSE(starter.empty());
 
   // Three Buttons from the palette, placed where a drag would leave them.
@@ -193,9 +163,8 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   EXPECT_EQ(std::make_pair(group->children[1]->x, group->children[1]->y), std::make_pair(24, 24));
   EXPECT_EQ(std::make_pair(group->children[2]->x, group->children[2]->y), std::make_pair(40, 40));
 
-  const std::string grouped = save(L"kiv_actions_grouped.kivd");
-  const std::string golden = designer_test::readBytes(sourcePath("tests/data/designer/edit_actions_grouped.kivd"));
-  EXPECT_EQ(grouped, golden) << "saved design differs from the reviewed file (scratch copy in %TEMP%)";
+  catalog_test::expectGoldenFile("tests/data/designer/edit_actions_grouped.kivd",
+                                 saveAndRead(L"kiv_actions_grouped.kivd"));
 
   selectNodeByUid(shell_, group->uid);
   ungroupPanel(shell_);
@@ -205,7 +174,7 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
 
   for (int guard = 0; guard < 100 && !shell_.commands.undoEntries().empty(); ++guard) undo(shell_);
   EXPECT_TRUE(shell_.commands.undoEntries().empty());
-  EXPECT_EQ(save(L"kiv_actions_undone.kivd"), starter);
+  EXPECT_EQ(saveAndRead(L"kiv_actions_undone.kivd"), starter);
 }
 
 TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
@@ -224,8 +193,7 @@ TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
   for (std::size_t i = 0; i < menu->items.size(); ++i) enabled.push_back(menu->is_enabled(static_cast<int>(i)));
   EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, true, true, true, true, false, true}))
       << "empty clipboard: no paste; the last child cannot move down";
-  mui::render_frame(*shell_.window, nullptr);
-  render_test::save_png(render_test::capture(*shell_.window), L"designer_context_menu");
+  snapshot(L"designer_context_menu");
 
   // Choosing "上移" moves the Button above the Input in one undo step.
   dispatchContextCommand(shell_, 6);
@@ -259,24 +227,27 @@ TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
 }
 
 TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
-  const std::string before = save(L"kiv_actions_refusal.kivd");
+  const std::string before = saveAndRead(L"kiv_actions_refusal.kivd");
+  // Each action runs on the selected window root or on the selected form.
   struct Case {
     const char* what;
+    bool onWindow;
     void (*run)(ShellState&);
     const wchar_t* message;
   };
   const Case cases[] = {
-      {"delete the window", [](ShellState& s) { deleteSelection(s); }, L"请先选择一个控件（窗口不可删）"},
-      {"paste with nothing copied", [](ShellState& s) { pasteNodes(s); }, L"剪贴板为空（先 Ctrl+C 拷贝）"},
-      {"group one panel", [](ShellState& s) { groupSelection(s); }, L"成组需选中同一自由面板内的 2 个以上控件"},
-      {"ungroup the form", [](ShellState& s) { ungroupPanel(s); }, L"取消成组：请选中一个“面板”（且其父级也是自由面板）"},
-      {"align one", [](ShellState& s) { alignOrDistribute(s, 0); }, L"对齐需选中同一面板内 2 个以上控件"},
-      {"distribute one", [](ShellState& s) { alignOrDistribute(s, 7); }, L"分布需选中同一面板内 3 个以上控件"},
-      {"style of a panel", [](ShellState& s) { switchButtonVariant(s); }, L"“样式”仅对按钮有效"},
+      {"delete the window", true, [](ShellState& s) { deleteSelection(s); }, L"请先选择一个控件（窗口不可删）"},
+      {"paste with nothing copied", false, [](ShellState& s) { pasteNodes(s); }, L"剪贴板为空（先 Ctrl+C 拷贝）"},
+      {"group one panel", false, [](ShellState& s) { groupSelection(s); }, L"成组需选中同一自由面板内的 2 个以上控件"},
+      {"ungroup the form", false, [](ShellState& s) { ungroupPanel(s); },
+       L"取消成组：请选中一个“面板”（且其父级也是自由面板）"},
+      {"align one", false, [](ShellState& s) { alignOrDistribute(s, 0); }, L"对齐需选中同一面板内 2 个以上控件"},
+      {"distribute one", false, [](ShellState& s) { alignOrDistribute(s, 7); }, L"分布需选中同一面板内 3 个以上控件"},
+      {"style of a panel", false, [](ShellState& s) { switchButtonVariant(s); }, L"“样式”仅对按钮有效"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    selectNodeByUid(shell_, std::string(c.what) == "delete the window" ? shell_.document.activeTree()->uid : form()->uid);
+    selectNodeByUid(shell_, c.onWindow ? shell_.document.activeTree()->uid : form()->uid);
     c.run(shell_);
     EXPECT_EQ(status(), c.message);
   }
@@ -290,15 +261,14 @@ TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
   EXPECT_EQ(status(), L"修改未生效");
   EXPECT_TRUE(shell_.commands.undoEntries().empty());
   shell_.document.nextUid = counter;
-  EXPECT_EQ(save(L"kiv_actions_refusal.kivd"), before);
+  EXPECT_EQ(saveAndRead(L"kiv_actions_refusal.kivd"), before);
 }
 
 TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
   ASSERT_GE(availableLanguages().size(), 2u) << "the built-in English pack";
   const int newButton = shell_.ids.toolbar.newDocument;
   EXPECT_EQ(textOf(newButton), L"新建");
-  mui::render_frame(*shell_.window, nullptr);
-  render_test::save_png(render_test::capture(*shell_.window), L"designer_language_zh");
+  snapshot(L"designer_language_zh");
 
   // Texts built once in every part of the window: toolbar, palette, structure tree, inspector.
   const InspectorControls& c = shell_.inspector;
@@ -316,8 +286,7 @@ TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
   // The untouched starter is built again in English.
   const DesignNode* title = form()->children[0].get();
   EXPECT_EQ(title->props.getString("text", ""), "Sign in");
-  mui::render_frame(*shell_.window, nullptr);
-  render_test::save_png(render_test::capture(*shell_.window), L"designer_language_en");
+  snapshot(L"designer_language_en");
 
   switchLanguage(shell_);
   EXPECT_TRUE(currentLanguage() == "zh" || currentLanguage().empty());
@@ -325,8 +294,7 @@ TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
   for (int id : relabelled) chinese.push_back(textOf(id));
   EXPECT_EQ(chinese, (std::vector<std::wstring>{L"新建", L"组件", L"结构树", L"属性", L"左对齐", L"绑定组"}));
   EXPECT_EQ(form()->children[0]->props.getString("text", ""), "登录");
-  mui::render_frame(*shell_.window, nullptr);
-  render_test::save_png(render_test::capture(*shell_.window), L"designer_language_zh_again");
+  snapshot(L"designer_language_zh_again");
 
   // After an edit the design stays as it is; only the window is relabelled.
   selectNodeByUid(shell_, form()->children[0]->uid);
@@ -384,11 +352,9 @@ TEST_F(EditActions, ABadLanguagePackShowsTheLoadReport) {
   fresh.languageErrors = report;
   currentLanguage().clear();
   ASSERT_TRUE(startDesigner(fresh, L""));
-  wchar_t text[512] = {};
-  KivImpl_UI_GetText(fresh.hwnd, fresh.ids.status, text, 512);
-  EXPECT_EQ(std::wstring(text), L"语言文件加载失败：" + fromUtf8(report));
-  mui::render_frame(*fresh.window, nullptr);
-  render_test::save_png(render_test::capture(*fresh.window), L"designer_language_report");
+  const mui::Element* line = fresh.window->element_by_id(fresh.ids.status);
+  EXPECT_EQ(line ? line->text : std::wstring(), L"语言文件加载失败：" + fromUtf8(report));
+  snapshotOf(*fresh.window, L"designer_language_report");
   teardownDesigner(fresh);
   DestroyWindow(fresh.hwnd);
   LanguageManager::init();

@@ -3,11 +3,8 @@
 // and DataView editors driven through their own buttons and inputs.
 #include <gtest/gtest.h>
 
-#include "tests/win/render/render_support.h"
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +22,6 @@
 #include "designer/document/document_json.h"
 #include "designer/document/validation/document_validation.h"
 #include "src/api/frame.h"
-#include "src/core/loop/startup.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/core/window/window.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
@@ -35,26 +30,10 @@
 namespace kiv::designer {
 namespace {
 
-using designer_test::readBytes;
 using designer_test::SavingDialogs;
-
-void pumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
 
 class Inspector : public designer_test::RunningDesigner<SavingDialogs> {
  protected:
-  void TearDown() override {
-    for (HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window})
-      if (editor != nullptr && IsWindow(editor)) DestroyWindow(editor);
-    closeDesigner();
-  }
-
-  DesignNode* form() { return shell_.document.surfaces.front().tree->children[0].get(); }
   DesignNode* child(const char* type, int nth = 0) {
     for (const auto& node : form()->children)
       if (node->type == type && nth-- == 0) return node.get();
@@ -73,22 +52,13 @@ class Inspector : public designer_test::RunningDesigner<SavingDialogs> {
     runDeferredAction(shell_);  // refreshes the inspector for the selection
   }
   mui::Element* element(int id) { return shell_.window->element_by_id(id); }
-  std::wstring status() { return element(shell_.ids.status)->text; }
   // Types into an inspector input as a user does: focus, then characters.
   void type(int id, const std::wstring& text) {
     ASSERT_NE(element(id), nullptr);
     KivImpl_UI_SetFocus(shell_.hwnd, id);
     KivImpl_UI_SetText(shell_.hwnd, id, L"");  // as after select-all, without a change notification
     for (wchar_t c : text) PostMessageW(shell_.hwnd, WM_CHAR, c, 1);
-    pumpMessages();
-  }
-  std::string saved(const wchar_t* name) {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    dialogs_.designPath = std::wstring(folder) + name;
-    DeleteFileW(dialogs_.designPath.c_str());
-    EXPECT_TRUE(saveDocument(shell_)) << toUtf8(status());
-    return readBytes(dialogs_.designPath);
+    pump();
   }
 };
 
@@ -138,7 +108,7 @@ TEST_F(Inspector, TypedWidthIsOneStepAndABatchEditReportsItsCount) {
   EXPECT_EQ(status(), trW(L"修改未生效"));
   select(button);
 
-  catalog_test::expectGoldenFile("tests/data/designer/property_panel_edits.kivd", saved(L"kiv_property_panel_edits.kivd"));
+  catalog_test::expectGoldenFile("tests/data/designer/property_panel_edits.kivd", saveAndRead(L"kiv_property_panel_edits.kivd"));
 }
 
 TEST_F(Inspector, TypeConversionInstallsTheNewTypesPropertiesAndUndoRestoresTheOldMap) {
@@ -214,10 +184,7 @@ TEST_F(Inspector, ACollapsedSectionStaysCollapsedForEveryType) {
   button->on_click(button->id);
   EXPECT_TRUE(shell_.inspectorSections.collapsedSections.empty());
   // The expanded sections of a Button, kept for a look.
-  mui::render_frame(*shell_.window, nullptr);
-  const render_test::Image frame = render_test::capture(*shell_.window);
-  ASSERT_FALSE(frame.empty());
-  render_test::save_png(frame, L"designer_inspector_button");
+  ASSERT_FALSE(snapshot(L"designer_inspector_button").empty());
   select(nullptr);
   EXPECT_TRUE(shell_.inspectorSections.sectionControls.empty());
 }
@@ -237,7 +204,7 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
   validateClickAction(shell_, 1);
   EXPECT_EQ(button->props.getInt("clickAction", 0), 1);
   EXPECT_EQ(button->props.getString("opensWindow", ""), child);
-  pumpMessages();  // the posted refresh shows the target list
+  pump();  // the posted refresh shows the target list
   bool targetList = false;
   for (int id : shell_.inspectorSections.sectionControls)
     targetList = targetList || element(id)->text == trW(L"打开哪个窗口");
@@ -374,7 +341,7 @@ TEST_F(Inspector, TheTreeEditorSavesLevelsAsAnIndentedOutline) {
   click(rowChild(w, editor.list, 2, L"→"));  // at most one below B
   const std::size_t steps = shell_.commands.undoEntries().size();
   click(mui::find_window(w)->element_by_id(editor.save));
-  pumpMessages();
+  pump();
   EXPECT_EQ(tree->props.getString("nodes", ""), "A\n  B\n    K");
   EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1);
   EXPECT_EQ(shell_.listEditors.tree.window, nullptr) << "the editor closes after saving";
@@ -410,7 +377,7 @@ TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
   click(window->element_by_id(editor.add));
   click(rowChild(w, editor.list, 2, L"✕"));
   click(window->element_by_id(editor.save));
-  pumpMessages();
+  pump();
   EXPECT_EQ(grid->props.getString("rows", ""), "Bob\t\tOslo\nAnn\t30\tRome");
   EXPECT_EQ(grid->props.getString("columns", ""), "Name|Age|City");
 
@@ -422,7 +389,7 @@ TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
   EXPECT_NE(mui::find_window(first)->element_by_id(editor.help)->text.find(L"Key | Value"), std::wstring::npos);
   click(mui::find_window(first)->element_by_id(editor.add));
   click(mui::find_window(first)->element_by_id(editor.save));
-  pumpMessages();
+  pump();
   EXPECT_EQ(other->props.getString("rows", ""), "\t");
 }
 

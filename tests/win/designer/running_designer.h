@@ -6,10 +6,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+
 #include "designer/app/designer_startup.h"
+#include "designer/app/shell_actions.h"
 #include "designer/app/shell_state.h"
+#include "designer/app/text_conversion.h"
+#include "src/core/loop/message_loop.h"
 #include "src/core/loop/startup.h"
+#include "src/core/window/window.h"
 #include "src/core/wiring/runtime_wiring.h"
+#include "tests/win/designer/saving_dialogs.h"
+#include "tests/win/render/render_support.h"
 
 namespace kiv::designer::designer_test {
 
@@ -28,6 +36,40 @@ class RunningDesigner : public testing::Test {
   void closeDesigner() {
     teardownDesigner(shell_);
     if (IsWindow(shell_.hwnd)) DestroyWindow(shell_.hwnd);
+  }
+
+  // Handles what is queued through the library's own pump, until it is empty.
+  void pump() {
+    for (int i = 0; i < 200 && mui::pump_once() != 0; ++i) {
+    }
+  }
+
+  // The form panel of the window being edited.
+  DesignNode* form() { return shell_.document.activeTree()->children[0].get(); }
+
+  // The status line's text.
+  std::wstring status() {
+    const mui::Element* line = shell_.window->element_by_id(shell_.ids.status);
+    return line ? line->text : std::wstring();
+  }
+
+  // The main window as it looks now, kept as a PNG for a look.
+  render_test::Image snapshot(const wchar_t* name) { return snapshotOf(*shell_.window, name); }
+  static render_test::Image snapshotOf(mui::Window& window, const wchar_t* name) {
+    mui::render_frame(window, nullptr);
+    render_test::Image frame = render_test::capture(window);
+    render_test::save_png(frame, name);
+    return frame;
+  }
+
+  // Saves the design as a new file of that name in the temporary folder and
+  // returns what was written.
+  std::string saveAndRead(const wchar_t* name) {
+    dialogs_.designPath = scratchPath(name);
+    DeleteFileW(dialogs_.designPath.c_str());
+    shell_.document.filePath.clear();
+    EXPECT_TRUE(saveDocument(shell_)) << toUtf8(status());
+    return readBytes(dialogs_.designPath);
   }
 
   Dialogs dialogs_;

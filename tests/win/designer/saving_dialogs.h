@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins the designer's Windows tests share: dialogs that answer every
-// design-file question with one path, and a whole-file reader for what the
-// designer saved there.
+// design-file question with one path, a scratch path in the temporary folder,
+// and a whole-file reader for what the designer saved there.
 #include <windows.h>
 
 #include <fstream>
@@ -22,6 +22,13 @@ class SavingDialogs : public ShellDialogs {
   std::wstring saveScriptDialog(HWND) override { return {}; }
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
 };
+
+// A file of that name in the temporary folder, for what a case writes.
+inline std::wstring scratchPath(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  return std::wstring(folder) + name;
+}
 
 inline std::string readBytes(const std::wstring& path) {
   std::ifstream file(path.c_str(), std::ios::binary);

@@ -64,14 +64,6 @@ bool rounded_masks_clip() {
   return !image.empty() && near_color(image.at(1, 1), 0xFFFFFFFF, 8);
 }
 
-// Some pixel of the rectangle differs from `background`: something is drawn there.
-bool has_ink(const Image& image, mui::Rect r, uint32_t background) {
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x)
-      if (!near_color(image.at(x, y), background, 40)) return true;
-  return false;
-}
-
 void gallery(int flags, const wchar_t* name) {
   ScopedBackend runtime;
   TestWindow w(flags | 0x0010, 640, 290, L"Media");  // no title bar over the views
@@ -142,7 +134,7 @@ void gallery(int flags, const wchar_t* name) {
     EXPECT_EQ(error, e.error);
     const mui::Rect b = e.view->bounds;
     EXPECT_TRUE(near_color(image.at(b.x + 4, b.y + b.h / 2), w->theme.elevated_bg, 8)) << hex(image.at(b.x + 4, b.y + 30));
-    EXPECT_TRUE(has_ink(image, {b.x + 20, b.y + 20, b.w - 40, b.h - 40}, w->theme.elevated_bg));
+    EXPECT_TRUE(render_test::drawn_in(image, {b.x + 20, b.y + 20, b.w - 40, b.h - 40}, w->theme.elevated_bg, 40));
   }
   EXPECT_EQ(failed->playback.error_category, 4);
 }

@@ -193,11 +193,7 @@ TEST(Frame, FrostedBackgroundsTakeTheirThemesTint) {
     const Image image = w.frame();
     ASSERT_FALSE(image.empty());
     // The middle of a blurred red field is red; the tint lies over it.
-    const float a = static_cast<float>(c.tint >> 24) / 255.0f;
-    auto over = [&](int shift) {
-      return static_cast<uint32_t>(render_test::channel(c.tint, shift) * a + render_test::channel(kRed, shift) * (1 - a) + 0.5f);
-    };
-    const uint32_t expected = 0xFF000000u | (over(16) << 16) | (over(8) << 8) | over(0);
+    const uint32_t expected = render_test::over(c.tint, kRed);
     EXPECT_TRUE(near_color(image.at(100, 120), expected, 3)) << hex(image.at(100, 120)) << " vs " << hex(expected);
     EXPECT_EQ(hex(image.at(30, 120)), hex(kRed)) << "outside the frosted element";
   }
@@ -219,11 +215,7 @@ TEST(Frame, BusyLayerDimsBelowTheTitleBarAndKeepsTurning) {
     const Image image = w.frame();
     save_png(image, std::wstring(L"busy_") + (c.dark ? L"dark" : L"light"));
     const uint32_t bg = w->theme.window_bg;
-    auto over = [&](int shift) {
-      const float a = 0x99 / 255.0f;
-      return static_cast<int>(render_test::channel(c.dim, shift) * a + render_test::channel(bg, shift) * (1 - a) + 0.5f);
-    };
-    const uint32_t expected = 0xFF000000u | (over(16) << 16) | (over(8) << 8) | over(0);
+    const uint32_t expected = render_test::over(c.dim, bg);
     EXPECT_TRUE(near_color(image.at(5, 200), expected)) << hex(image.at(5, 200)) << " vs " << hex(expected);
     EXPECT_EQ(hex(image.at(5, 30)), hex(bg));  // the title-bar band stays clear
     EXPECT_TRUE(w->timing.continuous.count(mui::RepaintKey{w->lifetime.get(), 1, 0}));
