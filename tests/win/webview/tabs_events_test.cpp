@@ -223,7 +223,9 @@ TEST(WebViewEvents, OnlyPlainWebAddressesLoad) {
     if (c.loads) ++navigation;
     EXPECT_EQ(tab->navigation, navigation);
     EXPECT_EQ(tab->loading, c.loads);
-    if (!c.loads) EXPECT_TRUE(log.contains(std::wstring(L"WebView blocked navigation: ") + c.address));
+    if (!c.loads) {
+      EXPECT_TRUE(log.contains(std::wstring(L"WebView blocked navigation: ") + c.address));
+    }
     browser->navigation_completed();
   }
 }
