@@ -88,8 +88,7 @@ void DesignCanvas::repaintWindow() {
 
 bool DesignCanvas::titleBarShown() const {
   const DesignNode* root = activeRoot();
-  const PropValue* value = root ? root->props.find("noTitlebar") : nullptr;
-  return !(value && value->tag == PropValue::kBool && value->boolValue);
+  return !(root && root->props.getBool("noTitlebar", false));
 }
 
 mui::CursorKind DesignCanvas::cursor_at(int x, int y) {

@@ -89,8 +89,7 @@ const DesignNode* DesignCanvas::activeRoot() const { return document ? document-
 
 int DesignCanvas::rootIntProperty(const char* key, int fallback) const {
   const DesignNode* root = activeRoot();
-  const PropValue* value = root ? root->props.find(key) : nullptr;
-  return value && value->tag == PropValue::kInt ? static_cast<int>(value->intValue) : fallback;
+  return root ? static_cast<int>(root->props.getInt(key, fallback)) : fallback;
 }
 
 mui::Rect DesignCanvas::zoomedBounds() const {
@@ -199,8 +198,7 @@ void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
 
   const DesignNode* root = activeRoot();
   const bool windowSelected = !selectedPreview.alive() && primary != 0 && root != nullptr && primary == root->uid;
-  const PropValue* noTitlebar = root ? root->props.find("noTitlebar") : nullptr;
-  if (!(noTitlebar && noTitlebar->tag == PropValue::kBool && noTitlebar->boolValue)) paintTitleBar(ctx, theme, root, s);
+  if (titleBarShown()) paintTitleBar(ctx, theme, root, s);
 
   if (windowSelected) {
     ctx.stroke_rounded_rect(r, theme.accent, 2.0f, 0.0f);
@@ -215,11 +213,7 @@ void DesignCanvas::paintTitleBar(mui::RenderContext& ctx, const mui::Theme& them
   ctx.fill_rounded_rect(mui::Rect{r.x, r.y, r.w, h}, theme.titlebar_bg, 0.0f);
   const int w = h * 4 / 3;
 
-  std::wstring title;
-  if (root != nullptr) {
-    const PropValue* value = root->props.find("title");
-    if (value && value->tag == PropValue::kString) title = fromUtf8(value->stringValue);
-  }
+  const std::wstring title = root != nullptr ? fromUtf8(root->props.getString("title", "")) : std::wstring();
   ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (4 * w + 16), h}, theme.titlebar_fg, 15.0f, theme.font_family,
                 mui::kAlignLeading, mui::kAlignCentre, false, false);
 
