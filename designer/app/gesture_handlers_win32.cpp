@@ -214,14 +214,8 @@ void marqueeSelect(ShellState& shell, int x0, int y0, int x1, int y1, bool addit
         canvas.extraSelection.insert(hit.second);
       }
     }
-    mui::Element* selected = nullptr;
-    for (const auto& [elementId, uid] : canvas.previewUids) {
-      if (uid == canvas.primary) {
-        selected = shell.window->find_element(elementId);
-        break;
-      }
-    }
-    canvas.selectedPreview.reset(selected);
+    const int selected = previewElementOf(shell.rebuild, canvas.primary);
+    canvas.selectedPreview.reset(selected != 0 ? shell.window->find_element(selected) : nullptr);
     if (canvas.onSelectionChanged) canvas.onSelectionChanged(selectedNode(shell));
     canvas.invalidate();
     return;
@@ -230,10 +224,7 @@ void marqueeSelect(ShellState& shell, int x0, int y0, int x1, int y1, bool addit
     canvas.invalidate();
     return;
   }
-  canvas.primary = 0;
-  canvas.selectedPreview.reset();
-  canvas.extraSelection.clear();
-  canvas.resetInteraction();
+  canvas.clearSelection();
   refresh(shell, nullptr);
   setStatus(shell, L"框选：未框住控件");
   canvas.invalidate();
