@@ -48,12 +48,16 @@ void restorePreview(ShellState& shell) {
   if (shell.canvas != nullptr) shell.canvas->invalidate();
 }
 
-void updatePreview(ShellState& shell, const std::vector<uint64_t>& uids) {
+// Moves the nodes' preview elements to where the document has them, or
+// rebuilds the whole preview when that fails; true when it rebuilt.
+bool updatePreview(ShellState& shell, const std::vector<uint64_t>& uids) {
   std::vector<DesignCanvas::NodeMove> moves;
   for (uint64_t uid : uids) {
     if (const DesignNode* node = shell.document.findNodeByUid(uid)) moves.push_back({uid, node->x, node->y});
   }
-  if (!applyMovesToPreview(shell.rebuild, moves)) rebuildCanvas(shell.rebuild);
+  if (applyMovesToPreview(shell.rebuild, moves)) return false;
+  rebuildCanvas(shell.rebuild);
+  return true;
 }
 
 void refresh(ShellState& shell, const DesignNode* node) { refreshInspector(shell.inspector, node); }
@@ -170,14 +174,8 @@ void moveGroup(ShellState& shell, const std::vector<DesignCanvas::NodeMove>& mov
     return;
   }
   canvas.primary = keptPrimary;
-  std::vector<DesignCanvas::NodeMove> current;
-  for (uint64_t uid : moved) {
-    if (const DesignNode* node = shell.document.findNodeByUid(uid)) current.push_back({uid, node->x, node->y});
-  }
-  if (!applyMovesToPreview(shell.rebuild, current)) {
-    rebuildCanvas(shell.rebuild);
-    canvas.extraSelection = keptExtras;
-  }
+  // A rebuild keeps only the primary selected: the rest of the group is put back.
+  if (updatePreview(shell, moved)) canvas.extraSelection = keptExtras;
   canvas.invalidate();
   refresh(shell, selectedNode(shell));
   setStatus(shell, withCount(L"已整组移动", moves.size(), L"个（可撤销）"));
