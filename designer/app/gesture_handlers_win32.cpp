@@ -214,7 +214,7 @@ void marqueeSelect(ShellState& shell, int x0, int y0, int x1, int y1, bool addit
     }
     const int selected = previewElementOf(shell.rebuild, canvas.primary);
     canvas.selectedPreview.reset(selected != 0 ? shell.window->find_element(selected) : nullptr);
-    if (canvas.onSelectionChanged) canvas.onSelectionChanged(selectedNode(shell));
+    canvas.notifySelectionChanged();
     canvas.invalidate();
     return;
   }

@@ -394,9 +394,7 @@ void DesignCanvas::prepare_context_menu(int x, int y) {
   extraSelection = std::move(newExtras);
   selectedPreview.reset(primary != 0 && primary != rootUid ? findPreviewByUid(primary) : nullptr);
 
-  if (changed && onSelectionChanged) {
-    onSelectionChanged(document ? document->findNodeByUid(primary) : nullptr);
-  }
+  if (changed) notifySelectionChanged();
   if (onContextMenu) onContextMenu(hit != 0 ? hit : rootUid, onWindow);
   invalidate();
 }

@@ -77,6 +77,8 @@ class DesignCanvas : public mui::Element {
   mui::Element* findPreviewByUid(uint64_t uid);
   void clearSelection();
   void resetInteraction();
+  // Reports the primary's node (null for none) through onSelectionChanged.
+  void notifySelectionChanged();
   // Keeps a requested canvas position (design units in the container) inside
   // the free area of the container.
   void clampScroll(int& x, int& y) const;
@@ -176,8 +178,6 @@ class DesignCanvas : public mui::Element {
   int windowHandleDw = 0, windowHandleDh = 0;
 
  private:
-  // Reports the primary's node (null for none) through onSelectionChanged.
-  void notifySelectionChanged();
   // A single selection of the node and its preview element, reported.
   void selectOnly(uint64_t uid, mui::Element* element);
   // Repaints the whole owner window: overlays reach beyond the canvas.
