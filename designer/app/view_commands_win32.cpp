@@ -2,7 +2,6 @@
 // the palette column and the right-hand column away and back.
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/translation.h"
@@ -85,10 +84,6 @@ void toggleInspector(ShellState& shell) {
   setColumnCollapsed(shell, shell.ids.rightColumn, shell.ids.inspectorGrip, shell.inspectorCollapsed, -1,
                      L"展开属性栏", L"收起属性栏");
   setStatus(shell, shell.inspectorCollapsed ? L"属性栏已收起" : L"属性栏已展开");
-}
-
-void addPaletteGroup(ShellState& shell, const std::wstring& caption, const std::vector<PaletteEntry>& entries) {
-  shell.palette.push_back(PaletteGroup{caption, entries});
 }
 
 }  // namespace kiv::designer
