@@ -355,9 +355,9 @@ void DesignCanvas::moveSingleLive(mui::Element& element, int px, int py) {
     singleDrag.moving = true;
   }
   mui::Element* parentElement = element.parent;
-  if (gridOn && gridStep > 0 && parentElement != nullptr) {
+  if (gridOn && parentElement != nullptr) {
     const float k = scale();
-    const float step = static_cast<float>(gridStep);
+    const float step = static_cast<float>(kHandlerGridStep);
     const mui::Rect& p = parentElement->bounds;
     nx = static_cast<int>(std::roundf((nx - p.x) / k / step) * step * k + static_cast<float>(p.x));
     ny = static_cast<int>(std::roundf((ny - p.y) / k / step) * step * k + static_cast<float>(p.y));

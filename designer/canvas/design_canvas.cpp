@@ -7,6 +7,7 @@
 
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
 
@@ -183,8 +184,8 @@ void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
   const mui::Rect& r = bounds;
   ctx.fill_rounded_rect(r, theme.panel_bg, 0.0f);
 
-  if (gridOn && gridStep > 0) {
-    int step = static_cast<int>(gridStep * scale());
+  if (gridOn) {
+    int step = static_cast<int>(kHandlerGridStep * scale());
     if (step < 4) step = 4;
     for (int64_t x = r.x; x <= int64_t{r.x} + r.w; x += step) {
       ctx.draw_line(static_cast<float>(x), static_cast<float>(r.y), static_cast<float>(x), static_cast<float>(r.y + r.h),

@@ -142,8 +142,6 @@ class DesignCanvas : public mui::Element {
     int startX = 0, startY = 0;
   } titleBarDrag;
 
-  int gridStep = 8;
-
   std::function<void(const DesignNode* node)> onSelectionChanged;
   std::function<void(uint64_t uid, int x, int y)> onMove;
   std::function<void(uint64_t uid, int x, int y, int w, int h)> onResize;

@@ -19,7 +19,8 @@ inline constexpr int32_t kMinResizeExtent = 16;
 inline constexpr int32_t kDragThreshold = 2;
 inline constexpr int32_t kMarqueeThreshold = 3;
 inline constexpr int32_t kPaletteDragThreshold = 4;
-// The grid the gesture handlers snap positions and sizes to.
+// The design grid: the canvas draws it and snaps live drags to it, and the
+// gesture handlers snap the positions and sizes they store to it.
 inline constexpr int32_t kHandlerGridStep = 8;
 // Smallest design window a window-handle drag can produce.
 inline constexpr int32_t kMinWindowWidth = 200;
