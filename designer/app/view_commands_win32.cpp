@@ -1,6 +1,7 @@
 // The toolbar's view commands: grid snapping, the zoom steps, and folding
 // the palette column and the right-hand column away and back.
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "designer/app/gesture_handlers.h"
@@ -14,7 +15,8 @@ namespace {
 
 // Zoom factors of steps 1 to 4; step 0 fits the canvas automatically.
 constexpr float kZoomSteps[] = {0.5f, 0.75f, 1.0f, 1.25f};
-constexpr int kZoomStepCount = 5;
+// The fixed factors and the fitting step.
+constexpr int kZoomStepCount = static_cast<int>(std::size(kZoomSteps)) + 1;
 
 std::wstring percent(float zoom) { return std::to_wstring(std::lroundf(zoom * 100.0f)) + L"%"; }
 
