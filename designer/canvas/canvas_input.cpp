@@ -91,6 +91,18 @@ bool DesignCanvas::titleBarShown() const {
   return !(root && root->props.getBool("noTitlebar", false));
 }
 
+DesignCanvas::WindowSize DesignCanvas::designWindowSize() const {
+  return WindowSize{rootIntProperty("w", kDefaultDesignWidth), rootIntProperty("h", kDefaultDesignHeight)};
+}
+
+DesignCanvas::WindowSize DesignCanvas::pendingWindowSize() const {
+  const float k = scale();
+  const WindowSize start = designWindowSize();
+  const int w = static_cast<int>(std::lroundf(windowHandleDw / k)) + start.w;
+  const int h = static_cast<int>(std::lroundf(windowHandleDh / k)) + start.h;
+  return WindowSize{std::max(kMinWindowWidth, w), std::max(kMinWindowHeight, h)};
+}
+
 mui::CursorKind DesignCanvas::cursor_at(int x, int y) {
   toDesignPoint(x, y);
   if (activeHandle >= 0) return static_cast<mui::CursorKind>(handleCursor(activeHandle));
@@ -412,17 +424,13 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
   }
 
   if (activeWindowHandle >= 0) {
-    const int w0 = rootIntProperty("w", kDefaultDesignWidth);
-    const int h0 = rootIntProperty("h", kDefaultDesignHeight);
-    int newW = static_cast<int>(std::lroundf(windowHandleDw / k)) + w0;
-    int newH = static_cast<int>(std::lroundf(windowHandleDh / k)) + h0;
+    const WindowSize before = designWindowSize();
+    const WindowSize after = pendingWindowSize();
     activeWindowHandle = -1;
     windowHandleDw = windowHandleDh = 0;
-    newW = std::max(kMinWindowWidth, newW);
-    newH = std::max(kMinWindowHeight, newH);
-    if ((newW != w0 || newH != h0) && onWindowResize) {
+    if ((after.w != before.w || after.h != before.h) && onWindowResize) {
       auto report = onWindowResize;
-      report(newW, newH);
+      report(after.w, after.h);
     } else {
       repaintWindow();
     }

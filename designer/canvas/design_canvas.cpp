@@ -315,10 +315,8 @@ void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& them
   if (activeWindowHandle >= 0) {
     const mui::Rect outline{r.x, r.y, r.w + windowHandleDw, r.h + windowHandleDh};
     ctx.stroke_rounded_rect(outline, accent, 2.0f, 0.0f);
-    const float k = scale();
-    const int w = std::max(200, static_cast<int>(std::lroundf(windowHandleDw / k)) + rootIntProperty("w", 480));
-    const int h = std::max(120, static_cast<int>(std::lroundf(windowHandleDh / k)) + rootIntProperty("h", 360));
-    const std::wstring text = std::to_wstring(w) + L" \u00D7 " + std::to_wstring(h);
+    const WindowSize size = pendingWindowSize();
+    const std::wstring text = std::to_wstring(size.w) + L" \u00D7 " + std::to_wstring(size.h);
     const int height = static_cast<int>(22 * s);
     const int width = static_cast<int>((static_cast<float>(text.size()) * 9 + 18) * s);
     const int inset = static_cast<int>(6 * s);

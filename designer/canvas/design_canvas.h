@@ -183,6 +183,14 @@ class DesignCanvas : public mui::Element {
   bool titleBarShown() const;
   // An integer property of the active root, or the fallback.
   int rootIntProperty(const char* key, int fallback) const;
+  struct WindowSize {
+    int w = 0;
+    int h = 0;
+  };
+  // The design window's size in design units, as the document has it.
+  WindowSize designWindowSize() const;
+  // The size the running window-handle drag gives the design window.
+  WindowSize pendingWindowSize() const;
   void beginPlainSelection(mui::Element* pressed, uint64_t uid, int px, int py);
   void moveGroupLive(int px, int py);
   void moveSingleLive(mui::Element& element, int px, int py);
