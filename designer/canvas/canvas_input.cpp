@@ -159,9 +159,8 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
     return;
   }
 
-  mui::Element* pressed = mappedAncestor(elementAt(px, py));
-  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
-  const uint64_t uid = entry != previewUids.end() ? entry->second : 0;
+  uint64_t uid = 0;
+  mui::Element* pressed = mappedAt(px, py, uid);
   const bool shift = keyDown(VK_SHIFT);
 
   if (shift && pressed != nullptr && primary != 0) {
@@ -536,9 +535,8 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
 
 void DesignCanvas::on_double_click(int x, int y, mui::MouseButton) {
   toDesignPoint(x, y);
-  mui::Element* pressed = mappedAncestor(elementAt(x, y));
-  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
-  const uint64_t uid = entry != previewUids.end() ? entry->second : 0;
+  uint64_t uid = 0;
+  mui::Element* pressed = mappedAt(x, y, uid);
   if (uid == 0) return;
   if (uid != primary) {
     selectedPreview.reset(pressed);
@@ -611,10 +609,8 @@ void DesignCanvas::paletteDropTarget(int x, int y, PaletteDragState& state) {
   if (root == nullptr || !zoomedBounds().contains(x, y)) return;
   int px = x, py = y;
   toDesignPoint(px, py);
-  mui::Element* pressed = mappedAncestor(elementAt(px, py));
-  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
-  const DesignNode* node =
-      entry != previewUids.end() && document != nullptr ? document->findNodeByUid(entry->second) : nullptr;
+  const uint64_t uid = uidAt(px, py);
+  const DesignNode* node = uid != 0 && document != nullptr ? document->findNodeByUid(uid) : nullptr;
 
   const DesignNode* target = nullptr;
   if (node != nullptr) target = isContainer(node->type) ? node : node->parent;

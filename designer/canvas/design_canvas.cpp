@@ -121,11 +121,17 @@ mui::Element* DesignCanvas::mappedAncestor(mui::Element* element) const {
   return nullptr;
 }
 
-uint64_t DesignCanvas::uidAt(int x, int y) {
+mui::Element* DesignCanvas::mappedAt(int x, int y, uint64_t& uid) {
   mui::Element* mapped = mappedAncestor(elementAt(x, y));
-  if (mapped == nullptr) return 0;
-  const auto entry = previewUids.find(mapped->id);
-  return entry == previewUids.end() ? 0 : entry->second;
+  const auto entry = mapped != nullptr ? previewUids.find(mapped->id) : previewUids.end();
+  uid = entry != previewUids.end() ? entry->second : 0;
+  return mapped;
+}
+
+uint64_t DesignCanvas::uidAt(int x, int y) {
+  uint64_t uid = 0;
+  mappedAt(x, y, uid);
+  return uid;
 }
 
 mui::Element* DesignCanvas::findPreviewByUid(uint64_t uid) { return findMapped(this, previewUids, uid); }

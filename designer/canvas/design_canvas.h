@@ -71,6 +71,9 @@ class DesignCanvas : public mui::Element {
   mui::Element* elementAt(int x, int y);
   // The element or its nearest ancestor that stands for a design node.
   mui::Element* mappedAncestor(mui::Element* element) const;
+  // The element that stands for the node under an unzoomed point, with the
+  // node's uid; null (and uid 0) for none.
+  mui::Element* mappedAt(int x, int y, uint64_t& uid);
   // The uid of the node under an unzoomed point, 0 for none.
   uint64_t uidAt(int x, int y);
   // The first preview element (pre-order) that stands for the node.
