@@ -216,19 +216,19 @@ void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
 
 void DesignCanvas::paintTitleBar(mui::RenderContext& ctx, const mui::Theme& theme, const DesignNode* root, float s) {
   const mui::Rect& r = bounds;
-  const int h = static_cast<int>(s * 36);
+  const int h = static_cast<int>(s * kTitleBarHeight);
   ctx.fill_rounded_rect(mui::Rect{r.x, r.y, r.w, h}, theme.titlebar_bg, 0.0f);
-  const int w = h * 4 / 3;
+  const int w = h * kTitleButtonWidth / kTitleBarHeight;
 
   const std::wstring title = root != nullptr ? fromUtf8(root->props.getString("title", "")) : std::wstring();
-  ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (4 * w + 16), h}, theme.titlebar_fg, 15.0f, theme.font_family,
-                mui::kAlignLeading, mui::kAlignCentre, false, false);
+  ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (kTitleButtonCount * w + 16), h}, theme.titlebar_fg, 15.0f,
+                theme.font_family, mui::kAlignLeading, mui::kAlignCentre, false, false);
 
   const uint32_t fg = theme.titlebar_fg;
-  const int x0 = r.x + r.w - 4 * w;
+  const int x0 = r.x + r.w - kTitleButtonCount * w;
   const int cy = r.y + h / 2;
   const int radius = static_cast<int>(s * 5 + 0.5f);
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kTitleButtonCount; ++k) {
     const int cx = x0 + k * w + w / 2;
     const float fx = static_cast<float>(cx);
     const float fy = static_cast<float>(cy);
@@ -277,14 +277,8 @@ void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& them
   if (selected != nullptr) {
     const mui::Rect& e = selected->bounds;
     ctx.stroke_rounded_rect(e, accent, 2.0f, 0.0f);
-    const int cx = e.x + e.w / 2;
-    const int cy = e.y + e.h / 2;
-    const int right = e.x + e.w;
-    const int bottom = e.y + e.h;
-    const int handles[8][2] = {{e.x, e.y},    {cx, e.y},    {right, e.y},    {e.x, cy},
-                               {right, cy},   {e.x, bottom}, {cx, bottom}, {right, bottom}};
-    for (const auto& p : handles) {
-      const mui::Rect box{p[0] - 3, p[1] - 3, 6, 6};
+    for (const HandleCentre& p : handleCentres(Rect{e.x, e.y, e.w, e.h})) {
+      const mui::Rect box{static_cast<int>(p.x) - 3, static_cast<int>(p.y) - 3, 6, 6};
       ctx.fill_rounded_rect(box, kWhite, 0.0f);
       ctx.stroke_rounded_rect(box, accent, 1.5f, 0.0f);
     }
