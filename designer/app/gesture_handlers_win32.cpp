@@ -30,11 +30,6 @@ constexpr int kFlowColumnHeight = 80;
 
 const WidgetDef* definitionOf(const std::string& type) { return WidgetCatalog::instance().find(type); }
 
-bool isContainer(const std::string& type) {
-  const WidgetDef* def = definitionOf(type);
-  return def != nullptr && def->isContainer;
-}
-
 bool push(ShellState& shell, std::unique_ptr<Command> command) {
   return shell.commands.push(shell.document, std::move(command), false);
 }
@@ -83,7 +78,7 @@ void dropFromPalette(ShellState& shell, const std::string& type, uint64_t parent
   if (target == nullptr) return;
   if (target->type == "Window") {
     for (const auto& child : target->children) {
-      if (isContainer(child->type)) {
+      if (WidgetCatalog::instance().isContainer(child.get())) {
         target = child.get();
         break;
       }
@@ -193,7 +188,7 @@ void marqueeSelect(ShellState& shell, int x0, int y0, int x1, int y1, bool addit
   for (const auto& [elementId, uid] : canvas.previewUids) {
     if (uid == 0 || uid == rootUid) continue;
     const DesignNode* node = shell.document.findNodeByUid(uid);
-    if (node == nullptr || isContainer(node->type)) continue;
+    if (node == nullptr || WidgetCatalog::instance().isContainer(node)) continue;
     const mui::Element* element = shell.window->find_element(elementId);
     if (element == nullptr) continue;
     const mui::Rect& r = element->bounds;
@@ -288,7 +283,7 @@ void moveNodeInOutline(ShellState& shell, uint64_t uid, uint64_t targetUid, int 
   if (node == nullptr || target == nullptr || targetUid == uid) return;
   const DesignNode* newParent = nullptr;
   uint64_t anchor = 0;
-  if (position == 2 && isContainer(target->type)) {
+  if (position == 2 && WidgetCatalog::instance().isContainer(target)) {
     newParent = target;
     anchor = target->children.empty() ? 0 : target->children.back()->uid;
   } else {

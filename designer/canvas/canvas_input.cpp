@@ -26,11 +26,6 @@ Rect plain(const mui::Rect& r) { return Rect{r.x, r.y, r.w, r.h}; }
 
 bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
-bool isContainer(const std::string& type) {
-  const WidgetDef* def = WidgetCatalog::instance().find(type);
-  return def != nullptr && def->isContainer;
-}
-
 bool parentIs(const DesignNode* node, const char* type) {
   return node != nullptr && node->parent != nullptr && node->parent->type == type;
 }
@@ -613,10 +608,11 @@ void DesignCanvas::paletteDropTarget(int x, int y, PaletteDragState& state) {
   const DesignNode* node = uid != 0 && document != nullptr ? document->findNodeByUid(uid) : nullptr;
 
   const DesignNode* target = nullptr;
-  if (node != nullptr) target = isContainer(node->type) ? node : node->parent;
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  if (node != nullptr) target = catalog.isContainer(node) ? node : node->parent;
   if (target == nullptr) {
     const DesignNode* first = root->children.empty() ? nullptr : root->children.front().get();
-    target = first != nullptr && isContainer(first->type) ? first : root;
+    target = catalog.isContainer(first) ? first : root;
   }
   state.targetUid = target->uid;
   mui::Element* element = target == root ? nullptr : findPreviewByUid(target->uid);
