@@ -55,6 +55,24 @@ bool updatePreview(ShellState& shell, const std::vector<uint64_t>& uids) {
   return true;
 }
 
+// The uids of the nodes under the root (the root included) that do not hold
+// children: the ones a marquee can select.
+std::set<uint64_t> nonContainerUids(const DesignNode* root) {
+  std::set<uint64_t> uids;
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  std::vector<const DesignNode*> stack;
+  if (root != nullptr) stack.push_back(root);
+  while (!stack.empty()) {
+    const DesignNode* node = stack.back();
+    stack.pop_back();
+    if (!catalog.isContainer(node)) uids.insert(node->uid);
+    for (const auto& child : node->children) {
+      if (child) stack.push_back(child.get());
+    }
+  }
+  return uids;
+}
+
 void refresh(ShellState& shell, const DesignNode* node) { refreshInspector(shell.inspector, node); }
 
 std::wstring withCount(const wchar_t* before, std::size_t count, const wchar_t* after) {
@@ -184,11 +202,10 @@ void marqueeSelect(ShellState& shell, int x0, int y0, int x1, int y1, bool addit
   const DesignNode* root = shell.document.activeTree();
   const uint64_t rootUid = root ? root->uid : 0;
 
+  const std::set<uint64_t> selectable = nonContainerUids(root);
   std::vector<std::pair<int, uint64_t>> hits;  // element id, uid
   for (const auto& [elementId, uid] : canvas.previewUids) {
-    if (uid == 0 || uid == rootUid) continue;
-    const DesignNode* node = shell.document.findNodeByUid(uid);
-    if (node == nullptr || WidgetCatalog::instance().isContainer(node)) continue;
+    if (uid == 0 || uid == rootUid || selectable.count(uid) == 0) continue;
     const mui::Element* element = shell.window->find_element(elementId);
     if (element == nullptr) continue;
     const mui::Rect& r = element->bounds;
