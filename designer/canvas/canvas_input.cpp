@@ -208,6 +208,7 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
     containerDrag.containerUid = primary;
     containerDrag.pressedUid = uid;
     if (mui::Element* element = findPreviewByUid(primary)) {
+      containerDrag.element.reset(element);
       containerDrag.grabX = px - element->bounds.x;
       containerDrag.grabY = py - element->bounds.y;
     }
@@ -282,7 +283,7 @@ void DesignCanvas::on_mouse_move(int x, int y) {
     return;
   }
   if (containerDrag.armed) {
-    mui::Element* element = findPreviewByUid(containerDrag.containerUid);
+    mui::Element* element = containerDrag.element.get();
     if (element == nullptr) return;
     const int ox = px - containerDrag.grabX - element->bounds.x;
     const int oy = py - containerDrag.grabY - element->bounds.y;
@@ -480,7 +481,7 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
       repaintWindow();
       return;
     }
-    mui::Element* element = findPreviewByUid(ended.containerUid);
+    mui::Element* element = ended.element.get();
     if (element != nullptr && element->parent != nullptr && onMove) {
       const mui::Rect& p = element->parent->bounds;
       auto report = onMove;

@@ -119,6 +119,8 @@ class DesignCanvas : public mui::Element {
     int grabX = 0, grabY = 0;
     uint64_t containerUid = 0;
     uint64_t pressedUid = 0;
+    // The container's preview element, found when the button went down.
+    ElementRef element;
   } containerDrag;
 
   std::vector<int> verticalGuides;
