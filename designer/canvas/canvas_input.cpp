@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "designer/canvas/design_canvas.h"
@@ -300,6 +301,32 @@ void DesignCanvas::on_mouse_move(int x, int y) {
   }
 }
 
+void DesignCanvas::prepareGroupSnap() {
+  const auto& entries = groupDrag.entries;
+  groupDrag.snapReady = true;
+  mui::Element* common = entries.empty() ? nullptr : entries.front().element.get()->parent;
+  for (const GroupDragEntry& entry : entries) {
+    if (entry.element.get()->parent != common) common = nullptr;
+  }
+  groupDrag.commonParent.reset(common);
+  if (common == nullptr) return;
+  int64_t left = entries.front().start.x, top = entries.front().start.y;
+  int64_t right = left + entries.front().start.w, bottom = top + entries.front().start.h;
+  for (const GroupDragEntry& entry : entries) {
+    left = std::min<int64_t>(left, entry.start.x);
+    top = std::min<int64_t>(top, entry.start.y);
+    right = std::max<int64_t>(right, int64_t{entry.start.x} + entry.start.w);
+    bottom = std::max<int64_t>(bottom, int64_t{entry.start.y} + entry.start.h);
+  }
+  groupDrag.startBox = mui::Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                                 static_cast<int>(bottom - top)};
+  std::set<const mui::Element*> members;
+  for (const GroupDragEntry& entry : entries) members.insert(entry.element.get());
+  groupDrag.snapTargets =
+      siblingRects(*common, [&members](const mui::Element* child) { return members.count(child) != 0; });
+  groupDrag.snapTargets.push_back(plain(common->bounds));
+}
+
 void DesignCanvas::moveGroupLive(int px, int py) {
   const int dx = px - groupDrag.pressX;
   const int dy = py - groupDrag.pressY;
@@ -318,29 +345,13 @@ void DesignCanvas::moveGroupLive(int px, int py) {
     repaintWindow();
     return;
   }
+  if (!groupDrag.snapReady) prepareGroupSnap();
   int offsetX = 0, offsetY = 0;
-  mui::Element* common = entries.empty() ? nullptr : entries.front().element.get()->parent;
-  for (const GroupDragEntry& entry : entries) {
-    if (entry.element.get()->parent != common) common = nullptr;
-  }
-  if (!keyDown(VK_MENU) && common != nullptr) {
-    int64_t left = entries.front().start.x, top = entries.front().start.y;
-    int64_t right = left + entries.front().start.w, bottom = top + entries.front().start.h;
-    for (const GroupDragEntry& entry : entries) {
-      left = std::min<int64_t>(left, entry.start.x);
-      top = std::min<int64_t>(top, entry.start.y);
-      right = std::max<int64_t>(right, int64_t{entry.start.x} + entry.start.w);
-      bottom = std::max<int64_t>(bottom, int64_t{entry.start.y} + entry.start.h);
-    }
-    std::vector<Rect> others = siblingRects(*common, [&entries](const mui::Element* child) {
-      return std::any_of(entries.begin(), entries.end(),
-                         [child](const GroupDragEntry& entry) { return entry.element.get() == child; });
-    });
-    others.push_back(plain(common->bounds));
-    const int boxX = static_cast<int>(left) + dx;
-    const int boxY = static_cast<int>(top) + dy;
-    const SnapGuides snap =
-        snapMoveRect(boxX, boxY, static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), others);
+  if (!keyDown(VK_MENU) && groupDrag.commonParent.alive()) {
+    const mui::Rect& box = groupDrag.startBox;
+    const int boxX = box.x + dx;
+    const int boxY = box.y + dy;
+    const SnapGuides snap = snapMoveRect(boxX, boxY, box.w, box.h, groupDrag.snapTargets);
     offsetX = snap.x - boxX;
     offsetY = snap.y - boxY;
     verticalGuides.assign(snap.verticalGuides.begin(), snap.verticalGuides.end());
@@ -357,11 +368,17 @@ void DesignCanvas::moveGroupLive(int px, int py) {
 void DesignCanvas::moveSingleLive(mui::Element& element, int px, int py) {
   int nx = px - singleDrag.grabX;
   int ny = py - singleDrag.grabY;
+  mui::Element* parentElement = element.parent;
   if (!singleDrag.moving) {
     if (!beyondThreshold(nx - element.bounds.x, ny - element.bounds.y, kDragThreshold)) return;
     singleDrag.moving = true;
+    if (parentElement != nullptr) {
+      singleDrag.siblings =
+          siblingRects(*parentElement, [&element](const mui::Element* child) { return child == &element; });
+      singleDrag.snapTargets = singleDrag.siblings;
+      singleDrag.snapTargets.push_back(plain(parentElement->bounds));
+    }
   }
-  mui::Element* parentElement = element.parent;
   if (gridOn && parentElement != nullptr) {
     const float k = scale();
     const float step = static_cast<float>(kHandlerGridStep);
@@ -374,16 +391,13 @@ void DesignCanvas::moveSingleLive(mui::Element& element, int px, int py) {
   spacing = Spacing{};
   const bool alt = keyDown(VK_MENU);
   if (!alt && parentElement != nullptr) {
-    std::vector<Rect> siblings = siblingRects(*parentElement, [&element](const mui::Element* child) { return child == &element; });
-    std::vector<Rect> withParent = siblings;
-    withParent.push_back(plain(parentElement->bounds));
-    const SnapGuides snap = snapMoveRect(nx, ny, element.bounds.w, element.bounds.h, withParent);
+    const SnapGuides snap = snapMoveRect(nx, ny, element.bounds.w, element.bounds.h, singleDrag.snapTargets);
     nx = snap.x;
     ny = snap.y;
     verticalGuides.assign(snap.verticalGuides.begin(), snap.verticalGuides.end());
     horizontalGuides.assign(snap.horizontalGuides.begin(), snap.horizontalGuides.end());
 
-    const SpacingSnap even = snapEqualSpacing(nx, ny, element.bounds.w, element.bounds.h, siblings);
+    const SpacingSnap even = snapEqualSpacing(nx, ny, element.bounds.w, element.bounds.h, singleDrag.siblings);
     if (even.foundX && verticalGuides.empty()) {
       nx = even.x;
       spacing.horizontalShown = true;

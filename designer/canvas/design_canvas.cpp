@@ -147,6 +147,7 @@ void DesignCanvas::resetInteraction() {
   groupDrag.entries.clear();
   groupDrag.armed = false;
   groupDrag.moved = false;
+  groupDrag.snapReady = false;
   containerDrag = ContainerDrag{};
   singleDrag = SingleDrag{};
   verticalGuides.clear();

@@ -20,6 +20,7 @@
 #include "designer/canvas/element_ref.h"
 #include "designer/canvas/preview_map.h"
 #include "designer/document/document.h"
+#include "designer/document/geometry/editing_geometry.h"
 #include "src/core/element/element.h"
 #include "src/core/element/rect.h"
 #include "src/core/theme/theme.h"
@@ -111,6 +112,13 @@ class DesignCanvas : public mui::Element {
     bool moved = false;
     int pressX = 0, pressY = 0;
     uint64_t pressedUid = 0;
+    // Fixed for the whole drag, worked out on its first move past the
+    // threshold: the members' common parent (empty when they have none), the
+    // box around their start rectangles and what that box snaps to.
+    bool snapReady = false;
+    ElementRef commonParent;
+    mui::Rect startBox;
+    std::vector<Rect> snapTargets;
   } groupDrag;
 
   struct ContainerDrag {
@@ -171,6 +179,10 @@ class DesignCanvas : public mui::Element {
     uint64_t uid = 0;
     bool moving = false;
     int grabX = 0, grabY = 0;
+    // Fixed for the whole drag, taken when it passes the threshold: the
+    // visible siblings' rectangles, and those with the parent's rectangle.
+    std::vector<Rect> siblings;
+    std::vector<Rect> snapTargets;
   } singleDrag;
 
   int activeHandle = -1;
@@ -197,6 +209,7 @@ class DesignCanvas : public mui::Element {
   // The size the running window-handle drag gives the design window.
   WindowSize pendingWindowSize() const;
   void beginPlainSelection(mui::Element* pressed, uint64_t uid, int px, int py);
+  void prepareGroupSnap();
   void moveGroupLive(int px, int py);
   void moveSingleLive(mui::Element& element, int px, int py);
   void paintTitleBar(mui::RenderContext& ctx, const mui::Theme& theme, const DesignNode* root, float s);
