@@ -32,7 +32,6 @@ void togglePalette(ShellState& shell);
 void toggleInspector(ShellState& shell);
 // The zoom button's caption for the current zoom step.
 std::wstring zoomStepLabel(ShellState& shell);
-void addPaletteGroup(ShellState& shell, const std::wstring& caption, const std::vector<PaletteEntry>& entries);
 
 // Binds the canvas's gesture callbacks, the palette drop, the grid and zoom
 // buttons and the two collapse grips to the handlers above.

@@ -30,11 +30,6 @@ constexpr int kFlowColumnHeight = 80;
 
 const WidgetDef* definitionOf(const std::string& type) { return WidgetCatalog::instance().find(type); }
 
-bool isContainer(const std::string& type) {
-  const WidgetDef* def = definitionOf(type);
-  return def != nullptr && def->isContainer;
-}
-
 bool push(ShellState& shell, std::unique_ptr<Command> command) {
   return shell.commands.push(shell.document, std::move(command), false);
 }
@@ -48,12 +43,34 @@ void restorePreview(ShellState& shell) {
   if (shell.canvas != nullptr) shell.canvas->invalidate();
 }
 
-void updatePreview(ShellState& shell, const std::vector<uint64_t>& uids) {
+// Moves the nodes' preview elements to where the document has them, or
+// rebuilds the whole preview when that fails; true when it rebuilt.
+bool updatePreview(ShellState& shell, const std::vector<uint64_t>& uids) {
   std::vector<DesignCanvas::NodeMove> moves;
   for (uint64_t uid : uids) {
     if (const DesignNode* node = shell.document.findNodeByUid(uid)) moves.push_back({uid, node->x, node->y});
   }
-  if (!applyMovesToPreview(shell.rebuild, moves)) rebuildCanvas(shell.rebuild);
+  if (applyMovesToPreview(shell.rebuild, moves)) return false;
+  rebuildCanvas(shell.rebuild);
+  return true;
+}
+
+// The uids of the nodes under the root (the root included) that do not hold
+// children: the ones a marquee can select.
+std::set<uint64_t> nonContainerUids(const DesignNode* root) {
+  std::set<uint64_t> uids;
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  std::vector<const DesignNode*> stack;
+  if (root != nullptr) stack.push_back(root);
+  while (!stack.empty()) {
+    const DesignNode* node = stack.back();
+    stack.pop_back();
+    if (!catalog.isContainer(node)) uids.insert(node->uid);
+    for (const auto& child : node->children) {
+      if (child) stack.push_back(child.get());
+    }
+  }
+  return uids;
 }
 
 void refresh(ShellState& shell, const DesignNode* node) { refreshInspector(shell.inspector, node); }
@@ -79,7 +96,7 @@ void dropFromPalette(ShellState& shell, const std::string& type, uint64_t parent
   if (target == nullptr) return;
   if (target->type == "Window") {
     for (const auto& child : target->children) {
-      if (isContainer(child->type)) {
+      if (WidgetCatalog::instance().isContainer(child.get())) {
         target = child.get();
         break;
       }
@@ -170,14 +187,8 @@ void moveGroup(ShellState& shell, const std::vector<DesignCanvas::NodeMove>& mov
     return;
   }
   canvas.primary = keptPrimary;
-  std::vector<DesignCanvas::NodeMove> current;
-  for (uint64_t uid : moved) {
-    if (const DesignNode* node = shell.document.findNodeByUid(uid)) current.push_back({uid, node->x, node->y});
-  }
-  if (!applyMovesToPreview(shell.rebuild, current)) {
-    rebuildCanvas(shell.rebuild);
-    canvas.extraSelection = keptExtras;
-  }
+  // A rebuild keeps only the primary selected: the rest of the group is put back.
+  if (updatePreview(shell, moved)) canvas.extraSelection = keptExtras;
   canvas.invalidate();
   refresh(shell, selectedNode(shell));
   setStatus(shell, withCount(L"已整组移动", moves.size(), L"个（可撤销）"));
@@ -191,11 +202,10 @@ void marqueeSelect(ShellState& shell, int x0, int y0, int x1, int y1, bool addit
   const DesignNode* root = shell.document.activeTree();
   const uint64_t rootUid = root ? root->uid : 0;
 
+  const std::set<uint64_t> selectable = nonContainerUids(root);
   std::vector<std::pair<int, uint64_t>> hits;  // element id, uid
   for (const auto& [elementId, uid] : canvas.previewUids) {
-    if (uid == 0 || uid == rootUid) continue;
-    const DesignNode* node = shell.document.findNodeByUid(uid);
-    if (node == nullptr || isContainer(node->type)) continue;
+    if (uid == 0 || uid == rootUid || selectable.count(uid) == 0) continue;
     const mui::Element* element = shell.window->find_element(elementId);
     if (element == nullptr) continue;
     const mui::Rect& r = element->bounds;
@@ -214,15 +224,9 @@ void marqueeSelect(ShellState& shell, int x0, int y0, int x1, int y1, bool addit
         canvas.extraSelection.insert(hit.second);
       }
     }
-    mui::Element* selected = nullptr;
-    for (const auto& [elementId, uid] : canvas.previewUids) {
-      if (uid == canvas.primary) {
-        selected = shell.window->find_element(elementId);
-        break;
-      }
-    }
-    canvas.selectedPreview.reset(selected);
-    if (canvas.onSelectionChanged) canvas.onSelectionChanged(selectedNode(shell));
+    const int selected = previewElementOf(shell.rebuild, canvas.primary);
+    canvas.selectedPreview.reset(selected != 0 ? shell.window->find_element(selected) : nullptr);
+    canvas.notifySelectionChanged();
     canvas.invalidate();
     return;
   }
@@ -230,10 +234,7 @@ void marqueeSelect(ShellState& shell, int x0, int y0, int x1, int y1, bool addit
     canvas.invalidate();
     return;
   }
-  canvas.primary = 0;
-  canvas.selectedPreview.reset();
-  canvas.extraSelection.clear();
-  canvas.resetInteraction();
+  canvas.clearSelection();
   refresh(shell, nullptr);
   setStatus(shell, L"框选：未框住控件");
   canvas.invalidate();
@@ -299,7 +300,7 @@ void moveNodeInOutline(ShellState& shell, uint64_t uid, uint64_t targetUid, int 
   if (node == nullptr || target == nullptr || targetUid == uid) return;
   const DesignNode* newParent = nullptr;
   uint64_t anchor = 0;
-  if (position == 2 && isContainer(target->type)) {
+  if (position == 2 && WidgetCatalog::instance().isContainer(target)) {
     newParent = target;
     anchor = target->children.empty() ? 0 : target->children.back()->uid;
   } else {

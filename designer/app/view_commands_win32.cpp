@@ -1,8 +1,8 @@
 // The toolbar's view commands: grid snapping, the zoom steps, and folding
 // the palette column and the right-hand column away and back.
 #include <cmath>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/translation.h"
@@ -15,7 +15,8 @@ namespace {
 
 // Zoom factors of steps 1 to 4; step 0 fits the canvas automatically.
 constexpr float kZoomSteps[] = {0.5f, 0.75f, 1.0f, 1.25f};
-constexpr int kZoomStepCount = 5;
+// The fixed factors and the fitting step.
+constexpr int kZoomStepCount = static_cast<int>(std::size(kZoomSteps)) + 1;
 
 std::wstring percent(float zoom) { return std::to_wstring(std::lroundf(zoom * 100.0f)) + L"%"; }
 
@@ -85,10 +86,6 @@ void toggleInspector(ShellState& shell) {
   setColumnCollapsed(shell, shell.ids.rightColumn, shell.ids.inspectorGrip, shell.inspectorCollapsed, -1,
                      L"展开属性栏", L"收起属性栏");
   setStatus(shell, shell.inspectorCollapsed ? L"属性栏已收起" : L"属性栏已展开");
-}
-
-void addPaletteGroup(ShellState& shell, const std::wstring& caption, const std::vector<PaletteEntry>& entries) {
-  shell.palette.push_back(PaletteGroup{caption, entries});
 }
 
 }  // namespace kiv::designer

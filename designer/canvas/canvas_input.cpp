@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "designer/canvas/design_canvas.h"
@@ -25,11 +26,6 @@ constexpr int kDefaultDesignHeight = 360;
 Rect plain(const mui::Rect& r) { return Rect{r.x, r.y, r.w, r.h}; }
 
 bool keyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
-
-bool isContainer(const std::string& type) {
-  const WidgetDef* def = WidgetCatalog::instance().find(type);
-  return def != nullptr && def->isContainer;
-}
 
 bool parentIs(const DesignNode* node, const char* type) {
   return node != nullptr && node->parent != nullptr && node->parent->type == type;
@@ -88,8 +84,19 @@ void DesignCanvas::repaintWindow() {
 
 bool DesignCanvas::titleBarShown() const {
   const DesignNode* root = activeRoot();
-  const PropValue* value = root ? root->props.find("noTitlebar") : nullptr;
-  return !(value && value->tag == PropValue::kBool && value->boolValue);
+  return !(root && root->props.getBool("noTitlebar", false));
+}
+
+DesignCanvas::WindowSize DesignCanvas::designWindowSize() const {
+  return WindowSize{rootIntProperty("w", kDefaultDesignWidth), rootIntProperty("h", kDefaultDesignHeight)};
+}
+
+DesignCanvas::WindowSize DesignCanvas::pendingWindowSize() const {
+  const float k = scale();
+  const WindowSize start = designWindowSize();
+  const int w = static_cast<int>(std::lroundf(windowHandleDw / k)) + start.w;
+  const int h = static_cast<int>(std::lroundf(windowHandleDh / k)) + start.h;
+  return WindowSize{std::max(kMinWindowWidth, w), std::max(kMinWindowHeight, h)};
 }
 
 mui::CursorKind DesignCanvas::cursor_at(int x, int y) {
@@ -148,9 +155,8 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
     return;
   }
 
-  mui::Element* pressed = mappedAncestor(elementAt(px, py));
-  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
-  const uint64_t uid = entry != previewUids.end() ? entry->second : 0;
+  uint64_t uid = 0;
+  mui::Element* pressed = mappedAt(px, py, uid);
   const bool shift = keyDown(VK_SHIFT);
 
   if (shift && pressed != nullptr && primary != 0) {
@@ -203,6 +209,7 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
     containerDrag.containerUid = primary;
     containerDrag.pressedUid = uid;
     if (mui::Element* element = findPreviewByUid(primary)) {
+      containerDrag.element.reset(element);
       containerDrag.grabX = px - element->bounds.x;
       containerDrag.grabY = py - element->bounds.y;
     }
@@ -277,7 +284,7 @@ void DesignCanvas::on_mouse_move(int x, int y) {
     return;
   }
   if (containerDrag.armed) {
-    mui::Element* element = findPreviewByUid(containerDrag.containerUid);
+    mui::Element* element = containerDrag.element.get();
     if (element == nullptr) return;
     const int ox = px - containerDrag.grabX - element->bounds.x;
     const int oy = py - containerDrag.grabY - element->bounds.y;
@@ -292,6 +299,32 @@ void DesignCanvas::on_mouse_move(int x, int y) {
   if (singleDrag.uid != 0) {
     if (mui::Element* selected = selectedPreview.get()) moveSingleLive(*selected, px, py);
   }
+}
+
+void DesignCanvas::prepareGroupSnap() {
+  const auto& entries = groupDrag.entries;
+  groupDrag.snapReady = true;
+  mui::Element* common = entries.empty() ? nullptr : entries.front().element.get()->parent;
+  for (const GroupDragEntry& entry : entries) {
+    if (entry.element.get()->parent != common) common = nullptr;
+  }
+  groupDrag.commonParent.reset(common);
+  if (common == nullptr) return;
+  int64_t left = entries.front().start.x, top = entries.front().start.y;
+  int64_t right = left + entries.front().start.w, bottom = top + entries.front().start.h;
+  for (const GroupDragEntry& entry : entries) {
+    left = std::min<int64_t>(left, entry.start.x);
+    top = std::min<int64_t>(top, entry.start.y);
+    right = std::max<int64_t>(right, int64_t{entry.start.x} + entry.start.w);
+    bottom = std::max<int64_t>(bottom, int64_t{entry.start.y} + entry.start.h);
+  }
+  groupDrag.startBox = mui::Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                                 static_cast<int>(bottom - top)};
+  std::set<const mui::Element*> members;
+  for (const GroupDragEntry& entry : entries) members.insert(entry.element.get());
+  groupDrag.snapTargets =
+      siblingRects(*common, [&members](const mui::Element* child) { return members.count(child) != 0; });
+  groupDrag.snapTargets.push_back(plain(common->bounds));
 }
 
 void DesignCanvas::moveGroupLive(int px, int py) {
@@ -312,29 +345,13 @@ void DesignCanvas::moveGroupLive(int px, int py) {
     repaintWindow();
     return;
   }
+  if (!groupDrag.snapReady) prepareGroupSnap();
   int offsetX = 0, offsetY = 0;
-  mui::Element* common = entries.empty() ? nullptr : entries.front().element.get()->parent;
-  for (const GroupDragEntry& entry : entries) {
-    if (entry.element.get()->parent != common) common = nullptr;
-  }
-  if (!keyDown(VK_MENU) && common != nullptr) {
-    int64_t left = entries.front().start.x, top = entries.front().start.y;
-    int64_t right = left + entries.front().start.w, bottom = top + entries.front().start.h;
-    for (const GroupDragEntry& entry : entries) {
-      left = std::min<int64_t>(left, entry.start.x);
-      top = std::min<int64_t>(top, entry.start.y);
-      right = std::max<int64_t>(right, int64_t{entry.start.x} + entry.start.w);
-      bottom = std::max<int64_t>(bottom, int64_t{entry.start.y} + entry.start.h);
-    }
-    std::vector<Rect> others = siblingRects(*common, [&entries](const mui::Element* child) {
-      return std::any_of(entries.begin(), entries.end(),
-                         [child](const GroupDragEntry& entry) { return entry.element.get() == child; });
-    });
-    others.push_back(plain(common->bounds));
-    const int boxX = static_cast<int>(left) + dx;
-    const int boxY = static_cast<int>(top) + dy;
-    const SnapGuides snap =
-        snapMoveRect(boxX, boxY, static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), others);
+  if (!keyDown(VK_MENU) && groupDrag.commonParent.alive()) {
+    const mui::Rect& box = groupDrag.startBox;
+    const int boxX = box.x + dx;
+    const int boxY = box.y + dy;
+    const SnapGuides snap = snapMoveRect(boxX, boxY, box.w, box.h, groupDrag.snapTargets);
     offsetX = snap.x - boxX;
     offsetY = snap.y - boxY;
     verticalGuides.assign(snap.verticalGuides.begin(), snap.verticalGuides.end());
@@ -351,14 +368,20 @@ void DesignCanvas::moveGroupLive(int px, int py) {
 void DesignCanvas::moveSingleLive(mui::Element& element, int px, int py) {
   int nx = px - singleDrag.grabX;
   int ny = py - singleDrag.grabY;
+  mui::Element* parentElement = element.parent;
   if (!singleDrag.moving) {
     if (!beyondThreshold(nx - element.bounds.x, ny - element.bounds.y, kDragThreshold)) return;
     singleDrag.moving = true;
+    if (parentElement != nullptr) {
+      singleDrag.siblings =
+          siblingRects(*parentElement, [&element](const mui::Element* child) { return child == &element; });
+      singleDrag.snapTargets = singleDrag.siblings;
+      singleDrag.snapTargets.push_back(plain(parentElement->bounds));
+    }
   }
-  mui::Element* parentElement = element.parent;
-  if (gridOn && gridStep > 0 && parentElement != nullptr) {
+  if (gridOn && parentElement != nullptr) {
     const float k = scale();
-    const float step = static_cast<float>(gridStep);
+    const float step = static_cast<float>(kHandlerGridStep);
     const mui::Rect& p = parentElement->bounds;
     nx = static_cast<int>(std::roundf((nx - p.x) / k / step) * step * k + static_cast<float>(p.x));
     ny = static_cast<int>(std::roundf((ny - p.y) / k / step) * step * k + static_cast<float>(p.y));
@@ -368,16 +391,13 @@ void DesignCanvas::moveSingleLive(mui::Element& element, int px, int py) {
   spacing = Spacing{};
   const bool alt = keyDown(VK_MENU);
   if (!alt && parentElement != nullptr) {
-    std::vector<Rect> siblings = siblingRects(*parentElement, [&element](const mui::Element* child) { return child == &element; });
-    std::vector<Rect> withParent = siblings;
-    withParent.push_back(plain(parentElement->bounds));
-    const SnapGuides snap = snapMoveRect(nx, ny, element.bounds.w, element.bounds.h, withParent);
+    const SnapGuides snap = snapMoveRect(nx, ny, element.bounds.w, element.bounds.h, singleDrag.snapTargets);
     nx = snap.x;
     ny = snap.y;
     verticalGuides.assign(snap.verticalGuides.begin(), snap.verticalGuides.end());
     horizontalGuides.assign(snap.horizontalGuides.begin(), snap.horizontalGuides.end());
 
-    const SpacingSnap even = snapEqualSpacing(nx, ny, element.bounds.w, element.bounds.h, siblings);
+    const SpacingSnap even = snapEqualSpacing(nx, ny, element.bounds.w, element.bounds.h, singleDrag.siblings);
     if (even.foundX && verticalGuides.empty()) {
       nx = even.x;
       spacing.horizontalShown = true;
@@ -413,17 +433,13 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
   }
 
   if (activeWindowHandle >= 0) {
-    const int w0 = rootIntProperty("w", kDefaultDesignWidth);
-    const int h0 = rootIntProperty("h", kDefaultDesignHeight);
-    int newW = static_cast<int>(std::lroundf(windowHandleDw / k)) + w0;
-    int newH = static_cast<int>(std::lroundf(windowHandleDh / k)) + h0;
+    const WindowSize before = designWindowSize();
+    const WindowSize after = pendingWindowSize();
     activeWindowHandle = -1;
     windowHandleDw = windowHandleDh = 0;
-    newW = std::max(kMinWindowWidth, newW);
-    newH = std::max(kMinWindowHeight, newH);
-    if ((newW != w0 || newH != h0) && onWindowResize) {
+    if ((after.w != before.w || after.h != before.h) && onWindowResize) {
       auto report = onWindowResize;
-      report(newW, newH);
+      report(after.w, after.h);
     } else {
       repaintWindow();
     }
@@ -479,7 +495,7 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
       repaintWindow();
       return;
     }
-    mui::Element* element = findPreviewByUid(ended.containerUid);
+    mui::Element* element = ended.element.get();
     if (element != nullptr && element->parent != nullptr && onMove) {
       const mui::Rect& p = element->parent->bounds;
       auto report = onMove;
@@ -529,9 +545,8 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
 
 void DesignCanvas::on_double_click(int x, int y, mui::MouseButton) {
   toDesignPoint(x, y);
-  mui::Element* pressed = mappedAncestor(elementAt(x, y));
-  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
-  const uint64_t uid = entry != previewUids.end() ? entry->second : 0;
+  uint64_t uid = 0;
+  mui::Element* pressed = mappedAt(x, y, uid);
   if (uid == 0) return;
   if (uid != primary) {
     selectedPreview.reset(pressed);
@@ -604,16 +619,15 @@ void DesignCanvas::paletteDropTarget(int x, int y, PaletteDragState& state) {
   if (root == nullptr || !zoomedBounds().contains(x, y)) return;
   int px = x, py = y;
   toDesignPoint(px, py);
-  mui::Element* pressed = mappedAncestor(elementAt(px, py));
-  const auto entry = pressed ? previewUids.find(pressed->id) : previewUids.end();
-  const DesignNode* node =
-      entry != previewUids.end() && document != nullptr ? document->findNodeByUid(entry->second) : nullptr;
+  const uint64_t uid = uidAt(px, py);
+  const DesignNode* node = uid != 0 && document != nullptr ? document->findNodeByUid(uid) : nullptr;
 
   const DesignNode* target = nullptr;
-  if (node != nullptr) target = isContainer(node->type) ? node : node->parent;
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  if (node != nullptr) target = catalog.isContainer(node) ? node : node->parent;
   if (target == nullptr) {
     const DesignNode* first = root->children.empty() ? nullptr : root->children.front().get();
-    target = first != nullptr && isContainer(first->type) ? first : root;
+    target = catalog.isContainer(first) ? first : root;
   }
   state.targetUid = target->uid;
   mui::Element* element = target == root ? nullptr : findPreviewByUid(target->uid);

@@ -7,6 +7,7 @@
 
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
 
@@ -89,8 +90,7 @@ const DesignNode* DesignCanvas::activeRoot() const { return document ? document-
 
 int DesignCanvas::rootIntProperty(const char* key, int fallback) const {
   const DesignNode* root = activeRoot();
-  const PropValue* value = root ? root->props.find(key) : nullptr;
-  return value && value->tag == PropValue::kInt ? static_cast<int>(value->intValue) : fallback;
+  return root ? static_cast<int>(root->props.getInt(key, fallback)) : fallback;
 }
 
 mui::Rect DesignCanvas::zoomedBounds() const {
@@ -121,11 +121,17 @@ mui::Element* DesignCanvas::mappedAncestor(mui::Element* element) const {
   return nullptr;
 }
 
-uint64_t DesignCanvas::uidAt(int x, int y) {
+mui::Element* DesignCanvas::mappedAt(int x, int y, uint64_t& uid) {
   mui::Element* mapped = mappedAncestor(elementAt(x, y));
-  if (mapped == nullptr) return 0;
-  const auto entry = previewUids.find(mapped->id);
-  return entry == previewUids.end() ? 0 : entry->second;
+  const auto entry = mapped != nullptr ? previewUids.find(mapped->id) : previewUids.end();
+  uid = entry != previewUids.end() ? entry->second : 0;
+  return mapped;
+}
+
+uint64_t DesignCanvas::uidAt(int x, int y) {
+  uint64_t uid = 0;
+  mappedAt(x, y, uid);
+  return uid;
 }
 
 mui::Element* DesignCanvas::findPreviewByUid(uint64_t uid) { return findMapped(this, previewUids, uid); }
@@ -141,6 +147,7 @@ void DesignCanvas::resetInteraction() {
   groupDrag.entries.clear();
   groupDrag.armed = false;
   groupDrag.moved = false;
+  groupDrag.snapReady = false;
   containerDrag = ContainerDrag{};
   singleDrag = SingleDrag{};
   verticalGuides.clear();
@@ -184,8 +191,8 @@ void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
   const mui::Rect& r = bounds;
   ctx.fill_rounded_rect(r, theme.panel_bg, 0.0f);
 
-  if (gridOn && gridStep > 0) {
-    int step = static_cast<int>(gridStep * scale());
+  if (gridOn) {
+    int step = static_cast<int>(kHandlerGridStep * scale());
     if (step < 4) step = 4;
     for (int64_t x = r.x; x <= int64_t{r.x} + r.w; x += step) {
       ctx.draw_line(static_cast<float>(x), static_cast<float>(r.y), static_cast<float>(x), static_cast<float>(r.y + r.h),
@@ -199,8 +206,7 @@ void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
 
   const DesignNode* root = activeRoot();
   const bool windowSelected = !selectedPreview.alive() && primary != 0 && root != nullptr && primary == root->uid;
-  const PropValue* noTitlebar = root ? root->props.find("noTitlebar") : nullptr;
-  if (!(noTitlebar && noTitlebar->tag == PropValue::kBool && noTitlebar->boolValue)) paintTitleBar(ctx, theme, root, s);
+  if (titleBarShown()) paintTitleBar(ctx, theme, root, s);
 
   if (windowSelected) {
     ctx.stroke_rounded_rect(r, theme.accent, 2.0f, 0.0f);
@@ -211,23 +217,19 @@ void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
 
 void DesignCanvas::paintTitleBar(mui::RenderContext& ctx, const mui::Theme& theme, const DesignNode* root, float s) {
   const mui::Rect& r = bounds;
-  const int h = static_cast<int>(s * 36);
+  const int h = static_cast<int>(s * kTitleBarHeight);
   ctx.fill_rounded_rect(mui::Rect{r.x, r.y, r.w, h}, theme.titlebar_bg, 0.0f);
-  const int w = h * 4 / 3;
+  const int w = h * kTitleButtonWidth / kTitleBarHeight;
 
-  std::wstring title;
-  if (root != nullptr) {
-    const PropValue* value = root->props.find("title");
-    if (value && value->tag == PropValue::kString) title = fromUtf8(value->stringValue);
-  }
-  ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (4 * w + 16), h}, theme.titlebar_fg, 15.0f, theme.font_family,
-                mui::kAlignLeading, mui::kAlignCentre, false, false);
+  const std::wstring title = root != nullptr ? fromUtf8(root->props.getString("title", "")) : std::wstring();
+  ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (kTitleButtonCount * w + 16), h}, theme.titlebar_fg, 15.0f,
+                theme.font_family, mui::kAlignLeading, mui::kAlignCentre, false, false);
 
   const uint32_t fg = theme.titlebar_fg;
-  const int x0 = r.x + r.w - 4 * w;
+  const int x0 = r.x + r.w - kTitleButtonCount * w;
   const int cy = r.y + h / 2;
   const int radius = static_cast<int>(s * 5 + 0.5f);
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kTitleButtonCount; ++k) {
     const int cx = x0 + k * w + w / 2;
     const float fx = static_cast<float>(cx);
     const float fy = static_cast<float>(cy);
@@ -276,14 +278,8 @@ void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& them
   if (selected != nullptr) {
     const mui::Rect& e = selected->bounds;
     ctx.stroke_rounded_rect(e, accent, 2.0f, 0.0f);
-    const int cx = e.x + e.w / 2;
-    const int cy = e.y + e.h / 2;
-    const int right = e.x + e.w;
-    const int bottom = e.y + e.h;
-    const int handles[8][2] = {{e.x, e.y},    {cx, e.y},    {right, e.y},    {e.x, cy},
-                               {right, cy},   {e.x, bottom}, {cx, bottom}, {right, bottom}};
-    for (const auto& p : handles) {
-      const mui::Rect box{p[0] - 3, p[1] - 3, 6, 6};
+    for (const HandleCentre& p : handleCentres(Rect{e.x, e.y, e.w, e.h})) {
+      const mui::Rect box{static_cast<int>(p.x) - 3, static_cast<int>(p.y) - 3, 6, 6};
       ctx.fill_rounded_rect(box, kWhite, 0.0f);
       ctx.stroke_rounded_rect(box, accent, 1.5f, 0.0f);
     }
@@ -320,10 +316,8 @@ void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& them
   if (activeWindowHandle >= 0) {
     const mui::Rect outline{r.x, r.y, r.w + windowHandleDw, r.h + windowHandleDh};
     ctx.stroke_rounded_rect(outline, accent, 2.0f, 0.0f);
-    const float k = scale();
-    const int w = std::max(200, static_cast<int>(std::lroundf(windowHandleDw / k)) + rootIntProperty("w", 480));
-    const int h = std::max(120, static_cast<int>(std::lroundf(windowHandleDh / k)) + rootIntProperty("h", 360));
-    const std::wstring text = std::to_wstring(w) + L" \u00D7 " + std::to_wstring(h);
+    const WindowSize size = pendingWindowSize();
+    const std::wstring text = std::to_wstring(size.w) + L" \u00D7 " + std::to_wstring(size.h);
     const int height = static_cast<int>(22 * s);
     const int width = static_cast<int>((static_cast<float>(text.size()) * 9 + 18) * s);
     const int inset = static_cast<int>(6 * s);
@@ -400,9 +394,7 @@ void DesignCanvas::prepare_context_menu(int x, int y) {
   extraSelection = std::move(newExtras);
   selectedPreview.reset(primary != 0 && primary != rootUid ? findPreviewByUid(primary) : nullptr);
 
-  if (changed && onSelectionChanged) {
-    onSelectionChanged(document ? document->findNodeByUid(primary) : nullptr);
-  }
+  if (changed) notifySelectionChanged();
   if (onContextMenu) onContextMenu(hit != 0 ? hit : rootUid, onWindow);
   invalidate();
 }

@@ -20,6 +20,7 @@
 #include "designer/canvas/element_ref.h"
 #include "designer/canvas/preview_map.h"
 #include "designer/document/document.h"
+#include "designer/document/geometry/editing_geometry.h"
 #include "src/core/element/element.h"
 #include "src/core/element/rect.h"
 #include "src/core/theme/theme.h"
@@ -71,12 +72,17 @@ class DesignCanvas : public mui::Element {
   mui::Element* elementAt(int x, int y);
   // The element or its nearest ancestor that stands for a design node.
   mui::Element* mappedAncestor(mui::Element* element) const;
+  // The element that stands for the node under an unzoomed point, with the
+  // node's uid; null (and uid 0) for none.
+  mui::Element* mappedAt(int x, int y, uint64_t& uid);
   // The uid of the node under an unzoomed point, 0 for none.
   uint64_t uidAt(int x, int y);
   // The first preview element (pre-order) that stands for the node.
   mui::Element* findPreviewByUid(uint64_t uid);
   void clearSelection();
   void resetInteraction();
+  // Reports the primary's node (null for none) through onSelectionChanged.
+  void notifySelectionChanged();
   // Keeps a requested canvas position (design units in the container) inside
   // the free area of the container.
   void clampScroll(int& x, int& y) const;
@@ -106,6 +112,13 @@ class DesignCanvas : public mui::Element {
     bool moved = false;
     int pressX = 0, pressY = 0;
     uint64_t pressedUid = 0;
+    // Fixed for the whole drag, worked out on its first move past the
+    // threshold: the members' common parent (empty when they have none), the
+    // box around their start rectangles and what that box snaps to.
+    bool snapReady = false;
+    ElementRef commonParent;
+    mui::Rect startBox;
+    std::vector<Rect> snapTargets;
   } groupDrag;
 
   struct ContainerDrag {
@@ -114,6 +127,8 @@ class DesignCanvas : public mui::Element {
     int grabX = 0, grabY = 0;
     uint64_t containerUid = 0;
     uint64_t pressedUid = 0;
+    // The container's preview element, found when the button went down.
+    ElementRef element;
   } containerDrag;
 
   std::vector<int> verticalGuides;
@@ -140,8 +155,6 @@ class DesignCanvas : public mui::Element {
     int startX = 0, startY = 0;
   } titleBarDrag;
 
-  int gridStep = 8;
-
   std::function<void(const DesignNode* node)> onSelectionChanged;
   std::function<void(uint64_t uid, int x, int y)> onMove;
   std::function<void(uint64_t uid, int x, int y, int w, int h)> onResize;
@@ -166,6 +179,10 @@ class DesignCanvas : public mui::Element {
     uint64_t uid = 0;
     bool moving = false;
     int grabX = 0, grabY = 0;
+    // Fixed for the whole drag, taken when it passes the threshold: the
+    // visible siblings' rectangles, and those with the parent's rectangle.
+    std::vector<Rect> siblings;
+    std::vector<Rect> snapTargets;
   } singleDrag;
 
   int activeHandle = -1;
@@ -176,8 +193,6 @@ class DesignCanvas : public mui::Element {
   int windowHandleDw = 0, windowHandleDh = 0;
 
  private:
-  // Reports the primary's node (null for none) through onSelectionChanged.
-  void notifySelectionChanged();
   // A single selection of the node and its preview element, reported.
   void selectOnly(uint64_t uid, mui::Element* element);
   // Repaints the whole owner window: overlays reach beyond the canvas.
@@ -185,7 +200,16 @@ class DesignCanvas : public mui::Element {
   bool titleBarShown() const;
   // An integer property of the active root, or the fallback.
   int rootIntProperty(const char* key, int fallback) const;
+  struct WindowSize {
+    int w = 0;
+    int h = 0;
+  };
+  // The design window's size in design units, as the document has it.
+  WindowSize designWindowSize() const;
+  // The size the running window-handle drag gives the design window.
+  WindowSize pendingWindowSize() const;
   void beginPlainSelection(mui::Element* pressed, uint64_t uid, int px, int py);
+  void prepareGroupSnap();
   void moveGroupLive(int px, int py);
   void moveSingleLive(mui::Element& element, int px, int py);
   void paintTitleBar(mui::RenderContext& ctx, const mui::Theme& theme, const DesignNode* root, float s);

@@ -37,6 +37,11 @@ const WidgetDef* WidgetCatalog::find(const std::string& type) const {
   return nullptr;
 }
 
+bool WidgetCatalog::isContainer(const DesignNode* node) const {
+  const WidgetDef* def = node != nullptr ? find(node->type) : nullptr;
+  return def != nullptr && def->isContainer;
+}
+
 WidgetDef* WidgetCatalog::findMutable(const std::string& type) {
   return const_cast<WidgetDef*>(static_cast<const WidgetCatalog*>(this)->find(type));
 }

@@ -20,6 +20,9 @@ class WidgetCatalog {
 
   // First definition whose type equals the name byte for byte, or null.
   const WidgetDef* find(const std::string& type) const;
+  // Whether the node's type is registered as one that holds children; false
+  // for null.
+  bool isContainer(const DesignNode* node) const;
 
   // A new node of the type with its catalog defaults and the document's next uid.
   // An unregistered type still gets a bare node. Refuses (null, with a message)

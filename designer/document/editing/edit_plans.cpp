@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char* kBasicContainers[] = {"Panel", "Row", "Column", "Grid"};
 
-bool isContainer(const WidgetCatalog& catalog, const DesignNode* node) {
-  const WidgetDef* def = node ? catalog.find(node->type) : nullptr;
-  return def != nullptr && def->isContainer;
-}
-
 bool hasSelectedAncestor(const DesignNode& node, const std::set<uint64_t>& selected) {
   for (const DesignNode* walk = node.parent; walk != nullptr; walk = walk->parent) {
     if (selected.count(walk->uid) != 0) return true;
@@ -69,14 +64,14 @@ std::vector<uint64_t> selectedTopLevelUids(const Document& document, const Selec
 InsertTarget redirectWindowTarget(const WidgetCatalog& catalog, InsertTarget target) {
   if (target.parent == nullptr || target.parent->type != "Window") return target;
   for (const auto& child : target.parent->children) {
-    if (isContainer(catalog, child.get())) return InsertTarget{child.get(), -1};
+    if (catalog.isContainer(child.get())) return InsertTarget{child.get(), -1};
   }
   return target;
 }
 
 InsertTarget paletteTarget(const WidgetCatalog& catalog, Document& document, DesignNode* selected) {
   InsertTarget target;
-  if (selected != nullptr && isContainer(catalog, selected)) {
+  if (selected != nullptr && catalog.isContainer(selected)) {
     target.parent = selected;
   } else if (selected != nullptr && selected->parent != nullptr) {
     target.parent = selected->parent;
@@ -90,7 +85,7 @@ InsertTarget paletteTarget(const WidgetCatalog& catalog, Document& document, Des
 }
 
 InsertTarget pasteTarget(const WidgetCatalog& catalog, Document& document, DesignNode* selected) {
-  if (selected != nullptr && isContainer(catalog, selected)) {
+  if (selected != nullptr && catalog.isContainer(selected)) {
     return InsertTarget{selected, static_cast<int32_t>(selected->children.size())};
   }
   if (selected != nullptr && selected->parent != nullptr) {

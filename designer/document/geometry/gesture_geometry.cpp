@@ -10,13 +10,17 @@ bool near(int64_t a, int64_t b) { return std::llabs(a - b) <= kHandleHitRadius; 
 
 }  // namespace
 
-int handleAt(const Rect& r, int32_t px, int32_t py) {
+std::array<HandleCentre, 8> handleCentres(const Rect& r) {
   const int64_t x = r.x, y = r.y, right = x + r.w, bottom = y + r.h;
   const int64_t cx = x + r.w / 2, cy = y + r.h / 2;
-  const int64_t points[8][2] = {{x, y},  {cx, y},  {right, y},  {x, cy},
-                                {right, cy}, {x, bottom}, {cx, bottom}, {right, bottom}};
+  return {HandleCentre{x, y},     HandleCentre{cx, y},     HandleCentre{right, y},  HandleCentre{x, cy},
+          HandleCentre{right, cy}, HandleCentre{x, bottom}, HandleCentre{cx, bottom}, HandleCentre{right, bottom}};
+}
+
+int handleAt(const Rect& r, int32_t px, int32_t py) {
+  const std::array<HandleCentre, 8> centres = handleCentres(r);
   for (int i = 0; i < 8; ++i) {
-    if (near(px, points[i][0]) && near(py, points[i][1])) return i;
+    if (near(px, centres[i].x) && near(py, centres[i].y)) return i;
   }
   return -1;
 }
@@ -30,8 +34,8 @@ int windowHandleAt(const Rect& r, int32_t px, int32_t py) {
 }
 
 bool inTitleStrip(const Rect& r, float scale, int32_t px, int32_t py) {
-  const int64_t height = static_cast<int64_t>(36 * scale);
-  const int64_t buttons = 4 * static_cast<int64_t>(48 * scale);
+  const int64_t height = static_cast<int64_t>(kTitleBarHeight * scale);
+  const int64_t buttons = kTitleButtonCount * static_cast<int64_t>(kTitleButtonWidth * scale);
   return r.y <= py && py < r.y + height && r.x <= px && px < int64_t{r.x} + r.w - buttons;
 }
 

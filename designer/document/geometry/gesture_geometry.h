@@ -5,6 +5,7 @@
 // snap the gesture handlers apply. Works on plain integers; never touches an
 // element or a document.
 
+#include <array>
 #include <cstdint>
 
 #include "designer/document/geometry/editing_geometry.h"
@@ -19,15 +20,25 @@ inline constexpr int32_t kMinResizeExtent = 16;
 inline constexpr int32_t kDragThreshold = 2;
 inline constexpr int32_t kMarqueeThreshold = 3;
 inline constexpr int32_t kPaletteDragThreshold = 4;
-// The grid the gesture handlers snap positions and sizes to.
+// The design grid: the canvas draws it and snaps live drags to it, and the
+// gesture handlers snap the positions and sizes they store to it.
 inline constexpr int32_t kHandlerGridStep = 8;
+// The simulated title bar at a scale of 1: its height and its caption buttons.
+inline constexpr int32_t kTitleBarHeight = 36;
+inline constexpr int32_t kTitleButtonWidth = 48;
+inline constexpr int32_t kTitleButtonCount = 4;
 // Smallest design window a window-handle drag can produce.
 inline constexpr int32_t kMinWindowWidth = 200;
 inline constexpr int32_t kMinWindowHeight = 120;
 
-// The first of the eight selection handles (0 top-left, 1 top, 2 top-right,
-// 3 left, 4 right, 5 bottom-left, 6 bottom, 7 bottom-right) under the point,
-// or -1.
+struct HandleCentre {
+  int64_t x = 0;
+  int64_t y = 0;
+};
+// The centres of the eight selection handles of a rectangle: 0 top-left,
+// 1 top, 2 top-right, 3 left, 4 right, 5 bottom-left, 6 bottom, 7 bottom-right.
+std::array<HandleCentre, 8> handleCentres(const Rect& r);
+// The first of the eight selection handles under the point, or -1.
 int handleAt(const Rect& r, int32_t px, int32_t py);
 // The design window's handles: 0 bottom-right corner, 1 right edge, 2 bottom
 // edge; -1 for none.
