@@ -20,16 +20,6 @@
 namespace kiv::designer {
 namespace {
 
-// Makes the node the only selection, with its preview element (none for the window root).
-void selectAlone(ShellState& shell, uint64_t uid) {
-  DesignCanvas* canvas = shell.canvas;
-  if (canvas == nullptr) return;
-  canvas->extraSelection.clear();
-  canvas->primary = uid;
-  const DesignNode* root = shell.document.activeTree();
-  canvas->selectedPreview.reset(root != nullptr && uid == root->uid ? nullptr : canvas->findPreviewByUid(uid));
-}
-
 void addContextMenuItem(ShellState& shell, const ContextMenuEntry& entry) {
   const std::wstring text = trKey(entry.key, fromUtf8(entry.text));
   const int index = KivImpl_UI_ContextMenuAddItem(shell.hwnd, shell.ids.canvasMenu, text.c_str());
@@ -128,10 +118,11 @@ void dispatchContextCommand(ShellState& shell, int index) {
 }
 
 void selectNodeByUid(ShellState& shell, uint64_t uid) {
-  const DesignNode* node = shell.document.findNodeByUid(uid);
-  if (node == nullptr || shell.canvas == nullptr) return;
-  selectAlone(shell, uid);
-  if (shell.canvas->onSelectionChanged) shell.canvas->onSelectionChanged(node);
+  DesignCanvas* canvas = shell.canvas;
+  if (shell.document.findNodeByUid(uid) == nullptr || canvas == nullptr) return;
+  // The window root has no preview element of its own.
+  const DesignNode* root = shell.document.activeTree();
+  canvas->selectOnly(uid, root != nullptr && uid == root->uid ? nullptr : canvas->findPreviewByUid(uid));
   InvalidateRect(shell.hwnd, nullptr, FALSE);
 }
 

@@ -103,7 +103,7 @@ void addFromPalette(ShellState& shell, const std::string& type) {
     reportRefused(shell);
     return;
   }
-  if (type == "Column" && node->h == 0) node->h = 80;
+  if (type == "Column" && node->h == 0) node->h = kFlowColumnHeight;
   const uint64_t uid = node->uid;
   if (!shell.commands.push(shell.document, std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node)),
                            false)) {

@@ -16,6 +16,7 @@
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/commands/node_commands.h"
+#include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/window/window.h"
 
@@ -26,7 +27,6 @@ constexpr int kPanelChildWidth = 120;
 constexpr int kPanelChildHeight = 32;
 constexpr int kPanelContainerWidth = 200;
 constexpr int kPanelContainerHeight = 120;
-constexpr int kFlowColumnHeight = 80;
 
 const WidgetDef* definitionOf(const std::string& type) { return WidgetCatalog::instance().find(type); }
 
@@ -94,14 +94,7 @@ void dropFromPalette(ShellState& shell, const std::string& type, uint64_t parent
   }
   DesignNode* target = shell.document.findNodeByUid(parentUid);
   if (target == nullptr) return;
-  if (target->type == "Window") {
-    for (const auto& child : target->children) {
-      if (WidgetCatalog::instance().isContainer(child.get())) {
-        target = child.get();
-        break;
-      }
-    }
-  }
+  target = redirectWindowTarget(WidgetCatalog::instance(), InsertTarget{target, -1}).parent;
   if (!canAcceptChild(target, false)) {
     setStatus(shell, L"该容器的子项槽位已满");
     return;

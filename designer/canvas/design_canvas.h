@@ -83,6 +83,8 @@ class DesignCanvas : public mui::Element {
   void resetInteraction();
   // Reports the primary's node (null for none) through onSelectionChanged.
   void notifySelectionChanged();
+  // A single selection of the node and its preview element, reported.
+  void selectOnly(uint64_t uid, mui::Element* element);
   // Keeps a requested canvas position (design units in the container) inside
   // the free area of the container.
   void clampScroll(int& x, int& y) const;
@@ -193,8 +195,6 @@ class DesignCanvas : public mui::Element {
   int windowHandleDw = 0, windowHandleDh = 0;
 
  private:
-  // A single selection of the node and its preview element, reported.
-  void selectOnly(uint64_t uid, mui::Element* element);
   // Repaints the whole owner window: overlays reach beyond the canvas.
   void repaintWindow();
   bool titleBarShown() const;

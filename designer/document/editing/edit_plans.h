@@ -38,6 +38,8 @@ inline constexpr char kMatchSizeLabel[] = "统一尺寸";
 
 // Offset of a duplicated or pasted node in a parent that places its children absolutely.
 inline constexpr int32_t kCopyOffset = 16;
+// Height of a new Column without one of its own in a parent that lays out its children.
+inline constexpr int32_t kFlowColumnHeight = 80;
 
 // Moves a copy by kCopyOffset in both directions, stopping at the largest
 // coordinate rather than wrapping.
