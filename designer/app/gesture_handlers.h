@@ -30,6 +30,8 @@ void toggleGrid(ShellState& shell);
 void cycleZoom(ShellState& shell);
 void togglePalette(ShellState& shell);
 void toggleInspector(ShellState& shell);
+// The grid button's caption for the grid's state.
+std::wstring gridCaption(const ShellState& shell);
 // The zoom button's caption for the current zoom step.
 std::wstring zoomStepLabel(ShellState& shell);
 

@@ -45,8 +45,7 @@ int leadingChildId(ShellState& shell, int container) {
 void relabelUi(ShellState& shell) {
   const ToolbarIds& t = shell.ids.toolbar;
   relabelToolbar(shell);
-  const bool gridOn = shell.canvas != nullptr && shell.canvas->gridOn;
-  setText(shell, t.grid, gridOn ? trKey("toolbar.grid_on", L"网格：开") : trKey("toolbar.grid_off", L"网格：关"));
+  setText(shell, t.grid, gridCaption(shell));
   setText(shell, t.zoom, zoomStepLabel(shell));
 
   setTooltip(shell, shell.ids.paletteGrip, trW(shell.paletteCollapsed ? L"展开组件栏" : L"收起组件栏"));

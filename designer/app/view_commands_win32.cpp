@@ -44,10 +44,14 @@ void toggleGrid(ShellState& shell) {
   if (shell.canvas == nullptr) return;
   const bool on = !shell.canvas->gridOn;
   shell.canvas->gridOn = on;
-  const std::wstring caption = on ? trKey("toolbar.grid_on", L"网格：开") : trKey("toolbar.grid_off", L"网格：关");
-  KivImpl_UI_SetText(shell.hwnd, shell.ids.toolbar.grid, caption.c_str());
+  KivImpl_UI_SetText(shell.hwnd, shell.ids.toolbar.grid, gridCaption(shell).c_str());
   if (shell.window != nullptr) shell.window->invalidate();
   setStatus(shell, on ? L"网格吸附已开启（8px）" : L"网格吸附已关闭");
+}
+
+std::wstring gridCaption(const ShellState& shell) {
+  const bool on = shell.canvas != nullptr && shell.canvas->gridOn;
+  return on ? trKey("toolbar.grid_on", L"网格：开") : trKey("toolbar.grid_off", L"网格：关");
 }
 
 std::wstring zoomStepLabel(ShellState& shell) {
