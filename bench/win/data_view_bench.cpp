@@ -2,21 +2,33 @@
 // and 1,000,000 rows whose pages the script supplies in the range-request
 // callback, frames drawn at the top and after scrolling to the end (with the
 // count of rows the script was asked for), and 100,000 stored rows sorted by
-// a numeric and by a text column beside std::stable_sort with the same
-// comparison. Beside them in the same run, the system's list view in virtual
-// mode with 1,000,000 rows.
+// a numeric and by a text column. Beside them in the same run: the same
+// visible cells drawn by bare Direct2D and DirectWrite calls on a swap chain
+// of the same kind (the floor of a frame), the system's list view in virtual
+// mode with 1,000,000 rows, and std::stable_sort over the same rows, both
+// with the same comparison as it was made before keys were kept (values parsed
+// and texts compared on every sort) and over keys made once (the floor of a
+// sort: the values, or the system's sort-key bytes).
 //
 //   bench_data_view_bench.exe [frames per window]
 #include <windows.h>
 #include <commctrl.h>
+#include <d2d1_1.h>
+#include <d3d11.h>
+#include <dwrite.h>
+#include <dxgi1_2.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/win/bench_timing.h"
+#include "src/core/theme/theme.h"
 
 namespace {
 
@@ -111,6 +123,202 @@ VirtualFigures virtual_grid(int rows, int frames) {
   return f;
 }
 
+// ---- the floor of a frame: the grid's visible cells by bare calls ----------------------------
+
+template <class T>
+void release(T*& p) {
+  if (p != nullptr) p->Release();
+  p = nullptr;
+}
+
+// One window presenting through a flip swap chain bound to it, as the
+// library's windows do where there is no composition engine, drawn by a
+// Direct2D device context with one text format per weight made up front.
+struct BareGrid {
+  HWND window = nullptr;
+  ID3D11Device* device = nullptr;
+  IDXGISwapChain1* swap_chain = nullptr;
+  ID2D1Factory1* factory = nullptr;
+  ID2D1Device* d2d_device = nullptr;
+  ID2D1DeviceContext* context = nullptr;
+  ID2D1Bitmap1* target = nullptr;
+  IDWriteFactory* text_factory = nullptr;
+  IDWriteTextFormat* format = nullptr;
+  IDWriteTextFormat* bold = nullptr;
+  ID2D1SolidColorBrush* brush = nullptr;
+  int rows = 0;
+  bool ready = false;
+
+  IDWriteTextFormat* make_format(DWRITE_FONT_WEIGHT weight) {
+    IDWriteTextFormat* f = nullptr;
+    if (FAILED(text_factory->CreateTextFormat(mui::ui_font_family().c_str(), nullptr, weight, DWRITE_FONT_STYLE_NORMAL,
+                                              DWRITE_FONT_STRETCH_NORMAL, 14.0f, L"", &f)))
+      return nullptr;
+    f->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
+    f->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
+    IDWriteInlineObject* ellipsis = nullptr;
+    if (SUCCEEDED(text_factory->CreateEllipsisTrimmingSign(f, &ellipsis))) {
+      DWRITE_TRIMMING trimming{DWRITE_TRIMMING_GRANULARITY_CHARACTER, 0, 0};
+      f->SetTrimming(&trimming, ellipsis);
+      ellipsis->Release();
+    }
+    return f;
+  }
+
+  bool start(HWND hwnd) {
+    window = hwnd;
+    const UINT flags = D3D11_CREATE_DEVICE_BGRA_SUPPORT;
+    if (FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, flags, nullptr, 0, D3D11_SDK_VERSION,
+                                 &device, nullptr, nullptr)) &&
+        FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_WARP, nullptr, flags, nullptr, 0, D3D11_SDK_VERSION, &device,
+                                 nullptr, nullptr)))
+      return false;
+    IDXGIDevice* dxgi_device = nullptr;
+    IDXGIAdapter* adapter = nullptr;
+    IDXGIFactory2* dxgi_factory = nullptr;
+    device->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgi_device));
+    if (dxgi_device == nullptr || FAILED(dxgi_device->GetAdapter(&adapter)) ||
+        FAILED(adapter->GetParent(__uuidof(IDXGIFactory2), reinterpret_cast<void**>(&dxgi_factory))))
+      return false;
+    DXGI_SWAP_CHAIN_DESC1 desc{};
+    desc.Width = kWindowW;
+    desc.Height = kWindowH;
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = 2;
+    desc.Scaling = DXGI_SCALING_STRETCH;
+    desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
+    desc.AlphaMode = DXGI_ALPHA_MODE_IGNORE;
+    const bool made = SUCCEEDED(dxgi_factory->CreateSwapChainForHwnd(device, window, &desc, nullptr, nullptr, &swap_chain));
+    D2D1_FACTORY_OPTIONS options{};
+    const bool drawn = made &&
+                       SUCCEEDED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory1), &options,
+                                                   reinterpret_cast<void**>(&factory))) &&
+                       SUCCEEDED(factory->CreateDevice(dxgi_device, &d2d_device)) &&
+                       SUCCEEDED(d2d_device->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &context));
+    dxgi_factory->Release();
+    adapter->Release();
+    dxgi_device->Release();
+    if (!drawn) return false;
+    IDXGISurface* surface = nullptr;
+    if (FAILED(swap_chain->GetBuffer(0, __uuidof(IDXGISurface), reinterpret_cast<void**>(&surface)))) return false;
+    const D2D1_BITMAP_PROPERTIES1 props = D2D1::BitmapProperties1(
+        D2D1_BITMAP_OPTIONS_TARGET | D2D1_BITMAP_OPTIONS_CANNOT_DRAW,
+        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f, 96.0f);
+    const HRESULT hr = context->CreateBitmapFromDxgiSurface(surface, &props, &target);
+    surface->Release();
+    if (FAILED(hr)) return false;
+    context->SetTarget(target);
+    if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
+                                   reinterpret_cast<IUnknown**>(&text_factory))))
+      return false;
+    format = make_format(DWRITE_FONT_WEIGHT_NORMAL);
+    bold = make_format(DWRITE_FONT_WEIGHT_BOLD);
+    ready = format != nullptr && bold != nullptr &&
+            SUCCEEDED(context->CreateSolidColorBrush(D2D1::ColorF(0x202020), &brush));
+    return ready;
+  }
+
+  void stop() {
+    release(brush);
+    release(bold);
+    release(format);
+    release(text_factory);
+    if (context != nullptr) context->SetTarget(nullptr);
+    release(target);
+    release(context);
+    release(d2d_device);
+    release(factory);
+    release(swap_chain);
+    release(device);
+  }
+
+  void fill(const D2D1_RECT_F& r, UINT32 rgb) {
+    brush->SetColor(D2D1::ColorF(rgb));
+    context->FillRectangle(r, brush);
+  }
+  void line(float x1, float y1, float x2, float y2, UINT32 rgb) {
+    brush->SetColor(D2D1::ColorF(rgb));
+    context->DrawLine(D2D1::Point2F(x1, y1), D2D1::Point2F(x2, y2), brush, 1.0f);
+  }
+  void text(const wchar_t* t, IDWriteTextFormat* f, const D2D1_RECT_F& r, UINT32 rgb) {
+    brush->SetColor(D2D1::ColorF(rgb));
+    context->DrawText(t, static_cast<UINT32>(std::wcslen(t)), f, r, brush, D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT,
+                      DWRITE_MEASURING_MODE_NATURAL);
+  }
+
+  // What the grid shows at the top of 1,000,000 rows: its panel, the header
+  // with three titles and its line, each visible row's three cells and its
+  // divider, the column dividers and the scroll bar with its thumb.
+  void draw() {
+    const float w = kWindowW, h = kWindowH, header = 36, row = 32, pad = 10, bar = 10;
+    const float column = (w - bar) / 3;
+    context->BeginDraw();
+    context->Clear(D2D1::ColorF(0xF3F3F3));
+    brush->SetColor(D2D1::ColorF(0xFFFFFF));
+    context->FillRoundedRectangle(D2D1::RoundedRect(D2D1::RectF(0, 0, w, h), 6, 6), brush);
+    brush->SetColor(D2D1::ColorF(0xD0D0D0));
+    context->DrawRoundedRectangle(D2D1::RoundedRect(D2D1::RectF(0.5f, 0.5f, w - 0.5f, h - 0.5f), 6, 6), brush, 1.0f);
+    fill(D2D1::RectF(0, 0, w, header), 0xF8F8F8);
+    line(0, header, w, header, 0xD0D0D0);
+    static const wchar_t* const kTitles[] = {L"A", L"B", L"C"};
+    for (int c = 0; c < 3; ++c)
+      text(kTitles[c], bold, D2D1::RectF(c * column + pad, 0, (c + 1) * column - pad, header), 0x202020);
+    context->PushAxisAlignedClip(D2D1::RectF(0, header, w - bar, h), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+    const int visible = static_cast<int>((h - header) / row) + 1;
+    wchar_t cell[32];
+    for (int r = 0; r < visible && r < rows; ++r) {
+      const float y = header + r * row;
+      for (int c = 0; c < 3; ++c) {
+        std::swprintf(cell, 32, L"row %d cell %d", r, c);
+        text(cell, format, D2D1::RectF(c * column + pad, y, (c + 1) * column - pad, y + row), 0x202020);
+      }
+      line(0, y + row, w, y + row, 0xE8E8E8);
+    }
+    context->PopAxisAlignedClip();
+    for (int c = 1; c < 3; ++c) line(c * column, 6, c * column, h - 6, 0xE8E8E8);
+    fill(D2D1::RectF(w - bar, header, w, h), 0xF8F8F8);
+    brush->SetColor(D2D1::ColorF(0xB0B0B0));
+    context->FillRoundedRectangle(D2D1::RoundedRect(D2D1::RectF(w - bar + 2, header + 2, w - 2, header + 32), 3, 3), brush);
+    context->EndDraw();
+    swap_chain->Present(1, 0);
+  }
+};
+
+BareGrid* g_bare = nullptr;
+
+LRESULT CALLBACK bare_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    if (g_bare != nullptr && g_bare->ready) g_bare->draw();
+    ValidateRect(hwnd, nullptr);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+Times bare_frames(int rows, int frames) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = bare_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"GridBenchBare";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, L"GridBenchBare", L"bare", WS_POPUP | WS_VISIBLE, 0, 0, kWindowW, kWindowH, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+  BareGrid bare;
+  bare.rows = rows;
+  if (!bare.start(window)) std::fprintf(stderr, "the bare drawing could not start\n");
+  g_bare = &bare;
+  drain();
+  const Times t = measure(frames, [&](int) { frame(window); });
+  g_bare = nullptr;
+  bare.stop();
+  DestroyWindow(window);
+  drain();
+  return t;
+}
+
 // The system's list view in virtual mode, texts made on request.
 LRESULT CALLBACK list_host_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NOTIFY) {
@@ -161,7 +369,8 @@ Times list_view(int rows, int frames) {
 
 struct SortFigures {
   Times grid;
-  Times reference;
+  Times reference;  // the comparison made on every sort
+  Times floor;      // keys made once
 };
 
 // 100,000 stored rows; column 0 holds numbers, column 1 words.
@@ -207,6 +416,38 @@ SortFigures sort_stored(int column) {
       });
     }
   });
+  // The floor: keys made once outside the timing, then only ordered: pairs
+  // of value and row, or row indices by the system's sort-key bytes.
+  if (column == 0) {
+    std::vector<std::pair<double, int>> keyed(cells.size());
+    for (std::size_t k = 0; k < cells.size(); ++k) keyed[k] = {std::wcstod(cells[k].c_str(), nullptr), static_cast<int>(k)};
+    f.floor = measure(3, [&](int i) {
+      std::vector<std::pair<double, int>> order = keyed;
+      if ((i % 2) == 1)
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+      else
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    });
+  } else {
+    std::vector<std::string> keys(cells.size());
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      const int n = LCMapStringEx(locale, LCMAP_SORTKEY, cells[k].c_str(), static_cast<int>(cells[k].size()), nullptr,
+                                  0, nullptr, nullptr, 0);
+      keys[k].resize(static_cast<std::size_t>(std::max(n, 0)));
+      LCMapStringEx(locale, LCMAP_SORTKEY, cells[k].c_str(), static_cast<int>(cells[k].size()),
+                    reinterpret_cast<LPWSTR>(keys[k].data()), n, nullptr, nullptr, 0);
+    }
+    f.floor = measure(3, [&](int i) {
+      std::vector<int> order(keys.size());
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+      const bool descending = (i % 2) == 1;
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = std::memcmp(keys[a].data(), keys[b].data(), std::min(keys[a].size(), keys[b].size()));
+        const int d = c != 0 ? c : (keys[a].size() < keys[b].size() ? -1 : (keys[a].size() > keys[b].size() ? 1 : 0));
+        return descending ? d > 0 : d < 0;
+      });
+    });
+  }
   return f;
 }
 
@@ -228,14 +469,21 @@ int main(int argc, char** argv) {
   std::printf("rows asked of the script to show the end: %lld of 1,000 and %lld of 1,000,000\n",
               static_cast<long long>(thousand.supplied_for_end), static_cast<long long>(million.supplied_for_end));
   std::printf("frame ratio 1,000,000 / 1,000 rows (wall, top): %.3f\n", million.top.wall_ms / thousand.top.wall_ms);
+  const Times bare = bare_frames(1000000, frames);
+  print("bare Direct2D and DirectWrite, same cells, frame", bare, frames);
+  std::printf("frame ratio grid / bare drawing at 1,000,000 rows (wall): %.3f (aim 1.1 or less)\n",
+              million.top.wall_ms / bare.wall_ms);
   const Times list = list_view(1000000, frames);
   print("system list view, virtual, 1,000,000 rows, frame", list, frames);
   std::printf("frame ratio grid / list view at 1,000,000 rows (wall): %.3f\n", million.top.wall_ms / list.wall_ms);
   for (int column : {0, 1}) {
     const SortFigures f = sort_stored(column);
     print(column == 0 ? "sort 100,000 rows, numeric column (grid)" : "sort 100,000 rows, text column (grid)", f.grid, 3);
-    print(column == 0 ? "  std::stable_sort, same comparison" : "  std::stable_sort, same comparison", f.reference, 3);
-    std::printf("  ratio grid / std::stable_sort (wall): %.3f\n", f.grid.wall_ms / f.reference.wall_ms);
+    print("  std::stable_sort, comparison made on every sort", f.reference, 3);
+    print("  std::stable_sort, keys made once (floor)", f.floor, 3);
+    std::printf("  ratio grid / comparison on every sort (wall): %.3f\n", f.grid.wall_ms / f.reference.wall_ms);
+    std::printf("  ratio grid / floor (wall): %.3f (aim %s)\n", f.grid.wall_ms / f.floor.wall_ms,
+                column == 0 ? "1.2 or less" : "1.0 or less");
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "src/api/export.h"
@@ -67,45 +68,15 @@ int64_t id_result(int64_t id) {
   return id;
 }
 
-// The checks of the creation texts; the first fault met decides the code.
-LastErrorCode check_creation_texts(const wchar_t* columns, const wchar_t* rows) {
+// The creation texts cut into the grid's table; the first fault met decides
+// the code. The lengths are read at most one unit past the limit.
+LastErrorCode parse_creation_texts(const wchar_t* columns, const wchar_t* rows, mui::DataViewTable& table) {
   if (columns == nullptr || rows == nullptr) return LastErrorCode::InvalidArgument;
   const std::size_t column_length = bounded_length(columns, mui::kDataViewTextLimit);
   const std::size_t rows_length = bounded_length(rows, mui::kDataViewTextLimit);
   if (column_length > mui::kDataViewTextLimit || rows_length > mui::kDataViewTextLimit) return LastErrorCode::OutOfMemory;
-  std::size_t titles = 0;
-  if (column_length > 0) {
-    const auto pieces = mui::split_column_text(std::wstring_view(columns, column_length));
-    if (pieces.size() > static_cast<std::size_t>(mui::kDataViewMaxColumns)) return LastErrorCode::OutOfMemory;
-    for (const auto& piece : pieces)
-      if (piece.size() > mui::kDataViewCellLimit) return LastErrorCode::OutOfMemory;
-    titles = pieces.size();
-  }
-  const std::wstring_view all(rows, rows_length);
-  std::size_t counted = 0;
-  std::size_t start = 0;
-  while (start <= all.size()) {
-    const std::size_t lf = all.find(L'\n', start);
-    std::wstring_view line = all.substr(start, lf == std::wstring_view::npos ? std::wstring_view::npos : lf - start);
-    if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
-    if (!line.empty()) {
-      if (++counted > static_cast<std::size_t>(mui::kDataViewMaxRows)) return LastErrorCode::OutOfMemory;
-      std::size_t cells = 0, cell_start = 0;
-      for (;;) {
-        const std::size_t tab = line.find(L'\t', cell_start);
-        const std::size_t end = tab == std::wstring_view::npos ? line.size() : tab;
-        if (end - cell_start > mui::kDataViewCellLimit) return LastErrorCode::OutOfMemory;
-        ++cells;
-        if (tab == std::wstring_view::npos) break;
-        cell_start = tab + 1;
-      }
-      if (cells > static_cast<std::size_t>(mui::kDataViewMaxColumns)) return LastErrorCode::OutOfMemory;
-      if (titles > 0 && cells > titles) return LastErrorCode::OutOfRange;
-    }
-    if (lf == std::wstring_view::npos) break;
-    start = lf + 1;
-  }
-  return LastErrorCode::Success;
+  return mui::parse_creation_texts(std::wstring_view(columns, column_length), std::wstring_view(rows, rows_length),
+                                   table);
 }
 
 // A decimal integer: optional white space, a sign, digits up to the first
@@ -181,13 +152,14 @@ KIV_EXPORT(int, 0, _UI_DataView,
            (window, parent_id, columns, rows, header_visible, x, y, w, h)) {
   mui::Window* target = mui::find_window(window);
   if (target == nullptr) return 0;
-  const LastErrorCode check = check_creation_texts(columns, rows);
+  mui::DataViewTable table;
+  const LastErrorCode check = parse_creation_texts(columns, rows, table);
   if (check != LastErrorCode::Success) return fail(check);
   mui::Element* parent = mui::resolve_parent(*target, parent_id);
   if (parent == nullptr) return 0;
   if (!mui::validate_bounds(x, y, w, h)) return 0;
-  const bool empty_columns = columns[0] == L'\0';
-  DataView* grid = parent->add_child<DataView>(empty_columns ? nullptr : columns, rows, header_visible != 0);
+  DataView* grid = parent->add_child<DataView>(nullptr, nullptr, header_visible != 0);
+  grid->adopt_creation_table(std::move(table));
   return mui::add_element(target, grid, x, y, w, h);
 }
 

@@ -174,7 +174,38 @@ DataView::~DataView() {
 
 std::wstring_view DataView::type_name() const { return L"DataView"; }
 
-void DataView::prepare_text_compare() { compare_locale_ = effective_locale_name(window); }
+std::wstring DataView::prepare_text_compare() {
+  compare_locale_ = effective_locale_name(window);
+  return compare_locale_;
+}
+
+// The system's sort key under the same locale and flags as compare_text:
+// ordering keys byte by byte gives the order of that comparison.
+bool DataView::text_sort_key(std::wstring_view text, std::vector<unsigned char>& key) const {
+  // An empty text is passed as a terminated one: a length of 0 is refused.
+  const wchar_t* source = text.empty() ? L"" : text.data();
+  const int length = text.empty() ? -1 : static_cast<int>(text.size());
+  const std::size_t at = key.size();
+  key.resize(at + 256);
+  int written = LCMapStringEx(compare_locale_.c_str(), LCMAP_SORTKEY, source, length,
+                              reinterpret_cast<LPWSTR>(key.data() + at), 256, nullptr, nullptr, 0);
+  if (written == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    const int needed = LCMapStringEx(compare_locale_.c_str(), LCMAP_SORTKEY, source, length, nullptr, 0, nullptr,
+                                     nullptr, 0);
+    if (needed > 0) {
+      key.resize(at + static_cast<std::size_t>(needed));
+      written = LCMapStringEx(compare_locale_.c_str(), LCMAP_SORTKEY, source, length,
+                              reinterpret_cast<LPWSTR>(key.data() + at), needed, nullptr, nullptr, 0);
+    }
+  }
+  if (written <= 0) {
+    key.resize(at);
+    return false;
+  }
+  // The count is of bytes and ends with a zero byte, common to every key.
+  key.resize(at + static_cast<std::size_t>(written) - 1);
+  return true;
+}
 
 int DataView::compare_text(std::wstring_view a, std::wstring_view b) const {
   const int r = CompareStringEx(compare_locale_.c_str(), 0, a.data(), static_cast<int>(a.size()), b.data(),

@@ -77,7 +77,8 @@ class DataView final : public DataViewModel {
 
  protected:
   int compare_text(std::wstring_view a, std::wstring_view b) const override;
-  void prepare_text_compare() override;
+  std::wstring prepare_text_compare() override;
+  bool text_sort_key(std::wstring_view text, std::vector<unsigned char>& key) const override;
   bool text_contains(std::wstring_view cell, std::wstring_view text, bool match_case) const override;
   bool text_equals(std::wstring_view a, std::wstring_view b, bool match_case) const override;
   bool post_range_request() override;

@@ -7,6 +7,14 @@
 // What needs the platform (locale comparison, posting the page request,
 // deferred events, the editors, painting) is reached through the virtual
 // hooks below, which mui::DataView overrides. UI thread only.
+//
+// The rules live in one source per concern: data_view_model.cpp (creation,
+// counts, cells, ids, styles), data_view_rows_model.cpp (content operations),
+// data_view_selection_model.cpp (selection and checks),
+// data_view_sort_model.cpp (sorting, finding, moving rows),
+// data_view_virtual_model.cpp (pages of virtual rows),
+// data_view_layout_model.cpp (columns, hit tests, scrolling) and
+// data_view_input_model.cpp (keys, mouse, editing).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,88 +27,10 @@
 #include <vector>
 
 #include "src/core/element/element.h"
+#include "src/widgets/model/data_view_sort_keys.h"
+#include "src/widgets/model/data_view_types.h"
 
 namespace mui {
-
-// ---- limits ----------------------------------------------------------------------
-inline constexpr int kDataViewMaxColumns = 256;
-inline constexpr std::size_t kDataViewCellLimit = 524288;       // UTF-16 units per cell or title
-inline constexpr int kDataViewMaxRows = 100000;                 // stored rows
-inline constexpr std::size_t kDataViewTextLimit = 67108864;     // UTF-16 units of a rows text
-inline constexpr int kDataViewMaxVirtualRows = 1000000;
-inline constexpr int kDataViewPageMaxRows = 4096;
-inline constexpr int64_t kDataViewPageMaxCells = 262144;
-inline constexpr int64_t kDataViewPageMaxBytes = 16777216;
-inline constexpr int kDataViewPageMargin = 8;                   // rows asked for above and below the view
-inline constexpr int kDataViewRangeSelectThreshold = 200000;    // larger Shift ranges are kept as bounds
-
-// Metrics in logical pixels.
-inline constexpr int kDataViewCheckColumn = 36;
-inline constexpr int kDataViewCheckBox = 16;
-inline constexpr int kDataViewPad = 10;
-inline constexpr int kDataViewScrollBar = 10;
-inline constexpr int kDataViewMinThumb = 30;
-inline constexpr int kDataViewDividerGrab = 4;
-inline constexpr int kDataViewMinColumn = 36;
-inline constexpr int kDataViewDragThreshold = 5;
-inline constexpr int kDataViewDragBand = 18;
-
-// Virtual-key codes the grid answers (the platform's values).
-inline constexpr int kGridKeyEnter = 0x0D;
-inline constexpr int kGridKeyEscape = 0x1B;
-inline constexpr int kGridKeySpace = 0x20;
-inline constexpr int kGridKeyPageUp = 0x21;
-inline constexpr int kGridKeyPageDown = 0x22;
-inline constexpr int kGridKeyEnd = 0x23;
-inline constexpr int kGridKeyHome = 0x24;
-inline constexpr int kGridKeyUp = 0x26;
-inline constexpr int kGridKeyDown = 0x28;
-inline constexpr int kGridKeyDelete = 0x2E;
-inline constexpr int kGridKeyA = 0x41;
-
-// What a point of the grid is over.
-enum CellHit : int { kHitNothing = 0, kHitHeader = 1, kHitHeaderCheck = 2, kHitCell = 3, kHitRowCheck = 4,
-                     kHitScrollBar = 5 };
-
-// Outcome of supplying and committing a page of virtual rows.
-enum class RangeStatus : int { Done = 0, BadArgument = 1, OutsidePage = 2, NoPage = 3, TooLong = 4 };
-
-struct RangePageCell {
-  std::wstring text;
-  uint32_t text_colour = 0;
-  uint32_t background = 0;
-};
-
-struct RangePageRow {
-  int64_t id = 0;  // 0 until the script supplies the row
-  uint32_t colour = 0;
-  std::vector<RangePageCell> cells;
-};
-
-// One page of virtual rows asked of the script.
-struct RangePage {
-  uint64_t token = 0;  // never 0
-  uint64_t revision = 0;
-  int first = 0;
-  int count = 0;
-  int64_t text_bytes = 0;  // 2 x UTF-16 units of all cell texts
-  std::vector<RangePageRow> rows;
-};
-
-struct CellStyle {
-  uint32_t text_colour = 0;
-  uint32_t background = 0;
-};
-
-// scaled_metric: max(logical, 1) x scale rounded half away from zero, at
-// least 1, INT_MAX when it does not fit.
-int scaled_metric(int logical, float scale);
-// Cut at every `separator`; empty pieces kept, an empty text is one piece.
-std::vector<std::wstring> split_at(std::wstring_view text, wchar_t separator);
-// One row: one trailing CR dropped, cut at every TAB (empty cells kept).
-std::vector<std::wstring> split_row_text(std::wstring_view text);
-// Header titles: cut at every "|" and TAB; an empty text is one empty title.
-std::vector<std::wstring> split_column_text(std::wstring_view text);
 
 // The selection of rows, reached through the current row and the row count.
 class DataViewBase : public Element {
@@ -138,6 +68,10 @@ class DataViewModel : public DataViewBase {
  public:
   DataViewModel(const wchar_t* column_text, const wchar_t* rows_text, bool header_visible);
   ~DataViewModel() override;
+  // Takes the creation texts already cut (parse_creation_texts) on a grid
+  // made with no texts: pads every row and the titles to the column count
+  // and gives the rows their ids.
+  void adopt_creation_table(DataViewTable&& table);
 
   // ---- counts and metrics ------------------------------------------------------------
   int current_row() const override { return current; }
@@ -250,30 +184,16 @@ class DataViewModel : public DataViewBase {
   bool cancel_edit();
 
   // ---- fields ------------------------------------------------------------------------
-  int drag_row = -1;
-  int drop_index = -1;
-  bool row_dragging = false;
-  int drag_start_y = 0;
-  bool thumb_dragging = false;
-  int thumb_drag_y = 0;
-  int thumb_drag_scroll = 0;
-  bool header_visible = true;
-  bool checkable = false;
-  bool all_checked = false;
-  std::set<int> check_exceptions;
-  std::function<void(int row, int checked)> on_check;
+  // Stored rows (data_view_rows_model.cpp): titles, cells and ids.
   std::vector<std::wstring> columns;
   std::vector<std::vector<std::wstring>> rows;
   std::vector<int64_t> row_ids;
   int64_t next_row_id = 1;
-  int current = -1;  // the current row
-  int hover_row = -1;
-  bool editable = false;
-  std::function<void(int id, int row, int column, const wchar_t* text)> on_cell_edited;
-  std::map<int, std::vector<std::wstring>> combo_items;
-  int edit_row = -1;
-  int edit_column = -1;
-  bool edit_is_combo = false;
+  std::map<int64_t, uint32_t> row_styles;
+  std::map<std::pair<int64_t, int>, CellStyle> cell_styles;
+
+  // Per-column settings and sizing (data_view_layout_model.cpp).
+  bool header_visible = true;
   int header_logical_height = 36;
   int row_logical_height = 32;
   std::vector<int> column_weights;
@@ -283,19 +203,16 @@ class DataViewModel : public DataViewBase {
   bool zebra = false;
   int autofit_column = -1;
   int resizing_column = -1;
-  int virtual_row_count = 0;
-  int virtual_column_count = 0;
-  bool virtual_mode = false;
-  std::function<int64_t(int row)> on_row_id;
-  std::map<int64_t, uint32_t> row_styles;
-  std::map<std::pair<int64_t, int>, CellStyle> cell_styles;
-  std::function<void(int row, int column)> on_cell_click;
-  std::function<void(uint64_t token, int first, int count, uint64_t revision)> on_range_request;
-  uint64_t revision = 1;
-  uint64_t next_request_token = 1;
-  bool request_posted = false;
-  std::unique_ptr<RangePage> pending_page;
-  std::unique_ptr<RangePage> shown_page;
+
+  // Current row, hover and checks (data_view_selection_model.cpp).
+  int current = -1;  // the current row
+  int hover_row = -1;
+  bool checkable = false;
+  bool all_checked = false;
+  std::set<int> check_exceptions;  // rows whose check differs from all_checked
+  std::function<void(int row, int checked)> on_check;
+
+  // Sorting (data_view_sort_model.cpp).
   int sort_column = -1;
   int sort_direction = 0;
   bool sort_enabled = false;
@@ -303,14 +220,51 @@ class DataViewModel : public DataViewBase {
   std::vector<int64_t> unsorted_order;
   std::function<void(int id, int column, int direction)> on_sort;
   bool sort_callback_running = false;  // refuses a sort asked for from inside on_sort
+
+  // Virtual mode (data_view_virtual_model.cpp).
+  int virtual_row_count = 0;
+  int virtual_column_count = 0;
+  bool virtual_mode = false;
+  std::function<int64_t(int row)> on_row_id;
+  std::function<void(uint64_t token, int first, int count, uint64_t revision)> on_range_request;
+  uint64_t revision = 1;
+  uint64_t next_request_token = 1;
+  bool request_posted = false;
+  std::unique_ptr<RangePage> pending_page;
+  std::unique_ptr<RangePage> shown_page;
+
+  // Gestures of the mouse (data_view_input_model.cpp): row drag, thumb drag.
+  int drag_row = -1;
+  int drop_index = -1;
+  bool row_dragging = false;
+  int drag_start_y = 0;
+  bool thumb_dragging = false;
+  int thumb_drag_y = 0;
+  int thumb_drag_scroll = 0;
   bool press_started_gesture = false;  // the press began a resize, thumb or row drag
+  std::function<void(int row, int column)> on_cell_click;
+
+  // Editing (data_view_input_model.cpp).
+  bool editable = false;
+  std::function<void(int id, int row, int column, const wchar_t* text)> on_cell_edited;
+  std::map<int, std::vector<std::wstring>> combo_items;
+  int edit_row = -1;
+  int edit_column = -1;
+  bool edit_is_combo = false;
 
  protected:
   // ---- platform hooks (native defaults) ----------------------------------------------
   // Locale-aware comparison: -1, 0, 1; the default compares UTF-16 units.
   virtual int compare_text(std::wstring_view a, std::wstring_view b) const;
-  // Called once before a run of compare_text calls (a sort).
-  virtual void prepare_text_compare() {}
+  // Called once before a sort; names the order of compare_text and
+  // text_sort_key, so that keys made under another name are made again.
+  virtual std::wstring prepare_text_compare() { return std::wstring(); }
+  // Appends the collation key of a text: bytes whose unsigned order (a key
+  // that is a prefix of another first) is the order of compare_text. False
+  // when none can be made; the sort then compares the texts themselves. The
+  // default gives the UTF-16 units big-endian, the order of the default
+  // compare_text.
+  virtual bool text_sort_key(std::wstring_view text, std::vector<unsigned char>& key) const;
   virtual bool text_contains(std::wstring_view cell, std::wstring_view text, bool match_case) const;
   virtual bool text_equals(std::wstring_view a, std::wstring_view b, bool match_case) const;
   // Posts the page-request message to the window; false when it was not sent.
@@ -334,12 +288,22 @@ class DataViewModel : public DataViewBase {
   bool parse_row(std::wstring_view text, std::vector<std::wstring>& out) const;
   void reorder_rows(const std::vector<std::size_t>& order);  // row i becomes old row order[i]
   std::vector<std::size_t> unsorted_permutation() const;
+  // The keys of `column`, made now when there are none under `order_name`;
+  // nullptr when some text has no key.
+  const DataViewSortKeys* sort_keys_for(int column, const std::wstring& order_name);
+  void sort_by_comparing_texts(std::vector<std::size_t>& order);
   void apply_permutation(const std::vector<std::size_t>& order);
   void clear_row_state();
   void header_press(int px, int py);
   void sort_click(int column);
   bool thumb_press(int py);
   void drag_move(int py);
+
+  // While sorted: the position each row had in the unsorted order, moved with
+  // its row, and the sort keys of each column by that position. Both are
+  // dropped with the sort order, so that any edit makes the keys again.
+  std::vector<uint32_t> unsorted_slots_;
+  std::vector<DataViewSortKeys> column_keys_;
 };
 
 }  // namespace mui

@@ -1,0 +1,51 @@
+#pragma once
+// The sort keys of one column of the data grid's stored rows, made once and
+// kept between sorts: a number per row when the column is numeric, else the
+// collation bytes of each cell in one flat buffer. Slot i belongs to the row
+// at position i of the order the rows had before the first sort, so that a
+// sort only orders slots and never looks at a cell text again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mui {
+
+// A whole text that is one finite floating-point literal in the "C" locale:
+// optional leading white space, then the literal and nothing after it;
+// infinity and not-a-number names do not count.
+bool parse_grid_number(std::wstring_view text, double& value);
+
+class DataViewSortKeys {
+ public:
+  // Numbers for every slot: `numbers[i]` is the value of slot i, 0 for an
+  // empty cell.
+  void set_numbers(int column, std::vector<double> values);
+  // Collation bytes, one key appended per slot in slot order; `order_name`
+  // names the collation the bytes were made under.
+  void begin_bytes(int column, std::wstring order_name, std::size_t slots);
+  std::vector<unsigned char>& bytes() { return bytes_; }
+  void end_key() { ends_.push_back(static_cast<uint32_t>(bytes_.size())); }
+  void clear();
+
+  // Keys are made for `column`; text keys also under `order_name`.
+  bool covers(int column, std::wstring_view order_name) const;
+  bool empty() const { return column_ < 0; }
+  bool numeric() const { return numeric_; }
+  std::size_t slots() const { return numeric_ ? numbers_.size() : ends_.size(); }
+
+  // The slots 0..slots()-1 in ascending or descending key order; slots with
+  // equal keys keep their own order in both directions.
+  std::vector<uint32_t> sorted_slots(bool descending) const;
+
+ private:
+  int column_ = -1;
+  bool numeric_ = false;
+  std::wstring order_name_;
+  std::vector<double> numbers_;
+  std::vector<unsigned char> bytes_;
+  std::vector<uint32_t> ends_;  // end of slot i's bytes; slot i starts at ends_[i - 1] (0 for slot 0)
+};
+
+}  // namespace mui
