@@ -304,6 +304,13 @@ class DataViewModel : public DataViewBase {
   // dropped with the sort order, so that any edit makes the keys again.
   std::vector<uint32_t> unsorted_slots_;
   std::vector<DataViewSortKeys> column_keys_;
+  // Work arrays of the sort, kept with the keys for the next sort.
+  struct SortWork {
+    std::vector<uint32_t> slots;
+    std::vector<std::size_t> row_of_slot;
+    std::vector<std::size_t> order;
+  };
+  SortWork sort_work_;
 };
 
 }  // namespace mui

@@ -26,21 +26,33 @@ void DataViewModel::reset_sort() {
   unsorted_order.clear();
   unsorted_slots_.clear();
   column_keys_.clear();
+  sort_work_ = {};
 }
 
+// In place, one cycle of the permutation at a time: a sort of many rows then
+// needs no second table of rows.
 void DataViewModel::reorder_rows(const std::vector<std::size_t>& order) {
-  std::vector<std::vector<std::wstring>> new_rows(rows.size());
-  std::vector<int64_t> new_ids(row_ids.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    new_rows[i] = std::move(rows[order[i]]);
-    new_ids[i] = row_ids[order[i]];
-  }
-  rows = std::move(new_rows);
-  row_ids = std::move(new_ids);
-  if (unsorted_slots_.size() == order.size()) {
-    std::vector<uint32_t> new_slots(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) new_slots[i] = unsorted_slots_[order[i]];
-    unsorted_slots_ = std::move(new_slots);
+  const std::size_t n = order.size();
+  const bool slots = unsorted_slots_.size() == n;
+  std::vector<bool> placed(n, false);
+  for (std::size_t start = 0; start < n; ++start) {
+    if (placed[start] || order[start] == start) continue;
+    std::vector<std::wstring> row = std::move(rows[start]);
+    const int64_t id = row_ids[start];
+    const uint32_t slot = slots ? unsorted_slots_[start] : 0;
+    std::size_t at = start;
+    for (;;) {
+      placed[at] = true;
+      const std::size_t from = order[at];
+      if (from == start) break;
+      rows[at] = std::move(rows[from]);
+      row_ids[at] = row_ids[from];
+      if (slots) unsorted_slots_[at] = unsorted_slots_[from];
+      at = from;
+    }
+    rows[at] = std::move(row);
+    row_ids[at] = id;
+    if (slots) unsorted_slots_[at] = slot;
   }
 }
 
@@ -166,18 +178,20 @@ void DataViewModel::apply_sort() {
     unsorted_slots_.resize(n);
     for (std::size_t i = 0; i < n; ++i) unsorted_slots_[i] = static_cast<uint32_t>(i);
   }
-  std::vector<std::size_t> row_of_slot(n);
+  std::vector<std::size_t>& row_of_slot = sort_work_.row_of_slot;
+  row_of_slot.resize(n);
   for (std::size_t p = 0; p < n; ++p) row_of_slot[unsorted_slots_[p]] = p;
-  std::vector<std::size_t> order(n);
+  std::vector<std::size_t>& order = sort_work_.order;
+  order.resize(n);
   const std::wstring order_name = prepare_text_compare();
   const int column = std::max(sort_column, 0);
   const DataViewSortKeys* keys =
       column < kDataViewMaxColumns ? sort_keys_for(column, order_name) : nullptr;
   if (keys != nullptr) {
-    const std::vector<uint32_t> slots = keys->sorted_slots(sort_direction == 2);
-    for (std::size_t i = 0; i < n; ++i) order[i] = row_of_slot[slots[i]];
+    keys->sort_slots(sort_direction == 2, sort_work_.slots);
+    for (std::size_t i = 0; i < n; ++i) order[i] = row_of_slot[sort_work_.slots[i]];
   } else {
-    order = std::move(row_of_slot);
+    order = row_of_slot;
     sort_by_comparing_texts(order);
   }
   apply_permutation(order);

@@ -49,6 +49,9 @@ void DataViewSortKeys::clear() {
   bytes_.shrink_to_fit();
   ends_.clear();
   ends_.shrink_to_fit();
+  entries_ = {};
+  spare_ = {};
+  counts_ = {};
 }
 
 void DataViewSortKeys::set_numbers(int column, std::vector<double> values) {
@@ -72,65 +75,133 @@ bool DataViewSortKeys::covers(int column, std::wstring_view order_name) const {
 
 namespace {
 
-// Sorting pairs of key and slot keeps the comparison on contiguous memory.
-struct NumberEntry {
-  double key;
-  uint32_t slot;
-};
+using Entry = SortEntry;
 
-// The first eight key bytes, big-endian, decide most comparisons without
-// touching the flat buffer; shorter keys are padded with zero bytes.
-struct BytesEntry {
-  uint64_t prefix;
-  uint32_t begin;
-  uint32_t end;
-  uint32_t slot;
-};
-
-// Unsigned byte order, a key that is a prefix of another first.
-int compare_bytes(const unsigned char* a, std::size_t na, const unsigned char* b, std::size_t nb) {
-  const int c = std::memcmp(a, b, std::min(na, nb));
-  if (c != 0) return c;
-  return na < nb ? -1 : (na > nb ? 1 : 0);
+// Orders entries [first, last) by key, equal keys in their given order:
+// least significant digit first, 16 bits at a time, skipping a digit that
+// every key shares; short ranges by a comparison sort.
+void sort_by_key(Entry* first, Entry* last, std::vector<Entry>& spare, std::vector<uint32_t>& counts) {
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  if (n < 2) return;
+  if (n <= 32) {  // the common run of equal leading bytes: no buffer at all
+    for (Entry* e = first + 1; e != last; ++e) {
+      const Entry moving = *e;
+      Entry* at = e;
+      while (at != first && moving.key < (at - 1)->key) {
+        *at = *(at - 1);
+        --at;
+      }
+      *at = moving;
+    }
+    return;
+  }
+  if (n < 1024) {  // the digit counts would cost more than they save
+    std::stable_sort(first, last, [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return;
+  }
+  if (spare.size() < n) spare.resize(n);
+  counts.resize(65536);
+  Entry* from = first;
+  Entry* to = spare.data();
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(counts.begin(), counts.end(), 0u);
+    for (std::size_t i = 0; i < n; ++i) ++counts[(from[i].key >> shift) & 0xFFFF];
+    if (counts[(from[0].key >> shift) & 0xFFFF] == n) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : counts) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (std::size_t i = 0; i < n; ++i) to[counts[(from[i].key >> shift) & 0xFFFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + n, first);
 }
+
+// A finite double as 64 bits in the same order (0 and -0 alike).
+uint64_t ordered_bits(double v) {
+  if (v == 0.0) v = 0.0;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// Orders byte keys seven bytes at a time. The 64-bit digit of a key at
+// `offset` is its next seven bytes (zero bytes past its end) and then how
+// many bytes remain, counted up to 8: a key that ends inside the seven bytes
+// sorts before a longer key with the same bytes, and only keys with more
+// than seven bytes left and equal digits go on to the next seven.
+class ByteKeySorter {
+ public:
+  ByteKeySorter(const std::vector<unsigned char>& bytes, const std::vector<uint32_t>& ends, uint64_t flip,
+                std::vector<Entry>& spare, std::vector<uint32_t>& counts)
+      : bytes_(bytes), ends_(ends), flip_(flip), spare_(spare), counts_(counts) {}
+
+  void sort(Entry* first, Entry* last) {
+    // Ranges still to order, with their offset; a list rather than recursion,
+    // since equal keys of long cells would nest a level per seven bytes.
+    struct Range {
+      Entry* first;
+      Entry* last;
+      uint32_t offset;
+    };
+    std::vector<Range> pending{{first, last, 0}};
+    while (!pending.empty()) {
+      const Range range = pending.back();
+      pending.pop_back();
+      for (Entry* e = range.first; e != range.last; ++e) e->key = digit(e->slot, range.offset) ^ flip_;
+      sort_by_key(range.first, range.last, spare_, counts_);
+      for (Entry* run = range.first; run != range.last;) {
+        Entry* end = run + 1;
+        while (end != range.last && end->key == run->key) ++end;
+        if (end - run > 1 && ((run->key ^ flip_) & 0xFF) == 8) pending.push_back({run, end, range.offset + 7});
+        run = end;
+      }
+    }
+  }
+
+ private:
+  uint64_t digit(uint32_t slot, uint32_t offset) const {
+    const uint32_t begin = (slot == 0 ? 0u : ends_[slot - 1]) + offset;
+    const uint32_t end = ends_[slot];
+    uint64_t d = 0;
+    for (uint32_t k = 0; k < 7; ++k) d = (d << 8) | (begin + k < end ? bytes_[begin + k] : 0u);
+    const uint32_t remaining = end > begin ? end - begin : 0;
+    return (d << 8) | std::min<uint32_t>(remaining, 8);
+  }
+
+  const std::vector<unsigned char>& bytes_;
+  const std::vector<uint32_t>& ends_;
+  uint64_t flip_;
+  std::vector<Entry>& spare_;
+  std::vector<uint32_t>& counts_;
+};
 
 }  // namespace
 
-std::vector<uint32_t> DataViewSortKeys::sorted_slots(bool descending) const {
+void DataViewSortKeys::sort_slots(bool descending, std::vector<uint32_t>& out) const {
   const std::size_t n = slots();
-  std::vector<uint32_t> out(n);
+  // Descending is ascending over the complemented keys; every step keeps
+  // equal keys in slot order, so that holds in both directions.
+  const uint64_t flip = descending ? ~uint64_t{0} : 0;
+  // The work arrays stay with the keys: a sort of many rows then touches no
+  // fresh memory, whose first use costs more than the sort itself.
+  entries_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) entries_[i].slot = static_cast<uint32_t>(i);
   if (numeric_) {
-    std::vector<NumberEntry> entries(n);
-    for (std::size_t i = 0; i < n; ++i) entries[i] = NumberEntry{numbers_[i], static_cast<uint32_t>(i)};
-    if (descending)
-      std::stable_sort(entries.begin(), entries.end(), [](const NumberEntry& a, const NumberEntry& b) { return b.key < a.key; });
-    else
-      std::stable_sort(entries.begin(), entries.end(), [](const NumberEntry& a, const NumberEntry& b) { return a.key < b.key; });
-    for (std::size_t i = 0; i < n; ++i) out[i] = entries[i].slot;
-    return out;
+    for (std::size_t i = 0; i < n; ++i) entries_[i].key = ordered_bits(numbers_[i]) ^ flip;
+    sort_by_key(entries_.data(), entries_.data() + n, spare_, counts_);
+  } else {
+    ByteKeySorter(bytes_, ends_, flip, spare_, counts_).sort(entries_.data(), entries_.data() + n);
   }
-  std::vector<BytesEntry> entries(n);
-  uint32_t begin = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const uint32_t end = ends_[i];
-    uint64_t prefix = 0;
-    for (uint32_t k = 0; k < 8; ++k) prefix = (prefix << 8) | (begin + k < end ? bytes_[begin + k] : 0u);
-    entries[i] = BytesEntry{prefix, begin, end, static_cast<uint32_t>(i)};
-    begin = end;
-  }
-  const unsigned char* data = bytes_.data();
-  // -1, 0, 1 for a against b; the bytes after the prefix only on a tie.
-  auto compare = [data](const BytesEntry& a, const BytesEntry& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-    const uint32_t na = a.end - a.begin, nb = b.end - b.begin;
-    if (na <= 8 || nb <= 8) return na < nb ? -1 : (na > nb ? 1 : 0);
-    return compare_bytes(data + a.begin + 8, na - 8, data + b.begin + 8, nb - 8);
-  };
-  if (descending)
-    std::stable_sort(entries.begin(), entries.end(), [&](const BytesEntry& a, const BytesEntry& b) { return compare(a, b) > 0; });
-  else
-    std::stable_sort(entries.begin(), entries.end(), [&](const BytesEntry& a, const BytesEntry& b) { return compare(a, b) < 0; });
-  for (std::size_t i = 0; i < n; ++i) out[i] = entries[i].slot;
+  out.resize(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = entries_[i].slot;
+}
+
+std::vector<uint32_t> DataViewSortKeys::sorted_slots(bool descending) const {
+  std::vector<uint32_t> out;
+  sort_slots(descending, out);
   return out;
 }
 

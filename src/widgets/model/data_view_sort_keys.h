@@ -17,6 +17,12 @@ namespace mui {
 // infinity and not-a-number names do not count.
 bool parse_grid_number(std::wstring_view text, double& value);
 
+// A key of 64 bits and the slot it belongs to, as the sort orders them.
+struct SortEntry {
+  uint64_t key;
+  uint32_t slot;
+};
+
 class DataViewSortKeys {
  public:
   // Numbers for every slot: `numbers[i]` is the value of slot i, 0 for an
@@ -38,6 +44,8 @@ class DataViewSortKeys {
   // The slots 0..slots()-1 in ascending or descending key order; slots with
   // equal keys keep their own order in both directions.
   std::vector<uint32_t> sorted_slots(bool descending) const;
+  // The same into `out`, reusing the work arrays of earlier sorts.
+  void sort_slots(bool descending, std::vector<uint32_t>& out) const;
 
  private:
   int column_ = -1;
@@ -46,6 +54,10 @@ class DataViewSortKeys {
   std::vector<double> numbers_;
   std::vector<unsigned char> bytes_;
   std::vector<uint32_t> ends_;  // end of slot i's bytes; slot i starts at ends_[i - 1] (0 for slot 0)
+  // Work arrays of the sort, kept for the next one.
+  mutable std::vector<SortEntry> entries_;
+  mutable std::vector<SortEntry> spare_;
+  mutable std::vector<uint32_t> counts_;
 };
 
 }  // namespace mui

@@ -94,6 +94,37 @@ TEST(DataViewSortKeys, ByteKeysOrderAndStability) {
   EXPECT_EQ(numbers.sorted_slots(true), (std::vector<uint32_t>{0, 2, 3, 4, 1}));
 }
 
+TEST(DataViewSortKeys, ManyKeysInTheOrderOfAStableComparisonSort) {
+  // Enough keys for the digit sort, with repeats, signs, zeros of both signs
+  // and byte keys sharing long prefixes.
+  unsigned seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  std::vector<double> numbers;
+  std::vector<std::vector<unsigned char>> keys;
+  for (int i = 0; i < 5000; ++i) {
+    const unsigned v = next();
+    numbers.push_back(v % 7 == 0 ? (v % 2 ? -0.0 : 0.0) : (static_cast<double>(v % 300) - 150.0) * (v % 3 ? 1e-3 : 1e5));
+    std::vector<unsigned char> key(v % 13, 0x41);  // a shared run of 0..12 bytes
+    for (unsigned k = 0; k < next() % 4; ++k) key.push_back(static_cast<unsigned char>(next() % 3 + 0x7F));
+    keys.push_back(key);
+  }
+  for (bool descending : {false, true}) {
+    std::vector<uint32_t> expected(numbers.size());
+    for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+      return descending ? numbers[b] < numbers[a] : numbers[a] < numbers[b];
+    });
+    DataViewSortKeys sorter;
+    sorter.set_numbers(0, numbers);
+    EXPECT_EQ(sorter.sorted_slots(descending), expected) << descending;
+    for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+      return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+    });
+    EXPECT_EQ(byte_order(keys, descending), expected) << descending;
+  }
+}
+
 // A grid that counts the keys it is asked for, under a collation name the
 // test sets, and can refuse to make them.
 class KeyCountingGrid : public DataViewModel {
