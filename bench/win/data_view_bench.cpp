@@ -2,9 +2,10 @@
 // and 1,000,000 rows whose pages the script supplies in the range-request
 // callback, frames drawn at the top and after scrolling to the end (with the
 // count of rows the script was asked for), and 100,000 stored rows sorted by
-// a numeric and by a text column. Beside them in the same run: the same
-// visible cells drawn by bare Direct2D and DirectWrite calls on a swap chain
-// of the same kind (the floor of a frame), the system's list view in virtual
+// a numeric and by a text column. Beside them in the same run: a library
+// window with nothing in it, the same visible cells drawn by bare Direct2D and
+// DirectWrite calls in the same font on a swap chain of the same kind (the
+// floor of a frame), the system's list view in virtual
 // mode with 1,000,000 rows, and std::stable_sort over the same rows, both
 // with the same comparison as it was made before keys were kept (values parsed
 // and texts compared on every sort) and over keys made once (the floor of a
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "bench/win/bench_timing.h"
+#include "src/core/render/font_families.h"
 #include "src/core/theme/theme.h"
 
 namespace {
@@ -151,7 +153,10 @@ struct BareGrid {
 
   IDWriteTextFormat* make_format(DWRITE_FONT_WEIGHT weight) {
     IDWriteTextFormat* f = nullptr;
-    if (FAILED(text_factory->CreateTextFormat(mui::ui_font_family().c_str(), nullptr, weight, DWRITE_FONT_STYLE_NORMAL,
+    // The family the library draws with: the theme's, or the installed
+    // family it falls back to when that one is missing.
+    const std::wstring family = mui::resolve_font_family(text_factory, mui::ui_font_family());
+    if (FAILED(text_factory->CreateTextFormat(family.c_str(), nullptr, weight, DWRITE_FONT_STYLE_NORMAL,
                                               DWRITE_FONT_STRETCH_NORMAL, 14.0f, L"", &f)))
       return nullptr;
     f->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
@@ -319,6 +324,18 @@ Times bare_frames(int rows, int frames) {
   return t;
 }
 
+// A library window of the same size with nothing in it: what every frame
+// costs before any element draws.
+Times empty_window_frames(int frames) {
+  HWND window = g_kiv.window_create(L"KIV empty", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
+  g_kiv.window_show(window);
+  drain();
+  const Times t = measure(frames, [&](int) { frame(window); });
+  g_kiv.window_close(window);
+  drain();
+  return t;
+}
+
 // The system's list view in virtual mode, texts made on request.
 LRESULT CALLBACK list_host_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NOTIFY) {
@@ -469,10 +486,15 @@ int main(int argc, char** argv) {
   std::printf("rows asked of the script to show the end: %lld of 1,000 and %lld of 1,000,000\n",
               static_cast<long long>(thousand.supplied_for_end), static_cast<long long>(million.supplied_for_end));
   std::printf("frame ratio 1,000,000 / 1,000 rows (wall, top): %.3f\n", million.top.wall_ms / thousand.top.wall_ms);
+  const Times empty = empty_window_frames(frames);
+  print("library window without elements, frame", empty, frames);
   const Times bare = bare_frames(1000000, frames);
   print("bare Direct2D and DirectWrite, same cells, frame", bare, frames);
   std::printf("frame ratio grid / bare drawing at 1,000,000 rows (wall): %.3f (aim 1.1 or less)\n",
               million.top.wall_ms / bare.wall_ms);
+  // What the grid adds to a frame, apart from what every library frame costs.
+  std::printf("frame ratio (grid - window without elements) / bare drawing (wall): %.3f\n",
+              (million.top.wall_ms - empty.wall_ms) / bare.wall_ms);
   const Times list = list_view(1000000, frames);
   print("system list view, virtual, 1,000,000 rows, frame", list, frames);
   std::printf("frame ratio grid / list view at 1,000,000 rows (wall): %.3f\n", million.top.wall_ms / list.wall_ms);
