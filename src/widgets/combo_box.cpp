@@ -115,38 +115,47 @@ bool LineWidths::sums_advances(std::wstring_view text) {
   return true;
 }
 
+float LineWidths::advance(wchar_t c, const std::function<float(const std::wstring&)>& measure) {
+  if (dense_.empty()) dense_.assign(kDenseRange, -1.0f);
+  if (static_cast<std::size_t>(c) < kDenseRange) {
+    float& known = dense_[static_cast<std::size_t>(c)];
+    if (known < 0.0f) known = std::max(0.0f, measure(std::wstring(1, c)));
+    return known;
+  }
+  if (const auto it = sparse_.find(c); it != sparse_.end()) return it->second;
+  const float measured = std::max(0.0f, measure(std::wstring(1, c)));
+  sparse_.emplace(c, measured);
+  return measured;
+}
+
 float LineWidths::width(const std::wstring& text, const std::function<float(const std::wstring&)>& measure) {
   if (text.empty()) return 0.0f;
   if (!sums_advances(text)) return measure(text);
-  if (dense_.empty()) dense_.assign(kDenseRange, -1.0f);
   float sum = 0.0f;
-  std::wstring one(1, L' ');
+  wchar_t previous = 0;
   for (const wchar_t c : text) {
-    float* known = nullptr;
-    if (static_cast<std::size_t>(c) < kDenseRange) {
-      known = &dense_[static_cast<std::size_t>(c)];
-    } else if (const auto it = sparse_.find(c); it != sparse_.end()) {
-      known = &it->second;
-    }
-    if (known == nullptr || *known < 0.0f) {
-      one[0] = c;
-      const float advance = std::max(0.0f, measure(one));
-      if (known != nullptr) {
-        *known = advance;
+    const float own = advance(c, measure);
+    sum += own;
+    if (previous != 0 && previous < kKernedBelow && c < kKernedBelow) {
+      const uint32_t pair = uint32_t{previous} << 16 | c;
+      const auto it = kerning_.find(pair);
+      if (it != kerning_.end()) {
+        sum += it->second;
       } else {
-        sparse_.emplace(c, advance);
+        const float kern = measure(std::wstring{previous, c}) - advance(previous, measure) - own;
+        kerning_.emplace(pair, kern);
+        sum += kern;
       }
-      sum += advance;
-    } else {
-      sum += *known;
     }
+    previous = c;
   }
-  return sum;
+  return std::max(0.0f, sum);
 }
 
 void LineWidths::clear() {
   dense_.clear();
   sparse_.clear();
+  kerning_.clear();
 }
 
 void ItemWidths::prepare(std::size_t count, std::size_t capacity) {
@@ -313,8 +322,10 @@ void ComboBox::scroll_into_view(int index) {
 }
 
 void ComboBox::list_opened() {
-  first_row = 0;
-  scroll_into_view(selected_index);
+  // The selection in the middle of the rows in view, as far as the ends of
+  // the list allow.
+  first_row = selected_index >= 0 ? selected_index - rows_shown(dropdown_rect()) / 2 : 0;
+  first_row = first_visible_row();
 }
 
 int ComboBox::item_at(int x, int y) const {

@@ -23,8 +23,10 @@ inline constexpr int kDefaultComboHeight = 40;  // of a box created with a heigh
 
 // Widths of one-line texts as the sum of their characters' advances, each
 // character measured once (on its own, through the given measure) until
-// clear(). A text whose width is not such a sum (see sums_advances) is
-// measured whole.
+// clear(). Between two letters of the Latin, Greek and Cyrillic scripts the
+// font may kern: each such pair is measured once too and its difference from
+// the two advances added. A text whose width is not such a sum (see
+// sums_advances) is measured whole.
 class LineWidths {
  public:
   // True when every character of the text is one UTF-16 unit of a script
@@ -40,8 +42,12 @@ class LineWidths {
 
  private:
   static constexpr std::size_t kDenseRange = 0x250;  // Latin scripts, looked up in an array
+  static constexpr wchar_t kKernedBelow = 0x530;     // pairs of characters below this are kerned
+  float advance(wchar_t c, const std::function<float(const std::wstring&)>& measure);
+
   std::vector<float> dense_;                         // -1 for a character not measured yet
   std::unordered_map<wchar_t, float> sparse_;
+  std::unordered_map<uint32_t, float> kerning_;      // first << 16 | second -> pair width less both advances
 };
 
 // One width per item, travelling with the items through the item operations:
@@ -112,7 +118,7 @@ class ComboBox : public Element, public ItemEnableModel, public ItemListWidget {
   int first_visible_row() const;
   // Scrolls the open list as little as needed to show row `index` whole.
   void scroll_into_view(int index);
-  // The list just opened: it scrolls to show the selected item.
+  // The list just opened: it scrolls to show the selected item in its middle.
   void list_opened();
   // Opens the list through the window's overlay stack; false when the stack refused.
   bool open_list();
