@@ -66,12 +66,12 @@ class ItemWidths final : public ItemColumn {
   // Every item unmeasured (the items were replaced, or the font changed).
   void forget(std::size_t count);
   // Brings the widest up to date: `simple(index)` measures one item whose
-  // width is summed, `whole(indices)` the widest of the texts measured whole.
+  // width is summed, `whole(texts)` answers the widest of texts measured whole.
   float widest(const std::vector<std::wstring>& items, const std::function<float(std::size_t)>& simple,
                const std::function<float(const std::vector<std::wstring>&)>& whole);
 
-  // After prepare(), an edit that neither inserted nor removed replaced the
-  // text of an item the widths cannot tell.
+  // True when the last edit prepared for neither inserted nor removed an
+  // item: it replaced the text of an item, and the widths cannot tell which.
   bool text_replaced() const noexcept { return prepared_without_change_; }
 
  private:
