@@ -47,6 +47,7 @@ KIV_EXPORT(int, 0, _UI_ComboOpen, (HWND window, int id), (window, id)) {
   mui::Window& owner = *combo->window;
   if (!mui::open_overlay(owner, combo, nullptr)) return 0;
   combo->open = true;
+  combo->list_opened();
   combo->highlighted = combo->selected_index >= 0 ? combo->selected_index : 0;
   owner.invalidate();
   mui::set_last_error(mui::LastErrorCode::Success);

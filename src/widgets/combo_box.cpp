@@ -61,21 +61,6 @@ ComboBox::ComboBox(std::vector<std::wstring> initial_items, int selected) : item
 
 std::wstring_view ComboBox::type_name() const { return L"ComboBox"; }
 
-bool ComboBox::WidestItem::matches(uint64_t items_revision, const Theme& theme, float s) const {
-  return valid && revision == items_revision && font_size == theme.font_size && scale == s &&
-         font_family == theme.font_family;
-}
-
-void ComboBox::WidestItem::store(uint64_t items_revision, const Theme& theme, float s, float measured) {
-  valid = false;
-  font_family = theme.font_family;
-  revision = items_revision;
-  font_size = theme.font_size;
-  scale = s;
-  width = measured;
-  valid = true;
-}
-
 float widest_text_width(const std::vector<std::wstring>& texts, const std::function<float(const std::wstring&)>& measure) {
   constexpr std::size_t kBatchTexts = 256;
   constexpr std::size_t kBatchUnits = 16384;
@@ -96,12 +81,182 @@ float widest_text_width(const std::vector<std::wstring>& texts, const std::funct
   return widest;
 }
 
+// ---- widths of the items ------------------------------------------------------------------
+
+bool LineWidths::sums_advances(std::wstring_view text) {
+  // Beyond this length a text is measured whole: a few long texts cost
+  // little, and a long sum of rounded advances could drift.
+  constexpr std::size_t kLongestSummed = 512;
+  if (text.size() > kLongestSummed) return false;
+  for (const wchar_t c : text) {
+    const bool simple =
+        (c >= 0x20 && c <= 0x7E) ||                    // ASCII without controls
+        (c >= 0xA0 && c <= 0x24F && c != 0xAD) ||      // Latin-1, Latin Extended A and B, no soft hyphen
+        (c >= 0x370 && c <= 0x3FF) ||                  // Greek
+        (c >= 0x400 && c <= 0x482) ||                  // Cyrillic before its combining marks
+        (c >= 0x48A && c <= 0x52F) ||                  // the rest of Cyrillic
+        (c >= 0x2000 && c <= 0x200A) ||                // spaces of set widths
+        (c >= 0x2010 && c <= 0x2027) ||                // dashes, quotes, bullets (not the separators after)
+        (c >= 0x2030 && c <= 0x205E) ||                // more punctuation (not the invisible operators)
+        (c >= 0x20A0 && c <= 0x20C0) ||                // currency signs
+        (c >= 0x2100 && c <= 0x2BFF) ||                // symbols, arrows, mathematical operators, shapes
+        (c >= 0x3000 && c <= 0x3029) ||                // CJK punctuation before its tone marks
+        (c >= 0x3030 && c <= 0x303F) ||
+        (c >= 0x3041 && c <= 0x3096) ||                // Hiragana
+        (c >= 0x309B && c <= 0x30FF) ||                // Katakana, after the voicing marks
+        (c >= 0x3400 && c <= 0x4DBF) ||                // CJK ideographs, extension A
+        (c >= 0x4E00 && c <= 0x9FFF) ||                // CJK ideographs
+        (c >= 0xAC00 && c <= 0xD7A3) ||                // Hangul syllables
+        (c >= 0xE000 && c <= 0xF8FF) ||                // private use: icon fonts
+        (c >= 0xFF01 && c <= 0xFF60) ||                // full-width forms
+        (c >= 0xFFE0 && c <= 0xFFE6);
+    if (!simple) return false;
+  }
+  return true;
+}
+
+float LineWidths::advance(wchar_t c, const std::function<float(const std::wstring&)>& measure) {
+  if (dense_.empty()) dense_.assign(kDenseRange, -1.0f);
+  if (static_cast<std::size_t>(c) < kDenseRange) {
+    float& known = dense_[static_cast<std::size_t>(c)];
+    if (known < 0.0f) known = std::max(0.0f, measure(std::wstring(1, c)));
+    return known;
+  }
+  if (const auto it = sparse_.find(c); it != sparse_.end()) return it->second;
+  const float measured = std::max(0.0f, measure(std::wstring(1, c)));
+  sparse_.emplace(c, measured);
+  return measured;
+}
+
+float LineWidths::width(const std::wstring& text, const std::function<float(const std::wstring&)>& measure) {
+  if (text.empty()) return 0.0f;
+  if (!sums_advances(text)) return measure(text);
+  float sum = 0.0f;
+  wchar_t previous = 0;
+  for (const wchar_t c : text) {
+    const float own = advance(c, measure);
+    sum += own;
+    if (previous != 0 && previous < kKernedBelow && c < kKernedBelow) {
+      const uint32_t pair = uint32_t{previous} << 16 | c;
+      const auto it = kerning_.find(pair);
+      if (it != kerning_.end()) {
+        sum += it->second;
+      } else {
+        const float kern = measure(std::wstring{previous, c}) - advance(previous, measure) - own;
+        kerning_.emplace(pair, kern);
+        sum += kern;
+      }
+    }
+    previous = c;
+  }
+  return std::max(0.0f, sum);
+}
+
+void LineWidths::clear() {
+  dense_.clear();
+  sparse_.clear();
+  kerning_.clear();
+}
+
+void ItemWidths::prepare(std::size_t count, std::size_t capacity) {
+  reserve_for_growth(widths_, capacity);
+  if (widths_.size() != count) forget(count);
+  prepared_without_change_ = true;
+}
+
+void ItemWidths::insert(std::size_t index) noexcept {
+  widths_.insert(widths_.begin() + static_cast<std::ptrdiff_t>(index), kUnmeasured);
+  ++unmeasured_;
+  prepared_without_change_ = false;
+}
+
+void ItemWidths::erase(std::size_t index) noexcept {
+  prepared_without_change_ = false;
+  if (index >= widths_.size()) return;
+  const float width = widths_[index];
+  if (width == kWholeText) {
+    whole_stale_ = true;
+  } else if (width == kUnmeasured) {
+    --unmeasured_;
+  } else if (width >= widest_summed_) {
+    summed_stale_ = true;
+  }
+  widths_.erase(widths_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ItemWidths::clear() noexcept {
+  std::vector<float>().swap(widths_);
+  unmeasured_ = 0;
+  widest_summed_ = 0.0f;
+  widest_whole_ = 0.0f;
+  summed_stale_ = false;
+  whole_stale_ = false;
+  prepared_without_change_ = false;
+}
+
+void ItemWidths::forget(std::size_t count) {
+  widths_.assign(count, kUnmeasured);
+  unmeasured_ = count;
+  widest_summed_ = 0.0f;
+  widest_whole_ = 0.0f;
+  summed_stale_ = false;
+  whole_stale_ = false;
+}
+
+float ItemWidths::widest(const std::vector<std::wstring>& items, const std::function<float(std::size_t)>& simple,
+                         const std::function<float(const std::vector<std::wstring>&)>& whole) {
+  if (widths_.size() != items.size()) forget(items.size());
+  if (whole_stale_) {
+    // The texts measured whole were measured together: all of them again.
+    for (float& width : widths_) {
+      if (width == kWholeText) {
+        width = kUnmeasured;
+        ++unmeasured_;
+      }
+    }
+    widest_whole_ = 0.0f;
+    whole_stale_ = false;
+  }
+  if (summed_stale_) {
+    widest_summed_ = 0.0f;
+    for (const float width : widths_) widest_summed_ = std::max(widest_summed_, width);
+    summed_stale_ = false;
+  }
+  if (unmeasured_ > 0) {
+    std::vector<std::wstring> measured_whole;
+    for (std::size_t i = 0; i < widths_.size(); ++i) {
+      if (widths_[i] != kUnmeasured) continue;
+      if (LineWidths::sums_advances(items[i])) {
+        widths_[i] = std::max(0.0f, simple(i));
+        widest_summed_ = std::max(widest_summed_, widths_[i]);
+      } else {
+        widths_[i] = kWholeText;
+        measured_whole.push_back(items[i]);
+      }
+    }
+    unmeasured_ = 0;
+    if (!measured_whole.empty()) widest_whole_ = std::max(widest_whole_, whole(measured_whole));
+  }
+  return std::max(widest_summed_, widest_whole_);
+}
+
 template <class Measure>
-float ComboBox::widest(WidestItem& cache, const Theme& theme, float scale, Measure&& measure) {
-  if (cache.matches(items_revision_, theme, scale)) return cache.width;
-  const float width = widest_text_width(items, measure);
-  cache.store(items_revision_, theme, scale, width);
-  return width;
+float ComboBox::widest(const Theme& theme, float scale, Measure&& measure) {
+  if (measured_scale_ != scale || measured_font_size_ != theme.font_size || measured_family_ != theme.font_family) {
+    line_widths_.clear();
+    widths_.forget(items.size());
+    measured_family_ = theme.font_family;
+    measured_font_size_ = theme.font_size;
+    measured_scale_ = scale;
+  }
+  if (measured_revision_ != items_revision_) {
+    widths_.forget(items.size());
+    measured_revision_ = items_revision_;
+  }
+  const std::function<float(const std::wstring&)> line = measure;
+  return widths_.widest(
+      items, [&](std::size_t index) { return line_widths_.width(items[index], line); },
+      [&](const std::vector<std::wstring>& texts) { return widest_text_width(texts, line); });
 }
 
 // ---- layout and geometry ------------------------------------------------------------------
@@ -109,7 +264,7 @@ float ComboBox::widest(WidestItem& cache, const Theme& theme, float scale, Measu
 void ComboBox::measure(ITextMeasurer& measurer, const Theme& theme, float scale) {
   Element::measure(measurer, theme, scale);
   const float s = usable(scale);
-  const float widest_width = widest(widest_, theme, usable(scale), [&](const std::wstring& item) {
+  const float widest_width = widest(theme, usable(scale), [&](const std::wstring& item) {
     float w = 0.0f, h = 0.0f;
     measurer.measure_text(item, theme.font_size, theme.font_family, 1000000.0f, &w, &h);
     return w;
@@ -122,23 +277,63 @@ void ComboBox::measure(ITextMeasurer& measurer, const Theme& theme, float scale)
   if (auto_width) requested.w = width;
 }
 
+int ComboBox::row_height() const { return static_cast<int>(kComboRowHeight * window_scale()); }
+
 Rect ComboBox::dropdown_rect() const {
   const float s = window_scale();
   const int width = std::max(list_width, bounds.w);
-  const int64_t height = int64_t{std::max<int>(1, static_cast<int>(items.size()))} * static_cast<int>(kComboRowHeight * s);
+  const int row = row_height();
+  const int64_t height = int64_t{std::max<int>(1, static_cast<int>(items.size()))} * row;
   const Rect client = window != nullptr ? client_rect(window->handle) : Rect{};
   const PopupPlacement p = place_popup(bounds, width, static_cast<int>(std::min<int64_t>(height, INT32_MAX)), client,
                                        static_cast<int>(4.0f * s), static_cast<int>(6.0f * s), PopupAlignStart);
-  return Rect{p.x, p.y, p.width, p.height};
+  Rect list{p.x, p.y, p.width, p.height};
+  // A list cut to the room it got shows whole rows only; above the box it
+  // keeps its gap to the box.
+  if (p.height_limited && row > 0 && list.h > row) {
+    const int whole = list.h / row * row;
+    if (p.above) list.y += list.h - whole;
+    list.h = whole;
+  }
+  return list;
+}
+
+int ComboBox::rows_shown(const Rect& list) const {
+  const int row = row_height();
+  return row > 0 ? std::max(1, list.h / row) : 1;
+}
+
+int ComboBox::first_visible_row() const {
+  const int count = static_cast<int>(items.size());
+  const int last_first = std::max(0, count - rows_shown(dropdown_rect()));
+  return std::clamp(first_row, 0, last_first);
+}
+
+void ComboBox::scroll_into_view(int index) {
+  if (index < 0 || index >= static_cast<int>(items.size())) return;
+  const int shown = rows_shown(dropdown_rect());
+  int first = first_visible_row();
+  if (index < first) first = index;
+  if (index >= first + shown) first = index - shown + 1;
+  if (first == first_row) return;
+  first_row = first;
+  // The row under the pointer moved away from it.
+  highlighted = -1;
+}
+
+void ComboBox::list_opened() {
+  // The selection in the middle of the rows in view, as far as the ends of
+  // the list allow.
+  first_row = selected_index >= 0 ? selected_index - rows_shown(dropdown_rect()) / 2 : 0;
+  first_row = first_visible_row();
 }
 
 int ComboBox::item_at(int x, int y) const {
   const Rect list = dropdown_rect();
-  const int count = std::max(1, static_cast<int>(items.size()));
-  const int row = list.h / count;
+  const int row = row_height();
   if (!list.contains(x, y) || row <= 0) return -1;
-  const int index = (y - list.y) / row;
-  return index >= 0 && index < static_cast<int>(items.size()) ? index : -1;
+  const int64_t index = int64_t{first_visible_row()} + (y - list.y) / row;
+  return index >= 0 && index < static_cast<int64_t>(items.size()) ? static_cast<int>(index) : -1;
 }
 
 Rect ComboBox::popup_rect() const { return open ? union_rect(bounds, dropdown_rect()) : Rect{}; }
@@ -151,7 +346,7 @@ Element* ComboBox::overlay_hit_test(int x, int y) {
 
 void ComboBox::paint(RenderContext& ctx, const Theme& theme) {
   const float s = ctx.scale();
-  const float widest_width = widest(widest_, theme, usable(s), [&](const std::wstring& item) {
+  const float widest_width = widest(theme, usable(s), [&](const std::wstring& item) {
     return ctx.measure_text(theme.font_size, item, theme.font_family, false);
   });
   const int want = static_cast<int>(46.0f * s + widest_width + 0.5f);
@@ -184,13 +379,19 @@ void ComboBox::paint_overlay(RenderContext& ctx, const Theme& theme) {
   ctx.fill_rounded_rect(list, theme.panel_bg, r);
   ctx.stroke_rounded_rect(list, theme.border, 1.0f, r);
   const int count = static_cast<int>(items.size());
-  const int row_h = list.h / std::max(1, count);
-  // Rows squeezed below one pixel show nothing.
-  if (row_h <= 0) return;
+  const int row_h = row_height();
+  if (row_h <= 0 || count == 0) return;
   fit_enabled_flags(items.size());
   const int text_pad = static_cast<int>(12.0f * s);
-  for (int i = 0; i < count; ++i) {
-    const Rect row{list.x, list.y + i * row_h, list.w, row_h};
+  const int first = first_visible_row();
+  const int shown = rows_shown(list);
+  // Only the rows in view are drawn: a list of tens of thousands of items
+  // costs what its visible rows cost.
+  const int end = static_cast<int>(std::min<int64_t>(int64_t{first} + shown, count));
+  ctx.push_clip(list);
+  const pop_clip_scope unclip(ctx);
+  for (int i = first; i < end; ++i) {
+    const Rect row{list.x, list.y + (i - first) * row_h, list.w, row_h};
     if (i == selected_index) {
       ctx.fill_rounded_rect(row, theme.accent, 0.0f);
     } else if (i == highlighted) {
@@ -207,12 +408,23 @@ void ComboBox::paint_overlay(RenderContext& ctx, const Theme& theme) {
     ctx.draw_text(items[static_cast<std::size_t>(i)], Rect{list.x + text_pad, row.y, list.w - 2 * text_pad, row_h},
                   color, theme.font_size, theme.font_family, kAlignLeading, kAlignCentre, false, false);
   }
+  if (shown < count) {
+    // Where the shown rows lie in the whole list: a thin thumb at the right edge.
+    const int bar_w = std::max(2, static_cast<int>(4.0f * s));
+    const int inset = std::max(1, static_cast<int>(2.0f * s));
+    const int track = list.h - 2 * inset;
+    const int thumb_h = std::max(bar_w * 2, static_cast<int>(int64_t{track} * shown / count));
+    const int thumb_y = static_cast<int>(int64_t{track - thumb_h} * first / std::max(1, count - shown));
+    ctx.fill_rounded_rect(Rect{list.x + list.w - inset - bar_w, list.y + inset + thumb_y, bar_w, thumb_h},
+                          theme.border_strong, bar_w / 2.0f);
+  }
 }
 
 // ---- opening and closing ---------------------------------------------------------------------
 
 bool ComboBox::open_list() {
   open = window != nullptr && open_overlay(*window, this, nullptr);
+  if (open) list_opened();
   return open;
 }
 
@@ -230,6 +442,13 @@ void ComboBox::close_overlay() {
 // ---- input ------------------------------------------------------------------------------------------
 
 bool ComboBox::can_focus() const { return enabled; }
+
+bool ComboBox::select_and_reveal(int index) {
+  const auto alive = weak_lifetime();
+  if (!select_by_user(index) || !lifetime_alive(alive)) return false;
+  if (open) scroll_into_view(selected_index);
+  return true;
+}
 
 bool ComboBox::select_by_user(int index) {
   if (index < 0 || index == selected_index) return true;
@@ -284,7 +503,7 @@ void ComboBox::on_mouse_wheel(int delta) {
   const int count = static_cast<int>(items.size());
   const int target = delta < 0 ? next_enabled(selected_index >= 0 ? selected_index + 1 : 0, 1, true)
                                 : next_enabled(selected_index >= 0 ? selected_index - 1 : count - 1, -1, true);
-  select_by_user(target);
+  select_and_reveal(target);
 }
 
 void ComboBox::on_key_down(int key, int) {
@@ -308,11 +527,36 @@ void ComboBox::on_key_down(int key, int) {
       invalidate();
       return;
     case VK_UP:
-      select_by_user(next_enabled(selected_index >= 0 ? selected_index - 1 : count - 1, -1, true));
+      select_and_reveal(next_enabled(selected_index >= 0 ? selected_index - 1 : count - 1, -1, true));
       return;
     case VK_DOWN:
-      select_by_user(next_enabled(selected_index >= 0 ? selected_index + 1 : 0, 1, true));
+      select_and_reveal(next_enabled(selected_index >= 0 ? selected_index + 1 : 0, 1, true));
       return;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END: {
+      // Paging through the open list: a page less one row, so that the row
+      // left behind stays in sight; at the ends, the nearest enabled item.
+      if (!open) return;
+      const int page = std::max(1, rows_shown(dropdown_rect()) - 1);
+      const int from = selected_index >= 0 ? selected_index : 0;
+      int target = -1;
+      if (key == VK_HOME) {
+        target = next_enabled(0, 1, false);
+      } else if (key == VK_END) {
+        target = next_enabled(count - 1, -1, false);
+      } else {
+        const int direction = key == VK_NEXT ? 1 : -1;
+        const int aim = std::clamp(from + direction * page, 0, count - 1);
+        target = next_enabled(aim, direction, false);
+        if (target < 0) target = next_enabled(aim, -direction, false);
+      }
+      if (target < 0) return;
+      select_and_reveal(target);
+      invalidate();
+      return;
+    }
     default:
       return;
   }
@@ -321,11 +565,13 @@ void ComboBox::on_key_down(int key, int) {
 // ---- item list --------------------------------------------------------------------------------------
 
 ItemEditContext ComboBox::item_edit_context() {
-  return ItemEditContext{this, &items, this, nullptr, selected_index, ItemSelectionRule::FirstEnabled};
+  return ItemEditContext{this, &items, this, &widths_, selected_index, ItemSelectionRule::FirstEnabled};
 }
 
 void ComboBox::settle_items(int selection) {
-  items_changed();
+  // Added, inserted and removed items reached the widths on their way; an
+  // item whose text was replaced did not say which one it was.
+  if (widths_.text_replaced()) items_changed();
   selected_index = selection;
   close_list();
   if (window == nullptr) return;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "src/core/element/element.h"
@@ -18,6 +20,69 @@ namespace mui {
 
 inline constexpr int kComboRowHeight = 36;      // logical height of one row, and of the box when it sizes itself
 inline constexpr int kDefaultComboHeight = 40;  // of a box created with a height below 1
+
+// Widths of one-line texts as the sum of their characters' advances, each
+// character measured once (on its own, through the given measure) until
+// clear(). Between two letters of the Latin, Greek and Cyrillic scripts the
+// font may kern: each such pair is measured once too and its difference from
+// the two advances added. A text whose width is not such a sum (see
+// sums_advances) is measured whole.
+class LineWidths {
+ public:
+  // True when every character of the text is one UTF-16 unit of a script
+  // that sets one glyph per character from left to right, with no joining,
+  // combining, reordering or control character (tabs and line breaks
+  // included), and the text is short enough for the sum to stay exact.
+  static bool sums_advances(std::wstring_view text);
+
+  // `measure` lays out one line of text and answers its width.
+  float width(const std::wstring& text, const std::function<float(const std::wstring&)>& measure);
+  // The font or the scale changed: every advance is measured again.
+  void clear();
+
+ private:
+  static constexpr std::size_t kDenseRange = 0x250;  // Latin scripts, looked up in an array
+  static constexpr wchar_t kKernedBelow = 0x530;     // pairs of characters below this are kerned
+  float advance(wchar_t c, const std::function<float(const std::wstring&)>& measure);
+
+  std::vector<float> dense_;                         // -1 for a character not measured yet
+  std::unordered_map<wchar_t, float> sparse_;
+  std::unordered_map<uint32_t, float> kerning_;      // first << 16 | second -> pair width less both advances
+};
+
+// One width per item, travelling with the items through the item operations:
+// an added or inserted item arrives unmeasured, a removed one takes its
+// width along. It keeps the widest of them.
+class ItemWidths final : public ItemColumn {
+ public:
+  static constexpr float kUnmeasured = -1.0f;
+  static constexpr float kWholeText = -2.0f;  // measured with the other texts measured whole
+
+  void prepare(std::size_t count, std::size_t capacity) override;
+  void insert(std::size_t index) noexcept override;
+  void erase(std::size_t index) noexcept override;
+  void clear() noexcept override;
+
+  // Every item unmeasured (the items were replaced, or the font changed).
+  void forget(std::size_t count);
+  // Brings the widest up to date: `simple(index)` measures one item whose
+  // width is summed, `whole(texts)` answers the widest of texts measured whole.
+  float widest(const std::vector<std::wstring>& items, const std::function<float(std::size_t)>& simple,
+               const std::function<float(const std::vector<std::wstring>&)>& whole);
+
+  // True when the last edit prepared for neither inserted nor removed an
+  // item: it replaced the text of an item, and the widths cannot tell which.
+  bool text_replaced() const noexcept { return prepared_without_change_; }
+
+ private:
+  std::vector<float> widths_;
+  std::size_t unmeasured_ = 0;
+  float widest_summed_ = 0.0f;  // of the summed widths
+  float widest_whole_ = 0.0f;   // of the texts measured whole
+  bool summed_stale_ = false;   // the widest summed item was removed
+  bool whole_stale_ = false;    // a text measured whole was removed
+  bool prepared_without_change_ = false;
+};
 
 class ComboBox : public Element, public ItemEnableModel, public ItemListWidget {
  public:
@@ -42,10 +107,19 @@ class ComboBox : public Element, public ItemEnableModel, public ItemListWidget {
   void settle_items(int selection) override;
   void item_enabled_changed(int index, bool enabled, int selection) override;
 
-  // The list's rectangle, placed next to the box inside the client area.
+  // The list's rectangle, placed next to the box inside the client area. A
+  // list taller than the room it gets is cut to whole rows and scrolls.
   Rect dropdown_rect() const;
+  // The height of one list row, physical pixels.
+  int row_height() const;
   // The row of the open list under a point, -1 none.
   int item_at(int x, int y) const;
+  // The first row shown at the top of the open list (0 unless it scrolls).
+  int first_visible_row() const;
+  // Scrolls the open list as little as needed to show row `index` whole.
+  void scroll_into_view(int index);
+  // The list just opened: it scrolls to show the selected item in its middle.
+  void list_opened();
   // Opens the list through the window's overlay stack; false when the stack refused.
   bool open_list();
   // Closes the list and the overlays above it.
@@ -64,30 +138,32 @@ class ComboBox : public Element, public ItemEnableModel, public ItemListWidget {
   bool open = false;
   int highlighted = -1;  // row under the pointer in the open list
   int item_height = kComboRowHeight;
+  int first_row = 0;  // scroll position of the open list, in rows
 
  private:
-  // The widest item, in physical pixels, measured once per change of the
-  // items, the font or the scale: the box's width and the list's width
-  // follow it at every layout and paint, and measuring tens of thousands of
-  // items per frame is not affordable.
-  struct WidestItem {
-    bool valid = false;
-    uint64_t revision = 0;
-    float font_size = 0.0f;
-    std::wstring font_family;
-    float scale = 0.0f;
-    float width = 0.0f;
+  // How many whole rows the list shows, at least 1.
+  int rows_shown(const Rect& list) const;
+  // Selects by user input and then keeps the selection in view; false when
+  // the callback destroyed the element.
+  bool select_and_reveal(int index);
 
-    bool matches(uint64_t items_revision, const Theme& theme, float s) const;
-    void store(uint64_t items_revision, const Theme& theme, float s, float measured);
-  };
+  // The widest item in physical pixels for the theme's font at a scale. The
+  // box's width and the list's width follow it at every layout and paint, so
+  // it is kept up to date as the items change instead of being measured
+  // again: a new item is measured alone, and only the removal of the widest
+  // one looks through the stored widths again.
   template <class Measure>
-  float widest(WidestItem& cache, const Theme& theme, float scale, Measure&& measure);
+  float widest(const Theme& theme, float scale, Measure&& measure);
 
   uint64_t items_revision_ = 1;
+  uint64_t measured_revision_ = 0;
   // Layout and paint measure alike (one line, trailing spaces included), so
-  // they share the result.
-  WidestItem widest_;
+  // they share the widths.
+  ItemWidths widths_;
+  LineWidths line_widths_;
+  std::wstring measured_family_;
+  float measured_font_size_ = 0.0f;
+  float measured_scale_ = 0.0f;
 };
 
 // The width of the widest text as `measure` measures one line. The texts are

@@ -67,56 +67,16 @@ void CellEditor::on_blur() {
 
 // ---- the drop-down editor -----------------------------------------------------------------
 
-Rect ComboCellEditor::popup_rect() const {
-  if (!open) return Rect{};
-  return Rect{bounds.x, bounds.y + bounds.h, bounds.w, saturate_int(int64_t{item_height} * static_cast<int64_t>(items.size()))};
-}
-
-int ComboCellEditor::item_at(int x, int y) const {
-  const Rect list = popup_rect();
-  if (!list.contains(x, y) || item_height <= 0) return -1;
-  const int index = (y - list.y) / item_height;
-  return index < static_cast<int>(items.size()) ? index : -1;
-}
-
-void ComboCellEditor::paint(RenderContext& ctx, const Theme& theme) {
-  ctx.fill_rounded_rect(bounds, theme.elevated_bg, 0.0f);
-  ctx.stroke_rounded_rect(bounds, theme.accent, 1.5f, 0.0f);
-  const float s = window_scale() > 0.0f ? window_scale() : 1.0f;
-  const int pad = static_cast<int>(10 * s);
-  ctx.draw_text(text, Rect{bounds.x + pad, bounds.y, std::max(bounds.w - 3 * pad, 0), bounds.h}, theme.text_primary,
-                theme.font_size, theme.font_family, kAlignLeading, kAlignCentre, false, false);
-  ctx.draw_text(L"\u25BC", Rect{bounds.x + bounds.w - 2 * pad, bounds.y, pad + pad / 2, bounds.h}, theme.accent,
-                std::max(theme.font_size - 1.0f, 8.0f), theme.font_family, kAlignCentre, kAlignCentre, false, false);
-}
-
-void ComboCellEditor::paint_overlay(RenderContext& ctx, const Theme& theme) {
-  const Rect list = popup_rect();
-  if (list.h <= 0) return;
-  ctx.fill_rounded_rect(list, theme.elevated_bg, 4.0f);
-  ctx.stroke_rounded_rect(list, theme.border_strong, 1.0f, 4.0f);
-  const float s = window_scale() > 0.0f ? window_scale() : 1.0f;
-  const int pad = static_cast<int>(10 * s);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Rect row{list.x, saturate_int(int64_t{list.y} + int64_t{item_height} * static_cast<int64_t>(i)), list.w, item_height};
-    const bool is_chosen = static_cast<int>(i) == chosen;
-    if (is_chosen) ctx.fill_rounded_rect(row, theme.selected_bg, 0.0f);
-    else if (static_cast<int>(i) == highlighted) ctx.fill_rounded_rect(row, theme.hover_bg, 0.0f);
-    ctx.draw_text(items[i], Rect{row.x + pad, row.y, std::max(row.w - 2 * pad, 0), row.h},
-                  is_chosen && theme.high_contrast != 0 ? theme.text_inverted : theme.text_primary, theme.font_size,
-                  theme.font_family, kAlignLeading, kAlignCentre, false, false);
-  }
-}
-
 void ComboCellEditor::move_choice(int step) {
   const int n = static_cast<int>(items.size());
   if (n <= 0) return;
-  if (chosen < 0 || chosen >= n) chosen = step < 0 ? n - 1 : 0;
-  else chosen = ((chosen + step) % n + n) % n;
+  if (selected_index < 0 || selected_index >= n) selected_index = step < 0 ? n - 1 : 0;
+  else selected_index = ((selected_index + step) % n + n) % n;
+  scroll_into_view(selected_index);
   invalidate();
 }
 
-void ComboCellEditor::on_key_down(int key, int) {
+void ComboCellEditor::on_key_down(int key, int modifiers) {
   switch (key) {
     case VK_RETURN:
     case VK_ESCAPE: {
@@ -126,9 +86,10 @@ void ComboCellEditor::on_key_down(int key, int) {
       if (call) call();
       return;
     }
+    case VK_SPACE: return;
     case VK_UP: move_choice(-1); return;
     case VK_DOWN: move_choice(1); return;
-    default: return;
+    default: ComboBox::on_key_down(key, modifiers); return;
   }
 }
 
@@ -140,7 +101,8 @@ void ComboCellEditor::on_mouse_up(int x, int y, MouseButton button) {
   pressed = false;
   if (button != MouseButton::Left) return;
   const int index = item_at(x, y);
-  if (enabled && index >= 0) chosen = index;
+  fit_enabled_flags(items.size());
+  if (enabled && index >= 0 && is_enabled(index)) selected_index = index;
   open = false;
   highlighted = -1;
   if (on_commit) {
@@ -281,14 +243,16 @@ bool DataView::open_editor(int row, int column, const std::wstring& text, bool c
     editor.window = window;
     editor.parent = this;
     editor.items = combo_items[column];
+    editor.items_changed();
+    editor.enabled_flags.assign(editor.items.size(), 1);
     editor.enabled = enabled;
     const auto found = std::find(editor.items.begin(), editor.items.end(), text);
-    editor.chosen = found == editor.items.end() ? -1 : static_cast<int>(found - editor.items.begin());
+    editor.selected_index = found == editor.items.end() ? -1 : static_cast<int>(found - editor.items.begin());
     editor.text = text;
     editor.open = true;
     editor.highlighted = -1;
     editor.bounds = cell_rect(row, column);
-    editor.item_height = row_height();
+    editor.list_opened();
     window->focus_visible = false;
     set_focus(*window, &editor);
     return true;
@@ -323,8 +287,8 @@ std::wstring DataView::close_editor(bool commit) {
   if (edit_is_combo && combo_editor) {
     ComboCellEditor& editor = *combo_editor;
     if (commit)
-      text = editor.chosen >= 0 && editor.chosen < static_cast<int>(editor.items.size())
-                 ? editor.items[static_cast<std::size_t>(editor.chosen)]
+      text = editor.selected_index >= 0 && editor.selected_index < static_cast<int>(editor.items.size())
+                 ? editor.items[static_cast<std::size_t>(editor.selected_index)]
                  : editor.text;
     editor.open = false;
     editor.highlighted = -1;
@@ -377,9 +341,7 @@ Rect DataView::popup_rect() const {
 
 Element* DataView::overlay_hit_test(int x, int y) {
   if (edit_row < 0) return nullptr;
-  if (edit_is_combo && combo_editor)
-    return combo_editor->bounds.contains(x, y) || combo_editor->popup_rect().contains(x, y) ? combo_editor.get()
-                                                                                            : nullptr;
+  if (edit_is_combo && combo_editor) return combo_editor->overlay_hit_test(x, y);
   if (!cell_editor) return nullptr;
   return cell_rect(edit_row, edit_column).contains(x, y) ? cell_editor.get() : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/widgets/combo_box.h"
 #include "src/widgets/data_view_model.h"
 #include "src/widgets/input.h"
 
@@ -25,29 +26,22 @@ class CellEditor final : public Input {
   std::function<void()> on_cancel;
 };
 
-// The grid's drop-down editor: the cell with its list of choices open below
-// it. Up and Down (and the wheel) move the choice with wrap-around, Enter and
-// a click on an item commit, Escape cancels, losing the focus commits.
-class ComboCellEditor final : public Element {
+// The grid's drop-down editor: a combo box over the cell with its list open.
+// Up and Down (and the wheel) move the choice with wrap-around, Enter and a
+// click on an item commit, Escape cancels, losing the focus commits; the box,
+// the list, its scrolling and the pointer's highlight are the combo box's.
+class ComboCellEditor final : public ComboBox {
  public:
-  std::wstring_view type_name() const override { return L"ComboBox"; }
-  void paint(RenderContext& ctx, const Theme& theme) override;
-  void paint_overlay(RenderContext& ctx, const Theme& theme) override;
-  Rect popup_rect() const override;
-  bool can_focus() const override { return true; }
+  ComboCellEditor() : ComboBox({}, -1) {}
+  ~ComboCellEditor() override = default;
   void on_key_down(int key, int modifiers) override;
   void on_mouse_wheel(int delta) override;
   void on_mouse_up(int x, int y, MouseButton button) override;
   void on_blur() override;
-  // The item under a point of the open list, or -1.
-  int item_at(int x, int y) const;
+  // Moves the choice by `step` rows with wrap-around (from no choice: Up the
+  // last item, Down the first) and keeps it in view.
   void move_choice(int step);
 
-  std::vector<std::wstring> items;
-  int chosen = -1;
-  int highlighted = -1;
-  bool open = false;
-  int item_height = 32;  // physical
   std::function<void()> on_commit;
   std::function<void()> on_cancel;
 };

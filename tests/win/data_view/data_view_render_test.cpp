@@ -71,3 +71,57 @@ TEST(DataViewRender, HeaderSortSelectionChecksAndAnOpenEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drop-down editor drawn over its cell, light and dark: the combo box's
+// box with the chosen item and its list below, the chosen row in the accent.
+TEST(DataViewRender, DropDownEditorIsTheComboBoxLook) {
+  struct Case {
+    const wchar_t* name;
+    int flags;
+  } cases[] = {{L"data_view_combo_light", 0x0200}, {L"data_view_combo_dark", 0x0100}};
+  for (const Case& c : cases) {
+    TestWindow window(c.flags | 0x0010, 520, 360, L"Grid");
+    ASSERT_TRUE(window.window);
+    auto* grid = window->root->add_child<mui::DataView>(L"Name|Fruit", L"Ada\tPear\nGrace\tPlum\nLinus\tFig", true);
+    grid->requested = {20, 20, 480, 320};
+    window->register_element(grid);
+    window->relayout();
+    grid->combo_items[1] = {L"Apple", L"Fig", L"Pear", L"Plum"};
+    ASSERT_TRUE(grid->begin_edit(1, 1));
+    ASSERT_NE(grid->combo_editor, nullptr);
+    mui::ComboCellEditor& editor = *grid->combo_editor;
+    EXPECT_EQ(editor.selected_index, 3) << "the cell's text is chosen";
+
+    const Image image = window.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, c.name);
+    const mui::Theme& theme = window->theme;
+    const mui::Rect list = editor.dropdown_rect();
+    const int row = editor.row_height();
+    const mui::Rect cell = grid->cell_rect(1, 1);
+    ASSERT_EQ(list.h, 4 * row);
+    EXPECT_GE(list.y, cell.y + cell.h) << "the list below the cell";
+    struct Pixel {
+      const char* what;
+      int x, y;
+      uint32_t colour;
+    };
+    const Pixel pixels[] = {
+        {"the chosen row", list.x + list.w - 8, list.y + 3 * row + row / 2, theme.accent},
+        {"another row", list.x + list.w - 8, list.y + row + row / 2, theme.panel_bg},
+        {"the box", cell.x + cell.w - 40, cell.y + cell.h / 2, theme.panel_bg},
+        {"the box's outline while open", cell.x + cell.w / 2, cell.y, theme.accent},
+    };
+    for (const Pixel& p : pixels) {
+      EXPECT_TRUE(near_color(image.at(p.x, p.y), p.colour, 24)) << p.what << " " << hex(image.at(p.x, p.y));
+    }
+    // A click on a row of the list picks the item drawn there.
+    EXPECT_EQ(editor.item_at(list.x + 10, list.y + row / 2), 0);
+    EXPECT_EQ(editor.item_at(list.x + 10, list.y + 2 * row + row / 2), 2);
+    EXPECT_EQ(editor.item_at(list.x + 10, list.y + list.h + 1), -1);
+  }
+}
+
+}  // namespace

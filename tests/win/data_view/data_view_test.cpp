@@ -326,6 +326,82 @@ TEST(DataViewInput, EditingByDoubleClickAndKeys) {
   EXPECT_EQ(last_error(), 4);
 }
 
+// The drop-down editor's list is the combo box's list: rows 36 high, 4 below
+// the cell. A click on a row commits the item drawn there (a click on the box
+// keeps the choice); the keys the editor leaves to the combo box page
+// through a list longer than the window.
+TEST(DataViewInput, DropDownListClicksAndPaging) {
+  GridWindow t(L"A|B", L"a\tb\nc\td\ne\tf");
+  ASSERT_TRUE(t.ready());
+  t.g("_UI_DataViewOnCellEdited", {arg_ptr(reinterpret_cast<const void*>(&on_cell_edited))});
+  t.g("_UI_DataViewSetColumnCombo", {arg_int(1), arg_ptr(L"x|y|z")});
+  struct Case {
+    const char* what;
+    int row;
+    int list_row;  // -1: the click goes to the box
+    const char* event;
+  };
+  const Case cases[] = {
+      {"third item", 0, 2, "edited 0 1 z"},
+      {"first item", 1, 0, "edited 1 1 x"},
+      {"the box keeps the cell's text", 2, -1, "edited 2 1 f"},
+      {"the box keeps the chosen item", 0, -1, "edited 0 1 z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_events.clear();
+    const POINT cell = t.cell_point(c.row, 1);
+    t.click(cell);
+    int row = -1, column = -1;
+    ASSERT_EQ(t.g("_UI_DataViewGetEditCell", {arg_ptr(&row), arg_ptr(&column)}), 1);
+    ASSERT_EQ(row, c.row);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(t.g("_UI_DataViewGetCellRect", {arg_int(c.row), arg_int(1), arg_ptr(&x), arg_ptr(&y), arg_ptr(&w),
+                                              arg_ptr(&h)}),
+              1);
+    const POINT target = c.list_row < 0 ? cell : t.at(x + 20, y + h + 4 + c.list_row * 36 + 18);
+    t.click(target);
+    pump();
+    EXPECT_EQ(t.g("_UI_DataViewGetEditCell", {arg_ptr(&row), arg_ptr(&column)}), 0) << "the click committed";
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{c.event}));
+  }
+
+  // Fifty choices: End goes to the last, Home to the first, Page Down further
+  // than one row, Up wraps from the first to the last.
+  std::wstring choices;
+  for (int i = 0; i < 50; ++i) choices += (i != 0 ? L"|c" : L"c") + std::to_wstring(i);
+  t.g("_UI_DataViewSetColumnCombo", {arg_int(1), arg_ptr(choices.c_str())});
+  struct Keys {
+    std::vector<int> keys;
+    const char* event;
+  };
+  const Keys key_cases[] = {
+      {{VK_END}, "edited 2 1 c49"},
+      {{VK_END, VK_UP}, "edited 2 1 c48"},
+      {{VK_HOME}, "edited 2 1 c0"},
+      {{VK_HOME, VK_UP}, "edited 2 1 c49"},
+  };
+  for (const Keys& k : key_cases) {
+    SCOPED_TRACE(k.event);
+    g_events.clear();
+    t.click(t.cell_point(2, 1));
+    for (const int vk : k.keys) t.key(vk);
+    t.key(VK_RETURN);
+    pump();
+    EXPECT_EQ(g_events, (std::vector<std::string>{k.event}));
+  }
+  g_events.clear();
+  t.click(t.cell_point(2, 1));
+  t.key(VK_HOME);
+  t.key(VK_NEXT);
+  t.key(VK_RETURN);
+  pump();
+  ASSERT_EQ(g_events.size(), 1u);
+  EXPECT_NE(g_events[0], "edited 2 1 c0");
+  EXPECT_NE(g_events[0], "edited 2 1 c1") << "a page is more than one row";
+}
+
 void __stdcall on_reorder(HWND, int, int from, int to) {
   g_events.push_back("reorder " + std::to_string(from) + " " + std::to_string(to));
 }
