@@ -190,11 +190,14 @@ static_assert(std::size(kLayoutKeys) == 22 && std::size(kScalarLayoutFields) == 
 // RapidJSON's output stream into a std::string, through a chunk buffer so
 // that each byte costs no capacity check of the string and growing the string
 // never fills memory that is about to be overwritten. PutReserve/PutUnsafe
-// let the writer copy runs of characters with one check per run.
+// let the writer copy runs of characters with one check per run. The string
+// never grows past the largest text a document may have: what would go
+// beyond it is dropped and the stream reports the overflow, so the writer can
+// stop instead of building a text that is refused anyway.
 class StringOutput {
 public:
     typedef char Ch;
-    explicit StringOutput(std::string& out) : out_(out), chunk_(64 * 1024) {}
+    StringOutput(std::string& out, std::size_t limit) : out_(out), chunk_(64 * 1024), limit_(limit) {}
     void Put(char c) {
         if (used_ == chunk_.size()) drain();
         chunk_[used_++] = c;
@@ -208,15 +211,22 @@ public:
     void PutUnchecked(char c) { chunk_[used_++] = c; }
     void Flush() {}
     void finish() { drain(); }
+    bool overflowed() const { return overflowed_ || out_.size() + used_ > limit_; }
 
 private:
     void drain() {
-        out_.append(chunk_.data(), used_);
+        if (overflowed_ || out_.size() + used_ > limit_) {
+            overflowed_ = true;
+        } else {
+            out_.append(chunk_.data(), used_);
+        }
         used_ = 0;
     }
     std::string& out_;
     std::vector<char> chunk_;
     std::size_t used_ = 0;
+    std::size_t limit_;
+    bool overflowed_ = false;
 };
 
 inline void PutReserve(StringOutput& stream, std::size_t count) { stream.Reserve(count); }
@@ -279,7 +289,7 @@ enum class WriteSection { Main, Surfaces };
 
 class DocumentWriter {
 public:
-    DocumentWriter(std::string& out) : stream_(out), json_(stream_) {}
+    DocumentWriter(std::string& out) : stream_(out, kMaxDocumentBytes), json_(stream_) {}
 
     // Serializes the checked document; false with the message on a defect.
     bool write(const Document& doc, const DesignSurface& mainSurface, std::string* message) {
@@ -302,6 +312,7 @@ public:
         if (!string(doc.activeSurfaceId)) return fail(message);
         json_.EndObject();
         stream_.finish();
+        if (stream_.overflowed()) return fail(message);
         if (doc.nextUid <= largestUid_ || largestUid_ == kUidMax) {
             setMessage(message, kMsgNextUid);
             return false;
@@ -311,7 +322,9 @@ public:
 
 private:
     bool fail(std::string* message) {
-        if (serializeFailed_) {
+        if (stream_.overflowed()) {
+            setMessage(message, kMsgSerializedTooLarge);
+        } else if (serializeFailed_) {
             setMessage(message, kMsgSerialize);
         } else {
             setMessage(message, section_ == WriteSection::Main ? kMsgMainInvalid : kMsgOneMain);
@@ -417,6 +430,7 @@ private:
     }
 
     bool writeNode(const DesignNode& node) {
+        if (stream_.overflowed()) return false;
         // The checks the reader applies to every node, so that no written
         // text is refused on reading.
         if (node.type.empty() || node.uid == 0 || !uids_.insert(node.uid)) return false;
@@ -993,15 +1007,11 @@ std::string encode(const Document& doc, std::string* message) {
     if (!checkSurfacesForSave(doc, mainSurface, message)) return {};
 
     std::string text;
-    // About 2 KiB of text per node with typical property counts, and never
-    // more than a text may hold.
-    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(nodeCount) * 2048 + 4096, kMaxDocumentBytes + 65536));
+    // About 2 KiB of text per node with typical property counts; the writer
+    // never lets the text grow past what a document may hold.
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(nodeCount) * 2048 + 4096, kMaxDocumentBytes));
     DocumentWriter writer(text);
     if (!writer.write(doc, *mainSurface, message)) return {};
-    if (text.size() > kMaxDocumentBytes) {
-        setMessage(message, kMsgSerializedTooLarge);
-        return {};
-    }
     return text;
 }
 
