@@ -187,50 +187,53 @@ static_assert(std::size(kLayoutKeys) == 22 && std::size(kScalarLayoutFields) == 
 // ---------------------------------------------------------------------------
 // Writing
 
-// RapidJSON's output stream into a std::string, through a chunk buffer so
-// that each byte costs no capacity check of the string and growing the string
-// never fills memory that is about to be overwritten. PutReserve/PutUnsafe
-// let the writer copy runs of characters with one check per run. The string
-// never grows past the largest text a document may have: what would go
-// beyond it is dropped and the stream reports the overflow, so the writer can
-// stop instead of building a text that is refused anyway.
+// RapidJSON's output stream straight into a std::string: the string is
+// grown ahead (its length is the room) and written through a pointer, so a
+// byte costs no capacity check of the string and no second copy; finish()
+// cuts it to what was written. PutReserve/PutUnsafe let the writer copy runs
+// of characters with one check per run. The writer asks overflowed() before
+// each node and stops once the text is past the largest one a document may
+// have, so an oversized document costs at most one node beyond the limit.
 class StringOutput {
 public:
     typedef char Ch;
-    StringOutput(std::string& out, std::size_t limit) : out_(out), chunk_(64 * 1024), limit_(limit) {}
+    StringOutput(std::string& out, std::size_t limit) : out_(out), limit_(limit) {
+        out_.clear();
+        out_.resize(std::max<std::size_t>(out_.capacity(), 64 * 1024));
+        data_ = out_.data();
+    }
     void Put(char c) {
-        if (used_ == chunk_.size()) drain();
-        chunk_[used_++] = c;
+        if (used_ == out_.size()) grow(1);
+        data_[used_++] = c;
     }
     void Reserve(std::size_t count) {
-        if (chunk_.size() - used_ < count) {
-            drain();
-            if (chunk_.size() < count) chunk_.resize(count);
-        }
+        if (out_.size() - used_ < count) grow(count);
     }
-    void PutUnchecked(char c) { chunk_[used_++] = c; }
+    void PutUnchecked(char c) { data_[used_++] = c; }
+    void PutRun(char c, std::size_t count) {
+        Reserve(count);
+        std::memset(data_ + used_, c, count);
+        used_ += count;
+    }
     void Flush() {}
-    void finish() { drain(); }
-    bool overflowed() const { return overflowed_ || out_.size() + used_ > limit_; }
+    void finish() { out_.resize(used_); }
+    bool overflowed() const { return used_ > limit_; }
 
 private:
-    void drain() {
-        if (overflowed_ || out_.size() + used_ > limit_) {
-            overflowed_ = true;
-        } else {
-            out_.append(chunk_.data(), used_);
-        }
-        used_ = 0;
+    void grow(std::size_t count) {
+        out_.resize(std::max(used_ + count, std::min(out_.size() * 2, limit_ + 1)));
+        data_ = out_.data();
     }
     std::string& out_;
-    std::vector<char> chunk_;
+    char* data_ = nullptr;
     std::size_t used_ = 0;
     std::size_t limit_;
-    bool overflowed_ = false;
 };
 
 inline void PutReserve(StringOutput& stream, std::size_t count) { stream.Reserve(count); }
 inline void PutUnsafe(StringOutput& stream, char c) { stream.PutUnchecked(c); }
+// The pretty writer's indentation: one run instead of a call per space.
+inline void PutN(StringOutput& stream, char c, std::size_t count) { stream.PutRun(c, count); }
 
 // Shortest round-trip digits of a finite double, written plainly for
 // magnitudes from 1e-6 up to below 1e21 (integral values keep ".0") and in
