@@ -54,11 +54,12 @@ bool checkOpensWindowRef(const DesignNode& node, const Document& document, std::
   return true;
 }
 
-// No handler anywhere in the tree takes the name of a window builder.
+// Every handler in the tree passes the one handler-name check, window
+// builders included (the tree walk has checked everything else already).
 bool checkHandlersAgainstBuilders(const DesignNode& node, const std::set<std::string>& builders,
                                   std::string* message) {
   for (const auto& [event, handler] : node.events)
-    if (!handler.empty() && builders.count(toLowerAscii(handler))) {
+    if (!isUsableHandlerName(handler, false, builders)) {
       if (message) *message = "Invalid event handler on widget " + node.type + ".";
       return false;
     }
