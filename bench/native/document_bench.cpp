@@ -1,12 +1,12 @@
-// Loading and saving a design document of 32,768 nodes, the most a document
-// may hold, beside RapidJSON parsing and pretty-writing the same bytes with
-// its own document object as the floor.
+// Loading and saving a design document beside RapidJSON parsing and
+// pretty-writing the same bytes with its own document object as the floor.
 //
 // The nodes carry no catalog properties, so the text form is measured on its
-// own: a complete widget node is about a kilobyte even without indentation,
-// and 32,768 of them would not fit the 16 MiB file limit. For the same reason
-// saving ends, after the whole text has been built, in the refusal of a text
-// above 16 MiB; the work measured is the complete serialization.
+// own. Loading reads 32,768 nodes, the most a document may hold, written
+// without indentation. Saving writes a document whose pretty-printed text
+// stays within the 16 MiB file limit (a larger one is refused as soon as the
+// text reaches the limit, which measures nothing). BM_LoadSaveRatio times
+// both conversions and both floors in the same run and prints the ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <chrono>
 #include <string>
 
 #include "designer/document/document_json.h"
@@ -23,6 +24,8 @@ namespace {
 using kiv::designer::Document;
 
 constexpr int kNodes = 32768;
+// The most nodes whose pretty-printed text stays below 16 MiB.
+constexpr int kSavedNodes = 8960;
 
 std::string nodeText(const std::string& type, int uid, const std::string& props, const std::string& children) {
     return R"({"type":")" + type + R"(","name":"n)" + std::to_string(uid) + R"(","uid":)" + std::to_string(uid) +
@@ -33,22 +36,29 @@ std::string nodeText(const std::string& type, int uid, const std::string& props,
            R"("events":{"click":"OnClick)" + std::to_string(uid) + R"("},"children":[)" + children + "]}";
 }
 
-// A Window holding 32,767 widgets, each with a text, an integer, a double
+// A Window holding nodes - 1 widgets, each with a text, an integer, a double
 // and a colour property, written without indentation.
+std::string makeDocumentText(int nodes) {
+    std::string children;
+    const std::string props =
+        R"("a":{"t":"s","v":"按钮 text"},"b":{"t":"i","v":42},"c":{"t":"d","v":0.75},"d":{"t":"c","v":4278190335})";
+    for (int uid = 2; uid <= nodes; ++uid) {
+        if (uid > 2) children += ',';
+        children += nodeText("Button", uid, props, "");
+    }
+    const std::string root = nodeText(
+        "Window", 1, R"("h":{"t":"i","v":600},"title":{"t":"s","v":"T"},"w":{"t":"i","v":800})", children);
+    return R"({"schemaVersion":6,"nextUid":)" + std::to_string(nodes + 1) + R"(,"root":)" + root +
+           R"(,"surfaces":[{"id":"main","title":"T","w":800,"h":600,"isMain":true}],"activeSurfaceId":"main"})";
+}
+
 const std::string& documentText() {
-    static const std::string text = [] {
-        std::string children;
-        const std::string props =
-            R"("a":{"t":"s","v":"按钮 text"},"b":{"t":"i","v":42},"c":{"t":"d","v":0.75},"d":{"t":"c","v":4278190335})";
-        for (int uid = 2; uid <= kNodes; ++uid) {
-            if (uid > 2) children += ',';
-            children += nodeText("Button", uid, props, "");
-        }
-        const std::string root = nodeText(
-            "Window", 1, R"("h":{"t":"i","v":600},"title":{"t":"s","v":"T"},"w":{"t":"i","v":800})", children);
-        return R"({"schemaVersion":6,"nextUid":)" + std::to_string(kNodes + 1) + R"(,"root":)" + root +
-               R"(,"surfaces":[{"id":"main","title":"T","w":800,"h":600,"isMain":true}],"activeSurfaceId":"main"})";
-    }();
+    static const std::string text = makeDocumentText(kNodes);
+    return text;
+}
+
+const std::string& savedDocumentText() {
+    static const std::string text = makeDocumentText(kSavedNodes);
     return text;
 }
 
@@ -79,21 +89,22 @@ BENCHMARK(BM_RapidJsonParseFloor)->Unit(benchmark::kMillisecond);
 void BM_DocumentSave(benchmark::State& state) {
     Document doc;
     std::string message;
-    if (!kiv::designer::decodeDocumentJson(documentText(), doc, &message)) {
+    if (!kiv::designer::decodeDocumentJson(savedDocumentText(), doc, &message)) {
         state.SkipWithError(message.c_str());
         return;
     }
     for (auto _ : state) {
         std::string text = kiv::designer::encodeDocumentJson(doc, &message);
-        if (message != "The serialized design document exceeds the maximum file size.") state.SkipWithError("unexpected result");
+        if (text.empty()) state.SkipWithError(message.c_str());
         benchmark::DoNotOptimize(text);
+        state.counters["bytes"] = static_cast<double>(text.size());
     }
 }
 BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond);
 
 void BM_RapidJsonPrettyWriteFloor(benchmark::State& state) {
     rapidjson::Document json;
-    json.Parse<rapidjson::kParseFullPrecisionFlag>(documentText().data(), documentText().size());
+    json.Parse<rapidjson::kParseFullPrecisionFlag>(savedDocumentText().data(), savedDocumentText().size());
     for (auto _ : state) {
         rapidjson::StringBuffer out;
         rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(out);
@@ -103,5 +114,58 @@ void BM_RapidJsonPrettyWriteFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RapidJsonPrettyWriteFloor)->Unit(benchmark::kMillisecond);
+
+// Each iteration loads and saves, then parses and writes with RapidJSON, the
+// same texts; the counters are the ratios of the summed times (1.0 = as fast
+// as the floor).
+void BM_LoadSaveRatio(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& loadText = documentText();
+    Document saved;
+    std::string message;
+    if (!kiv::designer::decodeDocumentJson(savedDocumentText(), saved, &message)) {
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    rapidjson::Document savedJson;
+    savedJson.Parse<rapidjson::kParseFullPrecisionFlag>(savedDocumentText().data(), savedDocumentText().size());
+    double load = 0, parse = 0, save = 0, write = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            Document doc;
+            if (!kiv::designer::decodeDocumentJson(loadText, doc, &message)) state.SkipWithError(message.c_str());
+            benchmark::DoNotOptimize(doc);
+        }
+        auto t1 = Clock::now();
+        {
+            rapidjson::Document json;
+            json.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(loadText.data(),
+                                                                                                   loadText.size());
+            benchmark::DoNotOptimize(json);
+        }
+        auto t2 = Clock::now();
+        {
+            std::string text = kiv::designer::encodeDocumentJson(saved, &message);
+            benchmark::DoNotOptimize(text);
+        }
+        auto t3 = Clock::now();
+        {
+            rapidjson::StringBuffer out;
+            rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(out);
+            savedJson.Accept(writer);
+            benchmark::DoNotOptimize(out.GetString());
+        }
+        auto t4 = Clock::now();
+        load += std::chrono::duration<double>(t1 - t0).count();
+        parse += std::chrono::duration<double>(t2 - t1).count();
+        save += std::chrono::duration<double>(t3 - t2).count();
+        write += std::chrono::duration<double>(t4 - t3).count();
+    }
+    state.counters["load/parse"] = load / parse;
+    state.counters["save/write"] = save / write;
+    state.counters["both/floor"] = (load + save) / (parse + write);
+}
+BENCHMARK(BM_LoadSaveRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

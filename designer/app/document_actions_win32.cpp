@@ -18,7 +18,7 @@
 namespace kiv::designer {
 namespace {
 
-constexpr uint64_t kMaxScriptBytes = 16u * 1024u * 1024u;
+static_assert(kMaxScriptBytes == 256u * 1024u * 1024u, "the import status text names this limit");
 
 // The whole file as bytes, shared with other readers and writers; false when
 // it cannot be read or is larger than a script the importer takes.
@@ -140,7 +140,7 @@ void importAu3(ShellState& shell) {
   if (path.empty()) return;
   std::string text;
   if (!readScriptFile(path, text)) {
-    setStatus(shell, L"导入失败（无法读取文件或文件超过 16 MiB）");
+    setStatus(shell, L"导入失败（无法读取文件或文件超过 256 MiB）");
     return;
   }
   if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);

@@ -17,6 +17,7 @@
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/editing/edit_plans.h"
+#include "designer/document/validation/document_validation.h"
 #include "designer/document/validation/value_checks.h"
 #include "src/core/window/window.h"
 
@@ -196,7 +197,7 @@ bool applyClickAction(ShellState& shell, int64_t kind, const std::string& target
 
 void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text) {
   const std::string name = toUtf8(text);
-  if (!isValidIdentifier(name, true) || (!name.empty() && isReservedWord(name))) {
+  if (!isUsableHandlerName(name, true, windowBuilderNames(shell.document))) {
     setStatus(shell, L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
     return;
   }

@@ -81,6 +81,23 @@ std::string formatHex8(uint32_t v) {
   return s;
 }
 
+namespace {
+
+// A C0 control other than TAB, LF and CR: it never stands raw in a script, so
+// it leaves the literal as a ChrW call.
+bool isLiteralControl(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+void appendControl(std::string& q, char c) {
+  q += "\" & ChrW(";
+  q += std::to_string(static_cast<unsigned char>(c));
+  q += ") & \"";
+}
+
+}  // namespace
+
 std::string au3Quote(std::string_view text) {
   // Sized first: a long text with many line breaks would otherwise grow the
   // literal several times over.
@@ -89,7 +106,7 @@ std::string au3Quote(std::string_view text) {
     if (c == '"') size += 1;
     else if (c == '\n') size += 12;
     else if (c == '\t') size += 11;
-    else if (c == '\0') size += 14;
+    else if (isLiteralControl(c)) size += 15;
   }
   std::string q;
   q.reserve(size);
@@ -100,8 +117,12 @@ std::string au3Quote(std::string_view text) {
       case '\n': q += "\" & @CRLF & \""; break;
       case '\r': break;
       case '\t': q += "\" & @TAB & \""; break;
-      case '\0': q += "\" & ChrW(0) & \""; break;
-      default: q += c; break;
+      default:
+        if (isLiteralControl(c))
+          appendControl(q, c);
+        else
+          q += c;
+        break;
     }
   }
   q += '"';

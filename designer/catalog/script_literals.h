@@ -32,9 +32,11 @@ bool parseUInt32(const std::string& text, uint32_t& out);
 // "0x" and exactly eight upper-case hexadecimal digits.
 std::string formatHex8(uint32_t v);
 
-// AutoIt string literal of the text. Quotes are doubled; LF, TAB and NUL leave the
-// literal and are joined back as @CRLF, @TAB and ChrW(0); CR is dropped. The
-// result therefore never holds a line break and always ends the literal it opens.
+// AutoIt string literal of the text. Quotes are doubled; LF and TAB leave the
+// literal and are joined back as @CRLF and @TAB, every other C0 control (NUL,
+// VT, FF, ESC, ...) as ChrW(n) with n in decimal; CR is dropped. The result
+// therefore never holds a line break or any other raw control character and
+// always ends the literal it opens.
 std::string au3Quote(std::string_view text);
 
 // "$KIV_VAR_*" name of a variant index; anything outside 1..6 is the default.

@@ -62,8 +62,15 @@ bool importRegions(ImportContext& ctx, std::string_view text);
 
 // One imported text as if it were a KIV-GUI region, validated; a child
 // window's body leaves references to other windows to the outer validation.
+// A non-empty `stripPrefix` comes off the control names (see
+// stripWindowPrefix) before the document is validated.
 bool importScript(const std::string& text, Document& target, ImportMode mode, std::string* messages,
-                  WindowReferences references, bool readSubWindows);
+                  WindowReferences references, bool readSubWindows, const std::string& stripPrefix = {});
+
+// Every node below the root whose name starts with the prefix (ignoring case)
+// and whose rest is a variable name gets that rest as its name: a child
+// window's controls carry the window's name in their variables.
+void stripWindowPrefix(DesignNode& root, const std::string& prefix);
 
 // Statements on a target node: setters, event bindings and the special calls.
 DesignNode* setterTarget(ImportContext& ctx, std::string_view argument);

@@ -120,6 +120,18 @@ std::string parseAu3StringExpr(std::string_view text) {
       else if (macro == "CRLF" || macro == "LF" || macro == "CR")
         out += '\n';
       i = end;
+    } else if (text.compare(i, 5, "ChrW(") == 0) {
+      // A control character the generator wrote outside the literal; any
+      // other call, ChrW(0) among them, contributes nothing.
+      std::size_t end = i + 5;
+      unsigned code = 0;
+      while (end < text.size() && isDigit(text[end]) && end - i < 8) code = code * 10 + static_cast<unsigned>(text[end++] - '0');
+      if (end > i + 5 && end < text.size() && text[end] == ')') {
+        if (code >= 1 && code < 0x20) out += static_cast<char>(code);
+        i = end + 1;
+      } else {
+        i += 5;
+      }
     } else {
       ++i;
     }

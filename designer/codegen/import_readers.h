@@ -24,8 +24,9 @@ std::vector<std::string> splitCallArgs(std::string_view text);
 
 // The string value of an expression: the text of its double-quoted literals
 // (a doubled quote reads as one), @TAB as a tab and @CRLF, @LF and @CR as a
-// line feed; everything else (operators, numbers, variables, calls) adds
-// nothing. Never fails.
+// line feed, ChrW(n) for n from 1 to 31 as that control character; everything
+// else (operators, numbers, variables, other calls, ChrW(0)) adds nothing.
+// Never fails.
 std::string parseAu3StringExpr(std::string_view text);
 
 // "true" or "1", "false" or "0", in any case and surrounded by blanks.

@@ -51,6 +51,8 @@ bool showsModally(std::string_view body) {
   return false;
 }
 
+}  // namespace
+
 void stripWindowPrefix(DesignNode& root, const std::string& prefix) {
   std::vector<DesignNode*> stack{&root};
   while (!stack.empty()) {
@@ -67,6 +69,8 @@ void stripWindowPrefix(DesignNode& root, const std::string& prefix) {
   }
 }
 
+namespace {
+
 int32_t windowSide(const DesignNode& root, const char* key, int32_t field, int32_t fallback) {
   const PropValue* v = root.props.find(key);
   if (v && v->tag == PropValue::kInt) return static_cast<int32_t>(static_cast<uint32_t>(v->intValue));
@@ -75,10 +79,24 @@ int32_t windowSide(const DesignNode& root, const char* key, int32_t field, int32
 
 void importSubWindow(ImportContext& ctx, const FunctionRecord& record, SubWindowNames& names) {
   if (record.name.empty() || record.body.empty()) return;
+
+  std::string id = record.surfaceId;
+  if (id.empty()) id = startsWith(record.name, "Build") ? record.name.substr(5) : record.name;
+  if (id.empty()) id = "window";
+
+  // The window name is only taken once the body has imported; its prefix
+  // comes off the control names before the body is validated, since the
+  // generator writes a name of the longest allowed size with it.
+  std::string base = identifierLetters(id);
+  if (base.empty()) base = "Window";
+  std::map<std::string, uint64_t> windowNameResume = names.windowNameResume;
+  const std::string windowName = firstFreeNumbered(
+      base, [&](const std::string& lower) { return names.windowNames.count(lower) != 0; }, windowNameResume);
+
   Document body;
   std::string bodyMessages;
   const bool imported = importScript(";#region KIV-GUI\n" + record.body + ";#endregion\n", body, ctx.mode,
-                                     &bodyMessages, WindowReferences::Deferred, false);
+                                     &bodyMessages, WindowReferences::Deferred, false, windowName + "_");
   const DesignNode* root = imported ? body.activeTree() : nullptr;
   if (!root) {
     std::string message = "子窗口 " + quotedLine(record.name) + " 解析失败";
@@ -87,15 +105,7 @@ void importSubWindow(ImportContext& ctx, const FunctionRecord& record, SubWindow
     if (ctx.mode == ImportMode::Strict) ctx.failed = true;
     return;
   }
-
-  std::string id = record.surfaceId;
-  if (id.empty()) id = startsWith(record.name, "Build") ? record.name.substr(5) : record.name;
-  if (id.empty()) id = "window";
-
-  std::string base = identifierLetters(id);
-  if (base.empty()) base = "Window";
-  const std::string windowName = firstFreeNumbered(
-      base, [&](const std::string& lower) { return names.windowNames.count(lower) != 0; }, names.windowNameResume);
+  names.windowNameResume = std::move(windowNameResume);
   names.windowNames.insert(toLowerAscii(windowName));
 
   // Surface ids differ with exact case: the id, else the id with 2, 3, … after it.
@@ -116,7 +126,6 @@ void importSubWindow(ImportContext& ctx, const FunctionRecord& record, SubWindow
     if (ctx.mode == ImportMode::Strict) ctx.failed = true;
     return;
   }
-  stripWindowPrefix(*copy, windowName + "_");
   copy->props.set("modal", PropValue(showsModally(record.body)));
 
   DesignSurface surface;

@@ -334,13 +334,16 @@ bool importRegions(ImportContext& ctx, std::string_view text) {
 }
 
 bool importScript(const std::string& text, Document& target, ImportMode mode, std::string* messages,
-                  WindowReferences references, bool readSubWindows) {
+                  WindowReferences references, bool readSubWindows, const std::string& stripPrefix) {
   std::string dropped;
   std::string& out = messages ? *messages : dropped;
   Document fresh;
   ImportContext ctx(fresh, mode, out);
   ctx.readSubWindows = readSubWindows;
   if (!importRegions(ctx, text)) return false;
+  if (!stripPrefix.empty())
+    for (DesignSurface& surface : fresh.surfaces)
+      if (surface.tree) stripWindowPrefix(*surface.tree, stripPrefix);
   std::string message;
   if (!visit_document<kNormalisingValidation>(fresh, &message, references)) {
     appendLine(out, message);
@@ -351,8 +354,8 @@ bool importScript(const std::string& text, Document& target, ImportMode mode, st
 }
 
 bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages) {
-  if (text.size() > kMaxDocumentBytes) {
-    if (messages) appendLine(*messages, "脚本超过 16 MiB，无法导入");
+  if (text.size() > kMaxScriptBytes) {
+    if (messages) appendLine(*messages, "脚本超过 " + std::to_string(kMaxScriptBytes >> 20) + " MiB，无法导入");
     return false;
   }
   return importScript(text, target, mode, messages, WindowReferences::Checked, true);

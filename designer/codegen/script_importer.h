@@ -4,10 +4,12 @@
 // window-building lines of the KIV-GUI region, the click-action comments and
 // the child windows' Build functions, and passes over everything else.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "designer/document/document.h"
+#include "designer/document/document_json.h"
 
 namespace kiv::designer {
 
@@ -18,10 +20,18 @@ enum class ImportMode : int32_t {
   Lenient = 1,
 };
 
+// Largest script the importer reads. A script carries each text of its
+// design at most twice (a click action's message texts stand in its metadata
+// comment and in its handler), and the costliest escape turns the 2 bytes of a
+// line feed in a design file into the 13 of " & @CRLF & ": so a design of
+// the largest size gives at most 13 times its bytes. 16 times leaves room for
+// broken long lines and a file saved with CRLF line ends.
+inline constexpr std::size_t kMaxScriptBytes = 16 * kMaxDocumentBytes;
+
 // Imports the script. On success the target is replaced as a whole (its file
 // path emptied) and true is returned; on failure it is untouched. Messages are
 // appended to *messages as lines joined by "\n" (none at the end); a null
-// pointer drops them. A text over 16 MiB is refused.
+// pointer drops them. A text over kMaxScriptBytes is refused.
 bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages);
 
 // The import itself into a fresh document, without validating the result.

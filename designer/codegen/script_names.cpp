@@ -76,7 +76,8 @@ bool ScriptVariableNames::treeNodesFree(const std::string& lowerPrefix, uint64_t
   return true;
 }
 
-std::string ScriptVariableNames::claim(const std::string& base, uint64_t treeNodes, bool palette) {
+std::string ScriptVariableNames::claim(const std::string& base, uint64_t treeNodes, bool palette,
+                                       std::size_t maxBytes) {
   const std::string name = firstFreeNumbered(
       base,
       [&](const std::string& lower) {
@@ -84,7 +85,7 @@ std::string ScriptVariableNames::claim(const std::string& base, uint64_t treeNod
         if (palette && !isFree(lower + "_palette")) return true;
         return treeNodes > 0 && !treeNodesFree(lower + "_n", treeNodes);
       },
-      resume_);
+      resume_, maxBytes);
   const std::string lower = toLowerAscii(name);
   used_.insert(lower);
   if (palette) used_.insert(lower + "_palette");

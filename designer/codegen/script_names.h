@@ -21,21 +21,26 @@ std::string surfaceFuncName(const std::string& id);
 std::string sanitizeIdentifier(const std::string& name, const std::string& type);
 
 // The first of base, base2, base3, … whose ASCII-lower-cased form `isTaken`
-// refuses, without a separator before the number. `resume` remembers, per
-// lower-cased base, the number found last: names only ever become taken, so a
-// later search for the same base starts after it, and many equal bases cost
-// no rescans.
+// refuses, without a separator before the number. A candidate longer than
+// `maxBytes` loses the end of its base so that the number still fits (the
+// bases are ASCII identifiers, so any cut is a valid name). `resume`
+// remembers, per lower-cased base, the number found last: names only ever
+// become taken, so a later search for the same base starts after it, and many
+// equal bases cost no rescans.
 template <typename IsTaken>
-std::string firstFreeNumbered(const std::string& base, IsTaken&& isTaken, std::map<std::string, uint64_t>& resume) {
+std::string firstFreeNumbered(const std::string& base, IsTaken&& isTaken, std::map<std::string, uint64_t>& resume,
+                              std::size_t maxBytes = std::string::npos) {
   std::string lowerBase = base;
   for (char& c : lowerBase)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   uint64_t& last = resume[lowerBase];
   for (uint64_t n = last + 1;; ++n) {
     const std::string suffix = n == 1 ? std::string() : std::to_string(n);
-    if (isTaken(lowerBase + suffix)) continue;
+    const std::size_t stem =
+        base.size() + suffix.size() <= maxBytes ? base.size() : (maxBytes > suffix.size() ? maxBytes - suffix.size() : 0);
+    if (isTaken(lowerBase.substr(0, stem) + suffix)) continue;
     last = n;
-    return base + suffix;
+    return base.substr(0, stem) + suffix;
   }
 }
 
@@ -55,8 +60,10 @@ class ScriptVariableNames {
   // Takes the name as it is (the window variables and "$owner").
   void reserve(const std::string& name);
   // The first free name of base, base2, …, such that its helper names are
-  // free too; the name and its helpers are taken.
-  std::string claim(const std::string& base, uint64_t treeNodes, bool palette);
+  // free too; the name and its helpers are taken. A name never grows past
+  // `maxBytes`: the number shortens the base instead.
+  std::string claim(const std::string& base, uint64_t treeNodes, bool palette,
+                    std::size_t maxBytes = std::string::npos);
   bool isFree(const std::string& lower) const;
 
  private:

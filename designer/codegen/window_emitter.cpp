@@ -5,6 +5,7 @@
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/script_text.h"
 #include "designer/document/text_scan.h"
+#include "designer/document/validation/tree_validation.h"
 
 namespace kiv::designer {
 namespace {
@@ -32,7 +33,10 @@ void Emitter::addLine(std::string line) {
 }
 
 std::string Emitter::uniqueVarName(const std::string& candidate, uint64_t treeNodes, bool palette) {
-  return state.variables.claim(candidate.empty() ? std::string("id") : candidate, treeNodes, palette);
+  // The importer takes the variable, less the window's prefix, as the node's
+  // name: a collision number must not make that name longer than a name may be.
+  return state.variables.claim(candidate.empty() ? std::string("id") : candidate, treeNodes, palette,
+                               handlerSuffix.size() + kMaxNodeNameBytes);
 }
 
 std::string Emitter::actionHandlerName(const std::string& key, const std::string& base) {

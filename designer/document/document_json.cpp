@@ -187,40 +187,53 @@ static_assert(std::size(kLayoutKeys) == 22 && std::size(kScalarLayoutFields) == 
 // ---------------------------------------------------------------------------
 // Writing
 
-// RapidJSON's output stream into a std::string, through a chunk buffer so
-// that each byte costs no capacity check of the string and growing the string
-// never fills memory that is about to be overwritten. PutReserve/PutUnsafe
-// let the writer copy runs of characters with one check per run.
+// RapidJSON's output stream straight into a std::string: the string is
+// grown ahead (its length is the room) and written through a pointer, so a
+// byte costs no capacity check of the string and no second copy; finish()
+// cuts it to what was written. PutReserve/PutUnsafe let the writer copy runs
+// of characters with one check per run. The writer asks overflowed() before
+// each node and stops once the text is past the largest one a document may
+// have, so an oversized document costs at most one node beyond the limit.
 class StringOutput {
 public:
     typedef char Ch;
-    explicit StringOutput(std::string& out) : out_(out), chunk_(64 * 1024) {}
+    StringOutput(std::string& out, std::size_t limit) : out_(out), limit_(limit) {
+        out_.clear();
+        out_.resize(std::max<std::size_t>(out_.capacity(), 64 * 1024));
+        data_ = out_.data();
+    }
     void Put(char c) {
-        if (used_ == chunk_.size()) drain();
-        chunk_[used_++] = c;
+        if (used_ == out_.size()) grow(1);
+        data_[used_++] = c;
     }
     void Reserve(std::size_t count) {
-        if (chunk_.size() - used_ < count) {
-            drain();
-            if (chunk_.size() < count) chunk_.resize(count);
-        }
+        if (out_.size() - used_ < count) grow(count);
     }
-    void PutUnchecked(char c) { chunk_[used_++] = c; }
+    void PutUnchecked(char c) { data_[used_++] = c; }
+    void PutRun(char c, std::size_t count) {
+        Reserve(count);
+        std::memset(data_ + used_, c, count);
+        used_ += count;
+    }
     void Flush() {}
-    void finish() { drain(); }
+    void finish() { out_.resize(used_); }
+    bool overflowed() const { return used_ > limit_; }
 
 private:
-    void drain() {
-        out_.append(chunk_.data(), used_);
-        used_ = 0;
+    void grow(std::size_t count) {
+        out_.resize(std::max(used_ + count, std::min(out_.size() * 2, limit_ + 1)));
+        data_ = out_.data();
     }
     std::string& out_;
-    std::vector<char> chunk_;
+    char* data_ = nullptr;
     std::size_t used_ = 0;
+    std::size_t limit_;
 };
 
 inline void PutReserve(StringOutput& stream, std::size_t count) { stream.Reserve(count); }
 inline void PutUnsafe(StringOutput& stream, char c) { stream.PutUnchecked(c); }
+// The pretty writer's indentation: one run instead of a call per space.
+inline void PutN(StringOutput& stream, char c, std::size_t count) { stream.PutRun(c, count); }
 
 // Shortest round-trip digits of a finite double, written plainly for
 // magnitudes from 1e-6 up to below 1e21 (integral values keep ".0") and in
@@ -279,7 +292,7 @@ enum class WriteSection { Main, Surfaces };
 
 class DocumentWriter {
 public:
-    DocumentWriter(std::string& out) : stream_(out), json_(stream_) {}
+    DocumentWriter(std::string& out) : stream_(out, kMaxDocumentBytes), json_(stream_) {}
 
     // Serializes the checked document; false with the message on a defect.
     bool write(const Document& doc, const DesignSurface& mainSurface, std::string* message) {
@@ -302,6 +315,7 @@ public:
         if (!string(doc.activeSurfaceId)) return fail(message);
         json_.EndObject();
         stream_.finish();
+        if (stream_.overflowed()) return fail(message);
         if (doc.nextUid <= largestUid_ || largestUid_ == kUidMax) {
             setMessage(message, kMsgNextUid);
             return false;
@@ -311,7 +325,9 @@ public:
 
 private:
     bool fail(std::string* message) {
-        if (serializeFailed_) {
+        if (stream_.overflowed()) {
+            setMessage(message, kMsgSerializedTooLarge);
+        } else if (serializeFailed_) {
             setMessage(message, kMsgSerialize);
         } else {
             setMessage(message, section_ == WriteSection::Main ? kMsgMainInvalid : kMsgOneMain);
@@ -417,6 +433,7 @@ private:
     }
 
     bool writeNode(const DesignNode& node) {
+        if (stream_.overflowed()) return false;
         // The checks the reader applies to every node, so that no written
         // text is refused on reading.
         if (node.type.empty() || node.uid == 0 || !uids_.insert(node.uid)) return false;
@@ -993,15 +1010,11 @@ std::string encode(const Document& doc, std::string* message) {
     if (!checkSurfacesForSave(doc, mainSurface, message)) return {};
 
     std::string text;
-    // About 2 KiB of text per node with typical property counts, and never
-    // more than a text may hold.
-    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(nodeCount) * 2048 + 4096, kMaxDocumentBytes + 65536));
+    // About 2 KiB of text per node with typical property counts; the writer
+    // never lets the text grow past what a document may hold.
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(nodeCount) * 2048 + 4096, kMaxDocumentBytes));
     DocumentWriter writer(text);
     if (!writer.write(doc, *mainSurface, message)) return {};
-    if (text.size() > kMaxDocumentBytes) {
-        setMessage(message, kMsgSerializedTooLarge);
-        return {};
-    }
     return text;
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "designer/document/document.h"
 #include "designer/document/validation/tree_validation.h"
@@ -32,6 +34,16 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message,
 // Read-only validation that empties *message first, so that an empty message
 // afterwards means success.
 bool validateDocumentForGenerate(const Document& document, std::string* message);
+
+// The lower-cased names of the functions that a script of the document
+// writes to build its child windows ("Build" and the window's name base, in
+// document order, numbered when two bases meet).
+std::set<std::string> windowBuilderNames(const Document& document);
+
+// The one check of an event handler name, for validation and for the
+// inspector: a valid handler name of at most kMaxHandlerNameBytes bytes that
+// is none of `builders` (windowBuilderNames of the document), ignoring case.
+bool isUsableHandlerName(std::string_view name, bool allowEmpty, const std::set<std::string>& builders);
 
 // Checks that each handler name (compared without ASCII case) serves events of
 // a single callback arity; the map is shared by every tree of a document.

@@ -12,8 +12,6 @@
 namespace kiv::designer {
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 128;
-constexpr std::size_t kMaxHandlerBytes = 128;
 constexpr int32_t kMaxCoordinate = 1000000;
 
 bool fail(std::string* message, std::string text) {
@@ -67,7 +65,7 @@ bool checkEvents(const DesignNode& node, const WidgetDef& def, std::string* mess
       return fail(message, "Unknown event '" + event + "' on widget " + node.type + ".");
     // An event without a handler is never bound: the editor erases the entry
     // instead, so an empty name can only come from a file and is refused.
-    if (!isValidHandlerName(handler, false) || handler.size() > kMaxHandlerBytes)
+    if (!isValidHandlerName(handler, false) || handler.size() > kMaxHandlerNameBytes)
       return fail(message, "Invalid event handler on widget " + node.type + ".");
   }
   return true;
@@ -100,7 +98,7 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
   const WidgetDef* def = WidgetCatalog::instance().find(node.type);
   if (!def) return fail(message, "Unknown widget type: " + node.type);
   if (node.uid == 0 || !uids.insert(node.uid).second) return fail(message, "Invalid or duplicate design node uid.");
-  if (node.name.size() > kMaxNameBytes || !validateUtf8(node.name))
+  if (node.name.size() > kMaxNodeNameBytes || !validateUtf8(node.name))
     return fail(message, "Invalid or oversized widget name on " + node.type + ".");
   if (node.type != "Window" && !isValidIdentifier(node.name, true))
     return fail(message, "Invalid AutoIt variable name on widget " + node.type + ".");

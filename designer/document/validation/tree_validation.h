@@ -3,6 +3,7 @@
 // read-only form only checks; the normalising form (for freshly imported
 // documents) adds missing properties with their defaults and sets parent links.
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -22,6 +23,9 @@ using ValidatedNode = std::conditional_t<Form == kNormalisingValidation, DesignN
 // Largest nesting depth (the root has depth 1) and node count of a document.
 inline constexpr int32_t kMaxTreeDepth = 128;
 inline constexpr int32_t kMaxDocumentNodes = 32768;
+// Longest node name and event handler name, in bytes.
+inline constexpr std::size_t kMaxNodeNameBytes = 128;
+inline constexpr std::size_t kMaxHandlerNameBytes = 128;
 
 // Calls fn(capability flag, field) for each layout or style field that the
 // flag must allow before the field may be non-zero.

@@ -89,6 +89,9 @@ TEST(ScriptLiterals, Au3QuoteIsByteExact) {
       {"\r", "\"\""},
       {"a\tb", "\"a\" & @TAB & \"b\""},
       {"a\0b"s, "\"a\" & ChrW(0) & \"b\""},
+      {"a\x0B" "b\x0C" "c", "\"a\" & ChrW(11) & \"b\" & ChrW(12) & \"c\""},
+      {"\x1B[0m\x1A", "\"\" & ChrW(27) & \"[0m\" & ChrW(26) & \"\""},
+      {"\x01\x1F\x7F", "\"\" & ChrW(1) & \"\" & ChrW(31) & \"\x7F\""},
       {"$x @CRLF", "\"$x @CRLF\""},
       {"卡片内容…", "\"卡片内容…\""},
       {"\"", "\"\"\"\""},
@@ -97,6 +100,9 @@ TEST(ScriptLiterals, Au3QuoteIsByteExact) {
   EXPECT_EQ(au3Quote("\n").size(), 2 + 13u);
   EXPECT_EQ(au3Quote("\t").size(), 2 + 12u);
   EXPECT_EQ(au3Quote("\0"s).size(), 2 + 15u);
+  // No control character but through ChrW, @CRLF or @TAB.
+  for (int c = 0; c < 0x20; ++c)
+    for (char b : au3Quote(std::string(1, static_cast<char>(c)))) EXPECT_GE(static_cast<unsigned char>(b), 0x20u) << c;
 }
 
 // Hostile texts must come back as one string expression, never as a literal

@@ -59,16 +59,19 @@ TEST(ScriptGenerator, NamingTable) {
        {"Global $hWin_ab = 0", "Global $hWin_ab2 = 0", "Func Buildab($owner = 0)   ; 子窗口: 一",
         "Func Buildab2($owner = 0)   ; 子窗口: 二"},
        {}},
-      {"an id without letters or digits is named Window; a handler buildwindow pushes the Build function on",
+      // (A handler of that name is refused by validation: it would be the
+      // window's builder.)
+      {"an id without letters or digits is named Window; a user function buildwindow pushes the Build function on",
        [] {
          Document doc;
          DocumentBuilder b(doc);
-         b.add(*b.surface("main", true, "主", 480, 320).tree, "Button", "b")->events["click"] = "buildwindow";
+         b.add(*b.surface("main", true, "主", 480, 320).tree, "Button", "b");
          b.surface("-", false, "横", 200, 100);
          return doc;
        },
        {"Global $hWin_Window = 0", "Func BuildWindow2($owner = 0)   ; 子窗口: 横"},
-       {}},
+       {},
+       {"buildwindow"}},
       {"declarations in id order, Build functions in document order",
        [] {
          Document doc;

@@ -41,6 +41,10 @@ TEST(ImportReaders, StringExpressions) {
       {"\"a\" & @TAB & \"b\"", "a\tb"},
       {"\"a\" & @CRLF & \"b\" & @LF & \"c\" & @CR & \"d\"", "a\nb\nc\nd"},
       {"\"a\" & ChrW(0) & \"b\"", "ab"},
+      {"\"a\" & ChrW(27) & \"b\" & ChrW(11) & ChrW(1) & ChrW(31)", "a\x1B" "b\x0B\x01\x1F"},
+      {"\"raw\x1B\x0C\"", "raw\x1B\x0C"},
+      {"ChrW(32) & ChrW(1234) & ChrW(x) & ChrW( 9) & ChrW(9", ""},
+      {"chrw(27)", ""},  // calls are matched with their exact case, like macros
       {"word", ""},
       {"@crlf", ""},  // macros are matched with their exact case
       {"\"unterminated", "unterminated"},

@@ -67,11 +67,14 @@ TEST(ScriptImporterLimits, HostileScriptsStayBounded) {
   EXPECT_FALSE(importCode(palette, doc, ImportMode::Strict, &messages));
   EXPECT_EQ(messages, "无法解析 ColorPicker 自定义色板数组: _UI_ColorPickerSetPalette($hWin, $cp, $p)");
 
-  // A script above the 16 MiB a design file may hold, and a long line quoted
+  // A script above the largest one a design can give, and a long line quoted
   // in a message.
   messages.clear();
-  EXPECT_FALSE(importCode(std::string(kMaxDocumentBytes + 1, ' '), doc, ImportMode::Lenient, &messages));
-  EXPECT_EQ(messages, "脚本超过 16 MiB，无法导入");
+  EXPECT_FALSE(importCode(std::string(kMaxScriptBytes + 1, ' '), doc, ImportMode::Lenient, &messages));
+  EXPECT_EQ(messages, "脚本超过 256 MiB，无法导入");
+  messages.clear();
+  EXPECT_FALSE(importCode(std::string(kMaxScriptBytes, ' '), doc, ImportMode::Lenient, &messages));
+  EXPECT_EQ(messages, "未找到 ;#region KIV-GUI 区，无法解析");
   messages.clear();
   EXPECT_FALSE(importCode(kHead + "_UI_Nope($hWin, \"" + std::string(100000, 'z') + "\")\n;#endregion\n", doc,
                           ImportMode::Strict, &messages));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/script_literals.h"
 #include "designer/codegen/code_generator.h"
@@ -323,6 +325,138 @@ TEST(ScriptImporter, RandomCatalogDesignsComeBackExactly) {
     ++checked;
   }
   EXPECT_EQ(checked, 60);
+}
+
+// No byte below 0x20 but the line feeds and the indenting tabs: every other
+// control character of a text is written as a ChrW call.
+std::size_t rawControlAt(const std::string& script) {
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const auto c = static_cast<unsigned char>(script[i]);
+    if (c < 0x20 && c != '\n' && c != '\t') return i;
+  }
+  return std::string::npos;
+}
+
+std::vector<std::string> namesOfType(const Document& doc, const std::string& type) {
+  std::vector<std::string> names;
+  std::function<void(const DesignNode&)> walk = [&](const DesignNode& node) {
+    if (node.type == type) names.push_back(node.name);
+    for (const DesignNodePtr& child : node.children) walk(*child);
+  };
+  for (const DesignSurface& surface : doc.surfaces) walk(*surface.tree);
+  return names;
+}
+
+// Designs at the edges of what a document allows: the longest names, names
+// that collide, texts holding control characters and a design of nearly the
+// largest size. Each script imports back strictly to the same design and
+// script, and holds no raw control character.
+TEST(ScriptImporter, EdgeDesignsImportBack) {
+  const std::string longName(128, 'N');
+  const std::string numbered = longName.substr(0, 127) + "2";
+  const std::string controls = "vt\x0B" "ff\x0C" "esc\x1B" "sub\x1A" "soh\x01" "us\x1F" "bel\x07 end";
+  using Build = std::function<void(Document&, DocumentBuilder&)>;
+  struct Case {
+    const char* what;
+    Build build;
+    const char* type;                 // nodes whose names are checked, or null
+    std::vector<std::string> names;  // their names after the import
+  };
+  const Case cases[] = {
+      {"child window Text with a 128-byte name",
+       [&](Document& d, DocumentBuilder& b) { b.add(*d.surfaces[1].tree, "Text", longName); }, "Text", {longName}},
+      {"two main-window Buttons with one 128-byte name",
+       [&](Document& d, DocumentBuilder& b) {
+         b.add(*d.surfaces[0].tree, "Button", longName);
+         b.add(*d.surfaces[0].tree, "Button", longName);
+       },
+       "Button", {longName, numbered}},
+      {"two child-window Buttons with one 128-byte name",
+       [&](Document& d, DocumentBuilder& b) {
+         b.add(*d.surfaces[1].tree, "Button", longName);
+         b.add(*d.surfaces[1].tree, "Button", longName);
+       },
+       "Button", {longName, numbered}},
+      {"a 128-byte name beside the name its collision number would give",
+       [&](Document& d, DocumentBuilder& b) {
+         b.add(*d.surfaces[0].tree, "Button", numbered);
+         b.add(*d.surfaces[0].tree, "Button", longName);
+         b.add(*d.surfaces[0].tree, "Button", longName);
+       },
+       "Button", {numbered, longName, longName.substr(0, 127) + "3"}},
+      {"texts with control characters",
+       [&](Document& d, DocumentBuilder& b) {
+         d.surfaces[1].tree->props.set("title", controls);
+         DesignNode* button = b.add(*d.surfaces[0].tree, "Button", "btn");
+         button->props.set("text", controls);
+         button->props.set("tooltip", controls);
+         button->props.set("clickAction", int64_t{2});
+         button->props.set("msgTitle", controls);
+         button->props.set("msgBody", controls + "\n" + controls);
+         b.add(*d.surfaces[1].tree, "Tree", "tree")->props.set("nodes", controls + "\n  " + controls);
+       },
+       nullptr, {}},
+      {"a design of the largest size",
+       [&](Document& d, DocumentBuilder& b) {
+         // One text may hold 1 MiB: the design's 16 MiB are shared by 16
+         // texts. Line feeds are 2 bytes in the design file and 13 in the
+         // script.
+         std::vector<DesignNode*> texts;
+         for (int i = 0; i < 16; ++i) texts.push_back(b.add(*d.surfaces[i % 2].tree, "Text", "t" + std::to_string(i)));
+         d.activeSurfaceId = "main";
+         d.syncSurfaceMetadata();
+         std::string message;
+         const std::size_t share = (kMaxDocumentBytes - encodeDocumentJson(d, &message).size()) / texts.size();
+         const std::size_t lineFeeds = share / 100;
+         for (DesignNode* text : texts)
+           text->props.set("text", std::string(share - 2 * lineFeeds, 'x') + std::string(lineFeeds, '\n'));
+       },
+       nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    DocumentBuilder b(doc);
+    b.surface("main", true, "Main", 640, 480);
+    b.surface("dlg", false, "Dialog", 400, 300);
+    c.build(doc, b);
+    doc.activeSurfaceId = "main";
+    doc.syncSurfaceMetadata();
+    std::string message;
+    ASSERT_LE(encodeDocumentJson(doc, &message).size(), kMaxDocumentBytes) << message;
+    const std::string script = CodeGenerator::generate(doc, "KIV.au3", {});
+    if (std::string(c.what) == "a design of the largest size") {
+      EXPECT_GT(script.size(), kMaxDocumentBytes + kMaxDocumentBytes / 16);
+    }
+    const std::size_t raw = rawControlAt(script);
+    EXPECT_EQ(raw, std::string::npos) << script.substr(raw == std::string::npos ? 0 : raw - std::min<std::size_t>(raw, 60), 80);
+    if (script.size() > kMaxDocumentBytes) {
+      // Too large to compare as designs in reasonable time: the script
+      // imports strictly and gives itself again.
+      Document imported;
+      ASSERT_TRUE(importCode(script, imported, ImportMode::Strict, &message)) << message;
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(CodeGenerator::generate(imported, "KIV.au3", {}) == script);
+      continue;
+    }
+    expectFixedPoint(doc);
+    if (!c.type) continue;
+    Document imported;
+    ASSERT_TRUE(importCode(script, imported, ImportMode::Strict, &message)) << message;
+    EXPECT_EQ(namesOfType(imported, c.type), c.names);
+  }
+}
+
+// Scripts written before control characters left the literals still import,
+// raw control characters and all.
+TEST(ScriptImporter, RawControlCharactersStillImport) {
+  const std::string script =
+      "#include \"KIV.au3\"\n\n;#region KIV-GUI\nGlobal $hWin = _UI_WindowCreate(\"T\", 400, 300)\n"
+      "Global $t = _UI_Text($hWin, 0, \"a\x1B" "b\x0B\" & ChrW(12) & \"c\", 1, 2, 3, 4)\n;#endregion\n";
+  Document imported;
+  std::string messages;
+  ASSERT_TRUE(importCode(script, imported, ImportMode::Strict, &messages)) << messages;
+  EXPECT_EQ(imported.activeTree()->children.at(0)->props.getString("text", ""), "a\x1B" "b\x0B\x0C" "c");
 }
 
 }  // namespace

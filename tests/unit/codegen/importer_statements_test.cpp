@@ -160,6 +160,35 @@ TEST(ScriptImporter, ChildWindows) {
   EXPECT_EQ(messages, "opensWindow must reference another non-main Window with exact casing.");
 }
 
+// A handler that names a built-in function, an export or a window builder
+// of the script is refused as the document would be, in either mode.
+TEST(ScriptImporter, HandlersThatWouldRedefineAFunctionAreRefused) {
+  const struct {
+    const char* binding;
+    const char* message;  // "" when the script imports
+  } cases[] = {
+      {"_UI_OnClick($hWin, $btn, \"MsgBox\")", "Invalid event handler on widget Button."},
+      {"_UI_OnClick($hWin, $btn, \"bitor\")", "Invalid event handler on widget Button."},
+      {"_UI_OnClose($hWin, \"_UI_Run\")", "Invalid event handler on widget Window."},
+      {"_UI_OnClose($hWin, \"_UI_BUTTON\")", "Invalid event handler on widget Window."},
+      {"_UI_OnClick($hWin, $btn, \"Buildsettings\")", "Invalid event handler on widget Button."},
+      {"_UI_OnClick($hWin, $btn, \"OnSettings\")", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string script = std::string(";#region KIV-GUI\nGlobal $hWin = _UI_WindowCreate(\"T\", 400, 300)\n") +
+                               "Global $btn = _UI_Button($hWin, 0, \"b\", 0, 1, 2, 3, 4)\n" + c.binding +
+                               "\n;#endregion\n;#region KIV-SUBWINDOWS\n; KIV-SURFACE-ID: \"settings\"\n"
+                               "Func Buildsettings($owner = 0)\n$hWin_settings = _UI_WindowCreate(\"S\", 300, 200)\n"
+                               "EndFunc\n;#endregion\n";
+    for (ImportMode mode : {ImportMode::Strict, ImportMode::Lenient}) {
+      Document imported;
+      std::string messages;
+      EXPECT_EQ(importCode(script, imported, mode, &messages), *c.message == '\0') << c.binding;
+      EXPECT_EQ(messages, c.message) << c.binding;
+    }
+  }
+}
+
 TEST(ScriptImporter, ChildWindowNamesTitlesAndModality) {
   const std::string script =
       ";#region KIV-GUI\nGlobal $hWin = _UI_WindowCreate(\"主\", 400, 300)\n;#endregion\n"

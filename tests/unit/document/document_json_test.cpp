@@ -442,5 +442,32 @@ TEST(DocumentJson, WriterEnforcesTheTreeLimits) {
     }
 }
 
+// The text may reach the size limit exactly; one byte more is refused, also
+// when the text would be far larger.
+TEST(DocumentJson, WriterStopsAtTheSizeLimit) {
+    Document doc;
+    doc.surfaces.push_back(fixtures::surface("main", true, fixtures::windowRoot(1, "T", 480, 320)));
+    doc.nextUid = 2;
+    std::string message;
+    DesignNode& root = *doc.surfaces[0].tree;
+    root.props.set("n", std::string());
+    const std::size_t base = encodeDocumentJson(doc, &message).size();
+    ASSERT_GT(base, 0u) << message;
+    const struct {
+        std::size_t extra;  // bytes beyond the limit
+        const char* message;
+    } cases[] = {
+        {0, ""},
+        {1, "The serialized design document exceeds the maximum file size."},
+        {3 * kMaxDocumentBytes, "The serialized design document exceeds the maximum file size."},
+    };
+    for (const auto& c : cases) {
+        root.props.set("n", std::string(kMaxDocumentBytes - base + c.extra, 'x'));
+        const std::string text = encodeDocumentJson(doc, &message);
+        EXPECT_EQ(message, c.message) << c.extra;
+        EXPECT_EQ(text.size(), *c.message ? 0u : kMaxDocumentBytes) << c.extra;
+    }
+}
+
 }  // namespace
 }  // namespace kiv::designer

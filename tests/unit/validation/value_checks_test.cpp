@@ -32,6 +32,24 @@ TEST(ValueChecks, IdentifiersAndReservedWords) {
   EXPECT_STREQ(valueKindName(4), "color");
 }
 
+// Names the script language or the library already defines cannot name a
+// handler, in any case; names that only start like one can.
+TEST(ValueChecks, ReservedFunctionNames) {
+  const struct {
+    const char* text;
+    bool reserved;
+  } cases[] = {
+      {"MsgBox", true},       {"sleep", true},       {"BITOR", true},       {"ChrW", true},
+      {"StringLen", true},    {"_UI_Run", true},     {"_ui_button", true},  {"_UI_WindowCreateEx", true},
+      {"_UI_OnClick", true},  {"MsgBoxEx", false},   {"_UI_Runner", false}, {"OnClick", false},
+      {"_UI_", false},        {"Sleep_", false},     {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isReservedFunctionName(c.text), c.reserved) << c.text;
+    EXPECT_EQ(isValidHandlerName(c.text, true), !c.reserved) << c.text;
+  }
+}
+
 TEST(ValueChecks, Utf8) {
   struct Case {
     std::string text;

@@ -17,6 +17,7 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
+#include "designer/codegen/script_names.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/document_json.h"
@@ -215,7 +216,8 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
   const struct {
     const wchar_t* name;
     bool accepted;
-  } names[] = {{L"OnLogin", true}, {L"iF", false}, {L"1st", false}, {L"On Login", false}, {L"", true}};
+  } names[] = {{L"OnLogin", true}, {L"iF", false},      {L"1st", false},    {L"On Login", false},
+               {L"", true},        {L"MsgBox", false}, {L"_ui_run", false}, {L"BuildMain", true}};
   for (const auto& c : names) {
     button->events["click"] = "Before";
     const std::size_t steps = shell_.commands.undoEntries().size();
@@ -229,6 +231,12 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
       EXPECT_EQ(status(), trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字"));
     }
   }
+  // The child window's builder is the script's own function.
+  button->events["click"] = "Before";
+  select(button);
+  validateHandlerName(shell_, "click", fromUtf8("Build" + surfaceFuncName(child)));
+  EXPECT_EQ(button->events["click"], "Before");
+  EXPECT_EQ(status(), trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字"));
 }
 
 TEST_F(Inspector, CentringUsesThePanelsLaidOutSizeLessItsPadding) {
