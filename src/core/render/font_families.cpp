@@ -1,5 +1,7 @@
 #include "src/core/render/font_families.h"
 
+#include "src/core/render/icon_font_collection.h"
+
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -87,6 +89,16 @@ std::wstring best_covering_family(IDWriteFontCollection* collection) {
   return best;
 }
 
+bool has_carried_icon_font(IDWriteFactory* factory) {
+  IDWriteFontCollection* carried = carried_icon_collection(factory);
+  if (carried == nullptr) return false;
+  UINT32 index = 0;
+  BOOL exists = FALSE;
+  const bool found = SUCCEEDED(carried->FindFamilyName(kCarriedIconFamily, &index, &exists)) && exists;
+  carried->Release();
+  return found;
+}
+
 }  // namespace
 
 std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& family) {
@@ -101,6 +113,10 @@ std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& fa
   BOOL exists = FALSE;
   if (!family.empty() && SUCCEEDED(collection->FindFamilyName(family.c_str(), &index, &exists)) && exists) {
     chosen = family;
+  } else if (is_system_icon_family(family) && has_carried_icon_font(factory)) {
+    // A text face would draw icon code points as boxes: the carried icon
+    // font draws them instead.
+    chosen = kCarriedIconFamily;
   } else {
     chosen = best_covering_family(collection);
     if (chosen.empty()) chosen = family;

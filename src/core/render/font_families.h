@@ -12,9 +12,10 @@
 
 namespace mui {
 
-// `family` when the system collection has it, else the best covering
-// installed family (remembered per process). Empty when the collection
-// cannot be read.
+// `family` when the system collection has it; for the system icon font, the
+// library's carried icon font (kCarriedIconFamily, in its own collection);
+// else the best covering installed family (remembered per process). Empty
+// when the collection cannot be read.
 std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& family);
 
 // Forgets the remembered choices (the factory they were made with is released).

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "src/core/render/font_families.h"
+#include "src/core/render/icon_font_collection.h"
 
 namespace mui {
 namespace {
@@ -220,14 +221,16 @@ IDWriteTextFormat* RenderContext::text_format(float font_size, const std::wstrin
   }
 
   const std::wstring resolved = resolve_font_family(text_factory_, family);
+  // The carried icon font lives in its own collection; every other family in the system's.
+  IDWriteFontCollection* collection =
+      resolved == kCarriedIconFamily ? carried_icon_collection(text_factory_) : nullptr;
   IDWriteTextFormat* format = nullptr;
-  if (FAILED(text_factory_->CreateTextFormat(resolved.c_str(), nullptr,
-                                             bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
-                                             DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, font_size * scale_,
-                                             L"", &format)) ||
-      format == nullptr) {
-    return nullptr;
-  }
+  const HRESULT made = text_factory_->CreateTextFormat(resolved.c_str(), collection,
+                                                       bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
+                                                       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
+                                                       font_size * scale_, L"", &format);
+  if (collection != nullptr) collection->Release();
+  if (FAILED(made) || format == nullptr) return nullptr;
   if (cache_ != nullptr && cache_->font_fallback != nullptr) {
     IDWriteTextFormat1* format1 = nullptr;
     if (SUCCEEDED(format->QueryInterface(__uuidof(IDWriteTextFormat1), reinterpret_cast<void**>(&format1)))) {
