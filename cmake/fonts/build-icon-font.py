@@ -121,6 +121,13 @@ GLYPHS = {
     0xEC48: "status",                # progress
     0xEC8A: "panel_right",           # drawer
     0xF0E2: "grid",                  # grid
+    # Symbols of the built-in texts that the text faces of some systems lack
+    # (section markers, warnings, default icon texts).
+    0x25B8: "caret_right filled",    # collapsed section
+    0x25BE: "caret_down filled",     # expanded section
+    0x26A0: "warning",
+    0x270F: "edit",
+    0x2B50: "star filled",
 }
 
 

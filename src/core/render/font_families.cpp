@@ -99,6 +99,12 @@ bool has_carried_icon_font(IDWriteFactory* factory) {
   return found;
 }
 
+// Symbols of the built-in texts (section markers, the warning sign, default
+// icon texts) that the carried icon font holds.
+bool is_carried_symbol(wchar_t ch) {
+  return ch == 0x25B8 || ch == 0x25BE || ch == 0x26A0 || ch == 0x270F || ch == 0x2B50;
+}
+
 }  // namespace
 
 std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& family) {
@@ -124,6 +130,27 @@ std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& fa
   release(collection);
   g_choices.emplace(family, chosen);
   return chosen;
+}
+
+bool has_carried_symbols(std::wstring_view text) {
+  for (wchar_t ch : text) {
+    if (is_carried_symbol(ch)) return true;
+  }
+  return false;
+}
+
+void draw_symbols_from_carried_font(IDWriteFactory* factory, IDWriteTextLayout* layout, std::wstring_view text) {
+  if (factory == nullptr || layout == nullptr || !has_carried_symbols(text)) return;
+  if (resolve_font_family(factory, L"Segoe MDL2 Assets") != kCarriedIconFamily) return;
+  IDWriteFontCollection* carried = carried_icon_collection(factory);
+  if (carried == nullptr) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!is_carried_symbol(text[i])) continue;
+    const DWRITE_TEXT_RANGE range{static_cast<UINT32>(i), 1};
+    layout->SetFontCollection(carried, range);
+    layout->SetFontFamilyName(kCarriedIconFamily, range);
+  }
+  carried->Release();
 }
 
 void forget_font_family_choices() {

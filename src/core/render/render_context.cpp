@@ -571,6 +571,17 @@ void RenderContext::draw_text(std::wstring_view text, const Rect& rect, uint32_t
   IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
   if (format == nullptr) return;
   apply_alignment(format, align_h, align_v);
+  if (has_carried_symbols(text)) {
+    // Through a layout, which can draw some characters from another font.
+    IDWriteTextLayout* layout =
+        make_layout(text, format, static_cast<float>(std::max(rect.w, 0)), static_cast<float>(std::max(rect.h, 0)));
+    format->Release();
+    if (layout != nullptr) {
+      draw_text_layout(layout, static_cast<float>(rect.x), static_cast<float>(rect.y), argb);
+      layout->Release();
+    }
+    return;
+  }
   if (ID2D1SolidColorBrush* b = brush(argb)) {
     target_->DrawText(text.data(), static_cast<UINT32>(text.size()), format, rect_f(rect), b,
                       D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT, DWRITE_MEASURING_MODE_NATURAL);
@@ -587,6 +598,7 @@ IDWriteTextLayout* RenderContext::make_layout(std::wstring_view text, IDWriteTex
                                              &layout))) {
     return nullptr;
   }
+  draw_symbols_from_carried_font(text_factory_, layout, text);
   return layout;
 }
 

@@ -3,11 +3,13 @@
 #include <dwrite.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/core/icons/icon_glyphs.h"
 #include "src/core/render/font_families.h"
 #include "src/core/render/icon_font_collection.h"
+#include "src/core/theme/theme.h"
 #include "tests/win/render/render_support.h"
 
 namespace {
@@ -79,7 +81,7 @@ TEST(IconFont, EveryIconTheLibraryAndTheDesignerDrawHasAGlyphInTheCarriedFont) {
   for (UINT32 cp : {0xE70DU, 0xE70EU, 0xE76BU, 0xE76CU, 0xE8BDU, 0xE790U, 0xEB9FU, 0xE8ECU, 0xEA21U, 0xE76FU,
                     0xE714U, 0xE774U, 0xE7C8U, 0xE7E8U, 0xE8EFU, 0xE7C3U, 0xE773U, 0xE915U, 0xE9E9U, 0xE71DU,
                     0xE917U, 0xE8A1U, 0xE8A9U, 0xE80AU, 0xF0E2U, 0xE8CBU, 0xE739U, 0xE737U, 0xE972U, 0xE8A0U,
-                    0xE8FDU, 0xE9D0U, 0xEB05U, 0xEC48U, 0xE948U, 0xE81CU, 0xEC8AU}) {
+                    0xE8FDU, 0xE9D0U, 0xEB05U, 0xEC48U, 0xE948U, 0xE81CU, 0xEC8AU, 0x25B8U, 0x25BEU, 0x26A0U}) {
     code_points.push_back(cp);
   }
   for (UINT32 cp : code_points) EXPECT_TRUE(carried_font_has(collection, cp)) << std::hex << cp;
@@ -166,6 +168,50 @@ TEST(IconFont, IconGlyphsDrawTheirShapesNotBoxes) {
           EXPECT_TRUE(blank) << cases[i].name << " " << look.name << " at " << p.x << "," << p.y;
         }
       }
+    }
+  }
+}
+
+TEST(IconFont, SymbolsOfTheBuiltInTextsDrawInTheTextFaceOrFromTheCarriedFont) {
+  ASSERT_TRUE(mui::ensure_d3d_device());
+  const std::wstring family = mui::make_light_theme_accented().font_family;
+  constexpr int kCell = 40;
+  // What the text face draws for a code point no font has: a box or nothing.
+  const wchar_t kUnassigned = 0x0378;
+  const std::vector<std::pair<const wchar_t*, wchar_t>> symbols = {
+      {L"collapsed section", 0x25B8}, {L"expanded section", 0x25BE}, {L"warning sign", 0x26A0},
+      {L"pencil", 0x270F},            {L"star", 0x2B50},
+  };
+  const int width = kCell * static_cast<int>(symbols.size() + 1);
+  Canvas canvas(width, kCell);
+  ASSERT_TRUE(canvas.ready());
+  const Image image = canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+    for (size_t i = 0; i <= symbols.size(); ++i) {
+      const wchar_t ch = i < symbols.size() ? symbols[i].second : kUnassigned;
+      ctx.draw_text(std::wstring(1, ch), {kCell * static_cast<int>(i), 0, kCell, kCell}, 0xFF000000, 28.0f, family,
+                    mui::kAlignLeading, mui::kAlignCentre, false, false);
+    }
+  });
+  save_png(image, L"text_symbols");
+  ASSERT_FALSE(image.empty());
+  auto cell = [&](size_t i) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kCell; ++y)
+      for (int x = 0; x < kCell; ++x) pixels.push_back(image.at(kCell * static_cast<int>(i) + x, y));
+    return pixels;
+  };
+  auto inked = [](const std::vector<uint32_t>& pixels) {
+    int count = 0;
+    for (uint32_t v : pixels) count += render_test::channel(v, 8) < 128 ? 1 : 0;
+    return count;
+  };
+  const std::vector<uint32_t> missing = cell(symbols.size());
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const std::vector<uint32_t> drawn = cell(i);
+    EXPECT_GT(inked(drawn), 15) << symbols[i].first;
+    EXPECT_TRUE(drawn != missing) << symbols[i].first << " draws as a missing glyph";
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_TRUE(drawn != cell(j)) << symbols[i].first << " looks like " << symbols[j].first;
     }
   }
 }
