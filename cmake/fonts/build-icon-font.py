@@ -122,12 +122,14 @@ GLYPHS = {
     0xEC8A: "panel_right",           # drawer
     0xF0E2: "grid",                  # grid
     # Symbols of the built-in texts that the text faces of some systems lack
-    # (section markers, warnings, default icon texts).
+    # (section markers, warnings, default icon texts, the pickers' symbols).
     0x25B8: "caret_right filled",    # collapsed section
     0x25BE: "caret_down filled",     # expanded section
     0x26A0: "warning",
     0x270F: "edit",
     0x2B50: "star filled",
+    0x1F4C5: "calendar_ltr",         # date picker's field
+    0x1F551: "clock",                # time picker's field
 }
 
 

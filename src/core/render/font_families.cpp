@@ -99,10 +99,16 @@ bool has_carried_icon_font(IDWriteFactory* factory) {
   return found;
 }
 
-// Symbols of the built-in texts (section markers, the warning sign, default
-// icon texts) that the carried icon font holds.
-bool is_carried_symbol(wchar_t ch) {
-  return ch == 0x25B8 || ch == 0x25BE || ch == 0x26A0 || ch == 0x270F || ch == 0x2B50;
+// The length in UTF-16 units of the symbol at `i` when it is one of the
+// symbols of the built-in texts (section markers, the warning sign, default
+// icon texts, the pickers' calendar and clock) that the carried icon font
+// holds, else 0.
+size_t carried_symbol_length(std::wstring_view text, size_t i) {
+  const wchar_t ch = text[i];
+  if (ch == 0x25B8 || ch == 0x25BE || ch == 0x26A0 || ch == 0x270F || ch == 0x2B50) return 1;
+  // U+1F4C5 and U+1F551 as surrogate pairs.
+  if (ch == 0xD83D && i + 1 < text.size() && (text[i + 1] == 0xDCC5 || text[i + 1] == 0xDD51)) return 2;
+  return 0;
 }
 
 }  // namespace
@@ -133,8 +139,8 @@ std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& fa
 }
 
 bool has_carried_symbols(std::wstring_view text) {
-  for (wchar_t ch : text) {
-    if (is_carried_symbol(ch)) return true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (carried_symbol_length(text, i) != 0) return true;
   }
   return false;
 }
@@ -144,11 +150,16 @@ void draw_symbols_from_carried_font(IDWriteFactory* factory, IDWriteTextLayout* 
   if (resolve_font_family(factory, L"Segoe MDL2 Assets") != kCarriedIconFamily) return;
   IDWriteFontCollection* carried = carried_icon_collection(factory);
   if (carried == nullptr) return;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!is_carried_symbol(text[i])) continue;
-    const DWRITE_TEXT_RANGE range{static_cast<UINT32>(i), 1};
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = carried_symbol_length(text, i);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    const DWRITE_TEXT_RANGE range{static_cast<UINT32>(i), static_cast<UINT32>(length)};
     layout->SetFontCollection(carried, range);
     layout->SetFontFamilyName(kCarriedIconFamily, range);
+    i += length;
   }
   carried->Release();
 }

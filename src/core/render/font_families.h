@@ -20,8 +20,8 @@ namespace mui {
 std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& family);
 
 // Whether the text holds one of the symbols of the built-in texts that text
-// faces often lack (section markers, the warning sign) and that the carried
-// icon font also holds.
+// faces often lack (section markers, the warning sign, the pickers' calendar
+// and clock) and that the carried icon font also holds.
 bool has_carried_symbols(std::wstring_view text);
 
 // Where the carried icon font stands in for the system icon font (the system

@@ -178,17 +178,18 @@ TEST(IconFont, SymbolsOfTheBuiltInTextsDrawInTheTextFaceOrFromTheCarriedFont) {
   constexpr int kCell = 40;
   // What the text face draws for a code point no font has: a box or nothing.
   const wchar_t kUnassigned = 0x0378;
-  const std::vector<std::pair<const wchar_t*, wchar_t>> symbols = {
-      {L"collapsed section", 0x25B8}, {L"expanded section", 0x25BE}, {L"warning sign", 0x26A0},
-      {L"pencil", 0x270F},            {L"star", 0x2B50},
+  const std::vector<std::pair<const wchar_t*, std::wstring>> symbols = {
+      {L"collapsed section", L"\u25B8"}, {L"expanded section", L"\u25BE"}, {L"warning sign", L"\u26A0"},
+      {L"pencil", L"\u270F"},            {L"star", L"\u2B50"},             {L"calendar", L"\U0001F4C5"},
+      {L"clock", L"\U0001F551"},
   };
   const int width = kCell * static_cast<int>(symbols.size() + 1);
   Canvas canvas(width, kCell);
   ASSERT_TRUE(canvas.ready());
   const Image image = canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
     for (size_t i = 0; i <= symbols.size(); ++i) {
-      const wchar_t ch = i < symbols.size() ? symbols[i].second : kUnassigned;
-      ctx.draw_text(std::wstring(1, ch), {kCell * static_cast<int>(i), 0, kCell, kCell}, 0xFF000000, 28.0f, family,
+      const std::wstring text = i < symbols.size() ? symbols[i].second : std::wstring(1, kUnassigned);
+      ctx.draw_text(text, {kCell * static_cast<int>(i), 0, kCell, kCell}, 0xFF000000, 28.0f, family,
                     mui::kAlignLeading, mui::kAlignCentre, false, false);
     }
   });
