@@ -87,6 +87,8 @@ GLYPHS = {
     0xE90A: "comment",
     0xE946: "info",
     0xEB51: "heart",
+    # Menu glyphs scripts commonly give their items.
+    0xE8E5: "folder_open",
     # Widget kinds of the designer's palette.
     0xE714: "video",                 # media view
     0xE71D: "tab_desktop",           # segmented
