@@ -1,5 +1,7 @@
 #include "src/core/render/font_families.h"
 
+#include "src/core/render/icon_font_collection.h"
+
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -87,6 +89,28 @@ std::wstring best_covering_family(IDWriteFontCollection* collection) {
   return best;
 }
 
+bool has_carried_icon_font(IDWriteFactory* factory) {
+  IDWriteFontCollection* carried = carried_icon_collection(factory);
+  if (carried == nullptr) return false;
+  UINT32 index = 0;
+  BOOL exists = FALSE;
+  const bool found = SUCCEEDED(carried->FindFamilyName(kCarriedIconFamily, &index, &exists)) && exists;
+  carried->Release();
+  return found;
+}
+
+// The length in UTF-16 units of the symbol at `i` when it is one of the
+// symbols of the built-in texts (section markers, the warning sign, default
+// icon texts, the pickers' calendar and clock) that the carried icon font
+// holds, else 0.
+size_t carried_symbol_length(std::wstring_view text, size_t i) {
+  const wchar_t ch = text[i];
+  if (ch == 0x25B8 || ch == 0x25BE || ch == 0x26A0 || ch == 0x270F || ch == 0x2B50) return 1;
+  // U+1F4C5 and U+1F551 as surrogate pairs.
+  if (ch == 0xD83D && i + 1 < text.size() && (text[i + 1] == 0xDCC5 || text[i + 1] == 0xDD51)) return 2;
+  return 0;
+}
+
 }  // namespace
 
 std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& family) {
@@ -101,6 +125,10 @@ std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& fa
   BOOL exists = FALSE;
   if (!family.empty() && SUCCEEDED(collection->FindFamilyName(family.c_str(), &index, &exists)) && exists) {
     chosen = family;
+  } else if (is_system_icon_family(family) && has_carried_icon_font(factory)) {
+    // A text face would draw icon code points as boxes: the carried icon
+    // font draws them instead.
+    chosen = kCarriedIconFamily;
   } else {
     chosen = best_covering_family(collection);
     if (chosen.empty()) chosen = family;
@@ -108,6 +136,32 @@ std::wstring resolve_font_family(IDWriteFactory* factory, const std::wstring& fa
   release(collection);
   g_choices.emplace(family, chosen);
   return chosen;
+}
+
+bool has_carried_symbols(std::wstring_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (carried_symbol_length(text, i) != 0) return true;
+  }
+  return false;
+}
+
+void draw_symbols_from_carried_font(IDWriteFactory* factory, IDWriteTextLayout* layout, std::wstring_view text) {
+  if (factory == nullptr || layout == nullptr || !has_carried_symbols(text)) return;
+  if (resolve_font_family(factory, L"Segoe MDL2 Assets") != kCarriedIconFamily) return;
+  IDWriteFontCollection* carried = carried_icon_collection(factory);
+  if (carried == nullptr) return;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = carried_symbol_length(text, i);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    const DWRITE_TEXT_RANGE range{static_cast<UINT32>(i), static_cast<UINT32>(length)};
+    layout->SetFontCollection(carried, range);
+    layout->SetFontFamilyName(kCarriedIconFamily, range);
+    i += length;
+  }
+  carried->Release();
 }
 
 void forget_font_family_choices() {

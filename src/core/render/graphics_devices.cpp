@@ -5,6 +5,7 @@
 #include <dxgi.h>
 
 #include "src/core/log/log.h"
+#include "src/core/render/icon_font_collection.h"
 
 namespace mui {
 namespace {
@@ -120,6 +121,8 @@ void release_graphics_factories() {
   // should the library be used again.
   if (g_d2d_device != nullptr || g_d3d_device != nullptr) release_graphics_devices(0);
   release(g_wic_factory);
+  // The carried icon font's loaders are registered with the text factory.
+  release_carried_icon_collection();
   release(g_dwrite_factory);
   release(g_d2d_factory);
   if (g_com_initialized) CoUninitialize();

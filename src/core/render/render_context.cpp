@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "src/core/render/font_families.h"
+#include "src/core/render/icon_font_collection.h"
 
 namespace mui {
 namespace {
@@ -220,14 +221,16 @@ IDWriteTextFormat* RenderContext::text_format(float font_size, const std::wstrin
   }
 
   const std::wstring resolved = resolve_font_family(text_factory_, family);
+  // The carried icon font lives in its own collection; every other family in the system's.
+  IDWriteFontCollection* collection =
+      resolved == kCarriedIconFamily ? carried_icon_collection(text_factory_) : nullptr;
   IDWriteTextFormat* format = nullptr;
-  if (FAILED(text_factory_->CreateTextFormat(resolved.c_str(), nullptr,
-                                             bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
-                                             DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, font_size * scale_,
-                                             L"", &format)) ||
-      format == nullptr) {
-    return nullptr;
-  }
+  const HRESULT made = text_factory_->CreateTextFormat(resolved.c_str(), collection,
+                                                       bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
+                                                       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
+                                                       font_size * scale_, L"", &format);
+  if (collection != nullptr) collection->Release();
+  if (FAILED(made) || format == nullptr) return nullptr;
   if (cache_ != nullptr && cache_->font_fallback != nullptr) {
     IDWriteTextFormat1* format1 = nullptr;
     if (SUCCEEDED(format->QueryInterface(__uuidof(IDWriteTextFormat1), reinterpret_cast<void**>(&format1)))) {
@@ -568,6 +571,17 @@ void RenderContext::draw_text(std::wstring_view text, const Rect& rect, uint32_t
   IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
   if (format == nullptr) return;
   apply_alignment(format, align_h, align_v);
+  if (has_carried_symbols(text)) {
+    // Through a layout, which can draw some characters from another font.
+    IDWriteTextLayout* layout =
+        make_layout(text, format, static_cast<float>(std::max(rect.w, 0)), static_cast<float>(std::max(rect.h, 0)));
+    format->Release();
+    if (layout != nullptr) {
+      draw_text_layout(layout, static_cast<float>(rect.x), static_cast<float>(rect.y), argb);
+      layout->Release();
+    }
+    return;
+  }
   if (ID2D1SolidColorBrush* b = brush(argb)) {
     target_->DrawText(text.data(), static_cast<UINT32>(text.size()), format, rect_f(rect), b,
                       D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT, DWRITE_MEASURING_MODE_NATURAL);
@@ -584,6 +598,7 @@ IDWriteTextLayout* RenderContext::make_layout(std::wstring_view text, IDWriteTex
                                              &layout))) {
     return nullptr;
   }
+  draw_symbols_from_carried_font(text_factory_, layout, text);
   return layout;
 }
 

@@ -15,6 +15,7 @@
 #include "designer/app/shell_dialogs.h"
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/canvas_rebuild.h"
+#include "designer/canvas/palette_drag.h"
 #include "designer/canvas/preview_windows.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/commands/command_stack.h"
@@ -111,6 +112,52 @@ TEST_F(DesignerShell, StartsMaximisedWithTheLoginStarter) {
   EXPECT_EQ(types, (std::vector<std::string>{"Heading", "Input", "Button"}));
   EXPECT_NE(shell_.canvas, nullptr);
   EXPECT_NE(shell_.outline, nullptr);
+}
+
+// The palette's buttons that lie wholly inside the window, in tree order.
+void collectPaletteButtons(mui::Element& element, int width, int height, std::vector<PaletteButton*>* out) {
+  if (!element.visible) return;
+  if (auto* button = dynamic_cast<PaletteButton*>(&element)) {
+    const mui::Rect& b = button->bounds;
+    if (!button->icon.empty() && b.x >= 0 && b.y >= 0 && b.x + b.w <= width && b.y + b.h <= height) {
+      out->push_back(button);
+    }
+  }
+  for (auto& child : element.children) collectPaletteButtons(*child, width, height, out);
+}
+
+TEST_F(DesignerShell, PaletteIconsDrawAsGlyphsNotAsBoxes) {
+  const render_test::Image frame = snapshot(L"designer_palette");
+  ASSERT_FALSE(frame.empty());
+  std::vector<PaletteButton*> buttons;
+  collectPaletteButtons(*shell_.window->root, frame.width, frame.height, &buttons);
+  ASSERT_GE(buttons.size(), 6u);
+  const float s = shell_.window->dpi_scale;
+  // The icon's box of each button with a glyph of its own, as drawn.
+  std::vector<std::wstring> icons;
+  std::vector<std::vector<uint32_t>> boxes;
+  for (PaletteButton* button : buttons) {
+    bool seen = false;
+    for (const std::wstring& icon : icons) seen = seen || icon == button->icon;
+    if (seen) continue;
+    const mui::Rect box{button->bounds.x + static_cast<int>(8 * s), button->bounds.y + 2, static_cast<int>(16 * s),
+                        button->bounds.h - 4};
+    const uint32_t background = frame.at(button->bounds.x + button->bounds.w - 3, button->bounds.y + button->bounds.h / 2);
+    EXPECT_TRUE(render_test::drawn_in(frame, box, background, 60))
+        << button->type << " draws no icon";
+    std::vector<uint32_t> pixels;
+    for (int y = box.y; y < box.y + box.h; ++y)
+      for (int x = box.x; x < box.x + box.w; ++x) pixels.push_back(frame.at(x, y));
+    icons.push_back(button->icon);
+    boxes.push_back(std::move(pixels));
+  }
+  ASSERT_GE(boxes.size(), 6u);
+  // A font without the glyphs draws the same box for every icon.
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_TRUE(boxes[i] != boxes[j]) << "icons " << i << " and " << j << " look the same";
+    }
+  }
 }
 
 TEST_F(DesignerShell, ClosingAsksOnlyWhenChanged) {
