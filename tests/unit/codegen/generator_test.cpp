@@ -313,7 +313,7 @@ TEST(ScriptGenerator, LongLiteralsAreSplitBelowTheLineLimit) {
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, " _") == 0) ++continued;
   }
   EXPECT_LT(longest, 4095u);
-  EXPECT_GT(continued, 10);
+  EXPECT_EQ(continued, 22) << "each line holds as much of the literal as fits under the limit";
 
   // The continued lines join back into the single-line statement, whose
   // literals read back to the text.
@@ -438,7 +438,7 @@ TEST(ScriptGenerator, InjectionIntoEveryTextField) {
       }
     }
   }
-  EXPECT_GT(generated, 800);
+  EXPECT_EQ(generated, 1155) << "every text property of every widget type, with every payload";
 
   // Handler names and event keys only reach comments and quoted names.
   for (const std::string& payload : payloads) {
