@@ -1,0 +1,311 @@
+// The designer's texts as a person reads them, in Chinese and in English:
+// widget names in status messages, field labels whose source text has two
+// meanings, every button caption measured against its button, and a picture
+// of each panel, menu, dialog and list editor in both languages, light and
+// dark (gallery_png/), to look at.
+#include <gtest/gtest.h>
+
+#include "tests/win/designer/running_designer.h"
+#include "tests/win/designer/saving_dialogs.h"
+#include <windows.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "designer/app/edit_actions.h"
+#include "designer/app/gesture_handlers.h"
+#include "designer/app/language_manager.h"
+#include "designer/app/language_packs.h"
+#include "designer/app/property_panel_editing.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/commands/node_commands.h"
+#include "src/core/render/frame_renderer.h"
+#include "src/core/render/render_context.h"
+#include "src/core/window/window.h"
+
+int KivImpl_UI_ThemeSetMode(HWND window, int mode);
+
+namespace kiv::designer {
+namespace {
+
+// Room a caption needs beside it, in logical pixels, so that it does not
+// touch the button's rounded edge.
+constexpr float kCaptionMargin = 12.0f;
+
+class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDialogs> {
+ protected:
+  static void SetUpTestSuite() {
+    RunningDesigner::SetUpTestSuite();
+    LanguageManager::init();
+  }
+  void SetUp() override {
+    currentLanguage().clear();
+    RunningDesigner::SetUp();
+  }
+  void TearDown() override {
+    closeDesigner();
+    currentLanguage().clear();
+  }
+
+  // Switches the running designer to the language ("zh" or "en").
+  void speak(const std::string& code) {
+    for (int i = 0; i < 4 && (currentLanguage().empty() ? "zh" : currentLanguage()) != code; ++i) {
+      switchLanguage(shell_);
+    }
+    ASSERT_EQ(currentLanguage().empty() ? "zh" : currentLanguage(), code);
+    pump();
+  }
+
+  mui::Element* element(int id) { return shell_.window->element_by_id(id); }
+  std::wstring textOf(int id) {
+    const mui::Element* e = element(id);
+    return e ? e->text : std::wstring();
+  }
+
+  // Appends a node of the type to the form as one undoable step.
+  DesignNode* add(const char* type) {
+    std::unique_ptr<DesignNode> node = localizedPropertyDefault(WidgetCatalog::instance(), type, shell_.document);
+    const uint64_t uid = node->uid;
+    EXPECT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
+    return shell_.document.findNodeByUid(uid);
+  }
+  void select(const DesignNode* node) {
+    shell_.canvas->primary = node ? node->uid : 0;
+    shell_.canvas->extraSelection.clear();
+    runDeferredAction(shell_);
+  }
+
+  // Every shown button of the window whose caption is wider than the button
+  // less its margins, as "caption (needs N, has M)".
+  static std::vector<std::wstring> overflowingCaptions(mui::Window& window) {
+    window.relayout();
+    std::unique_ptr<mui::RenderContext> measure = mui::make_measuring_context(window);
+    const float scale = window.dpi_scale > 0.0f ? window.dpi_scale : 1.0f;
+    std::vector<std::wstring> out;
+    std::function<void(mui::Element&)> walk = [&](mui::Element& e) {
+      if (!e.visible) return;
+      if (e.type_name() == L"Button" && !e.text.empty() && e.bounds.w > 0 &&
+          !(e.text.size() == 1 && e.text[0] >= 0xE000 && e.text[0] <= 0xF8FF)) {
+        const float size = e.font_size > 0.0f ? e.font_size : window.theme.font_size;
+        const std::wstring& family = e.font_family.empty() ? window.theme.font_family : e.font_family;
+        const float needs = measure->measure_text(size, e.text, family, false) + kCaptionMargin * scale;
+        if (needs > static_cast<float>(e.bounds.w)) {
+          out.push_back(e.text + L" (needs " + std::to_wstring(std::lround(needs)) + L", has " +
+                        std::to_wstring(e.bounds.w) + L")");
+        }
+      }
+      for (const auto& child : e.children) walk(*child);
+    };
+    walk(*window.root);
+    return out;
+  }
+
+  // The picture of a window in light and in dark, into gallery_png/.
+  static void picture(mui::Window& window, const std::wstring& name) {
+    const int was = window.theme_mode;
+    for (const int mode : {1, 2}) {
+      KivImpl_UI_ThemeSetMode(window.handle, mode);
+      window.relayout();
+      mui::render_frame(window, nullptr);
+      render_test::save_png(render_test::capture(window), name + (mode == 1 ? L"_light" : L"_dark"), L"gallery_png");
+    }
+    KivImpl_UI_ThemeSetMode(window.handle, was);
+  }
+
+  // Pictures of every panel, menu, dialog and window of the designer.
+  void tour(const char* code) {
+    speak(code);
+    const std::wstring lang = fromUtf8(code);
+    picture(*shell_.window, L"designer_" + lang + L"_start");
+    // A status message with a widget name, the inspector of a window and of a control.
+    dropFromPalette(shell_, "DataView", form()->uid, 40, 150);
+    select(shell_.document.activeTree());
+    picture(*shell_.window, L"designer_" + lang + L"_window_inspector");
+    DesignNode* card = add("Card");
+    select(card);
+    picture(*shell_.window, L"designer_" + lang + L"_card_inspector");
+    // The click-action fields of a message box.
+    DesignNode* button = add("Button");
+    select(button);
+    applyClickAction(shell_, 2, "");
+    select(button);
+    picture(*shell_.window, L"designer_" + lang + L"_button_inspector");
+    // Palette search without a match, a child window tab.
+    filterPalette(shell_, L"zzz");
+    addChildWindow(shell_);
+    picture(*shell_.window, L"designer_" + lang + L"_no_match_and_child_tab");
+    switchSurface(shell_, 0);
+    filterPalette(shell_, L"");
+    // The canvas context menu of a control.
+    selectNodeByUid(shell_, form()->children[0]->uid);
+    mui::Element* preview = shell_.canvas->findPreviewByUid(form()->children[0]->uid);
+    ASSERT_NE(preview, nullptr);
+    const float zoom = shell_.canvas->effectiveZoom();
+    const mui::Rect& canvas = shell_.canvas->bounds;
+    const int x = canvas.x + static_cast<int>(std::lround((preview->bounds.x + preview->bounds.w / 2 - canvas.x) * zoom));
+    const int y = canvas.y + static_cast<int>(std::lround((preview->bounds.y + preview->bounds.h / 2 - canvas.y) * zoom));
+    SendMessageW(shell_.hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    SendMessageW(shell_.hwnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    pump();
+    picture(*shell_.window, L"designer_" + lang + L"_context_menu");
+    SendMessageW(shell_.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    pump();
+    // The About dialog.
+    showAbout(shell_);
+    pump();
+    picture(*shell_.window, L"designer_" + lang + L"_about");
+    SendMessageW(shell_.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    pump();
+    // The code preview and the list editors, each a window of its own.
+    openCodePreview(shell_);
+    ASSERT_NE(shell_.codePreview.window, nullptr);
+    picture(*mui::find_window(shell_.codePreview.window), L"designer_" + lang + L"_code_preview");
+    picture(*shell_.window, L"designer_" + lang + L"_code_preview_open");
+    toggleCodePreview(shell_);
+    DesignNode* tree = add("Tree");
+    DesignNode* grid = add("DataView");
+    editTreeNodes(shell_, tree->uid);
+    editDataViewRows(shell_, grid->uid);
+    ASSERT_NE(shell_.listEditors.tree.window, nullptr);
+    ASSERT_NE(shell_.listEditors.dataView.window, nullptr);
+    picture(*mui::find_window(shell_.listEditors.tree.window), L"designer_" + lang + L"_tree_editor");
+    picture(*mui::find_window(shell_.listEditors.dataView.window), L"designer_" + lang + L"_rows_editor");
+    DestroyWindow(shell_.listEditors.tree.window);
+    DestroyWindow(shell_.listEditors.dataView.window);
+    pump();
+    // The preview window.
+    if (shell_.openPreviewWindow) {
+      shell_.openPreviewWindow();
+      pump();
+      if (shell_.previewWindows.previewWindow != nullptr) {
+        picture(*mui::find_window(shell_.previewWindows.previewWindow), L"designer_" + lang + L"_preview_window");
+        DestroyWindow(shell_.previewWindows.previewWindow);
+        pump();
+      }
+    }
+  }
+};
+
+TEST_F(TextsTour, WidgetNamesInStatusMessagesGoThroughThePack) {
+  struct Case {
+    const char* type;
+    const wchar_t* english;
+    const wchar_t* chinese;
+  };
+  const Case cases[] = {
+      {"Button", L"Dropped Button (undoable)", L"已拖入 按钮（可撤销）"},
+      {"DataView", L"Dropped Data View (undoable)", L"已拖入 数据视图（可撤销）"},
+      {"Tabs", L"Dropped Tabs (undoable)", L"已拖入 选项卡（可撤销）"},
+      {"Tree", L"Dropped Tree (undoable)", L"已拖入 树（可撤销）"},
+      {"Input", L"Dropped Input (undoable)", L"已拖入 输入框（可撤销）"},
+      {"Heading", L"Dropped Heading (undoable)", L"已拖入 标题（可撤销）"},
+  };
+  for (const char* code : {"en", "zh"}) {
+    speak(code);
+    for (const Case& c : cases) {
+      dropFromPalette(shell_, c.type, form()->uid, 40, 40);
+      EXPECT_EQ(status(), std::string(code) == "en" ? c.english : c.chinese) << c.type;
+    }
+  }
+  speak("en");
+  selectNodeByUid(shell_, form()->uid);
+  addFromPalette(shell_, "Tree");
+  EXPECT_EQ(status(), L"Added Tree (undoable)");
+  // The convert button and its status name the next type in English too.
+  DesignNode* input = add("Input");
+  select(input);
+  EXPECT_EQ(textOf(shell_.inspector.convertButton), L"Convert: Password Input");
+  convertNodeType(shell_);
+  EXPECT_EQ(status(), L"Converted: Password Input (shared properties such as text and placeholder kept; undoable)");
+}
+
+TEST_F(TextsTour, TitleAndLabelFieldsAreNotWidgetNames) {
+  struct Case {
+    const char* type;  // null: the window itself
+    const wchar_t* english;
+    const wchar_t* chinese;
+  };
+  const Case cases[] = {
+      {nullptr, L"Title", L"标题"},
+      {"Card", L"Title", L"标题"},
+      {"Heading", L"Text", L"文本"},
+      {"Checkbox", L"Label", L"标签"},
+      {"Input", L"Placeholder", L"占位符"},
+  };
+  for (const char* code : {"en", "zh"}) {
+    speak(code);
+    for (const Case& c : cases) {
+      const DesignNode* node = c.type ? add(c.type) : shell_.document.activeTree();
+      select(node);
+      EXPECT_EQ(textOf(shell_.inspector.textLabel), std::string(code) == "en" ? c.english : c.chinese)
+          << (c.type ? c.type : "Window");
+    }
+  }
+}
+
+TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
+  DesignNode* button = add("Button");
+  DesignNode* input = add("Input");
+  DesignNode* panel = add("Panel");
+  for (const char* code : {"zh", "en"}) {
+    SCOPED_TRACE(code);
+    speak(code);
+    std::vector<std::wstring> overflowing;
+    const auto check = [&](const wchar_t* state) {
+      for (const std::wstring& caption : overflowingCaptions(*shell_.window)) {
+        overflowing.push_back(std::wstring(state) + L": " + caption);
+      }
+    };
+    // The toolbar in each of its states, and the inspector for each kind of node.
+    check(L"start");
+    for (int step = 0; step < 5; ++step) {
+      cycleZoom(shell_);
+      check(L"zoom");
+    }
+    toggleGrid(shell_);
+    check(L"grid off");
+    toggleGrid(shell_);
+    openCodePreview(shell_);
+    check(L"code preview open");
+    toggleCodePreview(shell_);
+    pump();
+    for (const DesignNode* node : {static_cast<const DesignNode*>(shell_.document.activeTree()),
+                                   static_cast<const DesignNode*>(button), static_cast<const DesignNode*>(input),
+                                   static_cast<const DesignNode*>(panel)}) {
+      select(node);
+      check(fromUtf8(node->type).c_str());
+    }
+    shell_.canvas->primary = button->uid;
+    shell_.canvas->extraSelection = {input->uid, panel->uid};
+    runDeferredAction(shell_);
+    check(L"several selected");
+    // The list editors.
+    DesignNode* tree = add("Tree");
+    DesignNode* grid = add("DataView");
+    editTreeNodes(shell_, tree->uid);
+    editDataViewRows(shell_, grid->uid);
+    for (const HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window}) {
+      ASSERT_NE(editor, nullptr);
+      for (const std::wstring& caption : overflowingCaptions(*mui::find_window(editor))) {
+        overflowing.push_back(L"list editor: " + caption);
+      }
+      DestroyWindow(editor);
+    }
+    pump();
+    EXPECT_EQ(overflowing, std::vector<std::wstring>{});
+  }
+}
+
+// A picture of every part of the designer in each language, light and dark.
+TEST_F(TextsTour, PicturesInChinese) { tour("zh"); }
+TEST_F(TextsTour, PicturesInEnglish) { tour("en"); }
+
+}  // namespace
+}  // namespace kiv::designer
