@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,21 @@
 #include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/node_commands.h"
+#include "src/api/frame.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
 
 int KivImpl_UI_ThemeSetMode(HWND window, int mode);
+int KivImpl_UI_ScrollToBottom(HWND window, int id);
+int KivImpl_UI_ScrollSetPosition(HWND window, int id, int position);
 
 namespace kiv::designer {
 namespace {
 
-// Room a caption needs beside it, in logical pixels, so that it does not
-// touch the button's rounded edge.
-constexpr float kCaptionMargin = 12.0f;
+// Room a caption needs beside it, in logical pixels: 5 on each side keeps it
+// clear of the curve of a pill-shaped 32-pixel button at the caption's height.
+constexpr float kCaptionMargin = 10.0f;
 
 class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDialogs> {
  protected:
@@ -122,6 +126,9 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
   // Pictures of every panel, menu, dialog and window of the designer.
   void tour(const char* code) {
     speak(code);
+    // As tall as the display, so that more of the inspector shows.
+    SetWindowPos(shell_.hwnd, nullptr, 0, 0, 1600, 1000, SWP_NOZORDER | SWP_NOACTIVATE);
+    pump();
     const std::wstring lang = fromUtf8(code);
     picture(*shell_.window, L"designer_" + lang + L"_start");
     // A status message with a widget name, the inspector of a window and of a control.
@@ -137,6 +144,9 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
     applyClickAction(shell_, 2, "");
     select(button);
     picture(*shell_.window, L"designer_" + lang + L"_button_inspector");
+    KivImpl_UI_ScrollToBottom(shell_.hwnd, shell_.ids.inspectorScroll);
+    picture(*shell_.window, L"designer_" + lang + L"_button_click_action");
+    KivImpl_UI_ScrollSetPosition(shell_.hwnd, shell_.ids.inspectorScroll, 0);
     // Palette search without a match, a child window tab.
     filterPalette(shell_, L"zzz");
     addChildWindow(shell_);
@@ -177,8 +187,8 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
     ASSERT_NE(shell_.listEditors.dataView.window, nullptr);
     picture(*mui::find_window(shell_.listEditors.tree.window), L"designer_" + lang + L"_tree_editor");
     picture(*mui::find_window(shell_.listEditors.dataView.window), L"designer_" + lang + L"_rows_editor");
-    DestroyWindow(shell_.listEditors.tree.window);
-    DestroyWindow(shell_.listEditors.dataView.window);
+    SendMessageW(shell_.listEditors.tree.window, WM_CLOSE, 0, 0);
+    SendMessageW(shell_.listEditors.dataView.window, WM_CLOSE, 0, 0);
     pump();
     // The preview window.
     if (shell_.openPreviewWindow) {
@@ -186,7 +196,7 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
       pump();
       if (shell_.previewWindows.previewWindow != nullptr) {
         picture(*mui::find_window(shell_.previewWindows.previewWindow), L"designer_" + lang + L"_preview_window");
-        DestroyWindow(shell_.previewWindows.previewWindow);
+        SendMessageW(shell_.previewWindows.previewWindow, WM_CLOSE, 0, 0);
         pump();
       }
     }
@@ -200,12 +210,12 @@ TEST_F(TextsTour, WidgetNamesInStatusMessagesGoThroughThePack) {
     const wchar_t* chinese;
   };
   const Case cases[] = {
-      {"Button", L"Dropped Button (undoable)", L"已拖入 按钮（可撤销）"},
-      {"DataView", L"Dropped Data View (undoable)", L"已拖入 数据视图（可撤销）"},
-      {"Tabs", L"Dropped Tabs (undoable)", L"已拖入 选项卡（可撤销）"},
-      {"Tree", L"Dropped Tree (undoable)", L"已拖入 树（可撤销）"},
-      {"Input", L"Dropped Input (undoable)", L"已拖入 输入框（可撤销）"},
-      {"Heading", L"Dropped Heading (undoable)", L"已拖入 标题（可撤销）"},
+      {"Button", L"Dropped Button\u00A0(undoable)", L"已拖入 按钮（可撤销）"},
+      {"DataView", L"Dropped Data View\u00A0(undoable)", L"已拖入 数据视图（可撤销）"},
+      {"Tabs", L"Dropped Tabs\u00A0(undoable)", L"已拖入 选项卡（可撤销）"},
+      {"Tree", L"Dropped Tree\u00A0(undoable)", L"已拖入 树（可撤销）"},
+      {"Input", L"Dropped Input\u00A0(undoable)", L"已拖入 输入框（可撤销）"},
+      {"Heading", L"Dropped Heading\u00A0(undoable)", L"已拖入 标题（可撤销）"},
   };
   for (const char* code : {"en", "zh"}) {
     speak(code);
@@ -217,13 +227,13 @@ TEST_F(TextsTour, WidgetNamesInStatusMessagesGoThroughThePack) {
   speak("en");
   selectNodeByUid(shell_, form()->uid);
   addFromPalette(shell_, "Tree");
-  EXPECT_EQ(status(), L"Added Tree (undoable)");
+  EXPECT_EQ(status(), L"Added Tree\u00A0(undoable)");
   // The convert button and its status name the next type in English too.
   DesignNode* input = add("Input");
   select(input);
-  EXPECT_EQ(textOf(shell_.inspector.convertButton), L"Convert: Password Input");
+  EXPECT_EQ(textOf(shell_.inspector.convertButton), L"Convert: Text Area");
   convertNodeType(shell_);
-  EXPECT_EQ(status(), L"Converted: Password Input (shared properties such as text and placeholder kept; undoable)");
+  EXPECT_EQ(status(), L"Converted: Text Area\u00A0(shared properties such as text and placeholder kept; undoable)");
 }
 
 TEST_F(TextsTour, TitleAndLabelFieldsAreNotWidgetNames) {
@@ -257,11 +267,9 @@ TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
   for (const char* code : {"zh", "en"}) {
     SCOPED_TRACE(code);
     speak(code);
-    std::vector<std::wstring> overflowing;
-    const auto check = [&](const wchar_t* state) {
-      for (const std::wstring& caption : overflowingCaptions(*shell_.window)) {
-        overflowing.push_back(std::wstring(state) + L": " + caption);
-      }
+    std::set<std::wstring> overflowing;
+    const auto check = [&](const wchar_t*) {
+      for (const std::wstring& caption : overflowingCaptions(*shell_.window)) overflowing.insert(caption);
     };
     // The toolbar in each of its states, and the inspector for each kind of node.
     check(L"start");
@@ -294,12 +302,12 @@ TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
     for (const HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window}) {
       ASSERT_NE(editor, nullptr);
       for (const std::wstring& caption : overflowingCaptions(*mui::find_window(editor))) {
-        overflowing.push_back(L"list editor: " + caption);
+        overflowing.insert(caption);
       }
-      DestroyWindow(editor);
+      SendMessageW(editor, WM_CLOSE, 0, 0);
     }
     pump();
-    EXPECT_EQ(overflowing, std::vector<std::wstring>{});
+    EXPECT_EQ(overflowing, std::set<std::wstring>{});
   }
 }
 
