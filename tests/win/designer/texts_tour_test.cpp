@@ -24,6 +24,7 @@
 #include "designer/app/shell_actions.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
+#include "designer/canvas/palette_drag.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/node_commands.h"
 #include "src/api/frame.h"
@@ -102,6 +103,15 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
         const float needs = measure->measure_text(size, e.text, family, false) + kCaptionMargin * scale;
         if (needs > static_cast<float>(e.bounds.w)) {
           out.push_back(e.text + L" (needs " + std::to_wstring(std::lround(needs)) + L", has " +
+                        std::to_wstring(e.bounds.w) + L")");
+        }
+      }
+      // A palette button draws its caption at 12 px beside its icon, in the
+      // room between 25 px from its left edge and 4 px from its right edge.
+      if (const auto* entry = dynamic_cast<const PaletteButton*>(&e); entry != nullptr && e.bounds.w > 0) {
+        const float needs = measure->measure_text(12.0f, entry->caption, L"Segoe UI", false) + 29.0f * scale;
+        if (needs > static_cast<float>(e.bounds.w)) {
+          out.push_back(entry->caption + L" (needs " + std::to_wstring(std::lround(needs)) + L", has " +
                         std::to_wstring(e.bounds.w) + L")");
         }
       }
