@@ -270,6 +270,34 @@ TEST_F(TextsTour, TitleAndLabelFieldsAreNotWidgetNames) {
   }
 }
 
+// "预览代码" is the toolbar's command and, as a noun, the code window's title.
+TEST_F(TextsTour, TheCodePreviewCommandAndItsWindowReadApart) {
+  struct Case {
+    const char* code;
+    const wchar_t* command;
+    const wchar_t* close;
+    const wchar_t* title;
+    const wchar_t* windowLine;  // the inspector's selection line for the window
+  };
+  const Case cases[] = {
+      {"en", L"View Code", L"Close Code", L"Code Preview \u2014 Sign in", L"Type: Window\u00A0(window)"},
+      {"zh", L"预览代码", L"关闭预览", L"预览代码 \u2014 登录", L"类型: Window（窗口）"},
+  };
+  for (const Case& c : cases) {
+    speak(c.code);
+    EXPECT_EQ(textOf(shell_.ids.toolbar.previewCode), c.command) << c.code;
+    toggleCodePreview(shell_);
+    ASSERT_NE(shell_.codePreview.window, nullptr);
+    EXPECT_EQ(textOf(shell_.ids.toolbar.previewCode), c.close) << c.code;
+    EXPECT_EQ(mui::find_window(shell_.codePreview.window)->title, c.title) << c.code;
+    toggleCodePreview(shell_);
+    pump();
+    EXPECT_EQ(textOf(shell_.ids.toolbar.previewCode), c.command) << c.code;
+    select(shell_.document.activeTree());
+    EXPECT_EQ(textOf(shell_.inspector.selectionLine), c.windowLine) << c.code;
+  }
+}
+
 TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
   DesignNode* button = add("Button");
   DesignNode* input = add("Input");
