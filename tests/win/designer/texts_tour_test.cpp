@@ -121,6 +121,31 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
     return out;
   }
 
+  // The texts of the window's elements (captions, placeholders, tooltips) that
+  // hold Chinese characters, outside `skip`'s subtree (the design's own texts).
+  static std::vector<std::wstring> chineseTexts(mui::Window& window, const mui::Element* skip) {
+    const auto chinese = [](const std::wstring& text) {
+      for (wchar_t c : text) {
+        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) return true;
+      }
+      return false;
+    };
+    std::vector<std::wstring> out;
+    std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
+      if (&e == skip) return;
+      for (const std::wstring* text : {&e.text, &e.placeholder, &e.tooltip}) {
+        if (chinese(*text)) out.push_back(std::wstring(e.type_name()) + L": " + *text);
+      }
+      if (const auto* entry = dynamic_cast<const PaletteButton*>(&e); entry != nullptr && chinese(entry->caption)) {
+        out.push_back(L"PaletteButton: " + entry->caption);
+      }
+      for (const auto& child : e.children) walk(*child);
+    };
+    walk(*window.root);
+    if (chinese(window.title)) out.push_back(L"title: " + window.title);
+    return out;
+  }
+
   // The picture of a window in light and in dark, into gallery_png/.
   static void picture(mui::Window& window, const std::wstring& name) {
     const int was = window.theme_mode;
@@ -133,34 +158,40 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
     KivImpl_UI_ThemeSetMode(window.handle, was);
   }
 
-  // Pictures of every panel, menu, dialog and window of the designer.
+  // Pictures of every panel, menu, dialog and window of the designer; in
+  // English, no text of the designer itself may show Chinese.
   void tour(const char* code) {
+    std::set<std::wstring> leaks;
+    const auto look = [&](mui::Window& window, const std::wstring& name, const mui::Element* skip = nullptr) {
+      picture(window, name);
+      for (const std::wstring& text : chineseTexts(window, skip)) leaks.insert(name + L": " + text);
+    };
     speak(code);
     // As tall as the display, so that more of the inspector shows.
     SetWindowPos(shell_.hwnd, nullptr, 0, 0, 1600, 1000, SWP_NOZORDER | SWP_NOACTIVATE);
     pump();
     const std::wstring lang = fromUtf8(code);
-    picture(*shell_.window, L"designer_" + lang + L"_start");
+    look(*shell_.window, L"designer_" + lang + L"_start", shell_.canvas);
     // A status message with a widget name, the inspector of a window and of a control.
     dropFromPalette(shell_, "DataView", form()->uid, 40, 150);
     select(shell_.document.activeTree());
-    picture(*shell_.window, L"designer_" + lang + L"_window_inspector");
+    look(*shell_.window, L"designer_" + lang + L"_window_inspector", shell_.canvas);
     DesignNode* card = add("Card");
     select(card);
-    picture(*shell_.window, L"designer_" + lang + L"_card_inspector");
+    look(*shell_.window, L"designer_" + lang + L"_card_inspector", shell_.canvas);
     // The click-action fields of a message box.
     DesignNode* button = add("Button");
     select(button);
     applyClickAction(shell_, 2, "");
     select(button);
-    picture(*shell_.window, L"designer_" + lang + L"_button_inspector");
+    look(*shell_.window, L"designer_" + lang + L"_button_inspector", shell_.canvas);
     KivImpl_UI_ScrollToBottom(shell_.hwnd, shell_.ids.inspectorScroll);
-    picture(*shell_.window, L"designer_" + lang + L"_button_click_action");
+    look(*shell_.window, L"designer_" + lang + L"_button_click_action", shell_.canvas);
     KivImpl_UI_ScrollSetPosition(shell_.hwnd, shell_.ids.inspectorScroll, 0);
     // Palette search without a match, a child window tab.
     filterPalette(shell_, L"zzz");
     addChildWindow(shell_);
-    picture(*shell_.window, L"designer_" + lang + L"_no_match_and_child_tab");
+    look(*shell_.window, L"designer_" + lang + L"_no_match_and_child_tab", shell_.canvas);
     switchSurface(shell_, 0);
     filterPalette(shell_, L"");
     // The canvas context menu of a control.
@@ -174,20 +205,21 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
     SendMessageW(shell_.hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
     SendMessageW(shell_.hwnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
     pump();
-    picture(*shell_.window, L"designer_" + lang + L"_context_menu");
+    look(*shell_.window, L"designer_" + lang + L"_context_menu", shell_.canvas);
     SendMessageW(shell_.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
     pump();
     // The About dialog.
     showAbout(shell_);
     pump();
-    picture(*shell_.window, L"designer_" + lang + L"_about");
+    look(*shell_.window, L"designer_" + lang + L"_about", shell_.canvas);
     SendMessageW(shell_.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
     pump();
     // The code preview and the list editors, each a window of its own.
     openCodePreview(shell_);
     ASSERT_NE(shell_.codePreview.window, nullptr);
-    picture(*mui::find_window(shell_.codePreview.window), L"designer_" + lang + L"_code_preview");
-    picture(*shell_.window, L"designer_" + lang + L"_code_preview_open");
+    look(*mui::find_window(shell_.codePreview.window), L"designer_" + lang + L"_code_preview",
+         mui::find_window(shell_.codePreview.window)->element_by_id(shell_.codePreview.editor));
+    look(*shell_.window, L"designer_" + lang + L"_code_preview_open", shell_.canvas);
     toggleCodePreview(shell_);
     DesignNode* tree = add("Tree");
     DesignNode* grid = add("DataView");
@@ -195,8 +227,8 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
     editDataViewRows(shell_, grid->uid);
     ASSERT_NE(shell_.listEditors.tree.window, nullptr);
     ASSERT_NE(shell_.listEditors.dataView.window, nullptr);
-    picture(*mui::find_window(shell_.listEditors.tree.window), L"designer_" + lang + L"_tree_editor");
-    picture(*mui::find_window(shell_.listEditors.dataView.window), L"designer_" + lang + L"_rows_editor");
+    look(*mui::find_window(shell_.listEditors.tree.window), L"designer_" + lang + L"_tree_editor");
+    look(*mui::find_window(shell_.listEditors.dataView.window), L"designer_" + lang + L"_rows_editor");
     SendMessageW(shell_.listEditors.tree.window, WM_CLOSE, 0, 0);
     SendMessageW(shell_.listEditors.dataView.window, WM_CLOSE, 0, 0);
     pump();
@@ -210,7 +242,9 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
         pump();
       }
     }
+    if (std::string(code) == "en") EXPECT_EQ(leaks, std::set<std::wstring>{});
   }
+
 };
 
 TEST_F(TextsTour, WidgetNamesInStatusMessagesGoThroughThePack) {
