@@ -353,6 +353,7 @@ TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
     check(L"grid off");
     toggleGrid(shell_);
     openCodePreview(shell_);
+    pump();  // the new window shows its first frame before it closes again
     check(L"code preview open");
     toggleCodePreview(shell_);
     pump();
@@ -371,6 +372,7 @@ TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
     DesignNode* grid = add("DataView");
     editTreeNodes(shell_, tree->uid);
     editDataViewRows(shell_, grid->uid);
+    pump();
     for (const HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window}) {
       ASSERT_NE(editor, nullptr);
       for (const std::wstring& caption : overflowingCaptions(*mui::find_window(editor))) {
