@@ -66,8 +66,7 @@ bool insertCopiedNode(ShellState& shell, DesignNodePtr node, InsertTarget target
 }
 
 std::wstring displayName(ShellState& shell, const std::string& type) {
-  const WidgetDef* def = shellCatalog(shell).find(type);
-  return fromUtf8(def != nullptr ? def->displayName : type);
+  return fromUtf8(widgetDisplayName(shellCatalog(shell), type));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ void dropFromPalette(ShellState& shell, const std::string& type, uint64_t parent
   std::string message;
   if (!insertNodePreview(shell.rebuild, added, nullptr, &message)) rebuildCanvas(shell.rebuild);
   refresh(shell, shell.document.findNodeByUid(uid));
-  const std::wstring name = def->displayName.empty() ? fromUtf8(type) : fromUtf8(def->displayName);
+  const std::wstring name = fromUtf8(widgetDisplayName(WidgetCatalog::instance(), type));
   setStatus(shell, trW(L"已拖入") + L" " + name + trW(L"（可撤销）"));
 }
 

@@ -315,18 +315,22 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
   }
   struct Field {
     const char* key;
-    const wchar_t* label;
+    std::wstring label;
     const char* fallback;
   };
+  // "标题" here is a title, not the Heading widget: looked up by its own id.
+  const std::wstring title = trKey("inspector.title_label", L"标题");
   std::vector<Field> fields;
-  if (kind == 2) fields = {{"msgTitle", L"标题", ""}, {"msgBody", L"正文", ""}, {"msgButtons", L"按钮(竖线分隔)", "确定"}};
-  if (kind == 3) fields = {{"notifyTitle", L"标题", ""}, {"notifyBody", L"正文", ""}};
+  if (kind == 2) {
+    fields = {{"msgTitle", title, ""}, {"msgBody", trW(L"正文"), ""}, {"msgButtons", trW(L"按钮(竖线分隔)"), "确定"}};
+  }
+  if (kind == 3) fields = {{"notifyTitle", title, ""}, {"notifyBody", trW(L"正文"), ""}};
   for (const Field& f : fields) {
     const PropValue* value = node.props.find(f.key);
     const std::wstring shown =
         value ? (value->tag == PropValue::kString ? fromUtf8(value->stringValue) : L"") : fromUtf8(f.fallback);
     const std::string key = f.key;
-    b.input(trW(f.label), shown, [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), false); });
+    b.input(f.label, shown, [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), false); });
   }
 }
 

@@ -207,15 +207,17 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
   setText(c, c.xField, editX ? std::to_wstring(node->x) : L"");
   setText(c, c.yField, editY ? std::to_wstring(node->y) : L"");
 
-  const wchar_t* label = L"文本";
+  // "标题" and "标签" also name the Heading and Tag widgets; as field labels
+  // they mean a title and a label, so they are looked up by their own ids.
+  std::wstring label = trW(L"文本");
   if (isWindow || textKey == "title") {
-    label = L"标题";
+    label = trKey("inspector.title_label", L"标题");
   } else if (textKey == "placeholder") {
-    label = L"占位符";
+    label = trW(L"占位符");
   } else if (textKey == "label") {
-    label = L"标签";
+    label = trKey("inspector.label_label", L"标签");
   }
-  setText(c, c.textLabel, trW(label));
+  setText(c, c.textLabel, label);
   const PropValue* text = textKey.empty() ? nullptr : node->props.find(textKey);
   setText(c, c.textField, text && text->tag == PropValue::kString ? fromUtf8(text->stringValue) : L"");
 
@@ -285,8 +287,7 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
   if (!convertible) {
     setText(c, c.convertButton, trW(L"转换：—"));
   } else {
-    const WidgetDef* nextDef = c.catalog->find(nextType);
-    setText(c, c.convertButton, trW(L"转换") + L": " + fromUtf8(tr(nextDef ? nextDef->displayName : nextType)));
+    setText(c, c.convertButton, trW(L"转换") + L": " + fromUtf8(widgetDisplayName(*c.catalog, nextType)));
   }
   if (c.buildSections) c.buildSections(node);
   if (c.window) c.window->relayout();

@@ -126,7 +126,9 @@ void setGapAndStretch(ShellState& shell, int row, int gap, const std::vector<int
 }
 
 std::wstring codePreviewTitle(ShellState& shell) {
-  std::wstring title = trW(L"预览代码");
+  // As a window title "预览代码" names the window (a noun), not the toolbar's
+  // command: its own id keeps the two apart in other languages.
+  std::wstring title = trKey("workspace.code_preview_title", L"预览代码");
   if (const DesignNode* root = shell.document.activeTree()) {
     const PropValue* value = root->props.find("title");
     if (value && value->tag == PropValue::kString && !value->stringValue.empty()) {

@@ -79,6 +79,12 @@ std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalo
   return node;
 }
 
+std::string widgetDisplayName(const WidgetCatalog& catalog, const std::string& type) {
+  const WidgetDef* def = catalog.find(type);
+  if (def == nullptr || def->displayName.empty()) return type;
+  return tr(def->displayName);
+}
+
 std::optional<std::string> nextLanguageCode() {
   const std::vector<std::string> codes = availableLanguages();
   if (codes.size() < 2) return std::nullopt;

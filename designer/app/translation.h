@@ -36,6 +36,10 @@ inline constexpr wchar_t kDesignerVersion[] = L"0.9.0 Beta";
 std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalog, const std::string& type,
                                                      Document& document);
 
+// The widget type's display name from the catalog, translated like every
+// other text the designer shows; the type itself when the catalog lacks it.
+std::string widgetDisplayName(const WidgetCatalog& catalog, const std::string& type);
+
 // Caption of the language button: the name of the language a click switches
 // to ("Language" when there is nothing to switch to).
 std::wstring nextLanguage();

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,80 @@ TEST_F(ShippedPack, TranslatesTheWidgetCatalog) {
     }
   }
   EXPECT_EQ(missing, "");
+}
+
+// A source text with two meanings ("标题": the Heading widget and a title;
+// "标签": the Tag widget and a label; "提示": a notice and a tooltip) reads
+// right in each place: widget names by source text, field labels by their ids.
+TEST_F(ShippedPack, TextsWithTwoMeaningsReadRightInEachPlace) {
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  struct Case {
+    std::string what;
+    std::function<std::string()> lookup;
+    std::string english;
+    std::string chinese;
+  };
+  const auto widget = [&](const char* type) { return widgetDisplayName(catalog, type); };
+  const auto label = [&](const char* type, const char* key) {
+    const WidgetDef* def = catalog.find(type);
+    for (const PropSpec& propDef : def ? def->props : std::vector<PropSpec>()) {
+      if (propDef.key == key) return trKeyUtf8("property." + lowerAscii(type) + "." + key, propDef.label);
+    }
+    return std::string("no property ") + type + "." + key;
+  };
+  const std::vector<Case> cases = {
+      {"widget Heading", [&] { return widget("Heading"); }, "Heading", "标题"},
+      {"widget Tag", [&] { return widget("Tag"); }, "Tag", "标签"},
+      {"widget Button", [&] { return widget("Button"); }, "Button", "按钮"},
+      {"widget DataView", [&] { return widget("DataView"); }, "Data View", "数据视图"},
+      {"widget Tabs", [&] { return widget("Tabs"); }, "Tabs", "选项卡"},
+      {"widget Tree", [&] { return widget("Tree"); }, "Tree", "树"},
+      {"widget Input", [&] { return widget("Input"); }, "Input", "输入框"},
+      {"widget NoSuchType", [&] { return widget("NoSuchType"); }, "NoSuchType", "NoSuchType"},
+      {"label Window.title", [&] { return label("Window", "title"); }, "Title", "标题"},
+      {"label Card.title", [&] { return label("Card", "title"); }, "Title", "标题"},
+      {"label Statistic.title", [&] { return label("Statistic", "title"); }, "Title", "标题"},
+      {"label Accordion.title", [&] { return label("Accordion", "title"); }, "Title", "标题"},
+      {"label Descriptions.title", [&] { return label("Descriptions", "title"); }, "Title", "标题"},
+      {"label Drawer.title", [&] { return label("Drawer", "title"); }, "Title", "标题"},
+      {"label Checkbox.label", [&] { return label("Checkbox", "label"); }, "Label", "标签"},
+      {"label Switch.label", [&] { return label("Switch", "label"); }, "Label", "标签"},
+      {"label Menu.label", [&] { return label("Menu", "label"); }, "Label", "标签"},
+      {"label IconButton.tooltip", [&] { return label("IconButton", "tooltip"); }, "Tooltip", "提示"},
+      {"label Heading.text", [&] { return label("Heading", "text"); }, "Text", "文本"},
+      {"inspector title field", [] { return trKeyUtf8("inspector.title_label", "标题"); }, "Title", "标题"},
+      {"inspector label field", [] { return trKeyUtf8("inspector.label_label", "标签"); }, "Label", "标签"},
+      {"notice by source text", [] { return tr("提示"); }, "Notice", "提示"},
+  };
+  for (const Case& c : cases) {
+    currentLanguage() = "en";
+    const std::string english = c.lookup();
+    currentLanguage() = "zh";
+    const std::string chinese = c.lookup();
+    EXPECT_EQ(english, c.english) << c.what;
+    EXPECT_EQ(chinese, c.chinese) << c.what;
+  }
+}
+
+// No property label reads, in English, as the name of another widget type:
+// that is the sign of a source text shared by two meanings.
+TEST_F(ShippedPack, NoPropertyLabelReadsAsAnotherWidgetsName) {
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  std::map<std::string, std::string> typeByName;
+  for (const WidgetDef& def : catalog.definitions()) typeByName[widgetDisplayName(catalog, def.type)] = def.type;
+  // Words that are both a widget and the property that widget family holds.
+  const std::set<std::string> shared = {"Text", "Icon"};
+  std::string clashes;
+  for (const WidgetDef& def : catalog.definitions()) {
+    for (const PropSpec& propDef : def.props) {
+      const std::string english = trKeyUtf8("property." + lowerAscii(def.type) + "." + propDef.key, propDef.label);
+      const auto named = typeByName.find(english);
+      if (named != typeByName.end() && named->second != def.type && shared.count(english) == 0) {
+        clashes += def.type + "." + propDef.key + " reads \"" + english + "\" (" + named->second + ")\n";
+      }
+    }
+  }
+  EXPECT_EQ(clashes, "");
 }
 
 TEST_F(ShippedPack, HoldsEveryLiteralTheDesignerLooksUp) {

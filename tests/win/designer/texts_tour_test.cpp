@@ -1,0 +1,393 @@
+// The designer's texts as a person reads them, in Chinese and in English:
+// widget names in status messages, field labels whose source text has two
+// meanings, every button caption measured against its button, and a picture
+// of each panel, menu, dialog and list editor in both languages, light and
+// dark (gallery_png/), to look at.
+#include <gtest/gtest.h>
+
+#include "tests/win/designer/running_designer.h"
+#include "tests/win/designer/saving_dialogs.h"
+#include <windows.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "designer/app/edit_actions.h"
+#include "designer/app/gesture_handlers.h"
+#include "designer/app/language_manager.h"
+#include "designer/app/language_packs.h"
+#include "designer/app/property_panel_editing.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/text_conversion.h"
+#include "designer/app/translation.h"
+#include "designer/canvas/palette_drag.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/commands/node_commands.h"
+#include "src/api/frame.h"
+#include "src/core/render/frame_renderer.h"
+#include "src/core/render/render_context.h"
+#include "src/core/window/window.h"
+
+int KivImpl_UI_ThemeSetMode(HWND window, int mode);
+int KivImpl_UI_ScrollToBottom(HWND window, int id);
+int KivImpl_UI_ScrollSetPosition(HWND window, int id, int position);
+
+namespace kiv::designer {
+namespace {
+
+// Room a caption needs beside it, in logical pixels: 5 on each side keeps it
+// clear of the curve of a pill-shaped 32-pixel button at the caption's height.
+constexpr float kCaptionMargin = 10.0f;
+
+class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDialogs> {
+ protected:
+  static void SetUpTestSuite() {
+    RunningDesigner::SetUpTestSuite();
+    LanguageManager::init();
+  }
+  void SetUp() override {
+    currentLanguage().clear();
+    RunningDesigner::SetUp();
+  }
+  void TearDown() override {
+    closeDesigner();
+    currentLanguage().clear();
+  }
+
+  // Switches the running designer to the language ("zh" or "en").
+  void speak(const std::string& code) {
+    for (int i = 0; i < 4 && (currentLanguage().empty() ? "zh" : currentLanguage()) != code; ++i) {
+      switchLanguage(shell_);
+    }
+    ASSERT_EQ(currentLanguage().empty() ? "zh" : currentLanguage(), code);
+    pump();
+  }
+
+  mui::Element* element(int id) { return shell_.window->element_by_id(id); }
+  std::wstring textOf(int id) {
+    const mui::Element* e = element(id);
+    return e ? e->text : std::wstring();
+  }
+
+  // Appends a node of the type to the form as one undoable step.
+  DesignNode* add(const char* type) {
+    std::unique_ptr<DesignNode> node = localizedPropertyDefault(WidgetCatalog::instance(), type, shell_.document);
+    const uint64_t uid = node->uid;
+    EXPECT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
+    return shell_.document.findNodeByUid(uid);
+  }
+  void select(const DesignNode* node) {
+    shell_.canvas->primary = node ? node->uid : 0;
+    shell_.canvas->extraSelection.clear();
+    runDeferredAction(shell_);
+  }
+
+  // Every shown button of the window whose caption is wider than the button
+  // less its margins, as "caption (needs N, has M)".
+  static std::vector<std::wstring> overflowingCaptions(mui::Window& window) {
+    window.relayout();
+    std::unique_ptr<mui::RenderContext> measure = mui::make_measuring_context(window);
+    const float scale = window.dpi_scale > 0.0f ? window.dpi_scale : 1.0f;
+    std::vector<std::wstring> out;
+    std::function<void(mui::Element&)> walk = [&](mui::Element& e) {
+      if (!e.visible) return;
+      if (e.type_name() == L"Button" && !e.text.empty() && e.bounds.w > 0 &&
+          !(e.text.size() == 1 && e.text[0] >= 0xE000 && e.text[0] <= 0xF8FF)) {
+        const float size = e.font_size > 0.0f ? e.font_size : window.theme.font_size;
+        const std::wstring& family = e.font_family.empty() ? window.theme.font_family : e.font_family;
+        const float needs = measure->measure_text(size, e.text, family, false) + kCaptionMargin * scale;
+        if (needs > static_cast<float>(e.bounds.w)) {
+          out.push_back(e.text + L" (needs " + std::to_wstring(std::lround(needs)) + L", has " +
+                        std::to_wstring(e.bounds.w) + L")");
+        }
+      }
+      // A palette button draws its caption at 12 px beside its icon, in the
+      // room between 25 px from its left edge and 4 px from its right edge.
+      if (const auto* entry = dynamic_cast<const PaletteButton*>(&e); entry != nullptr && e.bounds.w > 0) {
+        const float needs = measure->measure_text(12.0f, entry->caption, L"Segoe UI", false) + 29.0f * scale;
+        if (needs > static_cast<float>(e.bounds.w)) {
+          out.push_back(entry->caption + L" (needs " + std::to_wstring(std::lround(needs)) + L", has " +
+                        std::to_wstring(e.bounds.w) + L")");
+        }
+      }
+      for (const auto& child : e.children) walk(*child);
+    };
+    walk(*window.root);
+    return out;
+  }
+
+  // The texts of the window's elements (captions, placeholders, tooltips) that
+  // hold Chinese characters, outside `skip`'s subtree (the design's own texts).
+  static std::vector<std::wstring> chineseTexts(mui::Window& window, const mui::Element* skip) {
+    const auto chinese = [](const std::wstring& text) {
+      for (wchar_t c : text) {
+        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) return true;
+      }
+      return false;
+    };
+    std::vector<std::wstring> out;
+    std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
+      if (&e == skip) return;
+      for (const std::wstring* text : {&e.text, &e.placeholder, &e.tooltip}) {
+        if (chinese(*text)) out.push_back(std::wstring(e.type_name()) + L": " + *text);
+      }
+      if (const auto* entry = dynamic_cast<const PaletteButton*>(&e); entry != nullptr && chinese(entry->caption)) {
+        out.push_back(L"PaletteButton: " + entry->caption);
+      }
+      for (const auto& child : e.children) walk(*child);
+    };
+    walk(*window.root);
+    if (chinese(window.title)) out.push_back(L"title: " + window.title);
+    return out;
+  }
+
+  // The picture of a window in light and in dark, into gallery_png/.
+  static void picture(mui::Window& window, const std::wstring& name) {
+    const int was = window.theme_mode;
+    for (const int mode : {1, 2}) {
+      KivImpl_UI_ThemeSetMode(window.handle, mode);
+      window.relayout();
+      mui::render_frame(window, nullptr);
+      render_test::save_png(render_test::capture(window), name + (mode == 1 ? L"_light" : L"_dark"), L"gallery_png");
+    }
+    KivImpl_UI_ThemeSetMode(window.handle, was);
+  }
+
+  // Pictures of every panel, menu, dialog and window of the designer; in
+  // English, no text of the designer itself may show Chinese.
+  void tour(const char* code) {
+    std::set<std::wstring> leaks;
+    const auto look = [&](mui::Window& window, const std::wstring& name, const mui::Element* skip = nullptr) {
+      picture(window, name);
+      for (const std::wstring& text : chineseTexts(window, skip)) leaks.insert(name + L": " + text);
+    };
+    speak(code);
+    // As tall as the display, so that more of the inspector shows.
+    SetWindowPos(shell_.hwnd, nullptr, 0, 0, 1600, 1000, SWP_NOZORDER | SWP_NOACTIVATE);
+    pump();
+    const std::wstring lang = fromUtf8(code);
+    look(*shell_.window, L"designer_" + lang + L"_start", shell_.canvas);
+    // A status message with a widget name, the inspector of a window and of a control.
+    dropFromPalette(shell_, "DataView", form()->uid, 40, 150);
+    select(shell_.document.activeTree());
+    look(*shell_.window, L"designer_" + lang + L"_window_inspector", shell_.canvas);
+    DesignNode* card = add("Card");
+    select(card);
+    look(*shell_.window, L"designer_" + lang + L"_card_inspector", shell_.canvas);
+    // The click-action fields of a message box.
+    DesignNode* button = add("Button");
+    select(button);
+    applyClickAction(shell_, 2, "");
+    select(button);
+    look(*shell_.window, L"designer_" + lang + L"_button_inspector", shell_.canvas);
+    KivImpl_UI_ScrollToBottom(shell_.hwnd, shell_.ids.inspectorScroll);
+    look(*shell_.window, L"designer_" + lang + L"_button_click_action", shell_.canvas);
+    KivImpl_UI_ScrollSetPosition(shell_.hwnd, shell_.ids.inspectorScroll, 0);
+    // Palette search without a match, a child window tab.
+    filterPalette(shell_, L"zzz");
+    addChildWindow(shell_);
+    look(*shell_.window, L"designer_" + lang + L"_no_match_and_child_tab", shell_.canvas);
+    switchSurface(shell_, 0);
+    filterPalette(shell_, L"");
+    // The canvas context menu of a control.
+    selectNodeByUid(shell_, form()->children[0]->uid);
+    mui::Element* preview = shell_.canvas->findPreviewByUid(form()->children[0]->uid);
+    ASSERT_NE(preview, nullptr);
+    const float zoom = shell_.canvas->effectiveZoom();
+    const mui::Rect& canvas = shell_.canvas->bounds;
+    const int x = canvas.x + static_cast<int>(std::lround((preview->bounds.x + preview->bounds.w / 2 - canvas.x) * zoom));
+    const int y = canvas.y + static_cast<int>(std::lround((preview->bounds.y + preview->bounds.h / 2 - canvas.y) * zoom));
+    SendMessageW(shell_.hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    SendMessageW(shell_.hwnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    pump();
+    look(*shell_.window, L"designer_" + lang + L"_context_menu", shell_.canvas);
+    SendMessageW(shell_.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    pump();
+    // The About dialog.
+    showAbout(shell_);
+    pump();
+    look(*shell_.window, L"designer_" + lang + L"_about", shell_.canvas);
+    SendMessageW(shell_.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    pump();
+    // The code preview and the list editors, each a window of its own.
+    openCodePreview(shell_);
+    ASSERT_NE(shell_.codePreview.window, nullptr);
+    look(*mui::find_window(shell_.codePreview.window), L"designer_" + lang + L"_code_preview",
+         mui::find_window(shell_.codePreview.window)->element_by_id(shell_.codePreview.editor));
+    look(*shell_.window, L"designer_" + lang + L"_code_preview_open", shell_.canvas);
+    toggleCodePreview(shell_);
+    DesignNode* tree = add("Tree");
+    DesignNode* grid = add("DataView");
+    editTreeNodes(shell_, tree->uid);
+    editDataViewRows(shell_, grid->uid);
+    ASSERT_NE(shell_.listEditors.tree.window, nullptr);
+    ASSERT_NE(shell_.listEditors.dataView.window, nullptr);
+    look(*mui::find_window(shell_.listEditors.tree.window), L"designer_" + lang + L"_tree_editor");
+    look(*mui::find_window(shell_.listEditors.dataView.window), L"designer_" + lang + L"_rows_editor");
+    SendMessageW(shell_.listEditors.tree.window, WM_CLOSE, 0, 0);
+    SendMessageW(shell_.listEditors.dataView.window, WM_CLOSE, 0, 0);
+    pump();
+    // The preview window.
+    if (shell_.openPreviewWindow) {
+      shell_.openPreviewWindow();
+      pump();
+      if (shell_.previewWindows.previewWindow != nullptr) {
+        picture(*mui::find_window(shell_.previewWindows.previewWindow), L"designer_" + lang + L"_preview_window");
+        SendMessageW(shell_.previewWindows.previewWindow, WM_CLOSE, 0, 0);
+        pump();
+      }
+    }
+    if (std::string(code) == "en") EXPECT_EQ(leaks, std::set<std::wstring>{});
+  }
+
+};
+
+TEST_F(TextsTour, WidgetNamesInStatusMessagesGoThroughThePack) {
+  struct Case {
+    const char* type;
+    const wchar_t* english;
+    const wchar_t* chinese;
+  };
+  const Case cases[] = {
+      {"Button", L"Dropped Button\u00A0(undoable)", L"已拖入 按钮（可撤销）"},
+      {"DataView", L"Dropped Data View\u00A0(undoable)", L"已拖入 数据视图（可撤销）"},
+      {"Tabs", L"Dropped Tabs\u00A0(undoable)", L"已拖入 选项卡（可撤销）"},
+      {"Tree", L"Dropped Tree\u00A0(undoable)", L"已拖入 树（可撤销）"},
+      {"Input", L"Dropped Input\u00A0(undoable)", L"已拖入 输入框（可撤销）"},
+      {"Heading", L"Dropped Heading\u00A0(undoable)", L"已拖入 标题（可撤销）"},
+  };
+  for (const char* code : {"en", "zh"}) {
+    speak(code);
+    for (const Case& c : cases) {
+      dropFromPalette(shell_, c.type, form()->uid, 40, 40);
+      EXPECT_EQ(status(), std::string(code) == "en" ? c.english : c.chinese) << c.type;
+    }
+  }
+  speak("en");
+  selectNodeByUid(shell_, form()->uid);
+  addFromPalette(shell_, "Tree");
+  EXPECT_EQ(status(), L"Added Tree\u00A0(undoable)");
+  // The convert button and its status name the next type in English too.
+  DesignNode* input = add("Input");
+  select(input);
+  EXPECT_EQ(textOf(shell_.inspector.convertButton), L"Convert: Text Area");
+  convertNodeType(shell_);
+  EXPECT_EQ(status(), L"Converted: Text Area\u00A0(shared properties such as text and placeholder kept; undoable)");
+}
+
+TEST_F(TextsTour, TitleAndLabelFieldsAreNotWidgetNames) {
+  struct Case {
+    const char* type;  // null: the window itself
+    const wchar_t* english;
+    const wchar_t* chinese;
+  };
+  const Case cases[] = {
+      {nullptr, L"Title", L"标题"},
+      {"Card", L"Title", L"标题"},
+      {"Heading", L"Text", L"文本"},
+      {"Checkbox", L"Label", L"标签"},
+      {"Input", L"Placeholder", L"占位符"},
+  };
+  for (const char* code : {"en", "zh"}) {
+    speak(code);
+    for (const Case& c : cases) {
+      const DesignNode* node = c.type ? add(c.type) : shell_.document.activeTree();
+      select(node);
+      EXPECT_EQ(textOf(shell_.inspector.textLabel), std::string(code) == "en" ? c.english : c.chinese)
+          << (c.type ? c.type : "Window");
+    }
+  }
+}
+
+// "预览代码" is the toolbar's command and, as a noun, the code window's title.
+TEST_F(TextsTour, TheCodePreviewCommandAndItsWindowReadApart) {
+  struct Case {
+    const char* code;
+    const wchar_t* command;
+    const wchar_t* close;
+    const wchar_t* title;
+    const wchar_t* windowLine;  // the inspector's selection line for the window
+  };
+  const Case cases[] = {
+      {"en", L"View Code", L"Close Code", L"Code Preview \u2014 Sign in", L"Type: Window\u00A0(window)"},
+      {"zh", L"预览代码", L"关闭预览", L"预览代码 \u2014 登录", L"类型: Window（窗口）"},
+  };
+  for (const Case& c : cases) {
+    speak(c.code);
+    EXPECT_EQ(textOf(shell_.ids.toolbar.previewCode), c.command) << c.code;
+    toggleCodePreview(shell_);
+    ASSERT_NE(shell_.codePreview.window, nullptr);
+    EXPECT_EQ(textOf(shell_.ids.toolbar.previewCode), c.close) << c.code;
+    EXPECT_EQ(mui::find_window(shell_.codePreview.window)->title, c.title) << c.code;
+    toggleCodePreview(shell_);
+    pump();
+    EXPECT_EQ(textOf(shell_.ids.toolbar.previewCode), c.command) << c.code;
+    select(shell_.document.activeTree());
+    EXPECT_EQ(textOf(shell_.inspector.selectionLine), c.windowLine) << c.code;
+  }
+}
+
+TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
+  DesignNode* button = add("Button");
+  DesignNode* input = add("Input");
+  DesignNode* panel = add("Panel");
+  for (const char* code : {"zh", "en"}) {
+    SCOPED_TRACE(code);
+    speak(code);
+    std::set<std::wstring> overflowing;
+    const auto check = [&](const wchar_t*) {
+      for (const std::wstring& caption : overflowingCaptions(*shell_.window)) overflowing.insert(caption);
+    };
+    // The toolbar in each of its states, and the inspector for each kind of node.
+    check(L"start");
+    for (int step = 0; step < 5; ++step) {
+      cycleZoom(shell_);
+      check(L"zoom");
+    }
+    toggleGrid(shell_);
+    check(L"grid off");
+    toggleGrid(shell_);
+    openCodePreview(shell_);
+    pump();  // the new window shows its first frame before it closes again
+    check(L"code preview open");
+    toggleCodePreview(shell_);
+    pump();
+    for (const DesignNode* node : {static_cast<const DesignNode*>(shell_.document.activeTree()),
+                                   static_cast<const DesignNode*>(button), static_cast<const DesignNode*>(input),
+                                   static_cast<const DesignNode*>(panel)}) {
+      select(node);
+      check(fromUtf8(node->type).c_str());
+    }
+    shell_.canvas->primary = button->uid;
+    shell_.canvas->extraSelection = {input->uid, panel->uid};
+    runDeferredAction(shell_);
+    check(L"several selected");
+    // The list editors.
+    DesignNode* tree = add("Tree");
+    DesignNode* grid = add("DataView");
+    editTreeNodes(shell_, tree->uid);
+    editDataViewRows(shell_, grid->uid);
+    pump();
+    for (const HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window}) {
+      ASSERT_NE(editor, nullptr);
+      for (const std::wstring& caption : overflowingCaptions(*mui::find_window(editor))) {
+        overflowing.insert(caption);
+      }
+      SendMessageW(editor, WM_CLOSE, 0, 0);
+    }
+    pump();
+    EXPECT_EQ(overflowing, std::set<std::wstring>{});
+  }
+}
+
+// A picture of every part of the designer in each language, light and dark.
+TEST_F(TextsTour, PicturesInChinese) { tour("zh"); }
+TEST_F(TextsTour, PicturesInEnglish) { tour("en"); }
+
+}  // namespace
+}  // namespace kiv::designer
