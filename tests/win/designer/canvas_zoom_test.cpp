@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/shell_actions.h"
@@ -19,6 +20,7 @@
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/window/window.h"
+#include "src/widgets/data_view_model.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 
@@ -43,24 +45,25 @@ float coverage(uint32_t pixel, uint32_t background, uint32_t line) {
   return std::clamp(value, 0.0f, 1.0f);
 }
 
-// A straight line of the frame: where it runs (`fixed` across it, `from` to
-// `to` along it), and the colours it should show over its background.
+// A straight line of the frame: where it runs (from `from` to `to` along
+// it), the band of pixels across it that must hold it (`first` to `last`),
+// and the opaque colours it should show over its background.
 struct LineProbe {
   const char* what;
   bool vertical;
-  int fixed;
+  int first, last;
   int from, to;
   uint32_t background;
   uint32_t line;
 };
 
-// The positions along the line where the band of five pixels across it holds
-// less than 0.7 pixel of the line's colour: gaps of a line broken into dots.
+// The positions along the line where the band across it holds less than 0.7
+// pixel of the line's colour: the gaps of a line broken into dots.
 int gapsIn(const Image& image, const LineProbe& probe) {
   int gaps = 0;
   for (int along = probe.from; along <= probe.to; ++along) {
     float ink = 0.0f;
-    for (int across = probe.fixed - 2; across <= probe.fixed + 2; ++across) {
+    for (int across = probe.first; across <= probe.last; ++across) {
       const int x = probe.vertical ? across : along;
       const int y = probe.vertical ? along : across;
       if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
@@ -84,7 +87,7 @@ class CanvasZoom : public designer_test::RunningDesigner<SavingDialogs> {
         shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
     return shell_.document.findNodeByUid(uid);
   }
-  // An unzoomed canvas point in window pixels at the canvas's zoom.
+  // An unzoomed canvas coordinate as the window pixel it falls in.
   int zoomedX(float x) const {
     const mui::Rect& r = shell_.canvas->bounds;
     return r.x + static_cast<int>(std::floor((x - r.x) * shell_.canvas->zoom));
@@ -129,11 +132,39 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
       const mui::Theme& theme = canvas.designTheme;
       const mui::Rect r = canvas.bounds;
       const mui::Element* buttonElement = canvas.findPreviewByUid(buttonUid);
-      const mui::Element* gridElement = canvas.findPreviewByUid(gridUid);
+      const auto* gridElement = dynamic_cast<const mui::DataViewModel*>(canvas.findPreviewByUid(gridUid));
       ASSERT_NE(buttonElement, nullptr);
       ASSERT_NE(gridElement, nullptr);
-      (void)theme;
-      (void)r;
+      const mui::Rect b = buttonElement->bounds;
+      const mui::Rect g = gridElement->bounds;
+      const int gridStep = std::max(4, static_cast<int>(kHandlerGridStep * canvas.scale()));
+      const float gridX = static_cast<float>(r.x + (360 / gridStep) * gridStep);
+      const float rowLine = static_cast<float>(g.y + gridElement->header_height(shell_.window->dpi_scale) +
+                                               gridElement->row_height());
+      const float right = static_cast<float>(r.x + r.w);
+      std::vector<LineProbe> probes = {
+          // The canvas's border, its right edge below the tree and clear of
+          // the edge's window handle: the pixels just inside the edge.
+          {"border", true, zoomedX(right) - 2, zoomedX(right) - 1, zoomedY(r.y + 240.0f), zoomedY(r.y + 330.0f),
+           theme.panel_bg, render_test::over(theme.border_strong, theme.panel_bg)},
+          // The outlined button's top edge along its straight part.
+          {"button outline", false, zoomedY(b.y + 0.5f) - 1, zoomedY(b.y + 0.5f) + 1, zoomedX(b.x + 24.0f),
+           zoomedX(b.x + b.w - 24.0f), theme.panel_bg, render_test::over(theme.border, theme.panel_bg)},
+          // The data grid's line under its first row.
+          {"data grid row line", false, zoomedY(rowLine) - 2, zoomedY(rowLine) + 2, zoomedX(g.x + 8.0f),
+           zoomedX(g.x + g.w - 24.0f), theme.panel_bg, render_test::over(theme.divider, theme.panel_bg)},
+      };
+      // The layout grid, in the free area below the tree. Its colour darkens
+      // a dark background by a few levels only, too little to tell from
+      // noise, so it is measured on the light palette.
+      const uint32_t gridLine = render_test::over(0x18000000, theme.panel_bg);
+      if (palette.mode == 2) {
+        probes.push_back({"layout grid", true, zoomedX(gridX) - 2, zoomedX(gridX) + 2, zoomedY(r.y + 230.0f),
+                          zoomedY(r.y + 330.0f), theme.panel_bg, gridLine});
+      }
+      for (const LineProbe& probe : probes) {
+        EXPECT_EQ(gapsIn(frame, probe), 0) << probe.what << " across " << probe.first << ".." << probe.last;
+      }
     }
   }
 }
