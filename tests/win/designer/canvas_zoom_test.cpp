@@ -103,11 +103,13 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
   // and a tree are added; the right part of the form stays free for the grid.
   DesignNode* button = add("Button", 24, 170, 120, 36);
   DesignNode* grid = add("DataView", 24, 220, 260, 120);
-  add("Tree", 300, 20, 160, 150);
+  DesignNode* tree = add("Tree", 300, 20, 160, 150);
   ASSERT_NE(button, nullptr);
+  ASSERT_NE(tree, nullptr);
   ASSERT_NE(grid, nullptr);
   const uint64_t buttonUid = button->uid;
   const uint64_t gridUid = grid->uid;
+  const uint64_t treeUid = tree->uid;
   const uint64_t root = shell_.document.activeTree()->uid;
 
   struct Palette {
@@ -135,6 +137,8 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
       const auto* gridElement = dynamic_cast<const mui::DataViewModel*>(canvas.findPreviewByUid(gridUid));
       ASSERT_NE(buttonElement, nullptr);
       ASSERT_NE(gridElement, nullptr);
+      const mui::Element* treeElement = canvas.findPreviewByUid(treeUid);
+      ASSERT_NE(treeElement, nullptr);
       const mui::Rect b = buttonElement->bounds;
       const mui::Rect g = gridElement->bounds;
       const int gridStep = std::max(4, static_cast<int>(kHandlerGridStep * canvas.scale()));
@@ -147,6 +151,9 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
           // the edge's window handle: the pixels just inside the edge.
           {"border", true, zoomedX(right) - 2, zoomedX(right) - 1, zoomedY(r.y + 240.0f), zoomedY(r.y + 330.0f),
            theme.panel_bg, render_test::over(theme.border_strong, theme.panel_bg)},
+          // The top edge over the title bar, left of the caption glyphs.
+          {"border over the title bar", false, zoomedY(r.y + 0.5f), zoomedY(r.y + 0.5f) + 1, zoomedX(r.x + 40.0f),
+           zoomedX(r.x + 200.0f), theme.titlebar_bg, render_test::over(theme.border_strong, theme.titlebar_bg)},
           // The outlined button's top edge along its straight part.
           {"button outline", false, zoomedY(b.y + 0.5f) - 1, zoomedY(b.y + 0.5f) + 1, zoomedX(b.x + 24.0f),
            zoomedX(b.x + b.w - 24.0f), theme.panel_bg, render_test::over(theme.border, theme.panel_bg)},
@@ -165,6 +172,21 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
       for (const LineProbe& probe : probes) {
         EXPECT_EQ(gapsIn(frame, probe), 0) << probe.what << " across " << probe.first << ".." << probe.last;
       }
+
+      // The first row's expander arrow is drawn: its box (one indent wide,
+      // one row high) holds some pixels of the accent. It is a font glyph,
+      // about three device pixels wide at 50 %.
+      const mui::Rect t = treeElement->bounds;
+      const int indent = static_cast<int>(20 * shell_.window->dpi_scale);
+      const int rowHeight = static_cast<int>(28 * shell_.window->dpi_scale);
+      const uint32_t arrow = render_test::over(theme.accent, theme.panel_bg);
+      int inked = 0;
+      for (int y = zoomedY(static_cast<float>(t.y)); y < zoomedY(static_cast<float>(t.y + rowHeight)); ++y) {
+        for (int x = zoomedX(static_cast<float>(t.x)); x < zoomedX(static_cast<float>(t.x + indent)); ++x) {
+          if (coverage(frame.at(x, y), theme.panel_bg, arrow) >= 0.5f) ++inked;
+        }
+      }
+      EXPECT_GE(inked, 3) << "the tree's arrow";
     }
   }
 }
