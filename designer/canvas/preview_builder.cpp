@@ -56,18 +56,6 @@ bool failNode(HWND window, int id, std::string* message, const DesignNode& node,
   return previewReportFailure(message, node, operation, slot);
 }
 
-// Some widgets size themselves to what they were given at creation (a tree
-// takes the height of its rows): the preview keeps the node's own size, the
-// box the inspector shows and the selection frame and handles act on, and the
-// one an incremental update gives the element. Only a positive width or height
-// is kept; 0 leaves the element its own size.
-void keepDesignSize(HWND window, int id, const DesignNode& node) {
-  mui::Element* element = mui::find_element(window, id);
-  if (element == nullptr) return;
-  if (node.w > 0) element->requested.w = node.w;
-  if (node.h > 0) element->requested.h = node.h;
-}
-
 }  // namespace
 
 bool previewReportFailure(std::string* message, const DesignNode& node, const char* operation, int slot) {
@@ -117,7 +105,6 @@ bool previewBuildNode(HWND window, int parentId, const DesignNode& node, Preview
   }
 
   if (!previewApplyExtendedProps(window, id, node)) return failNode(window, id, message, node, "apply-layout");
-  if (depth != kPreviewTopDepth || (node.type != "Row" && node.type != "Column")) keepDesignSize(window, id, node);
 
   if (node.type != "IconButton") {
     const std::string tooltip = node.props.getString("tooltip", "");
