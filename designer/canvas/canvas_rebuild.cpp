@@ -1,13 +1,16 @@
 #include "designer/canvas/canvas_rebuild.h"
 
 #include <new>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_builder.h"
 #include "designer/document/validation/document_validation.h"
+#include "src/api/frame.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
 
@@ -18,6 +21,37 @@ void showAtOnce(mui::Element& element) {
   element.visible = true;
   element.opacity = 1.0f;
   element.fading_in = false;
+}
+
+// Some widgets size themselves to what they hold (a tree takes the height of
+// its rows). On the canvas every element keeps its node's size instead: the
+// box the inspector shows, the one the selection frame and the handles act
+// on, and the one a move or a resize gives the element. A width or height of
+// 0 leaves the element its own size, and a row or column at the window's top
+// level keeps filling the window.
+void keepDesignSizes(HWND window, const DesignNode* subtree, const PreviewUidMap& map) {
+  if (subtree == nullptr || map.empty()) return;
+  std::unordered_map<uint64_t, const DesignNode*> nodes;
+  std::vector<const DesignNode*> pending{subtree};
+  while (!pending.empty()) {
+    const DesignNode* node = pending.back();
+    pending.pop_back();
+    nodes.emplace(node->uid, node);
+    for (const auto& child : node->children) {
+      if (child) pending.push_back(child.get());
+    }
+  }
+  for (const auto& [id, uid] : map) {
+    const auto found = nodes.find(uid);
+    if (found == nodes.end()) continue;
+    const DesignNode& node = *found->second;
+    const bool fillsWindow =
+        node.parent != nullptr && node.parent->type == "Window" && (node.type == "Row" || node.type == "Column");
+    mui::Element* element = fillsWindow ? nullptr : mui::find_element(window, id);
+    if (element == nullptr) continue;
+    if (node.w > 0) element->requested.w = node.w;
+    if (node.h > 0) element->requested.h = node.h;
+  }
 }
 
 void failStatus(RebuildContext& context, const std::wstring& reason) {
@@ -111,6 +145,7 @@ bool rebuildCanvas(RebuildContext& context) {
 
     PreviewUidMap map;
     const bool built = rebuildPreview(context.hwnd, candidate, *context.document, map, &message, false);
+    if (built) keepDesignSizes(context.hwnd, context.document->activeTree(), map);
     mui::Element* panel = built ? context.window->element_by_id(candidate) : nullptr;
     if (panel == nullptr) {
       dropCandidate();
@@ -257,6 +292,7 @@ bool previewAppendNode(HWND window, int parentElementId, const DesignNode& paren
     PreviewUidMap built;
     int count = 0;
     if (!previewBuildNode(window, container, node, built, depth, count, message, false)) return false;
+    keepDesignSizes(window, &node, built);
     for (const auto& [id, uid] : built) {
       if (uid == node.uid) {
         root = id;

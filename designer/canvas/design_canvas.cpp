@@ -10,6 +10,7 @@
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
+#include "src/core/window/window_proc.h"
 
 namespace kiv::designer {
 namespace {
@@ -173,7 +174,12 @@ void DesignCanvas::clampScroll(int& x, int& y) const {
 
 mui::Element* DesignCanvas::hit_test(int x, int y) {
   if (!visible) return nullptr;
-  return zoomedBounds().contains(x, y) ? this : nullptr;
+  if (zoomedBounds().contains(x, y)) return this;
+  // The window-size handles sit on the canvas's right and bottom edges, so
+  // half of each drawn handle, and of its press radius, lies outside the
+  // zoomed area: those points are the canvas's too.
+  toDesignPoint(x, y);
+  return windowHandleAt(Rect{bounds.x, bounds.y, bounds.w, bounds.h}, x, y) >= 0 ? this : nullptr;
 }
 
 void DesignCanvas::paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) {
@@ -368,6 +374,10 @@ void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& them
 }
 
 void DesignCanvas::prepare_context_menu(int x, int y) {
+  // A right press takes the keyboard like a left press does, so that the
+  // keys act on the canvas once the menu's command has run. First, because
+  // the field that loses the keys may commit its edit and rebuild the preview.
+  if (window != nullptr) mui::set_focus(*window, this);
   toDesignPoint(x, y);
   const uint64_t hit = uidAt(x, y);
   const DesignNode* root = activeRoot();

@@ -168,7 +168,25 @@ RenderContext::RenderContext(float scale, ID2D1RenderTarget* target, IDWriteFact
       device_context_ = nullptr;
     }
     target_->GetFactory(&geometry_factory_);
+    D2D1_MATRIX_3X2_F transform = D2D1::IdentityMatrix();
+    target_->GetTransform(&transform);
+    update_transform_scale(transform);
   }
+}
+
+void RenderContext::update_transform_scale(const D2D1_MATRIX_3X2_F& m) {
+  // The square root of the determinant: the factor by which the transform
+  // scales lengths (exact for uniform scales with rotation or translation).
+  const float area = std::fabs(m._11 * m._22 - m._12 * m._21);
+  transform_scale_ = std::isfinite(area) && area > 0.0f ? std::sqrt(area) : 1.0f;
+}
+
+float RenderContext::stroke_width(float width) const {
+  const float w = width * scale_;
+  if (!(w > 0.0f) || transform_scale_ >= 1.0f) return w;
+  // One device pixel, expressed in the transform's units.
+  const float one_pixel = 1.0f / transform_scale_;
+  return w < one_pixel ? one_pixel : w;
 }
 
 RenderContext::~RenderContext() {
@@ -273,7 +291,7 @@ void RenderContext::fill_rounded_rect(const Rect& rect, uint32_t argb, float rad
 void RenderContext::stroke_rounded_rect(const Rect& rect, uint32_t argb, float width, float radius) {
   ID2D1SolidColorBrush* b = brush(argb);
   if (b == nullptr) return;
-  const float w = width * scale_;
+  const float w = stroke_width(width);
   D2D1_RECT_F r = rect_f(rect);
   r.left += w / 2.0f;
   r.top += w / 2.0f;
@@ -290,7 +308,7 @@ void RenderContext::stroke_rounded_rect(const Rect& rect, uint32_t argb, float w
 void RenderContext::draw_line(float x1, float y1, float x2, float y2, uint32_t argb, float width) {
   ID2D1SolidColorBrush* b = brush(argb);
   if (b == nullptr) return;
-  target_->DrawLine(D2D1::Point2F(x1, y1), D2D1::Point2F(x2, y2), b, width * scale_);
+  target_->DrawLine(D2D1::Point2F(x1, y1), D2D1::Point2F(x2, y2), b, stroke_width(width));
   b->Release();
 }
 
@@ -327,7 +345,7 @@ void RenderContext::stroke_polyline(const float* points, int count, uint32_t arg
       D2D1::StrokeStyleProperties(D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_LINE_JOIN_ROUND),
       nullptr, 0, &style);
   if (ID2D1SolidColorBrush* b = brush(argb)) {
-    target_->DrawGeometry(path, b, width * scale_, style);
+    target_->DrawGeometry(path, b, stroke_width(width), style);
     b->Release();
   }
   if (style != nullptr) style->Release();
@@ -549,11 +567,13 @@ void RenderContext::pop_layer() {
 void RenderContext::push_transform(const D2D1_MATRIX_3X2_F& transform) {
   transforms_.push_back(current_transform());
   if (target_ != nullptr) target_->SetTransform(transform);
+  update_transform_scale(transform);
 }
 
 void RenderContext::pop_transform() {
   if (transforms_.empty()) return;
   if (target_ != nullptr) target_->SetTransform(transforms_.back());
+  update_transform_scale(transforms_.back());
   transforms_.pop_back();
 }
 

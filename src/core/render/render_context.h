@@ -54,6 +54,10 @@ class RenderContext final : public ITextMeasurer {
   IDWriteTextFormat* text_format(float font_size, const std::wstring& family, bool bold, bool wrap);
 
   // ---- shapes (radii and widths logical, scaled here) ----------------------
+  // Under a transform that shrinks (a zoomed-out view), a stroke that would
+  // come out thinner than one device pixel is widened to exactly one, so that
+  // hairlines stay whole lines instead of breaking into dots or vanishing.
+  // Without such a transform every width is drawn as given.
   void fill_rounded_rect(const Rect& rect, uint32_t argb, float radius);
   // The outline stays inside the rectangle (inset by half the stroke).
   void stroke_rounded_rect(const Rect& rect, uint32_t argb, float width, float radius);
@@ -108,6 +112,11 @@ class RenderContext final : public ITextMeasurer {
 
  private:
   ID2D1Geometry* rounded_geometry(const Rect& rect, float radius_physical);
+  // A logical stroke width in the units of the current transform: scaled by
+  // the DPI scale, and at least one device pixel while the transform shrinks.
+  float stroke_width(float width) const;
+  // How much the current transform shrinks or grows a length (1 for none).
+  void update_transform_scale(const D2D1_MATRIX_3X2_F& transform);
   // Fills the path (if any) and releases it.
   void fill_path(ID2D1PathGeometry* path, uint32_t argb);
   IDWriteTextLayout* make_layout(std::wstring_view text, IDWriteTextFormat* format, float width, float height);
@@ -119,6 +128,7 @@ class RenderContext final : public ITextMeasurer {
   ID2D1DeviceContext* device_context_ = nullptr;
   ID2D1Factory* geometry_factory_ = nullptr;
   std::vector<D2D1_MATRIX_3X2_F> transforms_;
+  float transform_scale_ = 1.0f;
   // One entry per pushed layer: whether the drawing library really pushed it,
   // so that pop_layer stays balanced when a push drew nothing.
   std::vector<bool> layers_;

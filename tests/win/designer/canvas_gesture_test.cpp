@@ -6,17 +6,26 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "designer/app/designer_startup.h"
+#include "designer/app/edit_actions.h"
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/text_conversion.h"
+#include "designer/canvas/canvas_rebuild.h"
+#include "designer/canvas/library_calls.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/gesture_geometry.h"
+#include "src/core/layout/item_rows.h"
 #include "src/core/window/window.h"
+#include "src/widgets/context_menu.h"
 #include "tests/support/harness/posted_input.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
@@ -379,6 +388,176 @@ TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
   EXPECT_EQ(shell_.zoomStep, 0);
   EXPECT_TRUE(shell_.canvas->autoFit);
   EXPECT_EQ(status(), L"画布已适合窗口");
+}
+
+TEST_F(CanvasGestures, WindowHandlesTakePressesOverTheirWholeDrawnArea) {
+  // Offsets in window pixels from a handle's centre on the canvas's edge,
+  // outward: the drawn square reaches 4 unzoomed pixels beyond the edge and
+  // a press counts within 8 of the centre, at any zoom.
+  struct Case {
+    int handle;  // 0 bottom-right corner, 1 right edge, 2 bottom edge
+    int dx, dy;
+    int want;
+  };
+  struct Step {
+    float zoom;
+    std::vector<Case> cases;
+  };
+  const Step steps[] = {
+      {1.0f, {{0, 3, 3, 0}, {0, 8, 8, 0}, {0, 9, 0, -1}, {1, 6, 0, 1}, {1, 9, 0, -1}, {2, 0, 4, 2}, {2, 0, 9, -1}}},
+      {0.5f, {{0, 2, 2, 0}, {0, 4, 4, 0}, {1, 4, 0, 1}, {1, 5, 0, -1}, {2, 0, 3, 2}, {2, 0, 5, -1}}},
+  };
+  for (const Step& step : steps) {
+    shell_.canvas->autoFit = false;
+    shell_.canvas->zoom = step.zoom;
+    applyCanvasZoom(shell_, true);
+    pump();
+    const mui::Rect zoomed = shell_.canvas->zoomedBounds();
+    const Point centres[3] = {{zoomed.x + zoomed.w, zoomed.y + zoomed.h},
+                              {zoomed.x + zoomed.w, zoomed.y + zoomed.h / 2},
+                              {zoomed.x + zoomed.w / 2, zoomed.y + zoomed.h}};
+    for (const Case& c : step.cases) {
+      const Point at{centres[c.handle].x + c.dx, centres[c.handle].y + c.dy};
+      press(at);
+      EXPECT_EQ(shell_.canvas->activeWindowHandle, c.want)
+          << "zoom " << step.zoom << " handle " << c.handle << " offset " << c.dx << "," << c.dy;
+      release(at);
+      EXPECT_EQ(shell_.canvas->activeWindowHandle, -1);
+    }
+  }
+  snapshot(L"designer_window_handles_50");
+
+  // At 100 %, a drag that starts on the corner handle's outer half resizes
+  // the design window by the pointer's travel.
+  shell_.canvas->zoom = 1.0f;
+  applyCanvasZoom(shell_, true);
+  pump();
+  const mui::Rect canvas = shell_.canvas->bounds;
+  const Point outer{canvas.x + canvas.w + 3, canvas.y + canvas.h + 3};
+  drag(outer, Point{outer.x + 40, outer.y + 24});
+  const DesignNode* root = shell_.document.activeTree();
+  EXPECT_EQ(root->props.getInt("w", 0), 520);
+  EXPECT_EQ(root->props.getInt("h", 0), 384);
+  EXPECT_EQ(status(), L"窗口尺寸 520 × 384（可撤销）");
+}
+
+TEST_F(CanvasGestures, AContextMenuCommandLeavesTheKeysOnTheCanvas) {
+  mui::Element* nameField = shell_.window->element_by_id(shell_.inspector.nameField);
+  ASSERT_NE(nameField, nullptr);
+  struct Case {
+    const char* name;
+    bool focusInspectorFirst;  // the name field had the keys before the right click
+    int command;
+    bool keysOnCanvas;  // else on the inspector's name field
+  };
+  const Case cases[] = {
+      {"duplicate after a click on the canvas", false, kContextDuplicate, true},
+      {"duplicate while the inspector had the keys", true, kContextDuplicate, true},
+      {"select parent", true, kContextSelectParent, true},
+      {"edit properties hands the keys to the name field", false, kContextProperties, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignNode* button = form()->children.back().get();  // the starter's Button
+    const uint64_t uid = button->uid;
+    const Point at = centre(preview(uid).bounds);
+    press(at);
+    release(at);
+    ASSERT_EQ(shell_.canvas->primary, uid);
+    if (c.focusInspectorFirst) {
+      ASSERT_TRUE(KivImpl_UI_SetFocus(shell_.hwnd, shell_.inspector.nameField));
+      ASSERT_EQ(shell_.window->focused, nameField);
+    }
+
+    post(WM_RBUTTONDOWN, MK_RBUTTON, at);
+    post(WM_RBUTTONUP, 0, at);
+    auto* menu = dynamic_cast<mui::ContextMenu*>(shell_.window->element_by_id(shell_.ids.canvasMenu));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->open);
+    const std::vector<int>& ids = shell_.contextMenu.itemIds;
+    const auto item = std::find(ids.begin(), ids.end(), c.command);
+    ASSERT_NE(item, ids.end());
+    const int count = static_cast<int>(menu->items.size());
+    const int padding = static_cast<int>(4 * shell_.window->dpi_scale);
+    const mui::Rect row =
+        mui::item_row_rect(menu->list_rect(), static_cast<int>(item - ids.begin()), count, padding);
+    const std::size_t children = form()->children.size();
+    post(WM_LBUTTONDOWN, MK_LBUTTON, centre(row));
+    post(WM_LBUTTONUP, 0, centre(row));
+    EXPECT_FALSE(menu->open);
+    const std::size_t added = c.command == kContextDuplicate ? 1 : 0;
+    ASSERT_EQ(form()->children.size(), children + added);
+
+    if (!c.keysOnCanvas) {
+      EXPECT_EQ(shell_.window->focused, nameField);
+      key(VK_ESCAPE);
+      continue;
+    }
+    EXPECT_EQ(shell_.window->focused, static_cast<mui::Element*>(shell_.canvas));
+    // Delete removes what the command left selected (for select parent,
+    // the form: a direct child of the window, which stays), without a
+    // further click on the canvas.
+    if (c.command == kContextDuplicate) {
+      const uint64_t copy = shell_.canvas->primary;
+      EXPECT_NE(copy, uid);
+      key(VK_DELETE);
+      EXPECT_EQ(form()->children.size(), children) << toUtf8(status());
+      EXPECT_EQ(shell_.document.findNodeByUid(copy), nullptr);
+    } else {
+      EXPECT_EQ(shell_.canvas->primary, form()->uid);
+      key(VK_RIGHT);
+      EXPECT_EQ(status(), L"方向键微调仅适用于面板内的控件");
+    }
+  }
+}
+
+TEST_F(CanvasGestures, EveryTypeIsFramedWhereTheInspectorSaysItIs) {
+  // One node of every type the catalog offers, dropped into the form with
+  // its catalog size; after a full rebuild each preview element covers the
+  // node's box (in design units), which the inspector shows.
+  std::vector<std::pair<uint64_t, std::string>> dropped;
+  for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
+    if (def.type == "Window") continue;
+    dropFromPalette(shell_, def.type, form()->uid, 8 * static_cast<int>(dropped.size() % 40), 40);
+    const DesignNode* node = form()->children.back().get();
+    ASSERT_EQ(node->type, def.type) << toUtf8(status());
+    dropped.emplace_back(node->uid, def.type);
+  }
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+  pump();
+  const float k = shell_.canvas->scale();
+  const mui::Element& formElement = preview(form()->uid);
+  for (const auto& [uid, type] : dropped) {
+    SCOPED_TRACE(type);
+    const DesignNode* node = shell_.document.findNodeByUid(uid);
+    ASSERT_NE(node, nullptr);
+    const mui::Element& element = preview(uid);
+    const mui::Rect& e = element.bounds;
+    EXPECT_EQ(static_cast<int>((e.x - formElement.bounds.x) / k), node->x);
+    EXPECT_EQ(static_cast<int>((e.y - formElement.bounds.y) / k), node->y);
+    if (node->w > 0) EXPECT_EQ(static_cast<int>(std::lroundf(e.w / k)), node->w);
+    if (node->h > 0) EXPECT_EQ(static_cast<int>(std::lroundf(e.h / k)), node->h);
+  }
+
+  // The Tree, selected: its frame, its bottom handles and the inspector's H
+  // agree on the catalog's 200.
+  const auto tree = std::find_if(dropped.begin(), dropped.end(), [](const auto& d) { return d.second == "Tree"; });
+  ASSERT_NE(tree, dropped.end());
+  selectNodeByUid(shell_, tree->first);
+  runDeferredAction(shell_);
+  const DesignNode* treeNode = shell_.document.findNodeByUid(tree->first);
+  ASSERT_NE(treeNode, nullptr);
+  EXPECT_EQ(treeNode->h, 200);
+  mui::Element* selected = shell_.canvas->selectedPreview.get();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->bounds.h, static_cast<int>(200 * k));
+  const HandleCentre bottom = handleCentres(Rect{selected->bounds.x, selected->bounds.y, selected->bounds.w,
+                                                 selected->bounds.h})[6];
+  EXPECT_EQ(static_cast<int>(bottom.y), selected->bounds.y + selected->bounds.h);
+  const mui::Element* hField = shell_.window->element_by_id(shell_.inspector.hField);
+  ASSERT_NE(hField, nullptr);
+  EXPECT_EQ(hField->text, L"200");
+  snapshot(L"designer_tree_selected");
 }
 
 }  // namespace

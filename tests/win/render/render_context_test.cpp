@@ -120,6 +120,73 @@ TEST(RenderContext, ShapesLandWhereTheirGeometrySays) {
   }
 }
 
+// The ink of one device column (or row) across a band, in whole pixels: the
+// red channel's distance from white over the ink's, summed. A hairline drawn
+// whole gives 1 in every column whether it lands on one pixel or is shared
+// by two; a line broken into dots gives 0 in the gaps.
+float ink_across(const Image& image, int along, int from, int to, bool vertical_band) {
+  float sum = 0.0f;
+  for (int i = from; i <= to; ++i) {
+    const uint32_t v = vertical_band ? image.at(along, i) : image.at(i, along);
+    sum += static_cast<float>(255 - render_test::channel(v, 16)) / static_cast<float>(255 - render_test::channel(kInk, 16));
+  }
+  return sum;
+}
+
+TEST(RenderContext, StrokesUnderAShrinkingTransformStayOneDevicePixelWide) {
+  Canvas canvas(200, 200);
+  ASSERT_TRUE(canvas.ready());
+  enum Shape { kHorizontalLine, kVerticalLine, kOutlineLeftEdge, kPolyline };
+  struct Case {
+    const char* name;
+    Shape shape;
+    float zoom;
+    float width;
+    float want_min, want_max;  // ink per device column or row, in pixels
+  };
+  const Case cases[] = {
+      {"line at 50 %", kHorizontalLine, 0.5f, 1.0f, 0.9f, 1.1f},
+      {"line at 75 %", kHorizontalLine, 0.75f, 1.0f, 0.9f, 1.1f},
+      {"vertical line at 50 %", kVerticalLine, 0.5f, 1.0f, 0.9f, 1.1f},
+      {"outline at 50 %", kOutlineLeftEdge, 0.5f, 1.0f, 0.9f, 1.1f},
+      {"outline at 75 %", kOutlineLeftEdge, 0.75f, 1.0f, 0.9f, 1.1f},
+      {"polyline at 50 %", kPolyline, 0.5f, 1.0f, 0.9f, 1.1f},
+      {"line at 100 % as drawn", kHorizontalLine, 1.0f, 1.0f, 0.9f, 1.1f},
+      {"growing transform keeps the width: 2 px", kHorizontalLine, 2.0f, 1.0f, 1.9f, 2.1f},
+      {"a width over a pixel is drawn as given", kHorizontalLine, 0.5f, 4.0f, 1.9f, 2.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image image = canvas.draw(1.0f, [&c](mui::RenderContext& ctx) {
+      ctx.push_transform(D2D1::Matrix3x2F::Scale(c.zoom, c.zoom));
+      const float at = 70.0f;
+      switch (c.shape) {
+        case kHorizontalLine: ctx.draw_line(10.0f, at, 90.0f / c.zoom, at, kInk, c.width); break;
+        case kVerticalLine: ctx.draw_line(at, 10.0f, at, 90.0f / c.zoom, kInk, c.width); break;
+        case kOutlineLeftEdge:
+          ctx.stroke_rounded_rect({71, 11, 60, static_cast<int>(90 / c.zoom)}, kInk, c.width, 0.0f);
+          break;
+        case kPolyline: {
+          const float points[] = {10.0f, at, 90.0f / c.zoom, at, 90.0f / c.zoom, at + 20.0f};
+          ctx.stroke_polyline(points, 3, kInk, c.width);
+          break;
+        }
+      }
+      ctx.pop_transform();
+    });
+    ASSERT_FALSE(image.empty());
+    const bool vertical = c.shape == kVerticalLine || c.shape == kOutlineLeftEdge;
+    const int centre = static_cast<int>((c.shape == kOutlineLeftEdge ? 71.0f : 70.0f) * c.zoom);
+    // Every device column (row) along the middle of the line, across a band
+    // of a few pixels around where it lands.
+    for (int along = 30; along <= 80; ++along) {
+      const float ink = ink_across(image, along, centre - 3, centre + 3, !vertical);
+      EXPECT_GE(ink, c.want_min) << "at " << along;
+      EXPECT_LE(ink, c.want_max) << "at " << along;
+    }
+  }
+}
+
 TEST(RenderContext, ShadowRingsAddUpTowardTheRectangle) {
   Canvas canvas(100, 100);
   ASSERT_TRUE(canvas.ready());

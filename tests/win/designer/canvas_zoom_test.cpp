@@ -1,0 +1,195 @@
+// The canvas at every zoom step the designer offers, light and dark: the
+// layout grid, the canvas border, a button's outline and a data grid's row
+// lines stay whole lines of at least one device pixel. The frames are kept
+// as PNG files for a look.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "designer/app/gesture_handlers.h"
+#include "designer/app/shell_actions.h"
+#include "designer/canvas/canvas_rebuild.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/commands/node_commands.h"
+#include "designer/document/commands/property_commands.h"
+#include "designer/document/geometry/gesture_geometry.h"
+#include "src/core/window/window.h"
+#include "src/widgets/data_view_model.h"
+#include "tests/win/designer/running_designer.h"
+#include "tests/win/designer/saving_dialogs.h"
+
+namespace kiv::designer {
+namespace {
+
+using designer_test::SavingDialogs;
+using render_test::Image;
+
+// How far a pixel has gone from the background toward the line's colour,
+// 0 to 1, on the channel where the two differ most.
+float coverage(uint32_t pixel, uint32_t background, uint32_t line) {
+  int best = 0;
+  float value = 0.0f;
+  for (int shift : {0, 8, 16}) {
+    const int span = render_test::channel(line, shift) - render_test::channel(background, shift);
+    if (std::abs(span) <= best) continue;
+    best = std::abs(span);
+    value = static_cast<float>(render_test::channel(pixel, shift) - render_test::channel(background, shift)) /
+            static_cast<float>(span);
+  }
+  return std::clamp(value, 0.0f, 1.0f);
+}
+
+// A straight line of the frame: where it runs (from `from` to `to` along
+// it), the band of pixels across it that must hold it (`first` to `last`),
+// and the opaque colours it should show over its background.
+struct LineProbe {
+  const char* what;
+  bool vertical;
+  int first, last;
+  int from, to;
+  uint32_t background;
+  uint32_t line;
+};
+
+// The positions along the line where the band across it holds less than 0.7
+// pixel of the line's colour: the gaps of a line broken into dots.
+int gapsIn(const Image& image, const LineProbe& probe) {
+  int gaps = 0;
+  for (int along = probe.from; along <= probe.to; ++along) {
+    float ink = 0.0f;
+    for (int across = probe.first; across <= probe.last; ++across) {
+      const int x = probe.vertical ? across : along;
+      const int y = probe.vertical ? along : across;
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+      ink += coverage(image.at(x, y), probe.background, probe.line);
+    }
+    if (ink < 0.7f) ++gaps;
+  }
+  return gaps;
+}
+
+class CanvasZoom : public designer_test::RunningDesigner<SavingDialogs> {
+ protected:
+  DesignNode* add(const char* type, int x, int y, int w, int h) {
+    std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(type, shell_.document);
+    node->x = x;
+    node->y = y;
+    node->w = w;
+    node->h = h;
+    const uint64_t uid = node->uid;
+    EXPECT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
+    return shell_.document.findNodeByUid(uid);
+  }
+  // An unzoomed canvas coordinate as the window pixel it falls in.
+  int zoomedX(float x) const {
+    const mui::Rect& r = shell_.canvas->bounds;
+    return r.x + static_cast<int>(std::floor((x - r.x) * shell_.canvas->zoom));
+  }
+  int zoomedY(float y) const {
+    const mui::Rect& r = shell_.canvas->bounds;
+    return r.y + static_cast<int>(std::floor((y - r.y) * shell_.canvas->zoom));
+  }
+};
+
+TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
+  // The starter's controls stay on the left; an outlined button, a data grid
+  // and a tree are added; the right part of the form stays free for the grid.
+  DesignNode* button = add("Button", 24, 170, 120, 36);
+  DesignNode* grid = add("DataView", 24, 220, 260, 120);
+  DesignNode* tree = add("Tree", 300, 20, 160, 150);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(grid, nullptr);
+  const uint64_t buttonUid = button->uid;
+  const uint64_t gridUid = grid->uid;
+  const uint64_t treeUid = tree->uid;
+  const uint64_t root = shell_.document.activeTree()->uid;
+
+  struct Palette {
+    const wchar_t* name;
+    int mode;  // the design window's "theme": 1 dark, 2 light
+  };
+  for (const Palette& palette : {Palette{L"light", 2}, Palette{L"dark", 1}}) {
+    ASSERT_TRUE(shell_.commands.push(
+        shell_.document, std::make_unique<SetPropCmd>(root, "theme", PropValue(int64_t{palette.mode})), false));
+    // Steps 1 to 4 (50, 75, 100, 125 %), then step 0, which fits the canvas.
+    for (int turn = 0; turn < 5; ++turn) {
+      cycleZoom(shell_);
+      ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
+      shell_.canvas->clearSelection();
+      pump();
+      DesignCanvas& canvas = *shell_.canvas;
+      const std::wstring name = L"designer_zoom_" + std::to_wstring(std::lroundf(canvas.zoom * 100)) +
+                                (turn == 4 ? L"_fit_" : L"_") + palette.name;
+      SCOPED_TRACE(toUtf8(name));
+      const Image frame = snapshot(name.c_str());
+      ASSERT_FALSE(frame.empty());
+      const mui::Theme& theme = canvas.designTheme;
+      const mui::Rect r = canvas.bounds;
+      const mui::Element* buttonElement = canvas.findPreviewByUid(buttonUid);
+      const auto* gridElement = dynamic_cast<const mui::DataViewModel*>(canvas.findPreviewByUid(gridUid));
+      ASSERT_NE(buttonElement, nullptr);
+      ASSERT_NE(gridElement, nullptr);
+      const mui::Element* treeElement = canvas.findPreviewByUid(treeUid);
+      ASSERT_NE(treeElement, nullptr);
+      const mui::Rect b = buttonElement->bounds;
+      const mui::Rect g = gridElement->bounds;
+      const int gridStep = std::max(4, static_cast<int>(kHandlerGridStep * canvas.scale()));
+      const float gridX = static_cast<float>(r.x + (360 / gridStep) * gridStep);
+      const float rowLine = static_cast<float>(g.y + gridElement->header_height(shell_.window->dpi_scale) +
+                                               gridElement->row_height());
+      const float right = static_cast<float>(r.x + r.w);
+      std::vector<LineProbe> probes = {
+          // The canvas's border, its right edge below the tree and clear of
+          // the edge's window handle: the pixels just inside the edge.
+          {"border", true, zoomedX(right) - 2, zoomedX(right) - 1, zoomedY(r.y + 240.0f), zoomedY(r.y + 330.0f),
+           theme.panel_bg, render_test::over(theme.border_strong, theme.panel_bg)},
+          // The top edge over the title bar, left of the caption glyphs.
+          {"border over the title bar", false, zoomedY(r.y + 0.5f), zoomedY(r.y + 0.5f) + 1, zoomedX(r.x + 40.0f),
+           zoomedX(r.x + 200.0f), theme.titlebar_bg, render_test::over(theme.border_strong, theme.titlebar_bg)},
+          // The outlined button's top edge along its straight part.
+          {"button outline", false, zoomedY(b.y + 0.5f) - 1, zoomedY(b.y + 0.5f) + 1, zoomedX(b.x + 24.0f),
+           zoomedX(b.x + b.w - 24.0f), theme.panel_bg, render_test::over(theme.border, theme.panel_bg)},
+          // The data grid's line under its first row.
+          {"data grid row line", false, zoomedY(rowLine) - 2, zoomedY(rowLine) + 2, zoomedX(g.x + 8.0f),
+           zoomedX(g.x + g.w - 24.0f), theme.panel_bg, render_test::over(theme.divider, theme.panel_bg)},
+      };
+      // The layout grid, in the free area below the tree. Its colour darkens
+      // a dark background by a few levels only, too little to tell from
+      // noise, so it is measured on the light palette.
+      const uint32_t gridLine = render_test::over(0x18000000, theme.panel_bg);
+      if (palette.mode == 2) {
+        probes.push_back({"layout grid", true, zoomedX(gridX) - 2, zoomedX(gridX) + 2, zoomedY(r.y + 230.0f),
+                          zoomedY(r.y + 330.0f), theme.panel_bg, gridLine});
+      }
+      for (const LineProbe& probe : probes) {
+        EXPECT_EQ(gapsIn(frame, probe), 0) << probe.what << " across " << probe.first << ".." << probe.last;
+      }
+
+      // The first row's expander arrow is drawn: its box (one indent wide,
+      // one row high) holds some pixels of the accent. It is a font glyph,
+      // about three device pixels wide at 50 %.
+      const mui::Rect t = treeElement->bounds;
+      const int indent = static_cast<int>(20 * shell_.window->dpi_scale);
+      const int rowHeight = static_cast<int>(28 * shell_.window->dpi_scale);
+      const uint32_t arrow = render_test::over(theme.accent, theme.panel_bg);
+      int inked = 0;
+      for (int y = zoomedY(static_cast<float>(t.y)); y < zoomedY(static_cast<float>(t.y + rowHeight)); ++y) {
+        for (int x = zoomedX(static_cast<float>(t.x)); x < zoomedX(static_cast<float>(t.x + indent)); ++x) {
+          if (coverage(frame.at(x, y), theme.panel_bg, arrow) >= 0.5f) ++inked;
+        }
+      }
+      EXPECT_GE(inked, 3) << "the tree's arrow";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv::designer
