@@ -351,7 +351,6 @@ void convertNodeType(ShellState& shell) {
 }
 
 void bindEditActions(ShellState& shell) {
-  shell.addFromPalette = [&shell](const std::string& type) { addFromPalette(shell, type); };
   mui::Window* window = shell.window;
   const ToolbarIds& t = shell.ids.toolbar;
   bindClick(window, t.remove, [&shell] { deleteSelection(shell); });

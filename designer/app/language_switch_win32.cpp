@@ -62,7 +62,7 @@ void relabelUi(ShellState& shell) {
 
   filterPalette(shell, shell.paletteView.search);
   refreshInspector(shell.inspector, selectedNode(shell));
-  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  buildSurfaceTabs(shell);
   relabelListEditors(shell);
   if (shell.window != nullptr) {
     shell.window->relayout();

@@ -155,7 +155,7 @@ void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValu
   } else {
     rebuildCanvas(shell.rebuild);
   }
-  if (key == "title" && shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  if (key == "title") buildSurfaceTabs(shell);
 }
 
 void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable) {

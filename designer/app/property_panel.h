@@ -53,8 +53,6 @@ struct InspectorControls {
   // Rebuilds the property sections below the head for the node (none: clears
   // them). Installed by the property editors; nothing happens while it is empty.
   std::function<void(const DesignNode* node)> buildSections;
-  // Appends the names of the node's subtree except the node with the uid.
-  std::function<void(const DesignNode* node, uint64_t uid, std::vector<std::string>& names)> collectOtherNodeNames;
 };
 
 // Builds the fixed head into the content column.
@@ -64,6 +62,7 @@ void relabelInspectorHead(InspectorControls& controls);
 void refreshInspector(InspectorControls& controls, const DesignNode* node);
 void showInspectorWarnings(InspectorControls& controls, const std::wstring& text);
 void setElementVisible(InspectorControls& controls, int id, bool visible);
+// Appends the names of the node's subtree except the node with the uid.
 void collectOtherNodeNames(const DesignNode* node, uint64_t uid, std::vector<std::string>& names);
 
 // Chinese source texts of the head's captions (translated by the caller).

@@ -253,11 +253,7 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
   if (!isWindow && c.document != nullptr) {
     const DesignNode* root = c.document->activeTree();
     std::vector<std::string> names;
-    if (c.collectOtherNodeNames) {
-      c.collectOtherNodeNames(root, node->uid, names);
-    } else {
-      collectOtherNodeNames(root, node->uid, names);
-    }
+    collectOtherNodeNames(root, node->uid, names);
     const int nameCheck = checkVariableName(node->name, names);
     if (nameCheck == 1) warnings = trW(L"⚠ 名称非法：仅字母/数字/下划线，且不以数字开头");
     if (nameCheck == 2) warnings = trW(L"⚠ 名称与其它控件重复（生成时会自动改名）");

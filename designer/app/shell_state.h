@@ -1,10 +1,10 @@
 #pragma once
-// Everything the designer's main window keeps for the whole run: the document
-// and its history, the shell's elements, the flags of its small modes and the
-// callables through which one action reaches another. Owned by the start-up
-// code for the run; every action receives it by reference. The document
-// object itself is never replaced (new and open replace its content), so
-// references to it stay valid.
+// Everything the designer's main window keeps for the whole run, in three
+// parts: the document and its history, the view (the shell's elements and
+// the flags of its small modes) and the inspector. Owned by the start-up code
+// for the run; every action receives it by reference. The document object
+// itself is never replaced (new and open replace its content), so references
+// to it stay valid.
 #include <windows.h>
 
 #include <array>
@@ -97,7 +97,9 @@ struct ContextMenuState {
   std::vector<int> itemIds;
 };
 
-struct ShellState {
+// The design being edited: the document, its history and what the edits
+// need besides (the catalog, the clipboard, the dialogs that ask the user).
+struct ShellDocument {
   Document document;
   CommandStack commands;
   std::unique_ptr<DesignNode> clipboard;
@@ -105,7 +107,11 @@ struct ShellState {
   std::string languageErrors;
   const WidgetCatalog* catalog = nullptr;
   ShellDialogs* dialogs = nullptr;
+};
 
+// What the main window shows: its elements, the canvas and the structure
+// tree, the palette, the preview windows and the flags of its small modes.
+struct ShellView {
   HWND hwnd = nullptr;
   mui::Window* window = nullptr;
   DesignCanvas* canvas = nullptr;
@@ -123,28 +129,21 @@ struct ShellState {
   bool paletteCollapsed = false;
   bool inspectorCollapsed = false;
   std::vector<int> tabRows;
-
   RebuildContext rebuild;
+  ContextMenuState contextMenu;
+};
+
+// The inspector: its head and property sections and the two list editors.
+struct ShellInspector {
   InspectorControls inspector;
   InspectorSections inspectorSections;
   ListEditors listEditors;
+};
 
-  std::function<void(bool resetPosition)> applyZoom;
-  std::function<void()> codePreviewHook;
-  std::function<void(const DesignNode* node, uint64_t uid, std::vector<std::string>& names)> collectOtherNodeNames;
-  std::function<void()> buildSurfaceTabs;
-  std::function<void(int index)> switchSurface;
-  std::function<void()> addChildWindow;
-  std::function<void()> deleteChildWindow;
-  std::function<void()> openPreviewWindow;
-  std::function<void()> refreshPreviewWindow;
-  std::function<void(const std::string& surfaceId, HWND owner)> previewChildWindow;
-  std::function<void(HWND window, const DesignNode* windowNode, PreviewUidMap& map)> bindClicks;
-  std::function<bool()> save;
-  // Adds a widget of the type from the palette (installed by the editing actions).
-  std::function<void(const std::string& type)> addFromPalette;
-  ContextMenuState contextMenu;
-
+// The three parts together, as the actions receive them. Each action calls
+// the others directly; the only callables left are those through which the
+// canvas and the inspector reach back into the shell.
+struct ShellState : ShellDocument, ShellView, ShellInspector {
   ShellState() = default;
   ShellState(const ShellState&) = delete;
   ShellState& operator=(const ShellState&) = delete;
