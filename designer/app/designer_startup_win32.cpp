@@ -22,7 +22,7 @@
 #include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 
 namespace kiv::designer {
 namespace {

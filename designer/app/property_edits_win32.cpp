@@ -10,6 +10,7 @@
 #include "designer/app/edit_actions.h"
 #include "designer/app/field_numbers.h"
 #include "designer/app/property_panel_editing.h"
+#include "designer/app/shell_actions.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"

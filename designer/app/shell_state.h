@@ -151,26 +151,26 @@ struct ShellState : ShellDocument, ShellView, ShellInspector {
 
 // ---- helpers shared by the actions -------------------------------------------------
 // The status line: the translation of the text.
-void setStatus(ShellState& shell, const std::wstring& text);
+void setStatus(ShellView& shell, const std::wstring& text);
 // The primary selected node, or null.
 DesignNode* selectedNode(ShellState& shell);
 // The canvas takes the design window's size ("w" and "h", 480 x 360 by default).
 void updateCanvasDesignSize(ShellState& shell);
 // Fits (auto-fit) or keeps the zoom, then places the canvas in the middle area.
-void applyCanvasZoom(ShellState& shell, bool resetPosition);
+void applyCanvasZoom(ShellView& shell, bool resetPosition);
 // The structure panel's height follows its content, within 96..320.
-void fitOutlineHeight(ShellState& shell);
+void fitOutlineHeight(ShellView& shell);
 // A one-pixel separator in the theme's border colour.
-void addSeparator(ShellState& shell, int container);
+void addSeparator(ShellView& shell, int container);
 // A collapse grip between two columns; its element id, 0 without window or container.
-int addSplitHandle(ShellState& shell, int container, int direction);
-void setGapAndStretch(ShellState& shell, int row, int gap, const std::vector<int>& ids);
+int addSplitHandle(ShellView& shell, int container, int direction);
+void setGapAndStretch(ShellView& shell, int row, int gap, const std::vector<int>& ids);
 std::wstring codePreviewTitle(ShellState& shell);
 // Regenerates the open code preview; nothing while it is closed.
 void refreshCodePreview(ShellState& shell);
 // Rebuilds at once unless a canvas gesture or a palette drag is running, in
 // which case the rebuild timer is armed again.
-void runDebouncedRebuild(ShellState& shell);
+void runDebouncedRebuild(ShellView& shell);
 // Refreshes the inspector with the node the canvas selects now.
 void runDeferredAction(ShellState& shell);
 // Replaces an element's on_click with the action (an unknown id binds nothing).
