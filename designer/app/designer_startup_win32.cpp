@@ -203,7 +203,7 @@ bool startDesigner(ShellState& shell, const std::wstring& designPath) {
   fitOutlineHeight(shell);
   shell.window->relayout();
   applyCanvasZoom(shell, true);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
 
   DragAcceptFiles(shell.hwnd, TRUE);
   previousWindowProc = reinterpret_cast<WNDPROC>(

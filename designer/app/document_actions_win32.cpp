@@ -49,7 +49,7 @@ void clearCanvasSelection(ShellState& shell) {
 void afterHistoryMove(ShellState& shell) {
   clearCanvasSelection(shell);
   rebuildCanvas(shell.rebuild);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
   buildSurfaceTabs(shell);
 }
 
@@ -60,7 +60,7 @@ void resetView(ShellState& shell, bool clearStarterSample) {
   if (shell.canvas != nullptr) shell.canvas->document = &shell.document;
   clearCanvasSelection(shell);
   rebuildCanvas(shell.rebuild);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
   buildSurfaceTabs(shell);
 }
 

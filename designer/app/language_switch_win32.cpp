@@ -61,7 +61,7 @@ void relabelUi(ShellState& shell) {
   setPlaceholder(shell, shell.ids.paletteSearch, trW(L"搜索组件…"));
 
   filterPalette(shell, shell.paletteView.search);
-  refreshInspector(shell.inspector, selectedNode(shell));
+  refreshInspector(shell, selectedNode(shell));
   buildSurfaceTabs(shell);
   relabelListEditors(shell);
   if (shell.window != nullptr) {

@@ -108,7 +108,6 @@ void bindInspector(ShellState& shell) {
   bindInput(shell, c.hField, onHeightFieldChanged);
   bindInput(shell, c.xField, onXFieldChanged);
   bindInput(shell, c.yField, onYFieldChanged);
-  shell.inspector.buildSections = [&shell](const DesignNode* node) { buildInspector(shell, node); };
 }
 
 bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {

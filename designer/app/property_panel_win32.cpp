@@ -170,7 +170,7 @@ void showInspectorWarnings(InspectorControls& c, const std::wstring& text) {
   setElementVisible(c, c.warningsLine, !text.empty());
 }
 
-void refreshInspector(InspectorControls& c, const DesignNode* node) {
+void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
   if (c.commands) c.commands->closeMerging();
   const auto show = [&](int id, bool visible) { setElementVisible(c, id, visible); };
 
@@ -185,8 +185,6 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
     setText(c, c.convertButton, trW(L"转换：—"));
     for (int id : {c.textLabel, c.textField, c.positionRow, c.sizeRow, c.styleRow, c.alignRow}) show(id, false);
     showInspectorWarnings(c, L"");
-    if (c.buildSections) c.buildSections(nullptr);
-    if (c.window) c.window->relayout();
     return;
   }
 
@@ -284,8 +282,6 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
     const WidgetDef* nextDef = c.catalog->find(nextType);
     setText(c, c.convertButton, trW(L"转换") + L": " + fromUtf8(tr(nextDef ? nextDef->displayName : nextType)));
   }
-  if (c.buildSections) c.buildSections(node);
-  if (c.window) c.window->relayout();
 }
 
 }  // namespace kiv::designer

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "designer/app/shell_state.h"
+
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
@@ -159,7 +161,13 @@ void runDebouncedRebuild(ShellView& shell) {
   }
 }
 
-void runDeferredAction(ShellState& shell) { refreshInspector(shell.inspector, selectedNode(shell)); }
+void refreshInspector(ShellState& shell, const DesignNode* node) {
+  refreshInspectorHead(shell.inspector, node);
+  buildInspector(shell, node);
+  if (shell.window != nullptr) shell.window->relayout();
+}
+
+void runDeferredAction(ShellState& shell) { refreshInspector(shell, selectedNode(shell)); }
 
 void bindClick(mui::Window* window, int id, std::function<void()> action) {
   if (window == nullptr) return;

@@ -171,6 +171,9 @@ void refreshCodePreview(ShellState& shell);
 // Rebuilds at once unless a canvas gesture or a palette drag is running, in
 // which case the rebuild timer is armed again.
 void runDebouncedRebuild(ShellView& shell);
+// Fills the inspector's head for the node (none: empties it), rebuilds its
+// property sections and lays the window out again.
+void refreshInspector(ShellState& shell, const DesignNode* node);
 // Refreshes the inspector with the node the canvas selects now.
 void runDeferredAction(ShellState& shell);
 // Replaces an element's on_click with the action (an unknown id binds nothing).

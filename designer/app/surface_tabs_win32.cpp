@@ -115,7 +115,7 @@ void switchSurface(ShellState& shell, int index) {
   document.activeSurfaceId = document.surfaces[static_cast<std::size_t>(index)].id;
   rebuildCanvas(shell.rebuild);
   refreshOutlineAfterSwitch(shell);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
   buildSurfaceTabs(shell);
 }
 
@@ -134,7 +134,7 @@ void addChildWindow(ShellState& shell) {
   if (shell.canvas != nullptr) shell.canvas->clearSelection();
   rebuildCanvas(shell.rebuild);
   refreshOutlineAfterSwitch(shell);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
   buildSurfaceTabs(shell);
   setStatus(shell, L"已新建子窗口");
 }
@@ -151,7 +151,7 @@ void deleteChildWindow(ShellState& shell) {
   if (shell.canvas != nullptr) shell.canvas->clearSelection();
   rebuildCanvas(shell.rebuild);
   refreshOutlineAfterSwitch(shell);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
   shell.starterSample = false;
   buildSurfaceTabs(shell);
   setStatus(shell, L"已删除子窗口");
