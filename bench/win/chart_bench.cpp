@@ -23,7 +23,7 @@
 
 #include "bench/win/bench_timing.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 #include "src/widgets/chart.h"
 
 namespace {

@@ -24,7 +24,7 @@
 
 #include "bench/win/bench_timing.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 
 int KivImpl_UI_Combo(HWND, int, const wchar_t*, int, int, int, int, int);
 int KivImpl_UI_ComboAddItem(HWND, int, const wchar_t*);

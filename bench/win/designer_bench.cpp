@@ -26,7 +26,7 @@
 #include "designer/catalog/widget_catalog.h"
 #include "src/api/frame.h"
 #include "src/core/render/frame_renderer.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 #include "bench/win/bench_timing.h"
 
 namespace {

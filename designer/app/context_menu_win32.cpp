@@ -41,7 +41,7 @@ void chooseFileForSelection(ShellState& shell) {
 }  // namespace
 
 void updateSelectionStatus(ShellState& shell, const DesignNode* node) {
-  refreshInspector(shell.inspector, node);
+  refreshInspector(shell, node);
   if (shell.outline != nullptr) {
     shell.outline->selectedUid = node != nullptr ? node->uid : 0;
     shell.outline->invalidate();
@@ -128,7 +128,7 @@ void selectNodeByUid(ShellState& shell, uint64_t uid) {
 
 void showNodeProperties(ShellState& shell) {
   if (shell.inspectorCollapsed) toggleInspector(shell);
-  refreshInspector(shell.inspector, selectedNode(shell));
+  refreshInspector(shell, selectedNode(shell));
   KivImpl_UI_SetFocus(shell.hwnd, shell.inspector.nameField);
 }
 

@@ -22,7 +22,7 @@
 #include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 
 namespace kiv::designer {
 namespace {
@@ -203,7 +203,7 @@ bool startDesigner(ShellState& shell, const std::wstring& designPath) {
   fitOutlineHeight(shell);
   shell.window->relayout();
   applyCanvasZoom(shell, true);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
 
   DragAcceptFiles(shell.hwnd, TRUE);
   previousWindowProc = reinterpret_cast<WNDPROC>(

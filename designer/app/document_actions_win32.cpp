@@ -49,8 +49,8 @@ void clearCanvasSelection(ShellState& shell) {
 void afterHistoryMove(ShellState& shell) {
   clearCanvasSelection(shell);
   rebuildCanvas(shell.rebuild);
-  refreshInspector(shell.inspector, nullptr);
-  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  refreshInspector(shell, nullptr);
+  buildSurfaceTabs(shell);
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ void resetView(ShellState& shell, bool clearStarterSample) {
   if (shell.canvas != nullptr) shell.canvas->document = &shell.document;
   clearCanvasSelection(shell);
   rebuildCanvas(shell.rebuild);
-  refreshInspector(shell.inspector, nullptr);
-  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  refreshInspector(shell, nullptr);
+  buildSurfaceTabs(shell);
 }
 
 bool confirmDiscardChanges(ShellState& shell) {
@@ -69,7 +69,7 @@ bool confirmDiscardChanges(ShellState& shell) {
   const std::wstring text = trKey(
       "dialog.unsaved_changes", L"当前设计有尚未保存的修改。\n\n选择“是”先保存，选择“否”放弃修改，或选择“取消”返回。");
   switch (shell.dialogs->askYesNoCancel(shell.hwnd, trW(L"KIV 设计器"), text)) {
-    case IDYES: return shell.save ? shell.save() : saveDocument(shell);
+    case IDYES: return saveDocument(shell);
     case IDNO: return true;
     default: return false;
   }

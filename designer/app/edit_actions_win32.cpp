@@ -45,7 +45,7 @@ void rebuildAndRefresh(ShellState& shell, const std::vector<uint64_t>& extras = 
     }
   }
   InvalidateRect(shell.hwnd, nullptr, FALSE);
-  refreshInspector(shell.inspector, selectedNode(shell));
+  refreshInspector(shell, selectedNode(shell));
 }
 
 // Puts a copied subtree under the target (a window redirected to its first
@@ -114,7 +114,7 @@ void addFromPalette(ShellState& shell, const std::string& type) {
     shell.canvas->selectedPreview.reset();
   }
   if (!insertNodePreview(shell.rebuild, shell.document.findNodeByUid(uid), nullptr, nullptr)) rebuildCanvas(shell.rebuild);
-  refreshInspector(shell.inspector, shell.document.findNodeByUid(uid));
+  refreshInspector(shell, shell.document.findNodeByUid(uid));
   setStatus(shell, trW(L"已添加") + L" " + displayName(shell, type) + trW(L"（可撤销）"));
 }
 
@@ -143,7 +143,7 @@ void deleteSelection(ShellState& shell) {
   if (!pushEdit(shell, planDelete(uids), false)) return;
   if (shell.canvas != nullptr) shell.canvas->clearSelection();
   rebuildCanvas(shell.rebuild);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
   if (uids.size() == 1) {
     setStatus(shell, trW(L"已删除（可撤销）"));
   } else {
@@ -350,7 +350,6 @@ void convertNodeType(ShellState& shell) {
 }
 
 void bindEditActions(ShellState& shell) {
-  shell.addFromPalette = [&shell](const std::string& type) { addFromPalette(shell, type); };
   mui::Window* window = shell.window;
   const ToolbarIds& t = shell.ids.toolbar;
   bindClick(window, t.remove, [&shell] { deleteSelection(shell); });

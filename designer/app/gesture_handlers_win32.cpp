@@ -73,7 +73,7 @@ std::set<uint64_t> nonContainerUids(const DesignNode* root) {
   return uids;
 }
 
-void refresh(ShellState& shell, const DesignNode* node) { refreshInspector(shell.inspector, node); }
+void refresh(ShellState& shell, const DesignNode* node) { refreshInspector(shell, node); }
 
 std::wstring withCount(const wchar_t* before, std::size_t count, const wchar_t* after) {
   return trW(before) + L" " + std::to_wstring(count) + L" " + trW(after);

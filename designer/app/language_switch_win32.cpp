@@ -61,8 +61,8 @@ void relabelUi(ShellState& shell) {
   setPlaceholder(shell, shell.ids.paletteSearch, trW(L"搜索组件…"));
 
   filterPalette(shell, shell.paletteView.search);
-  refreshInspector(shell.inspector, selectedNode(shell));
-  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  refreshInspector(shell, selectedNode(shell));
+  buildSurfaceTabs(shell);
   relabelListEditors(shell);
   if (shell.window != nullptr) {
     shell.window->relayout();

@@ -10,7 +10,8 @@ namespace kiv::designer {
 // nothing bound, when the window object or the middle container is missing:
 // then there is no canvas.
 bool buildMainWindow(ShellState& shell);
-// Creates the shell's callables and binds every control, hotkey and callback.
+// Binds every control, hotkey and callback, and the calls through which the
+// canvas's rebuild reaches back into the shell.
 void bindMainWindow(ShellState& shell);
 // The main window's resize callback: folds the toolbar into two rows on
 // narrow windows, rebuilds the tab bar and hides the code preview while the

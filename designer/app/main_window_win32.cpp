@@ -260,12 +260,6 @@ void bindMainWindow(ShellState& shell) {
   mui::Window* window = shell.window;
   ToolbarIds& t = shell.ids.toolbar;
 
-  shell.applyZoom = [&shell](bool resetPosition) { applyCanvasZoom(shell, resetPosition); };
-  shell.codePreviewHook = [&shell] { refreshCodePreview(shell); };
-  shell.collectOtherNodeNames = [](const DesignNode* node, uint64_t uid, std::vector<std::string>& names) {
-    collectOtherNodeNames(node, uid, names);
-  };
-  shell.inspector.collectOtherNodeNames = shell.collectOtherNodeNames;
   window->on_resize = [&shell](HWND, int width, int height) { onMainWindowResize(shell, width, height); };
 
   RebuildContext& rebuild = shell.rebuild;
@@ -277,14 +271,10 @@ void bindMainWindow(ShellState& shell) {
   rebuild.setStatus = [&shell](const std::wstring& text) { setStatus(shell, text); };
   rebuild.updateCanvasDesignSize = [&shell] { updateCanvasDesignSize(shell); };
   rebuild.fitOutlineHeight = [&shell] { fitOutlineHeight(shell); };
-  rebuild.codePreviewHook = [&shell] { shell.codePreviewHook(); };
-  rebuild.applyCanvasZoom = [&shell](bool resetPosition) { shell.applyZoom(resetPosition); };
-
-  shell.buildSurfaceTabs = [&shell] { buildSurfaceTabs(shell); };
-  shell.switchSurface = [&shell](int index) { switchSurface(shell, index); };
-  shell.addChildWindow = [&shell] { addChildWindow(shell); };
-  shell.deleteChildWindow = [&shell] { deleteChildWindow(shell); };
-  shell.buildSurfaceTabs();
+  rebuild.codePreviewHook = [&shell] { refreshCodePreview(shell); };
+  rebuild.applyCanvasZoom = [&shell](bool resetPosition) { applyCanvasZoom(shell, resetPosition); };
+  rebuild.refreshPreviewWindow = [&shell] { refreshPreviewWindow(shell.previewWindows); };
+  buildSurfaceTabs(shell);
 
   shell.paletteDrag.canvas.reset(shell.canvas);
   shell.paletteDrag.invalidate = [hwnd] { InvalidateRect(hwnd, nullptr, FALSE); };
@@ -296,15 +286,6 @@ void bindMainWindow(ShellState& shell) {
   PreviewWindowsContext& previews = shell.previewWindows;
   previews.document = &shell.document;
   previews.setStatus = rebuild.setStatus;
-  shell.openPreviewWindow = [&shell] { openPreviewWindow(shell.previewWindows); };
-  shell.refreshPreviewWindow = [&shell] { refreshPreviewWindow(shell.previewWindows); };
-  shell.previewChildWindow = [&shell](const std::string& surfaceId, HWND owner) {
-    previewChildWindow(shell.previewWindows, surfaceId, owner);
-  };
-  shell.bindClicks = [&shell](HWND target, const DesignNode* windowNode, PreviewUidMap& map) {
-    bindPreviewClicks(shell.previewWindows, target, windowNode, map);
-  };
-  rebuild.refreshPreviewWindow = shell.refreshPreviewWindow;
 
   bindEditActions(shell);
   shell.palette = buildPaletteModel();
@@ -316,10 +297,8 @@ void bindMainWindow(ShellState& shell) {
     };
   }
 
-  shell.save = [&shell] { return saveDocument(shell); };
-
   bindClick(window, t.newDocument, [&shell] { newDocument(shell); });
-  bindClick(window, t.save, [&shell] { shell.save(); });
+  bindClick(window, t.save, [&shell] { saveDocument(shell); });
   bindClick(window, t.open, [&shell] { openDocumentWithDialog(shell); });
   bindClick(window, t.undo, [&shell] { undo(shell); });
   bindClick(window, t.redo, [&shell] { redo(shell); });
@@ -327,13 +306,13 @@ void bindMainWindow(ShellState& shell) {
   bindClick(window, t.importScript, [&shell] { importAu3(shell); });
   bindClick(window, t.copyCode, [&shell] { copyCodeToClipboard(shell); });
   bindClick(window, t.previewCode, [&shell] { toggleCodePreview(shell); });
-  bindClick(window, t.previewWindow, [&shell] { shell.openPreviewWindow(); });
+  bindClick(window, t.previewWindow, [&shell] { openPreviewWindow(shell.previewWindows); });
   bindClick(window, t.about, [&shell] { showAbout(shell); });
 
   bindHotkey(shell, 'Z', [&shell] { undo(shell); });
   bindHotkey(shell, 'Y', [&shell] { redo(shell); });
   bindHotkey(shell, 'N', [&shell] { newDocument(shell); });
-  bindHotkey(shell, 'S', [&shell] { shell.save(); });
+  bindHotkey(shell, 'S', [&shell] { saveDocument(shell); });
   bindHotkey(shell, 'O', [&shell] { openDocumentWithDialog(shell); });
   bindHotkey(shell, 'I', [&shell] { importAu3(shell); });
 
@@ -352,7 +331,7 @@ void onMainWindowResize(ShellState& shell, int width, int) {
       shell.window->invalidate();
     }
   }
-  if (shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  buildSurfaceTabs(shell);
   if (shell.codePreview.window != nullptr) {
     ShowWindow(shell.codePreview.window, IsIconic(shell.hwnd) ? SW_HIDE : SW_SHOWNOACTIVATE);
   }

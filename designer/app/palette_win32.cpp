@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/app/edit_actions.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
@@ -116,10 +117,8 @@ void filterPalette(ShellState& shell, const std::wstring& search) {
         button->known = shell.catalog != nullptr && shell.catalog->find(entry.type) != nullptr;
         button->requested = mui::Rect{0, 0, 0, 32};
         button->grow = 1;
-        if (shell.addFromPalette) {
-          const std::string type = entry.type;
-          button->click = [&shell, type] { shell.addFromPalette(type); };
-        }
+        const std::string type = entry.type;
+        button->click = [&shell, type] { addFromPalette(shell, type); };
         shell.window->register_element(button);
       }
     }

@@ -10,6 +10,7 @@
 #include "designer/app/edit_actions.h"
 #include "designer/app/field_numbers.h"
 #include "designer/app/property_panel_editing.h"
+#include "designer/app/shell_actions.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
@@ -108,7 +109,6 @@ void bindInspector(ShellState& shell) {
   bindInput(shell, c.hField, onHeightFieldChanged);
   bindInput(shell, c.xField, onXFieldChanged);
   bindInput(shell, c.yField, onYFieldChanged);
-  shell.inspector.buildSections = [&shell](const DesignNode* node) { buildInspector(shell, node); };
 }
 
 bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {
@@ -156,7 +156,7 @@ void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValu
   } else {
     rebuildCanvas(shell.rebuild);
   }
-  if (key == "title" && shell.buildSurfaceTabs) shell.buildSurfaceTabs();
+  if (key == "title") buildSurfaceTabs(shell);
 }
 
 void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable) {

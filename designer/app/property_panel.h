@@ -1,9 +1,9 @@
 #pragma once
 // The property inspector: the lower part of the right-hand column. Its fixed
 // head (name, primary text, position, size, style and arrangement buttons) is
-// built once; refreshInspector fills it for the selected node, hides what does
-// not apply, computes the warnings line and then has the property sections
-// rebuilt for the node.
+// built once; refreshInspectorHead fills it for the selected node, hides what
+// does not apply and computes the warnings line (the shell then rebuilds the
+// property sections below it).
 #include <windows.h>
 
 #include <array>
@@ -49,21 +49,18 @@ struct InspectorControls {
   std::array<int, 3> matchButtons{};
   int groupButton = 0;
   int ungroupButton = 0;
-
-  // Rebuilds the property sections below the head for the node (none: clears
-  // them). Installed by the property editors; nothing happens while it is empty.
-  std::function<void(const DesignNode* node)> buildSections;
-  // Appends the names of the node's subtree except the node with the uid.
-  std::function<void(const DesignNode* node, uint64_t uid, std::vector<std::string>& names)> collectOtherNodeNames;
 };
 
 // Builds the fixed head into the content column.
 void buildInspectorHead(InspectorControls& controls, int contentId);
 // Sets the head's fixed captions again in the current language.
 void relabelInspectorHead(InspectorControls& controls);
-void refreshInspector(InspectorControls& controls, const DesignNode* node);
+// Fills the head for the node (none: empties it); the caller lays the window
+// out once the sections below are rebuilt too.
+void refreshInspectorHead(InspectorControls& controls, const DesignNode* node);
 void showInspectorWarnings(InspectorControls& controls, const std::wstring& text);
 void setElementVisible(InspectorControls& controls, int id, bool visible);
+// Appends the names of the node's subtree except the node with the uid.
 void collectOtherNodeNames(const DesignNode* node, uint64_t uid, std::vector<std::string>& names);
 
 // Chinese source texts of the head's captions (translated by the caller).

@@ -170,7 +170,7 @@ void showInspectorWarnings(InspectorControls& c, const std::wstring& text) {
   setElementVisible(c, c.warningsLine, !text.empty());
 }
 
-void refreshInspector(InspectorControls& c, const DesignNode* node) {
+void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
   if (c.commands) c.commands->closeMerging();
   const auto show = [&](int id, bool visible) { setElementVisible(c, id, visible); };
 
@@ -185,8 +185,6 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
     setText(c, c.convertButton, trW(L"转换：—"));
     for (int id : {c.textLabel, c.textField, c.positionRow, c.sizeRow, c.styleRow, c.alignRow}) show(id, false);
     showInspectorWarnings(c, L"");
-    if (c.buildSections) c.buildSections(nullptr);
-    if (c.window) c.window->relayout();
     return;
   }
 
@@ -255,11 +253,7 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
   if (!isWindow && c.document != nullptr) {
     const DesignNode* root = c.document->activeTree();
     std::vector<std::string> names;
-    if (c.collectOtherNodeNames) {
-      c.collectOtherNodeNames(root, node->uid, names);
-    } else {
-      collectOtherNodeNames(root, node->uid, names);
-    }
+    collectOtherNodeNames(root, node->uid, names);
     const int nameCheck = checkVariableName(node->name, names);
     if (nameCheck == 1) warnings = trW(L"⚠ 名称非法：仅字母/数字/下划线，且不以数字开头");
     if (nameCheck == 2) warnings = trW(L"⚠ 名称与其它控件重复（生成时会自动改名）");
@@ -289,8 +283,6 @@ void refreshInspector(InspectorControls& c, const DesignNode* node) {
   } else {
     setText(c, c.convertButton, trW(L"转换") + L": " + fromUtf8(widgetDisplayName(*c.catalog, nextType)));
   }
-  if (c.buildSections) c.buildSections(node);
-  if (c.window) c.window->relayout();
 }
 
 }  // namespace kiv::designer

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "designer/app/shell_state.h"
+
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
@@ -34,7 +36,7 @@ int rootInt(const DesignNode* root, const char* key, int fallback) {
 
 }  // namespace
 
-void setStatus(ShellState& shell, const std::wstring& text) {
+void setStatus(ShellView& shell, const std::wstring& text) {
   if (shell.ids.status != 0) KivImpl_UI_SetText(shell.hwnd, shell.ids.status, trW(text).c_str());
 }
 
@@ -52,7 +54,7 @@ void updateCanvasDesignSize(ShellState& shell) {
   shell.canvas->padding[mui::EdgeTop] = 0;
 }
 
-void applyCanvasZoom(ShellState& shell, bool resetPosition) {
+void applyCanvasZoom(ShellView& shell, bool resetPosition) {
   DesignCanvas* canvas = shell.canvas;
   if (canvas == nullptr || canvas->parent == nullptr || shell.window == nullptr) return;
   const mui::Rect& area = canvas->parent->bounds;
@@ -91,18 +93,18 @@ void applyCanvasZoom(ShellState& shell, bool resetPosition) {
   InvalidateRect(shell.hwnd, nullptr, FALSE);
 }
 
-void fitOutlineHeight(ShellState& shell) {
+void fitOutlineHeight(ShellView& shell) {
   if (shell.outline == nullptr) return;
   const int height = std::clamp(shell.outline->requested.h + kOutlineExtra, kOutlineMinHeight, kOutlineMaxHeight);
   KivImpl_UI_SetBounds(shell.hwnd, shell.ids.structurePanel, 0, 0, 0, height);
 }
 
-void addSeparator(ShellState& shell, int container) {
+void addSeparator(ShellView& shell, int container) {
   const int id = KivImpl_UI_Panel(shell.hwnd, container, 0, 0, 0, 1);
   if (id != 0 && shell.window != nullptr) KivImpl_UI_SetColor(shell.hwnd, id, shell.separatorColor, 0);
 }
 
-int addSplitHandle(ShellState& shell, int container, int direction) {
+int addSplitHandle(ShellView& shell, int container, int direction) {
   if (shell.window == nullptr) return 0;
   mui::Element* parent = shell.window->element_by_id(container);
   if (parent == nullptr) return 0;
@@ -112,7 +114,7 @@ int addSplitHandle(ShellState& shell, int container, int direction) {
   return shell.window->register_element(handle);
 }
 
-void setGapAndStretch(ShellState& shell, int row, int gap, const std::vector<int>& ids) {
+void setGapAndStretch(ShellView& shell, int row, int gap, const std::vector<int>& ids) {
   KivImpl_UI_SetGap(shell.hwnd, row, gap);
   if (shell.window == nullptr) return;
   for (int id : ids) {
@@ -146,7 +148,7 @@ void refreshCodePreview(ShellState& shell) {
   KivImpl_UI_SetText(preview.window, preview.editor, fromUtf8(preview.text).c_str());
 }
 
-void runDebouncedRebuild(ShellState& shell) {
+void runDebouncedRebuild(ShellView& shell) {
   const DesignCanvas* canvas = shell.canvas;
   if (canvas == nullptr) return;
   const bool idle = !(canvas->marquee.active || canvas->marquee.moved) &&
@@ -161,7 +163,13 @@ void runDebouncedRebuild(ShellState& shell) {
   }
 }
 
-void runDeferredAction(ShellState& shell) { refreshInspector(shell.inspector, selectedNode(shell)); }
+void refreshInspector(ShellState& shell, const DesignNode* node) {
+  refreshInspectorHead(shell.inspector, node);
+  buildInspector(shell, node);
+  if (shell.window != nullptr) shell.window->relayout();
+}
+
+void runDeferredAction(ShellState& shell) { refreshInspector(shell, selectedNode(shell)); }
 
 void bindClick(mui::Window* window, int id, std::function<void()> action) {
   if (window == nullptr) return;

@@ -1,10 +1,10 @@
 #pragma once
-// Everything the designer's main window keeps for the whole run: the document
-// and its history, the shell's elements, the flags of its small modes and the
-// callables through which one action reaches another. Owned by the start-up
-// code for the run; every action receives it by reference. The document
-// object itself is never replaced (new and open replace its content), so
-// references to it stay valid.
+// Everything the designer's main window keeps for the whole run, in three
+// parts: the document and its history, the view (the shell's elements and
+// the flags of its small modes) and the inspector. Owned by the start-up code
+// for the run; every action receives it by reference. The document object
+// itself is never replaced (new and open replace its content), so references
+// to it stay valid.
 #include <windows.h>
 
 #include <array>
@@ -97,7 +97,9 @@ struct ContextMenuState {
   std::vector<int> itemIds;
 };
 
-struct ShellState {
+// The design being edited: the document, its history and what the edits
+// need besides (the catalog, the clipboard, the dialogs that ask the user).
+struct ShellDocument {
   Document document;
   CommandStack commands;
   std::unique_ptr<DesignNode> clipboard;
@@ -105,7 +107,11 @@ struct ShellState {
   std::string languageErrors;
   const WidgetCatalog* catalog = nullptr;
   ShellDialogs* dialogs = nullptr;
+};
 
+// What the main window shows: its elements, the canvas and the structure
+// tree, the palette, the preview windows and the flags of its small modes.
+struct ShellView {
   HWND hwnd = nullptr;
   mui::Window* window = nullptr;
   DesignCanvas* canvas = nullptr;
@@ -123,28 +129,21 @@ struct ShellState {
   bool paletteCollapsed = false;
   bool inspectorCollapsed = false;
   std::vector<int> tabRows;
-
   RebuildContext rebuild;
+  ContextMenuState contextMenu;
+};
+
+// The inspector: its head and property sections and the two list editors.
+struct ShellInspector {
   InspectorControls inspector;
   InspectorSections inspectorSections;
   ListEditors listEditors;
+};
 
-  std::function<void(bool resetPosition)> applyZoom;
-  std::function<void()> codePreviewHook;
-  std::function<void(const DesignNode* node, uint64_t uid, std::vector<std::string>& names)> collectOtherNodeNames;
-  std::function<void()> buildSurfaceTabs;
-  std::function<void(int index)> switchSurface;
-  std::function<void()> addChildWindow;
-  std::function<void()> deleteChildWindow;
-  std::function<void()> openPreviewWindow;
-  std::function<void()> refreshPreviewWindow;
-  std::function<void(const std::string& surfaceId, HWND owner)> previewChildWindow;
-  std::function<void(HWND window, const DesignNode* windowNode, PreviewUidMap& map)> bindClicks;
-  std::function<bool()> save;
-  // Adds a widget of the type from the palette (installed by the editing actions).
-  std::function<void(const std::string& type)> addFromPalette;
-  ContextMenuState contextMenu;
-
+// The three parts together, as the actions receive them. Each action calls
+// the others directly; the only callables left are those through which the
+// canvas and the inspector reach back into the shell.
+struct ShellState : ShellDocument, ShellView, ShellInspector {
   ShellState() = default;
   ShellState(const ShellState&) = delete;
   ShellState& operator=(const ShellState&) = delete;
@@ -152,26 +151,29 @@ struct ShellState {
 
 // ---- helpers shared by the actions -------------------------------------------------
 // The status line: the translation of the text.
-void setStatus(ShellState& shell, const std::wstring& text);
+void setStatus(ShellView& shell, const std::wstring& text);
 // The primary selected node, or null.
 DesignNode* selectedNode(ShellState& shell);
 // The canvas takes the design window's size ("w" and "h", 480 x 360 by default).
 void updateCanvasDesignSize(ShellState& shell);
 // Fits (auto-fit) or keeps the zoom, then places the canvas in the middle area.
-void applyCanvasZoom(ShellState& shell, bool resetPosition);
+void applyCanvasZoom(ShellView& shell, bool resetPosition);
 // The structure panel's height follows its content, within 96..320.
-void fitOutlineHeight(ShellState& shell);
+void fitOutlineHeight(ShellView& shell);
 // A one-pixel separator in the theme's border colour.
-void addSeparator(ShellState& shell, int container);
+void addSeparator(ShellView& shell, int container);
 // A collapse grip between two columns; its element id, 0 without window or container.
-int addSplitHandle(ShellState& shell, int container, int direction);
-void setGapAndStretch(ShellState& shell, int row, int gap, const std::vector<int>& ids);
+int addSplitHandle(ShellView& shell, int container, int direction);
+void setGapAndStretch(ShellView& shell, int row, int gap, const std::vector<int>& ids);
 std::wstring codePreviewTitle(ShellState& shell);
 // Regenerates the open code preview; nothing while it is closed.
 void refreshCodePreview(ShellState& shell);
 // Rebuilds at once unless a canvas gesture or a palette drag is running, in
 // which case the rebuild timer is armed again.
-void runDebouncedRebuild(ShellState& shell);
+void runDebouncedRebuild(ShellView& shell);
+// Fills the inspector's head for the node (none: empties it), rebuilds its
+// property sections and lays the window out again.
+void refreshInspector(ShellState& shell, const DesignNode* node);
 // Refreshes the inspector with the node the canvas selects now.
 void runDeferredAction(ShellState& shell);
 // Replaces an element's on_click with the action (an unknown id binds nothing).

@@ -90,11 +90,11 @@ void buildSurfaceTabs(ShellState& shell) {
     }
     const int index = static_cast<int>(i);
     build.addTabButton(fromUtf8(title), index == active ? mui::kButtonPrimary : mui::kButtonGhost,
-                       [&shell, index] { shell.switchSurface ? shell.switchSurface(index) : switchSurface(shell, index); });
+                       [&shell, index] { switchSurface(shell, index); });
   }
-  build.addTabButton(trW(L"+ 新建窗口"), 0, [&shell] { shell.addChildWindow(); });
+  build.addTabButton(trW(L"+ 新建窗口"), 0, [&shell] { addChildWindow(shell); });
   if (active >= 0 && !document.surfaces[static_cast<std::size_t>(active)].isMain) {
-    build.addTabButton(trW(L"删除窗口"), mui::kButtonDanger, [&shell] { shell.deleteChildWindow(); });
+    build.addTabButton(trW(L"删除窗口"), mui::kButtonDanger, [&shell] { deleteChildWindow(shell); });
   }
 
   const int rows = std::max<int>(1, static_cast<int>(shell.tabRows.size()));
@@ -103,7 +103,7 @@ void buildSurfaceTabs(ShellState& shell) {
   }
   if (shell.canvas != nullptr) shell.canvas->topInset = kRowPitch * rows + 8;
   KivImpl_UI_EndUpdate(shell.hwnd);
-  if (shell.canvas != nullptr && shell.applyZoom) shell.applyZoom(shell.canvas->autoFit);
+  if (shell.canvas != nullptr) applyCanvasZoom(shell, shell.canvas->autoFit);
 }
 
 void switchSurface(ShellState& shell, int index) {
@@ -115,8 +115,8 @@ void switchSurface(ShellState& shell, int index) {
   document.activeSurfaceId = document.surfaces[static_cast<std::size_t>(index)].id;
   rebuildCanvas(shell.rebuild);
   refreshOutlineAfterSwitch(shell);
-  refreshInspector(shell.inspector, nullptr);
-  shell.buildSurfaceTabs();
+  refreshInspector(shell, nullptr);
+  buildSurfaceTabs(shell);
 }
 
 void addChildWindow(ShellState& shell) {
@@ -134,8 +134,8 @@ void addChildWindow(ShellState& shell) {
   if (shell.canvas != nullptr) shell.canvas->clearSelection();
   rebuildCanvas(shell.rebuild);
   refreshOutlineAfterSwitch(shell);
-  refreshInspector(shell.inspector, nullptr);
-  shell.buildSurfaceTabs();
+  refreshInspector(shell, nullptr);
+  buildSurfaceTabs(shell);
   setStatus(shell, L"已新建子窗口");
 }
 
@@ -151,9 +151,9 @@ void deleteChildWindow(ShellState& shell) {
   if (shell.canvas != nullptr) shell.canvas->clearSelection();
   rebuildCanvas(shell.rebuild);
   refreshOutlineAfterSwitch(shell);
-  refreshInspector(shell.inspector, nullptr);
+  refreshInspector(shell, nullptr);
   shell.starterSample = false;
-  shell.buildSurfaceTabs();
+  buildSurfaceTabs(shell);
   setStatus(shell, L"已删除子窗口");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "designer/app/gesture_handlers.h"
+#include "designer/app/shell_actions.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/split_handle.h"
@@ -31,11 +32,9 @@ void setColumnCollapsed(ShellState& shell, int column, int grip, bool collapsed,
   }
   KivImpl_UI_TooltipSetText(shell.hwnd, grip, trW(collapsed ? expandTip : collapseTip).c_str());
   shell.window->relayout();
-  if (shell.buildSurfaceTabs) {
-    shell.buildSurfaceTabs();
-  } else if (shell.canvas != nullptr) {
-    applyCanvasZoom(shell, shell.canvas->autoFit);
-  }
+  // The tab bar's rows follow the middle column's new width; the canvas's
+  // zoom follows them.
+  buildSurfaceTabs(shell);
 }
 
 }  // namespace

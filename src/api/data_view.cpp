@@ -22,6 +22,7 @@ namespace {
 
 using mui::DataView;
 using mui::LastErrorCode;
+using mui::bounded_length;
 
 constexpr int kMaxColumnWidth = 32768;  // logical pixels of a fixed column
 
@@ -40,13 +41,6 @@ T fail(LastErrorCode code, T result = 0) {
 
 // A text argument where NULL is the empty text; no copy.
 std::wstring_view view_of(const wchar_t* text) { return text != nullptr ? std::wstring_view(text) : std::wstring_view(); }
-
-// Length of a script text, read at most one unit past `limit`.
-std::size_t bounded_length(const wchar_t* text, std::size_t limit) {
-  std::size_t n = 0;
-  while (n <= limit && text[n] != L'\0') ++n;
-  return n;
-}
 
 // A getter's failure: an empty text in a buffer that can take one.
 int fail_text(LastErrorCode code, wchar_t* buffer, int capacity) {

@@ -12,6 +12,7 @@
 #include "src/core/base/frame_rules.h"
 #include "src/core/base/last_error.h"
 #include "src/core/element/element.h"
+#include "src/core/window/element_attach.h"
 #include "src/core/window/window.h"
 
 namespace mui {
@@ -37,21 +38,6 @@ T* find_element_as(HWND handle, int id) {
 // Id 0: the root. Else the registered element (code 2) when it accepts
 // children (code 5).
 Element* resolve_parent(Window& window, int parent_id);
-
-// -1,000,000 <= x, y <= 1,000,000 and 0 <= w, h <= 1,000,000; code 7 when not
-// (nothing set when they are).
-bool validate_bounds(int x, int y, int w, int h);
-
-// The last step of every creator. The element is already a child of its parent
-// (Element::add_child). Stores the requested bounds and registers the element;
-// returns its id, or 0 after removing and destroying it (code 4 no window or
-// element, 7 bounds, 9 registration refused or out of memory, 10 other).
-int add_element(Window* window, Element* element, int x, int y, int w, int h);
-
-// Removes the element and its subtree from the window's id map (ids cleared to
-// 0, owner cleared) and erases it from its parent's child list, which destroys
-// it at once. For creators that fail after appending their element.
-void detach_element(Window* window, Element* element);
 
 // Copies a text out to a script's buffer (capacity in UTF-16 units) and
 // returns its full length. (NULL, 0) asks for the length; a bad buffer and

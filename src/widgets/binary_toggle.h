@@ -3,11 +3,12 @@
 // box, the switch and the toggle button. It owns the checked flag and the
 // press and key handling; `toggle` flips the state and reports it to the
 // script at once, inside the mouse or key handler.
+#include "src/core/element/automation_patterns.h"
 #include "src/core/element/element.h"
 
 namespace mui {
 
-class BinaryToggleBase : public Element {
+class BinaryToggleBase : public Element, public AutomationToggle {
  public:
   BinaryToggleBase(bool checked, bool click_on_toggle);
 
@@ -22,6 +23,10 @@ class BinaryToggleBase : public Element {
   // Flips the state and fires the callbacks. False when a callback destroyed
   // the element, which must then not be touched again.
   virtual bool toggle();
+
+  AutomationToggleState automation_toggle_state() const override {
+    return checked ? AutomationToggleState::On : AutomationToggleState::Off;
+  }
 
   bool checked = false;
   // A toggle also fires the click callback, before the value callback.

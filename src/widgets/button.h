@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "src/core/element/automation_patterns.h"
 #include "src/core/element/element.h"
 
 namespace mui {
@@ -46,7 +47,7 @@ float button_radius(const Element& element, float scale, const Theme& theme);
 // Fills the face (when the fill is not transparent) and strokes its border.
 void paint_button_face(RenderContext& ctx, const Element& element, const ButtonLook& look, float radius);
 
-class Button : public Element {
+class Button : public Element, public AutomationInvokable {
  public:
   Button(std::wstring label, int32_t variant);
 

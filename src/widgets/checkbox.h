@@ -20,6 +20,10 @@ class Checkbox final : public BinaryToggleBase {
   void paint(RenderContext& ctx, const Theme& theme) override;
   // 0 -> 1 -> 2 -> 0 with three_state on; 0 -> 1 -> 0 (and 2 -> 1) with it off.
   bool toggle() override;
+  AutomationToggleState automation_toggle_state() const override {
+    return state == kCheckboxIndeterminate ? AutomationToggleState::Indeterminate
+                                           : BinaryToggleBase::automation_toggle_state();
+  }
 
   // Stores a state 0..2 and keeps `checked` == (state == 1).
   void set_state(int new_state);

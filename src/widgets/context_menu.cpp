@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "src/api/frame.h"
 #include "src/core/base/last_error.h"
 #include "src/core/layout/popup_placement.h"
 #include "src/core/log/log.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
+#include "src/core/window/element_attach.h"
 #include "src/core/window/overlays.h"
 #include "src/core/window/window.h"
 #include "src/widgets/overlay_support.h"

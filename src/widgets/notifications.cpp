@@ -12,7 +12,6 @@
 #include "src/core/theme/theme.h"
 #include "src/core/window/timers.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/widgets/overlay_support.h"
 
 namespace mui {

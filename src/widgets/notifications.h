@@ -36,4 +36,7 @@ void paint_notifications(Window& window, RenderContext& ctx, const Theme& theme)
 // The area the stack covers, measured as it would be drawn; false when none is shown.
 bool notification_bounds(const Window& window, Rect* out);
 
+// Installs the notification layer and its service hooks (called by wire_runtime).
+void install_notifications();
+
 }  // namespace mui

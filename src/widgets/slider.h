@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "src/core/element/automation_patterns.h"
 #include "src/core/element/element.h"
 #include "src/widgets/model/slider_values.h"
 
 namespace mui {
 
-class Slider : public Element {
+class Slider : public Element, public AutomationRange {
  public:
   // The value is snapped to the range and step given.
   Slider(int32_t value, int32_t min, int32_t max, int32_t step);
@@ -26,6 +27,8 @@ class Slider : public Element {
   void on_mouse_up(int x, int y, MouseButton button) override;
   void on_mouse_move(int x, int y) override;
   void on_key_down(int key, int modifiers) override;
+
+  AutomationRangeState automation_range() override { return AutomationRangeState{&value, min, max}; }
 
   SliderScale slider_scale() const { return SliderScale{min, max, step}; }
   // Snaps the stored value to the current range and step (after a setter).

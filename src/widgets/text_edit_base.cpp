@@ -20,9 +20,6 @@ constexpr wchar_t kFirstPrintable = 32;
 // Ctrl+Backspace arrives as this character after the word has been deleted.
 constexpr wchar_t kDelete = 127;
 
-bool is_high_surrogate(wchar_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(wchar_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // Letters with their combining marks, by the system's character types: a
 // supplementary pair counts as a letter when it is a CJK ideograph or the
 // system calls either half alphabetic; a mark without letter rank is taken

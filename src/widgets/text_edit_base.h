@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/core/element/automation_patterns.h"
 #include "src/core/element/element.h"
 #include "src/core/text/edit_text.h"
 
@@ -60,7 +61,7 @@ inline constexpr std::size_t kMaxPasteBytes = 16777216;
 inline constexpr std::size_t kPlaceholderLimit = 32768;
 inline constexpr std::size_t kEditorTextLimit = 16777216;
 
-class TextEditBase : public Element {
+class TextEditBase : public Element, public AutomationTextField {
  public:
   // One recorded state of the editor. A text area keeps its line colours in
   // the extras (line, ARGB); other editors leave them empty.
@@ -76,6 +77,13 @@ class TextEditBase : public Element {
   // virtual is_multiline does not answer for a derived class yet).
   TextEditBase(const wchar_t* placeholder, const wchar_t* text, bool multiline);
   ~TextEditBase() override;
+
+  // ---- assistive technology ----------------------------------------------------------
+  bool automation_password() const override { return password; }
+  bool automation_read_only() const override { return read_only; }
+  bool automation_replace_text(const wchar_t* value) override {
+    return replace_range(0, static_cast<int>(text.size()), value, true);
+  }
 
   // ---- element operations --------------------------------------------------------
   std::wstring_view type_name() const override;

@@ -14,6 +14,7 @@
 
 #include "src/core/base/frame_rules.h"
 #include "src/core/base/log_format.h"
+#include "src/core/text/grapheme.h"
 
 namespace mui {
 namespace {
@@ -57,13 +58,13 @@ bool utf8_strict(const wchar_t* text, std::size_t length, std::string* out) {
   out->reserve(length);
   for (std::size_t i = 0; i < length; ++i) {
     const uint32_t unit = unit_at(text, i);
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
+    if (is_high_surrogate(unit)) {
       if (i + 1 >= length) return false;
       const uint32_t next = unit_at(text, i + 1);
-      if (next < 0xDC00 || next > 0xDFFF) return false;
+      if (!is_low_surrogate(next)) return false;
       append_utf8(*out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
       ++i;
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    } else if (is_low_surrogate(unit)) {
       return false;
     } else {
       append_utf8(*out, unit);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "src/core/text/grapheme.h"
+
 namespace mui {
 
 wchar_t log_level_letter(int level) {
@@ -40,15 +42,15 @@ std::string utf16_to_utf8(std::wstring_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     // Only the low 16 bits are a UTF-16 unit; wider wchar_t values are taken as units too.
     const std::uint32_t unit = static_cast<std::uint32_t>(text[i]) & 0xFFFF;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
+    if (is_high_surrogate(unit) && i + 1 < text.size()) {
       const std::uint32_t next = static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF;
-      if (next >= 0xDC00 && next <= 0xDFFF) {
+      if (is_low_surrogate(next)) {
         append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
         ++i;
         continue;
       }
     }
-    append_utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
+    append_utf8(out, is_high_surrogate(unit) || is_low_surrogate(unit) ? kReplacement : unit);
   }
   return out;
 }

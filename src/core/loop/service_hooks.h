@@ -2,7 +2,7 @@
 // Seams through which the window host reaches services that live elsewhere in
 // the library: background tasks, image loading, media events, UI Automation,
 // the text editors, in-window notifications and web views. Every slot is filled
-// by wire_runtime (src/core/wiring); a slot that is still empty means the
+// by wire_runtime (src/wiring); a slot that is still empty means the
 // service is not built in, and the host does without.
 #include <windows.h>
 

@@ -30,4 +30,7 @@ void quit_loop(int exit_code);
 // class. False when the window or the class could not be removed.
 bool close_task_window();
 
+// Installs the hook that makes the task window (called by wire_runtime).
+void install_task_window_hook();
+
 }  // namespace mui

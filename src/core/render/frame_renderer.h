@@ -77,4 +77,7 @@ struct NotificationLayer {
 };
 NotificationLayer& notification_layer();
 
+// Installs the renderer's window hooks (called by wire_runtime).
+void install_render_hooks();
+
 }  // namespace mui

@@ -11,9 +11,6 @@
 namespace mui {
 namespace {
 
-bool is_high_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 bool is_ascii_digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 }  // namespace

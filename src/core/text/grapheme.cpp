@@ -58,9 +58,6 @@ constexpr CodeRange kPictographicRanges[] = {
 
 std::uint32_t unit_at(std::wstring_view text, int index) { return static_cast<std::uint32_t>(text[index]); }
 
-bool is_high_surrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 int length_of(std::wstring_view text) {
   return text.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(text.size());
 }

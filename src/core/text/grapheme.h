@@ -6,11 +6,16 @@
 // Positions are UTF-16 unit offsets into a wide string that holds one UTF-16
 // unit per wchar_t (see text_utils.h). Characters of the Basic Multilingual
 // Plane take their mark classes from the system (system_text.h).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mui {
+
+// The two halves of a UTF-16 surrogate pair.
+constexpr bool is_high_surrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool is_low_surrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The code point at index, moving index past it. A high surrogate followed by a
 // low surrogate is one code point; a lone surrogate is returned as it is. At or

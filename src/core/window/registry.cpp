@@ -8,7 +8,6 @@
 #include "src/core/log/log.h"
 #include "src/core/window/messages.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
 
 namespace mui {
 namespace {
@@ -25,9 +24,6 @@ int g_dispatch_depth = 0;  // UI thread only
 DWORD ui_thread_id() { return g_ui_tid.load(); }
 
 bool claim_ui_thread() {
-  // A program that links the runtime in (the designer, the tests) gets it
-  // wired at its first claim; the library is wired at load.
-  wire_runtime();
   const DWORD self = GetCurrentThreadId();
   DWORD expected = 0;
   if (g_ui_tid.compare_exchange_strong(expected, self)) return true;

@@ -38,4 +38,7 @@ void set_window_attribute_setter(WindowAttributeSetter setter);
 // frame painter draws the border itself).
 bool apply_theme_to_window_frame(HWND window, const Theme& theme);
 
+// Installs the system's theme and setting sources (called by wire_runtime).
+void install_system_sources();
+
 }  // namespace mui

@@ -56,7 +56,7 @@ struct HotkeyRecord {
 };
 
 // Entry points of the renderer and the window procedure, installed by
-// wire_runtime (src/core/wiring), so that window creation, teardown and
+// wire_runtime (src/wiring), so that window creation, teardown and
 // layout reach them without a link-time dependency.
 // Every hook may be missing; the window then does without (no title bar, no
 // frame, a measurer that measures nothing, the class's fallback procedure).

@@ -53,4 +53,7 @@ void set_hotkey(Window& window, int modifiers, int key, std::function<void(int k
 // Calls the binding for exactly this key and mask; false when there is none.
 bool dispatch_hotkey(Window& window, int key, int modifiers);
 
+// Installs the window procedure of every library window (called by wire_runtime).
+void install_window_procedure();
+
 }  // namespace mui

@@ -1,6 +1,7 @@
 // Connects the image services to the runtime's shutdown.
+#include "src/services/images/image_services.h"
+
 #include "src/core/loop/service_hooks.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/services/images/image_decoder.h"
 #include "src/services/net/net_image_loader.h"
 

@@ -13,7 +13,6 @@
 #include "src/core/log/log.h"
 #include "src/core/loop/service_hooks.h"
 #include "src/core/window/messages.h"
-#include "src/core/wiring/runtime_wiring.h"
 #include "src/services/net/http_client.h"
 
 namespace mui {

@@ -129,4 +129,7 @@ void run_http_task(AsyncTask& task);
 void run_hash_task(AsyncTask& task);
 void run_scan_task(AsyncTask& task);
 
+// Installs the background tasks' service hooks (called by wire_runtime).
+void install_background_tasks();
+
 }  // namespace mui

@@ -1,17 +1,9 @@
 #include "src/services/toasts/toast_rules.h"
 
-namespace mui {
+#include "src/core/base/frame_rules.h"
+#include "src/core/text/grapheme.h"
 
-namespace {
-// Length up to `limit` + 1 units, so that an over-long text is never read to its end.
-std::size_t bounded_length(const wchar_t* text, std::size_t limit) {
-  std::size_t n = 0;
-  while (n <= limit && text[n] != 0) ++n;
-  return n;
-}
-bool is_high_surrogate(unsigned c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(unsigned c) { return c >= 0xDC00 && c <= 0xDFFF; }
-}  // namespace
+namespace mui {
 
 bool validate_toast_text(const wchar_t* text) {
   if (text == nullptr) return false;

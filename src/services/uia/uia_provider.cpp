@@ -11,17 +11,13 @@
 #include <string>
 #include <utility>
 
+#include "src/core/element/automation_patterns.h"
 #include "src/core/element/element.h"
 #include "src/core/loop/service_hooks.h"
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
 #include "src/services/uia/uia_bridge.h"
 #include "src/services/uia/uia_control_types.h"
-#include "src/widgets/binary_toggle.h"
-#include "src/widgets/button.h"
-#include "src/widgets/checkbox.h"
-#include "src/widgets/slider.h"
-#include "src/widgets/text_edit_base.h"
 
 namespace mui {
 namespace {
@@ -40,20 +36,21 @@ using uia::UiaRect;
 constexpr wchar_t kUnnamedWindow[] = L"KIV 窗口";
 constexpr wchar_t kFrameworkId[] = L"KIV";
 
-TextEditBase* as_text_edit(Element* element) { return dynamic_cast<TextEditBase*>(element); }
+AutomationTextField* as_text_field(Element* element) { return dynamic_cast<AutomationTextField*>(element); }
+AutomationToggle* as_toggle(Element* element) { return dynamic_cast<AutomationToggle*>(element); }
 
 bool supports_invoke(Element& element) {
   return uia_kind_pattern(element) == UiaPattern::Invoke &&
-         (dynamic_cast<Button*>(&element) != nullptr || element.type_name() == L"Link");
+         (dynamic_cast<AutomationInvokable*>(&element) != nullptr || element.type_name() == L"Link");
 }
 
 bool supports_value(Element& element) {
-  const TextEditBase* edit = as_text_edit(&element);
-  return uia_kind_pattern(element) == UiaPattern::Value && edit != nullptr && !edit->password;
+  const AutomationTextField* field = as_text_field(&element);
+  return uia_kind_pattern(element) == UiaPattern::Value && field != nullptr && !field->automation_password();
 }
 
 bool supports_toggle(Element& element) {
-  return uia_kind_pattern(element) == UiaPattern::Toggle && dynamic_cast<BinaryToggleBase*>(&element) != nullptr;
+  return uia_kind_pattern(element) == UiaPattern::Toggle && as_toggle(&element) != nullptr;
 }
 
 // It and every ancestor up to the top of its tree are visible and not hidden
@@ -87,9 +84,9 @@ bool offscreen(const Window& window, const Element& element) {
 }
 
 std::wstring element_name(Element& element) {
-  if (const TextEditBase* edit = as_text_edit(&element)) {
-    if (!edit->placeholder.empty()) return edit->placeholder;
-    if (edit->password) return std::wstring();
+  if (const AutomationTextField* field = as_text_field(&element)) {
+    if (!element.placeholder.empty()) return element.placeholder;
+    if (field->automation_password()) return std::wstring();
   }
   if (!element.text.empty()) return element.text;
   return std::wstring(element.type_name());
@@ -114,17 +111,13 @@ HRESULT set_string(VARIANT* out, const std::wstring& value) {
 }
 
 // A range widget's integer value and bounds.
-struct RangeState {
-  int32_t* value;
-  int32_t min;
-  int32_t max;
-};
+using RangeState = AutomationRangeState;
 
-// A slider's value and bounds; none for other kinds.
+// A range widget's value and bounds; none for other kinds.
 std::optional<RangeState> range_of(Element* element) {
-  auto* slider = dynamic_cast<Slider*>(element);
-  if (!slider) return std::nullopt;
-  return RangeState{&slider->value, slider->min, slider->max};
+  auto* range = dynamic_cast<AutomationRange*>(element);
+  if (!range) return std::nullopt;
+  return range->automation_range();
 }
 
 UiaEventSink* g_event_sink = nullptr;
@@ -375,11 +368,11 @@ class UiaProvider final : public IRawElementProviderSimple,
       return E_FAIL;
     }
     return bridged_action([this, text = std::move(text)](Window& window) -> HRESULT {
-      TextEditBase* edit = as_text_edit(resolve_element(window));
-      if (!edit) return kElementNotAvailable;
-      if (!edit->enabled || edit->read_only) return kInvalidOperation;
-      const bool accepted = edit->replace_range(0, static_cast<int>(edit->text.size()), text.c_str(), true);
-      return accepted ? S_OK : E_INVALIDARG;
+      Element* element = resolve_element(window);
+      AutomationTextField* field = as_text_field(element);
+      if (!field) return kElementNotAvailable;
+      if (!element->enabled || field->automation_read_only()) return kInvalidOperation;
+      return field->automation_replace_text(text.c_str()) ? S_OK : E_INVALIDARG;
     });
   }
 
@@ -387,10 +380,11 @@ class UiaProvider final : public IRawElementProviderSimple,
     if (!out) return E_POINTER;
     *out = nullptr;
     return bridged<UiaBstrOutput>(out, [this](Window& window, UiaBstrOutput& record) -> HRESULT {
-      TextEditBase* edit = as_text_edit(resolve_element(window));
-      if (!edit) return kElementNotAvailable;
-      record.value = SysAllocStringLen(edit->text.data(), static_cast<UINT>(edit->text.size()));
-      return record.value || edit->text.empty() ? S_OK : E_OUTOFMEMORY;
+      Element* element = resolve_element(window);
+      if (!as_text_field(element)) return kElementNotAvailable;
+      const std::wstring& value = element->text;
+      record.value = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+      return record.value || value.empty() ? S_OK : E_OUTOFMEMORY;
     });
   }
 
@@ -399,8 +393,8 @@ class UiaProvider final : public IRawElementProviderSimple,
     *out = TRUE;
     return bridged<UiaPlainOutput<BOOL>>(out, [this](Window& window, UiaPlainOutput<BOOL>& record) -> HRESULT {
       Element* element = resolve_element(window);
-      if (TextEditBase* edit = as_text_edit(element)) {
-        record.value = !edit->enabled || edit->read_only;
+      if (const AutomationTextField* field = as_text_field(element)) {
+        record.value = !element->enabled || field->automation_read_only();
         return S_OK;
       }
       if (element && range_of(element)) {
@@ -414,12 +408,12 @@ class UiaProvider final : public IRawElementProviderSimple,
   // ---- IToggleProvider -----------------------------------------------------------------------
   HRESULT STDMETHODCALLTYPE Toggle() override {
     return bridged_action([this](Window& window) -> HRESULT {
-      auto* toggle = dynamic_cast<BinaryToggleBase*>(resolve_element(window));
-      if (!toggle) return kElementNotAvailable;
-      if (!toggle->enabled) return kInvalidOperation;
+      Element* element = resolve_element(window);
+      if (!as_toggle(element)) return kElementNotAvailable;
+      if (!element->enabled) return kInvalidOperation;
       // Exactly a Space press, handed to the element itself: the element's key
       // callback, which the window's key routing fires, stays silent.
-      toggle->on_key_down(VK_SPACE, 0);
+      element->on_key_down(VK_SPACE, 0);
       return S_OK;
     });
   }
@@ -427,13 +421,13 @@ class UiaProvider final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_ToggleState(int* out) override {
     if (!out) return E_POINTER;
     return bridged<UiaPlainOutput<int>>(out, [this](Window& window, UiaPlainOutput<int>& record) -> HRESULT {
-      Element* element = resolve_element(window);
-      auto* toggle = dynamic_cast<BinaryToggleBase*>(element);
+      const AutomationToggle* toggle = as_toggle(resolve_element(window));
       if (!toggle) return kElementNotAvailable;
-      const auto* box = dynamic_cast<Checkbox*>(element);
-      record.value = box && box->state == kCheckboxIndeterminate ? uia::kToggleIndeterminate
-                     : toggle->checked                           ? uia::kToggleOn
-                                                                 : uia::kToggleOff;
+      switch (toggle->automation_toggle_state()) {
+        case AutomationToggleState::Indeterminate: record.value = uia::kToggleIndeterminate; break;
+        case AutomationToggleState::On: record.value = uia::kToggleOn; break;
+        default: record.value = uia::kToggleOff; break;
+      }
       return S_OK;
     });
   }
@@ -573,8 +567,8 @@ class UiaProvider final : public IRawElementProviderSimple,
         set_bool(out, is_root_ || uia_is_content(*element));
         return S_OK;
       case uia::kIsPasswordProperty: {
-        const TextEditBase* edit = is_root_ ? nullptr : as_text_edit(element);
-        set_bool(out, edit != nullptr && edit->password);
+        const AutomationTextField* field = is_root_ ? nullptr : as_text_field(element);
+        set_bool(out, field != nullptr && field->automation_password());
         return S_OK;
       }
       case uia::kNativeWindowHandleProperty:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,20 @@ namespace {
 // Test texts are written as UTF-16 so that they hold the same units whatever
 // the width of wchar_t.
 std::wstring W(std::u16string_view text) { return wide_from_utf16(text); }
+
+TEST(Grapheme, SurrogateHalvesAtTheirEdges) {
+  const struct {
+    std::uint32_t unit;
+    bool high;
+    bool low;
+  } cases[] = {{0xD7FF, false, false}, {0xD800, true, false},  {0xDBFF, true, false},
+               {0xDC00, false, true},  {0xDFFF, false, true},  {0xE000, false, false},
+               {0x0041, false, false}, {0x1D800, false, false}, {0xFFFFFFFF, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_high_surrogate(c.unit), c.high) << std::hex << c.unit;
+    EXPECT_EQ(is_low_surrogate(c.unit), c.low) << std::hex << c.unit;
+  }
+}
 
 TEST(Grapheme, CodePointStepping) {
   const std::wstring text = W(u"a\U0001F468\xD800" u"b\xDC00");

@@ -286,7 +286,7 @@ TEST_F(DesignerShell, AMessageBoxActionOpensItsDialogInThePreviewWindow) {
            {"msgTitle", "欢迎"}, {"msgBody", "登录成功"}, {"msgButtons", "好|稍后"}}) {
     ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetPropCmd>(uid, key, PropValue(text)), false));
   }
-  shell_.openPreviewWindow();
+  openPreviewWindow(shell_.previewWindows);
   const HWND preview = shell_.previewWindows.previewWindow;
   ASSERT_NE(preview, nullptr);
   mui::Window* window = mui::find_window(preview);

@@ -110,7 +110,7 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   std::vector<DesignNode*> buttons;
   const Box boxes[] = {{10, 10, 50, 20}, {100, 40, 30, 30}, {40, 90, 20, 20}};
   for (const Box& box : boxes) {
-    shell_.addFromPalette("Button");
+    addFromPalette(shell_, "Button");
     DesignNode* added = selectedNode(shell_);
     ASSERT_NE(added, nullptr);
     ASSERT_EQ(added->parent, form());
@@ -206,7 +206,7 @@ TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
 
   // An Image offers its file chooser first; the chosen path is one undoable edit.
   selectNodeByUid(shell_, form()->uid);
-  shell_.addFromPalette("Image");
+  addFromPalette(shell_, "Image");
   DesignNode* image = selectedNode(shell_);
   ASSERT_NE(image, nullptr);
   mui::render_frame(*shell_.window, nullptr);
@@ -255,7 +255,7 @@ TEST_F(EditActions, RefusedEditsSayWhyAndChangeNothing) {
   const uint64_t counter = shell_.document.nextUid;
   shell_.document.nextUid = std::numeric_limits<uint64_t>::max();
   selectNodeByUid(shell_, form()->children[0]->uid);
-  shell_.addFromPalette("Button");
+  addFromPalette(shell_, "Button");
   EXPECT_EQ(status(), L"修改未生效");
   duplicateSelection(shell_);
   EXPECT_EQ(status(), L"修改未生效");

@@ -15,7 +15,7 @@
 #include "src/core/loop/message_loop.h"
 #include "src/core/loop/startup.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 #include "tests/win/designer/saving_dialogs.h"
 #include "tests/win/render/render_support.h"
 

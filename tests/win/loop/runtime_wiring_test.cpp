@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "src/core/render/graphics_devices.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 #include "src/core/window/window_proc.h"
 #include "tests/support/picture_files.h"
 

@@ -18,7 +18,7 @@
 #include "src/core/log/log.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/window/window.h"
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 #include "src/widgets/webview.h"
 #include "tests/win/webview/standin_runtime.h"
 

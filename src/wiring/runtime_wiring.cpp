@@ -1,14 +1,21 @@
-#include "src/core/wiring/runtime_wiring.h"
+#include "src/wiring/runtime_wiring.h"
 
 #include <iterator>
 #include <mutex>
 
 #include "src/core/loop/service_hooks.h"
+#include "src/core/loop/task_window.h"
 #include "src/core/render/frame_renderer.h"
+#include "src/core/window/system_theme_win32.h"
 #include "src/core/window/window.h"
-#include "src/widgets/self_sizing.h"
-#include "src/widgets/picker_hooks.h"
+#include "src/core/window/window_proc.h"
+#include "src/services/images/image_services.h"
+#include "src/services/media/media_events.h"
+#include "src/services/tasks/async_engine.h"
 #include "src/services/uia/uia_provider.h"
+#include "src/widgets/notifications.h"
+#include "src/widgets/picker_hooks.h"
+#include "src/widgets/self_sizing.h"
 #include "src/widgets/text_edit_base.h"
 
 namespace mui {
