@@ -258,7 +258,7 @@ TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
       pending.push_back(child.get());
     }
   }
-  EXPECT_GT(nodes, 40u);
+  EXPECT_EQ(nodes, 56u) << "every node of the rich design";
   EXPECT_EQ(shell_.canvas->previewUids.size(), nodes);
   // The committed preview draws: the frame is kept for a look.
   const render_test::Image frame = snapshotOf(*shell_.rebuild.window, L"designer_rich_preview");

@@ -128,7 +128,7 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   ASSERT_TRUE(leftButton->on_click);
   leftButton->on_click(leftButton->id);
   EXPECT_EQ(positions(buttons), (Positions{{10, 10}, {10, 40}, {10, 90}}));
-  EXPECT_NE(status().find(L"3"), std::wstring::npos) << toUtf8(status());
+  EXPECT_EQ(status(), L"已对齐 / 分布 3 个（可撤销）") << toUtf8(status());
   EXPECT_EQ(shell_.canvas->extraSelection.size(), 2u) << "the selection survives the rebuild";
   const std::size_t depth = shell_.commands.undoEntries().size();
   alignOrDistribute(shell_, 0);

@@ -25,6 +25,7 @@
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/canvas/preview_windows.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/node_commands.h"
 #include "src/api/frame.h"
@@ -233,15 +234,12 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
     SendMessageW(shell_.listEditors.dataView.window, WM_CLOSE, 0, 0);
     pump();
     // The preview window.
-    if (shell_.openPreviewWindow) {
-      shell_.openPreviewWindow();
-      pump();
-      if (shell_.previewWindows.previewWindow != nullptr) {
-        picture(*mui::find_window(shell_.previewWindows.previewWindow), L"designer_" + lang + L"_preview_window");
-        SendMessageW(shell_.previewWindows.previewWindow, WM_CLOSE, 0, 0);
-        pump();
-      }
-    }
+    openPreviewWindow(shell_.previewWindows);
+    pump();
+    ASSERT_NE(shell_.previewWindows.previewWindow, nullptr);
+    picture(*mui::find_window(shell_.previewWindows.previewWindow), L"designer_" + lang + L"_preview_window");
+    SendMessageW(shell_.previewWindows.previewWindow, WM_CLOSE, 0, 0);
+    pump();
     if (std::string(code) == "en") EXPECT_EQ(leaks, std::set<std::wstring>{});
   }
 
