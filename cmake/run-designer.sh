@@ -24,14 +24,18 @@ else
   echo "run: the 32-bit designer under Wine"
 fi
 
-build_started=$SECONDS
-build_designer() {  # <preset>
+build_designer() {  # <preset> <label>
+  local started=$SECONDS
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$(nproc)" --target KivDesigner
+  echo "timing: build of the $2 designer $((SECONDS - started)) s"
 }
-build_designer "$preset"
-if [ "$preset" = windows64 ]; then build_designer windows; fi
-echo "timing: build ${preset} designer$([ "$preset" = windows64 ] && echo ' and 32-bit designer') $((SECONDS - build_started)) s"
+if [ "$preset" = windows64 ]; then
+  build_designer windows64 x86-64
+  build_designer windows 32-bit
+else
+  build_designer windows 32-bit
+fi
 
 build=build/$preset
 # A prefix of its own: stopping the run ends every process of its prefix, and

@@ -8,8 +8,9 @@
 #   runs under Wine (set KIV_TEST_WINDOWS64=1 to run the x86-64 suite as well);
 # - where 32-bit programs go through a user-mode emulator (slow, and unreliable
 #   with threads), the whole suite runs on the x86-64 build under 64-bit Wine,
-#   and the 32-bit build is built whole and runs only the binary-interface
-#   checks that need it, in one single-threaded program (win_abi).
+#   and the 32-bit stage builds only what it runs (the DLL, the designer and
+#   win_abi) and runs the binary-interface checks that need the 32-bit build,
+#   in one single-threaded program (win_abi).
 # KIV_EMULATED_32=1 takes the second way on any machine, KIV_EMULATED_32=0
 # the first (cmake/machine-kind.sh decides, for the run command as well).
 #

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,7 +17,7 @@
 namespace {
 
 // The loader functions called in a text: "LoadLibraryW", "LoadLibraryExW"...
-// once per call, comments and string literals left out.
+// once per call, in name order, comments and string literals left out.
 std::vector<std::string> loaderCalls(const std::string& text) {
   std::string code;
   code.reserve(text.size());
@@ -38,11 +38,26 @@ std::vector<std::string> loaderCalls(const std::string& text) {
       code += text[i];
     }
   }
-  static const std::regex call(R"(\b(LoadLibrary(?:Ex)?[AW]?|LoadPackagedLibrary)\s*\()");
+  // A name that starts where no identifier continues, and a call bracket.
+  auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
-    found.push_back((*it)[1].str());
+  for (const std::string stem : {"LoadLibrary", "LoadPackagedLibrary"}) {
+    for (std::size_t at = code.find(stem); at != std::string::npos; at = code.find(stem, at + 1)) {
+      if (at > 0 && identifier(code[at - 1])) continue;
+      std::size_t end = at + stem.size();
+      while (end < code.size() && identifier(code[end])) ++end;
+      const std::string name = code.substr(at, end - at);
+      const std::string suffix = name.substr(stem.size());
+      if (stem == "LoadLibrary" && suffix != "" && suffix != "A" && suffix != "W" && suffix != "Ex" &&
+          suffix != "ExA" && suffix != "ExW") {
+        continue;
+      }
+      if (stem == "LoadPackagedLibrary" && !suffix.empty()) continue;
+      while (end < code.size() && std::isspace(static_cast<unsigned char>(code[end])) != 0) ++end;
+      if (end < code.size() && code[end] == '(') found.push_back(name);
+    }
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -54,12 +69,13 @@ TEST(LibraryLoads, FindsEveryLoaderCallAndNothingElse) {
   const Case cases[] = {
       {R"(HMODULE m = LoadLibraryW(L"shcore.dll");)", {"LoadLibraryW"}},
       {R"(m = ::LoadLibraryA ("x.dll");)", {"LoadLibraryA"}},
-      {R"(LoadLibrary(TEXT("x")); LoadLibraryExW(n, nullptr, 0);)", {"LoadLibrary", "LoadLibraryExW"}},
+      {R"(LoadLibraryExW(n, nullptr, 0); LoadLibrary(TEXT("x"));)", {"LoadLibrary", "LoadLibraryExW"}},
+      {"LoadPackagedLibrary(L\"x.dll\", 0);", {"LoadPackagedLibrary"}},
       {"LoadLibraryExA(\n  name, nullptr, 0)", {"LoadLibraryExA"}},
       {R"(load_system_library(L"d3d11.dll"); GetModuleHandleW(L"user32.dll");)", {}},
       {"// a plain LoadLibraryW(name) searches the program's folder\nint x;", {}},
       {"/* LoadLibraryW(L\"a\") */ int y;", {}},
-      {R"(log("LoadLibraryW(failed)"); MyLoadLibraryW(x);)", {}},
+      {R"x(log("LoadLibraryW(failed)"); MyLoadLibraryW(x);)x", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(loaderCalls(c.text), c.calls) << c.text;
@@ -86,7 +102,9 @@ TEST(LibraryLoads, OnlyTheSystemLoaderAndTheBrowserLoaderCallTheLoaderFunctions)
       std::stringstream text;
       text << in.rdbuf();
       const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
-      for (const std::string& call : loaderCalls(text.str())) {
+      const std::string content = text.str();
+      if (content.find("Load") == std::string::npos) continue;  // most files: nothing to strip
+      for (const std::string& call : loaderCalls(content)) {
         seen.insert({relative, call});
         EXPECT_TRUE(allowed.count({relative, call}) == 1)
             << relative << " calls " << call << ": load system DLLs with mui::load_system_library";
