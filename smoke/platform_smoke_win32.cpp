@@ -9,6 +9,7 @@
 //
 //   platform_smoke.exe [clip]     clip: a sound or video file to play
 //                                 (default C:\Windows\Media\tada.wav)
+// The web view check opens https://example.com/, so it needs a connection.
 #include <windows.h>
 #include <ole2.h>
 
@@ -73,17 +74,6 @@ COLORREF screen_colour(HWND window, int x, int y) {
   const COLORREF colour = GetPixel(screen, at.x, at.y);
   ReleaseDC(nullptr, screen);
   return colour;
-}
-
-std::wstring temp_file(const wchar_t* name, const std::string& content) {
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  const std::wstring path = std::wstring(folder) + name;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-  CloseHandle(file);
-  return path;
 }
 
 // The UI Automation client interfaces, which the toolchain does not declare:
@@ -235,18 +225,18 @@ int main(int argc, char** argv) {
   const bool installed = runtime_installed() == 1;
   report(installed, "web runtime", installed ? "installed" : "not installed");
   {
-    const std::wstring page = temp_file(L"kiv_smoke_page.html",
-                                        "<!doctype html><title>KIV smoke page</title><body style='background:#08f'>"
-                                        "<h1>KIV smoke page</h1></body>");
-    const int view = web_view(window, 0, (L"file:///" + page).c_str(), 10, 10, 420, 300);
+    // The library opens web addresses only (http, https): a page on the
+    // network, so the machine needs a connection for this check.
+    const wchar_t* const page = L"https://example.com/";
+    const int view = web_view(window, 0, page, 10, 10, 420, 300);
     std::wstring title;
-    const bool opened = view > 0 && pump_until(20000, [&] {
+    const bool opened = installed && view > 0 && pump_until(20000, [&] {
                           const int tab = current_tab(window, view);
                           if (tab < 0 || tab_loading(window, view, tab) != 0) return false;
                           wchar_t buffer[256] = {};
                           tab_title(window, view, tab, buffer, 256);
                           title = buffer;
-                          return title == L"KIV smoke page";
+                          return title == L"Example Domain";  // the page's own title
                         });
     report(opened, "web view opens a page",
            view > 0 ? "title \"" + narrow(title) + "\"" : "not created, error " + std::to_string(last_error()));
