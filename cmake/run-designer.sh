@@ -44,7 +44,14 @@ build=build/$preset
 prefix=$PWD/$build/wineprefix-run
 shooter=""
 stop_run() {
-  if [ -n "$shooter" ]; then kill "$shooter" 2>/dev/null || true; wait "$shooter" 2>/dev/null || true; fi
+  # The screenshot loop and the capture it may be running: held first, so it
+  # starts nothing new while its children are ended.
+  if [ -n "$shooter" ] && kill -STOP "$shooter" 2>/dev/null; then
+    pkill -P "$shooter" 2>/dev/null || true
+    kill "$shooter" 2>/dev/null || true
+    kill -CONT "$shooter" 2>/dev/null || true
+    wait "$shooter" 2>/dev/null || true
+  fi
   cmake/wine-fixture.sh stop "$prefix"
 }
 trap stop_run EXIT
