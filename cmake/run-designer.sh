@@ -1,48 +1,107 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine if needed, builds the Windows programs and
-# runs KivDesigner under Wine on a virtual display. A screenshot of the display
-# is written to build/windows/screenshot.png once the window is up; the program
-# runs until its window is closed (or for KIV_RUN_SECONDS seconds when set).
+# runs KivDesigner under Wine on a virtual display. A screenshot of the drawn
+# window is written to build/<preset>/screenshot.png; the program runs until
+# its window is closed (or for KIV_RUN_SECONDS seconds when set).
+#
+# Where 32-bit programs go through a user-mode emulator (cmake/machine-kind.sh
+# decides, as for the test command), the x86-64 designer runs under 64-bit
+# Wine and the 32-bit one is built beside it; KIV_EMULATED_32=0 runs the
+# 32-bit one anyway, KIV_EMULATED_32=1 takes the x86-64 one on any machine.
+# The command prints which it runs, how long the build took and when the
+# first drawn frame appeared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash cmake/setup-debian.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)" --target KivDesigner
+. cmake/machine-kind.sh
 
-build=build/windows
+if [ "$kiv_emulated" = 1 ]; then
+  preset=windows64
+  echo "run: the x86-64 designer under 64-bit Wine (32-bit programs are emulated here; KIV_EMULATED_32=0 runs the 32-bit one)"
+else
+  preset=windows
+  echo "run: the 32-bit designer under Wine"
+fi
+
+build_designer() {  # <preset> <label>
+  local started=$SECONDS
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$(nproc)" --target KivDesigner
+  echo "timing: build of the $2 designer $((SECONDS - started)) s"
+}
+if [ "$preset" = windows64 ]; then
+  build_designer windows64 x86-64
+  build_designer windows 32-bit
+else
+  build_designer windows 32-bit
+fi
+
+build=build/$preset
 # A prefix of its own: stopping the run ends every process of its prefix, and
 # the tests' prefix may be in use at the same time. The fixture gives the
 # prefix a display of its own.
 prefix=$PWD/$build/wineprefix-run
+shooter=""
+stop_run() {
+  # The screenshot loop and the capture it may be running: held first, so it
+  # starts nothing new while its children are ended.
+  if [ -n "$shooter" ] && kill -STOP "$shooter" 2>/dev/null; then
+    pkill -P "$shooter" 2>/dev/null || true
+    kill "$shooter" 2>/dev/null || true
+    kill -CONT "$shooter" 2>/dev/null || true
+    wait "$shooter" 2>/dev/null || true
+  fi
+  cmake/wine-fixture.sh stop "$prefix"
+}
+trap stop_run EXIT
+trap 'exit 130' INT TERM
 cmake/wine-fixture.sh start "$prefix"
-trap 'cmake/wine-fixture.sh stop "$prefix"' EXIT
 
 export WINEPREFIX=$prefix
 export DISPLAY=":$(cat "$prefix.run/display")"
+start_ms=$(date +%s%3N)
 cmake/wine-run.sh "$build/bin/KivDesigner.exe" "$@" &
 app=$!
 
-# The screenshot is taken once the designer's window has drawn its first
-# frame: the window is mapped before anything is drawn into it, and on a slow
-# machine a fixed delay catches a black picture. A drawn frame (antialiased
-# text, the theme's colours) has many colours; an undrawn display has one.
+# drawn <png>: whether the picture shows a drawn frame. A drawn frame
+# (antialiased text, the theme's colours) has many colours; a display with
+# nothing drawn, or a window mapped before its first frame, has one or two.
+drawn() {
+  local colours
+  colours=$(convert "$1" -format %k info: 2>/dev/null || echo 0)
+  [ "${colours:-0}" -gt 32 ]
+}
+
+# The screenshot kept is a capture that was itself checked, taken at least a
+# second after the first drawn one: the window may be resized and presented
+# again after its first frame, and a capture caught in between is blank. The
+# first drawn capture gives the start-up time.
 (
   shot="$build/screenshot.png"
-  for _ in $(seq 1 600); do
+  rm -f "$shot"
+  first=""
+  for _ in $(seq 1 1200); do
     if xwininfo -root -tree 2>/dev/null | grep -q 'KIV'; then
       import -window root "$shot.tmp.png" 2>/dev/null || true
-      colours=$(convert "$shot.tmp.png" -format %k info: 2>/dev/null || echo 0)
-      if [ "${colours:-0}" -gt 32 ]; then
-        # One more second for the frames that follow the first.
+      if drawn "$shot.tmp.png"; then
+        if [ -z "$first" ]; then
+          first=$(( $(date +%s%3N) - start_ms ))
+          echo "timing: start to first drawn frame $((first / 1000)).$(printf '%03d' $((first % 1000))) s"
+        else
+          mv "$shot.tmp.png" "$shot"
+          echo "screenshot: $shot"
+          break
+        fi
         sleep 1
-        import -window root "$shot.tmp.png" && mv "$shot.tmp.png" "$shot" && echo "screenshot: $shot"
-        break
+        continue
       fi
     fi
-    sleep 1
+    sleep 0.25
   done
+  rm -f "$shot.tmp.png"
 ) &
+shooter=$!
 
 if [ -n "${KIV_RUN_SECONDS:-}" ]; then
   sleep "$KIV_RUN_SECONDS"

@@ -8,9 +8,11 @@
 #   runs under Wine (set KIV_TEST_WINDOWS64=1 to run the x86-64 suite as well);
 # - where 32-bit programs go through a user-mode emulator (slow, and unreliable
 #   with threads), the whole suite runs on the x86-64 build under 64-bit Wine,
-#   and the 32-bit build is built whole and runs only the binary-interface
-#   checks that need it, in one single-threaded program (win_abi).
-# KIV_EMULATED_32=1 takes the second way on any machine.
+#   and the 32-bit stage builds only what it runs (the DLL, the designer and
+#   win_abi) and runs the binary-interface checks that need the 32-bit build,
+#   in one single-threaded program (win_abi).
+# KIV_EMULATED_32=1 takes the second way on any machine, KIV_EMULATED_32=0
+# the first (cmake/machine-kind.sh decides, for the run command as well).
 #
 # KIV_CI_LEAN=1 (set by .ci/run) keeps the disk use of a one-off run small:
 # no compiler cache, Windows objects without debug information, and each
@@ -34,12 +36,8 @@ fi
 # drop_tree <preset>: in a lean run, the build tree of a stage that passed.
 drop_tree() { if [ "$lean" = 1 ]; then rm -rf "build/$1"; fi; }
 
-emulated=0
-if [ "${KIV_EMULATED_32:-0}" = 1 ]; then
-  emulated=1
-elif grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; then
-  emulated=1
-fi
+. cmake/machine-kind.sh
+emulated=$kiv_emulated
 
 stage "native: build and test (sanitizers)"
 cmake --preset native >/dev/null
@@ -55,11 +53,21 @@ windows_suite() {  # <preset> [ctest arguments...]
   drop_tree "$preset"
 }
 
+# The 32-bit stage of the emulated way: only what it runs is built (the DLL,
+# the designer and the interface-check program), so that the stage fits a
+# small machine; the 32-bit test programs it does not run are not compiled.
+windows_abi_stage() {
+  cmake --preset windows "${windows_args[@]}" >/dev/null
+  cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi
+  ctest --preset windows -j "$jobs" -R '^win_abi$'
+  drop_tree windows
+}
+
 if [ "$emulated" = 1 ]; then
   stage "windows64: x86-64 build, every Windows test under 64-bit Wine"
   windows_suite windows64
-  stage "windows: 32-bit build, binary-interface checks under the emulator"
-  windows_suite windows -R '^win_abi$'
+  stage "windows: 32-bit DLL, designer and binary-interface checks under the emulator"
+  windows_abi_stage
   echo "windows tests: x86-64 suite under 64-bit Wine; 32-bit interface checks through the emulator"
 else
   stage "windows: 32-bit build, every Windows test under Wine"

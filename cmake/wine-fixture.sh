@@ -24,15 +24,31 @@ start_display() {
   mkdir -p "$state"
   rm -f "$state/display" "$state/xvfb.pid"
   # -displayfd: the server chooses an unused display number and writes it
-  # once it accepts connections.
-  setsid Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$state/display" </dev/null >/dev/null 2>&1 &
+  # once it accepts connections. The shell records its own pid and then
+  # becomes the server, so the pid kept is the server's (setsid may fork, so
+  # $! would not be).
+  setsid sh -c 'echo $$ >"$1"; exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp' \
+    sh "$state/xvfb.pid" 3>"$state/display" </dev/null >/dev/null 2>&1 &
   for _ in $(seq 1 200); do
     display_alive && break
     sleep 0.1
   done
-  display_alive || { echo "Xvfb did not start"; return 1; }
-  local number; number=$(cat "$state/display")
-  tr -d ' ' <"/tmp/.X$number-lock" >"$state/xvfb.pid" 2>/dev/null || true
+  display_alive || { echo "Xvfb did not start"; stop_display; return 1; }
+}
+
+# Ends the X server this fixture started, and nothing else: the recorded pid
+# must still be an Xvfb process (a pid is reused once its process is gone).
+stop_display() {
+  [ -f "$state/xvfb.pid" ] || return 0
+  local pid; pid=$(cat "$state/xvfb.pid")
+  [ -n "$pid" ] || return 0
+  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] || return 0
+  kill "$pid" 2>/dev/null
+  for _ in $(seq 1 50); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] || return 0
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
 }
 
 case "$action" in
@@ -63,11 +79,9 @@ start)
   echo "wine ready: prefix $WINEPREFIX display $DISPLAY"
   ;;
 stop)
+  # The prefix is the run's own: its server ends every Windows process of it.
   "$KIV_WINESERVER" -k </dev/null >/dev/null 2>&1
-  if [ -f "$state/xvfb.pid" ]; then
-    pid=$(cat "$state/xvfb.pid")
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  fi
+  stop_display
   rm -rf "$state"
   exit 0
   ;;

@@ -4,6 +4,12 @@
 //    window, palette, canvas with its first preview, structure tree,
 //    inspector) built and its first frame drawn, beside an empty library
 //    window of the main window's size created, shown and drawn once;
+//  - a gesture to its settled frame: a drag of the starter design's button
+//    on the canvas, posted to the main window as mouse messages (press, four
+//    moves, release) and handled by the designer's own message handling until
+//    the queue is empty and nothing is left to paint, i.e. the frame after
+//    the preview's rebuild has been presented; beside one frame of the whole
+//    shell drawn and presented on its own;
 //  - the live preview's full rebuild of a 1,000-node design (validation,
 //    candidate container, every element with its properties, commit, structure
 //    tree), beside the same 1,000 elements created directly through the
@@ -11,7 +17,7 @@
 // Figures per run: CPU time of the UI thread and of the whole process, and
 // wall time; the ratios are designer / floor.
 //
-//   bench_designer_bench.exe [start-ups] [rebuilds]
+//   bench_designer_bench.exe [start-ups] [rebuilds] [gestures]
 #include <windows.h>
 
 #include <algorithm>
@@ -21,10 +27,12 @@
 
 #include "bench/win/bench_timing.h"
 #include "designer/app/designer_startup.h"
+#include "designer/app/gesture_handlers.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "src/api/frame.h"
+#include "src/core/loop/message_loop.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/wiring/runtime_wiring.h"
 
@@ -82,6 +90,25 @@ int buildDirectly(HWND window, int previous) {
   return panel;
 }
 
+// Posts one mouse message at a client point of the main window. The real
+// pointer is put there first: Wine sends a window a move of its own at the
+// real pointer when the layout under it changes.
+void postMouse(HWND window, UINT message, WPARAM keys, int x, int y) {
+  POINT screen{x, y};
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  PostMessageW(window, message, keys, MAKELPARAM(x, y));
+}
+
+// Handles everything queued, the paint of the invalidated area last (the
+// system hands out WM_PAINT once no other message is waiting), and tells
+// whether the window was left with nothing to paint.
+bool settle(HWND window) {
+  for (int i = 0; i < 1000 && mui::pump_once() > 0; ++i) {
+  }
+  return GetUpdateRect(window, nullptr, FALSE) == FALSE;
+}
+
 void printRatio(const char* what, const Times& designer, const Times& floor) {
   std::printf("%-50s %9.2f %9.2f %9.2f\n", what, designer.thread_ms / floor.thread_ms,
               designer.process_ms / floor.process_ms, designer.wall_ms / floor.wall_ms);
@@ -92,6 +119,7 @@ void printRatio(const char* what, const Times& designer, const Times& floor) {
 int main(int argc, char** argv) {
   const int startups = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const int rebuilds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const int gestures = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
   mui::wire_runtime();
   std::printf("%-50s %9s %9s %9s   (ms per run)\n", "", "thread", "process", "wall");
   // The floor windows take the size the designer's main window has when it draws.
@@ -123,9 +151,45 @@ int main(int argc, char** argv) {
   std::printf("(windows of %d x %d pixels)\n", windowW, windowH);
   bench::drain();
 
-  // ---- live preview rebuild of 1,000 nodes ------------------------------------
+  // ---- a drag on the canvas to its settled frame ----------------------------
   ShellState shell;
   if (!startDesigner(shell, L"")) return 1;
+  // 100 % zoom, so that design units and window points coincide.
+  while (shell.zoomStep != 3) cycleZoom(shell);
+  settle(shell.hwnd);
+  DesignNode* dragged = shell.document.activeTree()->children[0]->children.back().get();
+  const uint64_t draggedUid = dragged->uid;
+  int moves = 0;
+  bool settled = true;
+  bool moved = true;
+  const Times gesture = bench::measure(gestures, [&](int) {
+    mui::Element* preview = shell.canvas->findPreviewByUid(draggedUid);
+    if (preview == nullptr) {
+      moved = false;
+      return;
+    }
+    // Grid steps (8 units) there and back, so that the design stays in place.
+    const int dx = moves % 2 == 0 ? 40 : -40, dy = moves % 2 == 0 ? 24 : -24;
+    const int x0 = preview->bounds.x + preview->bounds.w / 2, y0 = preview->bounds.y + preview->bounds.h / 2;
+    const int before = shell.document.findNodeByUid(draggedUid)->x;
+    postMouse(shell.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, x0, y0);
+    for (int i = 1; i <= 4; ++i) postMouse(shell.hwnd, WM_MOUSEMOVE, MK_LBUTTON, x0 + dx * i / 4, y0 + dy * i / 4);
+    postMouse(shell.hwnd, WM_LBUTTONUP, 0, x0 + dx, y0 + dy);
+    settled = settle(shell.hwnd) && settled;
+    DesignNode* node = shell.document.findNodeByUid(draggedUid);
+    moved = moved && node != nullptr && node->x == before + dx;
+    ++moves;
+  });
+  const Times shellFrame = bench::measure(gestures, [&](int) { mui::render_frame(*shell.window, nullptr); });
+  if (!moved || !settled) {
+    std::fprintf(stderr, "the posted drag did not %s\n", moved ? "settle" : "move the button");
+    return 1;
+  }
+  bench::print("designer: drag on the canvas to the settled frame", gesture, gestures);
+  bench::print("floor: one frame of the whole shell", shellFrame, gestures);
+  SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+
+  // ---- live preview rebuild of 1,000 nodes ------------------------------------
   shell.canvas->clearSelection();
   shell.document = largeDesign();
   bool committed = true;
@@ -161,6 +225,7 @@ int main(int argc, char** argv) {
 
   std::printf("\n%-50s %9s %9s %9s   (designer / floor)\n", "ratio", "thread", "process", "wall");
   printRatio("start-up to the first frame", designerStart, emptyWindow);
+  printRatio("drag to the settled frame / one frame", gesture, shellFrame);
   printRatio("rebuild of 1,000 nodes", rebuild, direct);
   printRatio("rebuild of 1,000 nodes + frame", rebuildFrame, directFrame);
   printRatio("frame alone", frameOnly, directFrameOnly);

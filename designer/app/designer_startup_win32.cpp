@@ -13,6 +13,7 @@
 #include "designer/app/language_manager.h"
 #include "designer/app/main_window.h"
 #include "designer/app/shell_actions.h"
+#include "src/core/platform/system_library.h"
 #include "designer/app/starter_documents.h"
 #include "designer/app/text_conversion.h"
 #include "designer/app/translation.h"
@@ -134,7 +135,7 @@ void makeDpiAware() {
     }
     return;
   }
-  if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+  if (HMODULE shcore = mui::load_system_library(L"shcore.dll")) {
     using SetAwareness = HRESULT(WINAPI*)(int);
     if (auto setAwareness =
             reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")))) {

@@ -10,8 +10,12 @@ namespace kiv::designer {
 namespace {
 
 constexpr DWORD kFileNameCapacity = 32768;
-constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-constexpr DWORD kOpenFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+// OFN_NOCHANGEDIR on every dialog: otherwise the dialog leaves the process's
+// current folder at the folder the user browsed to, and every relative path
+// the designer resolves afterwards (command-line files, resources, the
+// language packs) would then be read from there.
+constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+constexpr DWORD kOpenFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
 constexpr DWORD kResourceFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
 
 std::vector<FileFilter> translated(std::vector<FileFilter> entries) {

@@ -8,6 +8,7 @@
 #include "src/core/log/log.h"
 #include "src/core/loop/service_hooks.h"
 #include "src/core/loop/task_window.h"
+#include "src/core/platform/system_library.h"
 #include "src/core/window/registry.h"
 #include "src/core/window/window.h"
 
@@ -51,7 +52,7 @@ void set_dpi_awareness_at_load() {
 
 void apply_pending_dpi_awareness() {
   if (!g_dpi_step_pending.exchange(false)) return;
-  HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE shcore = load_system_library(L"shcore.dll");
   if (shcore == nullptr) return;
   set_awareness_through(shcore);
   FreeLibrary(shcore);

@@ -2,6 +2,8 @@
 
 #include <dcomp.h>
 
+#include "src/core/platform/system_library.h"
+
 #include "src/core/render/graphics_devices.h"
 
 namespace mui {
@@ -25,7 +27,7 @@ using CreateCompositionDevice = HRESULT(WINAPI*)(IDXGIDevice*, REFIID, void**);
 // link against it, so it loads on systems (and emulators) without it.
 CreateCompositionDevice composition_entry_point() {
   static const CreateCompositionDevice entry = [] {
-    HMODULE module = LoadLibraryExW(L"dcomp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE module = load_system_library(L"dcomp.dll");
     if (module == nullptr) return CreateCompositionDevice{nullptr};
     return reinterpret_cast<CreateCompositionDevice>(GetProcAddress(module, "DCompositionCreateDevice"));
   }();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "src/core/platform/system_library.h"
+
 #include "src/core/text/system_text.h"
 #include "src/core/theme/system_theme.h"
 
@@ -18,7 +20,7 @@ using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
 // dwmapi is looked up once per process; without it every attribute call fails.
 DwmSetWindowAttributeFn dwm_set_window_attribute() {
   static const DwmSetWindowAttributeFn function = []() -> DwmSetWindowAttributeFn {
-    HMODULE module = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE module = load_system_library(L"dwmapi.dll");
     if (module == nullptr) return nullptr;
     return reinterpret_cast<DwmSetWindowAttributeFn>(GetProcAddress(module, "DwmSetWindowAttribute"));
   }();

@@ -14,6 +14,7 @@
 #include "src/core/layout/layout.h"
 #include "src/core/layout/units.h"
 #include "src/core/log/log.h"
+#include "src/core/platform/system_library.h"
 #include "src/core/loop/startup.h"
 #include "src/core/theme/system_theme.h"
 #include "src/core/window/registry.h"
@@ -143,7 +144,7 @@ int monitor_dpi_at(POINT point) {
   HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
   HMODULE shcore = GetModuleHandleW(L"shcore.dll");
   HMODULE loaded = nullptr;
-  if (shcore == nullptr) shcore = loaded = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (shcore == nullptr) shcore = loaded = load_system_library(L"shcore.dll");
   UINT dpi_x = 0;
   UINT dpi_y = 0;
   if (shcore != nullptr) {

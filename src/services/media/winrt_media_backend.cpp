@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "src/core/platform/system_library.h"
 #include "src/services/media/media_backend.h"
+#include "src/services/winrt/foundation_slots.h"
 #include "src/services/winrt/windows_runtime.h"
 
 namespace mui {
@@ -89,7 +91,7 @@ constexpr int kGetNaturalVideoHeight = 38, kGetNaturalVideoWidth = 39;
 constexpr int kAddBufferedRangesChanged = 6, kAddSeekableRangesChanged = 10;
 constexpr int kGetBufferedRanges = 17, kGetSeekableRanges = 19;
 // IVectorView
-constexpr int kVectorGetAt = 6, kVectorSize = 7;
+constexpr int kVectorGetAt = winrt::kVectorViewGetAt, kVectorSize = winrt::kVectorViewGetSize;
 // IMediaSourceStatics
 constexpr int kCreateFromAdaptiveMediaSource = 6, kCreateFromUri = 13;
 constexpr int kAddOpenOperationCompleted = 6;  // IMediaSource2
@@ -108,9 +110,10 @@ constexpr int kGetCompletedStatistics = 7, kGetFailedExtendedError = 7, kGetFail
 constexpr int kGetContentBytesReceivedCount = 6;  // IAdaptiveMediaSourceDownloadStatistics
 constexpr int kGetCreationStatus = 6, kGetCreationMediaSource = 7;  // IAdaptiveMediaSourceCreationResult
 constexpr int kGetCreationExtendedError = 6;  // IAdaptiveMediaSourceCreationResult2
-constexpr int kPutCompleted = 6, kGetResults = 8;  // IAsyncOperation
-constexpr int kGetErrorCode = 8, kCancel = 9;      // IAsyncInfo
-constexpr int kClose = 6;                          // IClosable
+constexpr int kPutCompleted = winrt::kAsyncOperationPutCompleted;  // IAsyncOperation
+constexpr int kGetResults = winrt::kAsyncOperationGetResults;
+constexpr int kGetErrorCode = winrt::kAsyncInfoGetErrorCode, kCancel = winrt::kAsyncInfoCancel;  // IAsyncInfo
+constexpr int kClose = winrt::kClosableClose;                                                  // IClosable
 }  // namespace slot
 
 // Calls the method in `index` of the object's table.
@@ -651,7 +654,7 @@ class WindowsRuntimeMediaBackend final : public MediaBackend {
     using Create = HRESULT(WINAPI*)(IDXGISurface*, IInspectable**);
     static const Create create = [] {
       HMODULE d3d11 = GetModuleHandleW(L"d3d11.dll");
-      if (d3d11 == nullptr) d3d11 = LoadLibraryW(L"d3d11.dll");
+      if (d3d11 == nullptr) d3d11 = load_system_library(L"d3d11.dll");
       return d3d11 != nullptr ? reinterpret_cast<Create>(reinterpret_cast<void*>(
                                     GetProcAddress(d3d11, "CreateDirect3D11SurfaceFromDXGISurface")))
                               : nullptr;

@@ -2,13 +2,15 @@
 
 #include <mutex>
 
+#include "src/core/platform/system_library.h"
+
 namespace mui::uia {
 
 const CoreFunctions& core_functions() {
   static CoreFunctions functions;
   static std::once_flag loaded;
   std::call_once(loaded, [] {
-    HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
+    HMODULE core = load_system_library(L"uiautomationcore.dll");
     if (!core) return;
     functions.return_raw_element_provider = reinterpret_cast<decltype(functions.return_raw_element_provider)>(
         reinterpret_cast<void*>(GetProcAddress(core, "UiaReturnRawElementProvider")));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "src/core/platform/system_library.h"
+
 namespace mui::winrt {
 
 namespace {
@@ -29,8 +31,7 @@ void find(HMODULE module, const char* name, F& out) {
 const RuntimeFunctions& functions() {
   static const RuntimeFunctions loaded = [] {
     RuntimeFunctions f;
-    HMODULE combase = LoadLibraryExW(L"combase.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (combase == nullptr) combase = LoadLibraryW(L"combase.dll");
+    HMODULE combase = load_system_library(L"combase.dll");
     if (combase == nullptr) return f;
     find(combase, "RoInitialize", f.ro_initialize);
     find(combase, "RoUninitialize", f.ro_uninitialize);
