@@ -119,9 +119,17 @@ std::vector<std::string> emitTreeSetup(const DesignNode& node, const std::string
     }
   } else if (!outline.empty()) {
     // The outline as the script carries it, CR bytes dropped like in every
-    // literal; the helper reads its lines as the designer does.
-    std::string text = str(node, "nodes");
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    // literal; the helper reads its lines as the designer does. A line that
+    // would not hang at its own depth is written where it hangs, as the
+    // importer reads it back.
+    std::string text;
+    const std::vector<TreeLine> placed = placeTreeLines(outline);
+    if (placed == outline) {
+      text = str(node, "nodes");
+      text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    } else {
+      text = formatTreeText(placed);
+    }
     lines.push_back(std::string(kTreeOutlineHelper) + "($hWin, " + var + ", " + au3Quote(text) + ")");
   }
   if (flag(node, "multiSelect", false)) lines.push_back(setupLine("_UI_TreeSetMultiSelect", var));

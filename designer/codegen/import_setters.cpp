@@ -463,15 +463,18 @@ void finishTrees(ImportContext& ctx) {
     std::map<std::string, std::size_t, std::less<>> depths;
     std::string text;
     bool complete = true;
+    // An outline longer than a tree's text may be is refused before its
+    // lines are read: it could never become the tree's outline.
+    if (std::any_of(records.begin(), records.end(),
+                    [&](const TreeRecord& r) { return r.outline && r.text.size() > limit; })) {
+      ctx.report("_UI_TreeAdd 节点文本超出上限: $" + quotedLine(name));
+      continue;
+    }
     // An outline that is the tree's only content and whose lines already
     // stand where they hang is kept as the script wrote it (TABs included).
     if (records.size() == 1 && records[0].outline) {
       const std::vector<TreeLine> lines = parseScriptTreeText(records[0].text);
       if (placeTreeLines(lines) == lines) {
-        if (records[0].text.size() > limit) {
-          ctx.report("_UI_TreeAdd 节点文本超出上限: $" + quotedLine(name));
-          continue;
-        }
         std::string kept = records[0].text;
         kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
         tree->props.set("nodes", PropValue(std::move(kept)));

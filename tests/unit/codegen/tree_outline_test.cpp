@@ -176,6 +176,30 @@ TEST(TreeOutlineScript, OutlineJustOverTheBoundIsHandedOverWhole) {
   }
 }
 
+// An outline handed over whole comes back as it was written, TABs, blank lines
+// and all; one whose lines only hang at their depth once its CR bytes are gone
+// comes back as it hangs. Either way the script generates itself again.
+TEST(TreeOutlineScript, OutlineHandedOverComesBackAsWritten) {
+  std::string letters;
+  for (int i = 0; i < 200; ++i) letters += "a\n";
+  const struct {
+    const char* what;
+    std::string nodes;
+    std::string imported;
+  } cases[] = {
+      {"TABs, blank lines and a line feed at the end", letters + "\tb\n\n \t c\n", letters + "\tb\n\n \t c\n"},
+      {"CR bytes", letters + "b\r\n  c\r", letters + "b\n  c"},
+      {"a CR inside the indentation", letters + "b\n \r\t\tc", letters + "b\nc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Document design = treeDesign("tree", c.nodes);
+    const std::string script = CodeGenerator::generate(design, "KIV.au3", {});
+    EXPECT_EQ(count(script, "\n" + kHelperCall), 1u);
+    EXPECT_EQ(expectRoundTrip(design, script), c.imported);
+  }
+}
+
 // Two trees handed over whole share one definition of the helper, and its
 // definition is well formed: its blocks close, its lines fit a script line.
 TEST(TreeOutlineScript, HelperDefinedOnceAndWellFormed) {
@@ -295,6 +319,13 @@ TEST(TreeOutlineScript, BothFormsReadBackAlike) {
        true, "a\nb\n  c"},
       {"wrong argument count", helper + "($hWin, $tree)\n", false, ""},
       {"no Tree behind the name", helper + "($hWin, $nothing, \"a\")\n", false, ""},
+      {"an outline longer than a tree's text may be",
+       helper + "($hWin, $tree, \"" + std::string(3000, 'x') + "\"" + [] {
+         std::string more;
+         for (int i = 0; i < 1500; ++i) more += " & _\n\"" + std::string(3000, 'x') + "\"";
+         return more;
+       }() + ")\n",
+       false, ""},
       {"a name that only starts like the helper is no statement of the designer",
        helper + "2($hWin, $tree, \"a\")\n", true, ""},
   };
