@@ -70,6 +70,41 @@ std::string formatTreeText(const std::vector<TreeLine>& lines) {
   return out;
 }
 
+std::vector<TreeLine> parseScriptTreeText(const std::string& text) {
+  if (text.find('\r') == std::string::npos) return parseTreeText(text);
+  std::string withoutCr;
+  withoutCr.reserve(text.size());
+  for (char c : text)
+    if (c != '\r') withoutCr += c;
+  return parseTreeText(withoutCr);
+}
+
+std::vector<int64_t> treeLineParents(const std::vector<TreeLine>& lines) {
+  std::vector<int64_t> parents;
+  parents.reserve(lines.size());
+  // The open lines, deepest last: only real entries are kept, so a deeply
+  // indented line costs no memory for the levels it skips.
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int32_t d = lines[i].depth;
+    while (!open.empty() && lines[open.back()].depth >= d) open.pop_back();
+    int64_t parent = -1;
+    if (d > 0 && !open.empty() && lines[open.back()].depth == d - 1) parent = static_cast<int64_t>(open.back());
+    parents.push_back(parent);
+    open.push_back(i);
+  }
+  return parents;
+}
+
+std::vector<TreeLine> placeTreeLines(const std::vector<TreeLine>& lines) {
+  const std::vector<int64_t> parents = treeLineParents(lines);
+  std::vector<TreeLine> placed;
+  placed.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    placed.push_back({parents[i] < 0 ? 0 : placed[static_cast<std::size_t>(parents[i])].depth + 1, lines[i].text});
+  return placed;
+}
+
 std::vector<std::vector<std::string>> parseTsvRows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   if (text.empty()) return rows;

@@ -34,6 +34,20 @@ std::vector<std::string> splitPipe(const std::string& text);
 std::vector<TreeLine> parseTreeText(const std::string& text);
 std::string formatTreeText(const std::vector<TreeLine>& lines);
 
+// The outline as a generated script carries it: a script literal holds no CR,
+// so the lines are read from the text without its CR bytes.
+std::vector<TreeLine> parseScriptTreeText(const std::string& text);
+
+// The index of the line each line hangs under, -1 for the top level. A line at
+// depth d hangs under the latest line still open at depth d-1 (the top level
+// when there is none) and closes every deeper branch, so a later line never
+// attaches to a node of an earlier branch.
+std::vector<int64_t> treeLineParents(const std::vector<TreeLine>& lines);
+
+// The outline with every line at the depth where it hangs (its parent's plus
+// one), as one node per line of a script builds it.
+std::vector<TreeLine> placeTreeLines(const std::vector<TreeLine>& lines);
+
 // Rows separated by LF (a trailing CR dropped, empty lines skipped), cells by TAB.
 std::vector<std::vector<std::string>> parseTsvRows(const std::string& text);
 std::string formatTsvRows(const std::vector<std::vector<std::string>>& rows);

@@ -132,7 +132,7 @@ std::string CodeGenerator::generate(const Document& doc, const std::string& incl
   }
 
   std::string out;
-  out.reserve(mainText.size() + childText.size() + 4096);
+  out.reserve(mainText.size() + childText.size() + 8192);
   out += "#include " + au3Quote(include) + "\n\n";
   std::map<std::string, const ChildWindow*> byId;
   for (const ChildWindow& child : children) byId[child.surface->id] = &child;
@@ -151,6 +151,13 @@ std::string CodeGenerator::generate(const Document& doc, const std::string& incl
   out += ";#region KIV-HANDLERS\n";
   appendHandlers(out, state);
   out += ";#endregion\n\n";
+  // A statement starts its line, and no literal holds a raw line feed, so
+  // the helper's call is found only where a tree hands its outline over.
+  const std::string helperCall = "\n" + std::string(kTreeOutlineHelper) + "(";
+  if (mainText.find(helperCall) != std::string::npos || childText.find(helperCall) != std::string::npos) {
+    out += treeOutlineHelperText();
+    out += "\n";
+  }
   out += "_UI_Run()\n";
   return out;
 }

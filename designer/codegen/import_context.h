@@ -16,11 +16,13 @@
 namespace kiv::designer {
 
 // One _UI_TreeAdd call: the node's variable, its parent's variable ("-1" for
-// the top level) and its text.
+// the top level) and its text; or, with `outline` set, a whole outline handed
+// to the script's outline helper (var and parent empty).
 struct TreeRecord {
   std::string var;
   std::string parent;
   std::string text;
+  bool outline = false;
 };
 
 class ImportContext {
@@ -83,6 +85,8 @@ void importWindowEvent(ImportContext& ctx, const std::string& function, const st
 void importColourArray(ImportContext& ctx, std::string_view line);
 void importTreeAdd(ImportContext& ctx, const std::string* resultVar, const std::vector<std::string>& args,
                    std::string_view line);
+// A tree's outline handed over as one literal: (window, tree, outline).
+void importTreeOutline(ImportContext& ctx, const std::vector<std::string>& args, std::string_view line);
 // Turns the collected tree nodes into the trees' "nodes" texts.
 void finishTrees(ImportContext& ctx);
 

@@ -1,8 +1,10 @@
 // Statements that change a node after its creation: property setters, layout
 // and style setters, event bindings, tree nodes and colour-palette arrays.
 
+#include <algorithm>
 #include <map>
 
+#include "designer/catalog/list_formats.h"
 #include "designer/catalog/script_literals.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/import_context.h"
@@ -438,6 +440,15 @@ void importTreeAdd(ImportContext& ctx, const std::string* resultVar, const std::
   ctx.trees[tree].push_back({*resultVar, parent, parseAu3StringExpr(args[3])});
 }
 
+void importTreeOutline(ImportContext& ctx, const std::vector<std::string>& args, std::string_view line) {
+  const std::string tree(args.size() == 3 ? withoutDollar(args[1]) : std::string_view());
+  if (tree.empty()) {
+    ctx.reportLine("树节点大纲调用参数无效: ", line);
+    return;
+  }
+  ctx.trees[tree].push_back({std::string(), std::string(), parseAu3StringExpr(args[2]), true});
+}
+
 void finishTrees(ImportContext& ctx) {
   const PropSpec* nodesSpec = nullptr;
   if (const WidgetDef* def = WidgetCatalog::instance().find("Tree")) nodesSpec = def->findProp("nodes");
@@ -452,7 +463,45 @@ void finishTrees(ImportContext& ctx) {
     std::map<std::string, std::size_t, std::less<>> depths;
     std::string text;
     bool complete = true;
+    // An outline longer than a tree's text may be is refused before its
+    // lines are read: it could never become the tree's outline.
+    if (std::any_of(records.begin(), records.end(),
+                    [&](const TreeRecord& r) { return r.outline && r.text.size() > limit; })) {
+      ctx.report("_UI_TreeAdd 节点文本超出上限: $" + quotedLine(name));
+      continue;
+    }
+    // An outline that is the tree's only content and whose lines already
+    // stand where they hang is kept as the script wrote it (TABs included).
+    if (records.size() == 1 && records[0].outline) {
+      const std::vector<TreeLine> lines = parseScriptTreeText(records[0].text);
+      if (placeTreeLines(lines) == lines) {
+        std::string kept = records[0].text;
+        kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
+        tree->props.set("nodes", PropValue(std::move(kept)));
+        continue;
+      }
+    }
+    auto append = [&](std::size_t depth, const std::string& line) {
+      // Each level costs two blanks: a long chain of nested nodes would
+      // otherwise grow the text with the square of its length.
+      if (text.size() + 1 + 2 * depth + line.size() > limit) return false;
+      if (!text.empty()) text += '\n';
+      text.append(2 * depth, ' ');
+      text += line;
+      return true;
+    };
     for (const TreeRecord& record : records) {
+      if (record.outline) {
+        // Its lines hang where the helper puts them, its top level at the
+        // tree's top level.
+        for (const TreeLine& placed : placeTreeLines(parseScriptTreeText(record.text)))
+          if (!append(static_cast<std::size_t>(placed.depth), placed.text)) {
+            complete = false;
+            break;
+          }
+        if (!complete) break;
+        continue;
+      }
       std::size_t depth = 0;
       if (record.parent != "-1") {
         const auto it = depths.find(record.parent);
@@ -463,15 +512,10 @@ void finishTrees(ImportContext& ctx) {
         depth = it->second + 1;
       }
       depths[record.var] = depth;
-      // Each level costs two blanks: a long chain of nested nodes would
-      // otherwise grow the text with the square of its length.
-      if (text.size() + 1 + 2 * depth + record.text.size() > limit) {
+      if (!append(depth, record.text)) {
         complete = false;
         break;
       }
-      if (!text.empty()) text += '\n';
-      text.append(2 * depth, ' ');
-      text += record.text;
     }
     if (!complete) {
       ctx.report("_UI_TreeAdd 节点文本超出上限: $" + quotedLine(name));

@@ -226,7 +226,11 @@ void importLine(ImportContext& ctx, std::string_view line) {
     statement = trimView(statement.substr(eq + 1));
   }
   const std::size_t open = statement.find('(');
-  if (open == std::string_view::npos || !startsWithIgnoreCase(statement, "_UI_")) return;
+  if (open == std::string_view::npos) return;
+  // Besides the library's calls, the one function a generated script defines
+  // for itself: a tree's outline handed over as one literal.
+  const bool outlineCall = trimView(statement.substr(0, open)) == kTreeOutlineHelper;
+  if (!outlineCall && !startsWithIgnoreCase(statement, "_UI_")) return;
   const std::size_t close = statement.rfind(')');
   if (close == std::string_view::npos || close < open) {
     ctx.reportUnknownStatement(line);
@@ -242,7 +246,9 @@ void importLine(ImportContext& ctx, std::string_view line) {
   const std::vector<std::string> args = splitCallArgs(statement.substr(open + 1, close - open - 1));
   const std::string* result = hasResult ? &resultVar : nullptr;
 
-  if (function == "_UI_TreeAdd") {
+  if (outlineCall) {
+    importTreeOutline(ctx, args, line);
+  } else if (function == "_UI_TreeAdd") {
     importTreeAdd(ctx, result, args, line);
   } else if (function == "_UI_WindowCreate" || function == "_UI_WindowCreateEx") {
     importWindowCreation(ctx, function, result, args, line);

@@ -233,6 +233,49 @@ bool ScriptLineReader::next(std::string& line) {
   return true;
 }
 
+std::string_view treeOutlineHelperText() {
+  // The depth of a line counts each TAB and each pair of blanks before its
+  // text (a TAB also drops a pending single blank); a line hangs under the
+  // latest node still open one level up, else at the top level.
+  static constexpr std::string_view kText =
+      "; 设计器生成：按大纲文本逐行添加树节点（TAB 或两个空格为一级）\n"
+      "Func __KivDesigner_TreeAddOutline($hWindow, $iTree, $sOutline)\n"
+      "\tLocal $aLines = StringSplit(StringStripCR($sOutline), @LF)\n"
+      "\tLocal $aDepth[$aLines[0] + 1], $aNode[$aLines[0] + 1], $iOpen = 0\n"
+      "\tLocal $sLine, $iLen, $iDepth, $bBlank, $j, $c, $iParent\n"
+      "\tFor $i = 1 To $aLines[0]\n"
+      "\t\t$sLine = $aLines[$i]\n"
+      "\t\t$iLen = StringLen($sLine)\n"
+      "\t\t$iDepth = 0\n"
+      "\t\t$bBlank = False\n"
+      "\t\t$j = 1\n"
+      "\t\tWhile $j <= $iLen\n"
+      "\t\t\t$c = StringMid($sLine, $j, 1)\n"
+      "\t\t\tIf $c == @TAB Then\n"
+      "\t\t\t\t$iDepth += 1\n"
+      "\t\t\t\t$bBlank = False\n"
+      "\t\t\tElseIf $c == \" \" Then\n"
+      "\t\t\t\tIf $bBlank Then $iDepth += 1\n"
+      "\t\t\t\t$bBlank = Not $bBlank\n"
+      "\t\t\tElse\n"
+      "\t\t\t\tExitLoop\n"
+      "\t\t\tEndIf\n"
+      "\t\t\t$j += 1\n"
+      "\t\tWEnd\n"
+      "\t\tIf $j > $iLen Then ContinueLoop\n"
+      "\t\tWhile $iOpen > 0 And $aDepth[$iOpen] >= $iDepth\n"
+      "\t\t\t$iOpen -= 1\n"
+      "\t\tWEnd\n"
+      "\t\t$iParent = -1\n"
+      "\t\tIf $iDepth > 0 And $iOpen > 0 And $aDepth[$iOpen] = $iDepth - 1 Then $iParent = $aNode[$iOpen]\n"
+      "\t\t$iOpen += 1\n"
+      "\t\t$aDepth[$iOpen] = $iDepth\n"
+      "\t\t$aNode[$iOpen] = _UI_TreeAdd($hWindow, $iTree, $iParent, StringMid($sLine, $j))\n"
+      "\tNext\n"
+      "EndFunc\n";
+  return kText;
+}
+
 std::size_t findLineMarker(std::string_view text, std::string_view marker, std::size_t from) {
   std::size_t pos = from;
   while ((pos = text.find(marker, pos)) != std::string_view::npos) {

@@ -58,6 +58,13 @@ class ScriptLineReader {
   std::size_t pos_ = 0;
 };
 
+// The function a script defines, once, when it hands a Tree's outline over as
+// one literal: it adds a node per non-blank line, with the depth and the
+// attachment the designer gives that line. Handlers may not take its name.
+inline constexpr std::string_view kTreeOutlineHelper = "__KivDesigner_TreeAddOutline";
+// Its definition, lines ending in line feeds.
+std::string_view treeOutlineHelperText();
+
 // Position of the marker at the start of a line (after blanks) at or after
 // `from`, or npos. A marker inside a line, such as one quoted in a string
 // literal, is not found.

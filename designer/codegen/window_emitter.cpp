@@ -15,7 +15,7 @@ constexpr const char* kMainWindowVar = "$hWin";
 // Number of node variables a Tree's setup lines declare.
 uint64_t treeNodeCount(const DesignNode& node) {
   if (node.type != "Tree") return 0;
-  return parseTreeText(node.props.getString("nodes", "")).size();
+  return parseScriptTreeText(node.props.getString("nodes", "")).size();
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ TEST(ValueChecks, ReservedFunctionNames) {
       {"StringLen", true},    {"_UI_Run", true},     {"_ui_button", true},  {"_UI_WindowCreateEx", true},
       {"_UI_OnClick", true},  {"MsgBoxEx", false},   {"_UI_Runner", false}, {"OnClick", false},
       {"_UI_", false},        {"Sleep_", false},     {"", false},
+      // The function a generated script defines for a tree's outline.
+      {"__KivDesigner_TreeAddOutline", true}, {"__KIVDESIGNER_TREEADDOUTLINE", true},
+      {"__KivDesigner_TreeAddOutline2", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isReservedFunctionName(c.text), c.reserved) << c.text;
