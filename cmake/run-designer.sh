@@ -6,7 +6,7 @@
 #
 # Where 32-bit programs go through a user-mode emulator (cmake/machine-kind.sh
 # decides, as for the test command), the x86-64 designer runs under 64-bit
-# Wine and the 32-bit one is built beside it; KIV_EMULATED_32=0 runs the
+# Wine and the 32-bit one is built behind it at low priority; KIV_EMULATED_32=0 runs the
 # 32-bit one anyway, KIV_EMULATED_32=1 takes the x86-64 one on any machine.
 # The command prints which it runs, how long the build took and when the
 # first drawn frame appeared.
@@ -32,7 +32,6 @@ build_designer() {  # <preset> <label>
 }
 if [ "$preset" = windows64 ]; then
   build_designer windows64 x86-64
-  build_designer windows 32-bit
 else
   build_designer windows 32-bit
 fi
@@ -43,6 +42,7 @@ build=build/$preset
 # prefix a display of its own.
 prefix=$PWD/$build/wineprefix-run
 shooter=""
+builder=""
 stop_run() {
   # The screenshot loop and the capture it may be running: held first, so it
   # starts nothing new while its children are ended.
@@ -52,6 +52,7 @@ stop_run() {
     kill -CONT "$shooter" 2>/dev/null || true
     wait "$shooter" 2>/dev/null || true
   fi
+  if [ -n "$builder" ]; then kill -- "-$builder" 2>/dev/null || true; fi
   cmake/wine-fixture.sh stop "$prefix"
 }
 trap stop_run EXIT
@@ -103,8 +104,24 @@ drawn() {
 ) &
 shooter=$!
 
+# Where the x86-64 designer runs, the 32-bit one is built behind it at the
+# lowest priority, so the designer is not held up by a build it does not use;
+# the command waits for that build before it ends.
+builder=""
+if [ "$preset" = windows64 ]; then
+  # A session of its own, so that stopping the command ends the whole build.
+  setsid nice -n 19 bash -c "$(declare -f build_designer); build_designer windows 32-bit" \
+    > build/designer-32-bit-build.log 2>&1 &
+  builder=$!
+fi
+
 if [ -n "${KIV_RUN_SECONDS:-}" ]; then
   sleep "$KIV_RUN_SECONDS"
   kill "$app" 2>/dev/null || true
 fi
 wait "$app" || true
+if [ -n "$builder" ]; then
+  echo "run: waiting for the 32-bit designer's build (build/designer-32-bit-build.log)"
+  if wait "$builder"; then echo "run: 32-bit designer built"; else echo "run: the 32-bit designer's build failed"; fi
+  builder=""
+fi
