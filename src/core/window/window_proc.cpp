@@ -589,6 +589,9 @@ LRESULT CALLBACK window_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lp
     log_printf(kLogLevelError, L"KIV window procedure caught unknown exception (msg=0x%04X)", message);
     OutputDebugStringW(L"[KIV] window procedure caught unknown exception\n");
   }
+  // The system's own handling of a close destroys the window: a close whose
+  // callback failed has no consent, and the window stays.
+  if (message == WM_CLOSE) return 0;
   return DefWindowProcW(handle, message, wparam, lparam);
 }
 
