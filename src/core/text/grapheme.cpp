@@ -1,6 +1,5 @@
 #include "src/core/text/grapheme.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -220,7 +219,8 @@ int shown_prefix_length(std::wstring_view text, int max_clusters, int max_units)
   // Boundaries are looked for in a window one unit longer than allowed; each
   // one found is checked against the whole text, whose next code point may
   // lie past the window and join the cluster.
-  const std::wstring_view head = text.substr(0, static_cast<std::size_t>(std::min(n, max_units + 1)));
+  const int window = max_units < n ? max_units + 1 : n;
+  const std::wstring_view head = text.substr(0, static_cast<std::size_t>(window));
   int kept = 0;
   for (int count = 0; count < max_clusters && kept < max_units; ++count) {
     const int next = next_grapheme_boundary(head, kept);

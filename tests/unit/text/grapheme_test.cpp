@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ TEST(Grapheme, ShownPrefixKeepsWholeClustersWithinBothLimits) {
       {"one cluster longer than the unit limit is cut between code points",
        u"e\uFE0F\uFE0F\uFE0F\uFE0F\uFE0F\uFE0F", 10, 4, 4},
       {"a long first cluster keeps its surrogate pairs whole", thumb + u"\U0001F3FD\U0001F3FD", 10, 5, 4},
+      {"the largest limits", u"abcdef", INT_MAX, INT_MAX, 6},
+      {"the largest unit limit cut by clusters", u"abcdef", 2, INT_MAX, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shown_prefix_length(W(c.text), c.max_clusters, c.max_units), c.length) << c.what;
