@@ -108,7 +108,7 @@ void TextEditBase::update_layout(float layout_font_size, RenderContext& ctx, con
   if (!text_layout_cache) text_layout_cache = std::make_unique<TextLayoutCache>();
   const Rect box{0, 0, static_cast<int32_t>(kLayoutBoxWidth), std::max(1, content.h)};
   IDWriteTextLayout* layout = ctx.text_layout(*text_layout_cache, display_text, box, layout_font_size, family,
-                                              kAlignLeading, kAlignCentre, false, false);
+                                              kAlignLeading, kAlignCentre, false, false, true);
   text_origin_y = content.y;
   if (layout == nullptr) {
     text_origin_x = content.x;

@@ -133,6 +133,7 @@ int64_t TreeViewModel::add_node(int64_t parent, std::wstring text) {
   if (next_id <= 0 || next_id == kLargestId) return kNoNode;
   const int64_t id = next_id;
   const std::size_t position = node_list.size();
+  const int32_t height_before = requested.h;
   node_index.emplace(id, position);
   try {
     node_list.push_back(TreeNode{id, std::move(text), parent, true});
@@ -144,6 +145,7 @@ int64_t TreeViewModel::add_node(int64_t parent, std::wstring text) {
     node_index.erase(id);
     next_id = id;
     rows_dirty = true;
+    requested.h = height_before;  // the rows were counted with the node before the relayout failed
     throw;
   }
   return id;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "src/core/base/scope_exit.h"
 #include "src/core/element/element.h"
 #include "src/core/loop/service_hooks.h"
 #include "src/core/render/element_painting.h"
@@ -361,11 +362,23 @@ void render_frame(Window& window, const RECT* dirty) {
   ID2D1DeviceContext* dc = rs.device_context;
   dc->SetTarget(rs.frame_bitmap);
   dc->BeginDraw();
+  // A paint that throws leaves through here: the drawing is ended (popping
+  // the partial frame's clip) so that the device context is not left inside a
+  // draw for every later frame, and the next frame draws the whole window.
+  bool clip_pushed = false;
+  ScopeExit end_abandoned_draw([&] {
+    if (clip_pushed) dc->PopAxisAlignedClip();
+    dc->EndDraw();
+    rs.full_redraw_pending = true;
+  });
   dc->SetTransform(D2D1::IdentityMatrix());
   dc->SetTextAntialiasMode(backdrop ? D2D1_TEXT_ANTIALIAS_MODE_GRAYSCALE : D2D1_TEXT_ANTIALIAS_MODE_DEFAULT);
   const D2D1_RECT_F dirty_f = D2D1::RectF(static_cast<float>(area.left), static_cast<float>(area.top),
                                           static_cast<float>(area.right), static_cast<float>(area.bottom));
-  if (partial) dc->PushAxisAlignedClip(dirty_f, D2D1_ANTIALIAS_MODE_ALIASED);
+  if (partial) {
+    dc->PushAxisAlignedClip(dirty_f, D2D1_ANTIALIAS_MODE_ALIASED);
+    clip_pushed = true;
+  }
 
   // Clearing honours the clip, so a partial frame leaves exactly the pixels a
   // whole frame would, even for a translucent window colour.
@@ -386,6 +399,7 @@ void render_frame(Window& window, const RECT* dirty) {
   if (!window.border_color_applied && (theme.window_border >> 24) != 0 && !IsZoomed(window.handle)) {
     ctx.stroke_rounded_rect(Rect{0, 0, cw, ch}, theme.window_border, 1.0f, 0.0f);
   }
+  end_abandoned_draw.dismiss();
   if (partial) dc->PopAxisAlignedClip();
   HRESULT hr = dc->EndDraw();
 

@@ -9,6 +9,7 @@
 
 #include "src/core/render/font_families.h"
 #include "src/core/render/icon_font_collection.h"
+#include "src/core/text/grapheme.h"
 
 namespace mui {
 namespace {
@@ -119,6 +120,23 @@ ID2D1PathGeometry* build_path(ID2D1Factory* factory, Build&& build) {
   return path;
 }
 
+// Sizes handed to the text engine stay within these: a font of tens of
+// thousands of pixels makes glyph bitmaps that take the engine minutes (or its
+// memory) to rasterise, and a layout box far wider than any screen only grows
+// the engine's work.
+constexpr float kMaxFontPixels = 2048.0f;
+constexpr float kMaxLayoutExtent = 1000000.0f;  // an editor's one-line box is this wide
+// No glyph a one-line box shows advances less than this share of the font's
+// size (or one pixel); cutting the text at box width / advance keeps all that
+// can show.
+constexpr float kMinAdvanceEms = 0.1f;
+constexpr int kShownClusterMargin = 8;
+// A cluster of more units than this (marks piled on one letter) is cut.
+constexpr int kUnitsPerShownCluster = 16;
+constexpr int kMaxShownClusters = 8192;
+
+float layout_extent(float extent) { return extent > 0.0f ? std::min(extent, kMaxLayoutExtent) : 0.0f; }
+
 int32_t size_key(float font_size, float scale) {
   const double v = std::round(static_cast<double>(font_size) * scale * 16.0);  // halves away from zero
   if (!(v > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
@@ -222,6 +240,7 @@ ID2D1SolidColorBrush* RenderContext::brush(uint32_t argb) {
 
 IDWriteTextFormat* RenderContext::text_format(float font_size, const std::wstring& family, bool bold, bool wrap) {
   if (text_factory_ == nullptr) return nullptr;
+  if (font_size * scale_ > kMaxFontPixels) font_size = kMaxFontPixels / scale_;
   TextFormatKey key{family, size_key(font_size, scale_), bold, wrap};
   if (cache_ != nullptr) {
     if (auto it = cache_->text_formats.find(key); it != cache_->text_formats.end()) {
@@ -585,9 +604,19 @@ D2D1_MATRIX_3X2_F RenderContext::current_transform() const {
 
 // ---- text ------------------------------------------------------------------------------
 
+std::wstring_view RenderContext::shown_single_line(std::wstring_view text, float box_width, float font_size) const {
+  const float pixels = font_size * scale_;
+  const float advance = pixels > 0.0f ? std::max(1.0f, std::min(pixels, kMaxFontPixels) * kMinAdvanceEms) : 1.0f;
+  const float fitting = layout_extent(box_width) / advance;
+  const int clusters = static_cast<int>(std::min(fitting, static_cast<float>(kMaxShownClusters))) + kShownClusterMargin;
+  const int length = shown_prefix_length(text, clusters, clusters * kUnitsPerShownCluster);
+  return text.substr(0, static_cast<std::size_t>(length));
+}
+
 void RenderContext::draw_text(std::wstring_view text, const Rect& rect, uint32_t argb, float font_size,
                               const std::wstring& family, int align_h, int align_v, bool bold, bool wrap) {
   if (text.empty() || target_ == nullptr) return;
+  if (!wrap) text = shown_single_line(text, static_cast<float>(rect.w), font_size);
   IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
   if (format == nullptr) return;
   apply_alignment(format, align_h, align_v);
@@ -614,8 +643,8 @@ IDWriteTextLayout* RenderContext::make_layout(std::wstring_view text, IDWriteTex
                                               float height) {
   IDWriteTextLayout* layout = nullptr;
   if (text_factory_ == nullptr || format == nullptr ||
-      FAILED(text_factory_->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format, width, height,
-                                             &layout))) {
+      FAILED(text_factory_->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format,
+                                             layout_extent(width), layout_extent(height), &layout))) {
     return nullptr;
   }
   draw_symbols_from_carried_font(text_factory_, layout, text);
@@ -624,7 +653,7 @@ IDWriteTextLayout* RenderContext::make_layout(std::wstring_view text, IDWriteTex
 
 IDWriteTextLayout* RenderContext::text_layout(TextLayoutCache& cache, const std::wstring& text, const Rect& rect,
                                               float font_size, const std::wstring& family, int align_h, int align_v,
-                                              bool bold, bool wrap) {
+                                              bool bold, bool wrap, bool whole_text) {
   if (cache.layout != nullptr && cache.text == text && cache.font_family == family && cache.font_size == font_size &&
       cache.bold == bold && cache.wrap == wrap && cache.box_w == rect.w && cache.box_h == rect.h &&
       cache.align_h == align_h && cache.align_v == align_v && cache.scale == scale_) {
@@ -633,8 +662,10 @@ IDWriteTextLayout* RenderContext::text_layout(TextLayoutCache& cache, const std:
   cache.reset_layout();
   IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
   if (format == nullptr) return nullptr;
-  IDWriteTextLayout* layout =
-      make_layout(text, format, static_cast<float>(std::max(rect.w, 0)), static_cast<float>(std::max(rect.h, 0)));
+  const std::wstring_view laid_out =
+      wrap || whole_text ? std::wstring_view(text) : shown_single_line(text, static_cast<float>(rect.w), font_size);
+  IDWriteTextLayout* layout = make_layout(laid_out, format, static_cast<float>(std::max(rect.w, 0)),
+                                          static_cast<float>(std::max(rect.h, 0)));
   format->Release();
   if (layout == nullptr) return nullptr;
   apply_alignment(layout, align_h, align_v);

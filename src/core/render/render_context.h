@@ -97,8 +97,19 @@ class RenderContext final : public ITextMeasurer {
   void draw_text(std::wstring_view text, const Rect& rect, uint32_t argb, float font_size, const std::wstring& family,
                  int align_h, int align_v, bool bold, bool wrap);
   // The cached layout when every input (and the scale) is unchanged, else a new one.
+  // A one-line layout holds only the head of the text its box can show (see
+  // shown_single_line) unless `whole_text` asks for all of it: an editor
+  // that measures and hits every position of its own, bounded text.
   IDWriteTextLayout* text_layout(TextLayoutCache& cache, const std::wstring& text, const Rect& rect, float font_size,
-                                 const std::wstring& family, int align_h, int align_v, bool bold, bool wrap);
+                                 const std::wstring& family, int align_h, int align_v, bool bold, bool wrap,
+                                 bool whole_text = false);
+  // The head of `text` that a one-line, ellipsis-trimmed box `box_width`
+  // physical pixels wide can show at `font_size`: whole grapheme clusters, as
+  // many as could fit at the narrowest advance a glyph has, and a margin more
+  // so that a cut text still overflows and ends in the ellipsis. A cell or
+  // label may hold a hundred thousand characters; the text engine never needs
+  // (nor safely takes) more than this.
+  std::wstring_view shown_single_line(std::wstring_view text, float box_width, float font_size) const;
   void draw_text_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb);
   // One-line width including trailing white space.
   float measure_text(float font_size, const std::wstring& text, const std::wstring& family, bool bold);

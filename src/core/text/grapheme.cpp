@@ -209,6 +209,33 @@ std::vector<int> grapheme_boundaries(std::wstring_view text) {
   return boundaries;
 }
 
+int shown_prefix_length(std::wstring_view text, int max_clusters, int max_units) {
+  const int n = length_of(text);
+  if (max_clusters < 1 || max_units < 1 || n == 0) return 0;
+  if (n <= max_clusters && n <= max_units) return n;  // every cluster is at least one unit
+  // Boundaries are looked for in a window one unit longer than allowed; each
+  // one found is checked against the whole text, whose next code point may
+  // lie past the window and join the cluster.
+  const int window = max_units < n ? max_units + 1 : n;
+  const std::wstring_view head = text.substr(0, static_cast<std::size_t>(window));
+  int kept = 0;
+  for (int count = 0; count < max_clusters && kept < max_units; ++count) {
+    const int next = next_grapheme_boundary(head, kept);
+    if (next > max_units || !is_grapheme_boundary(text, next)) break;
+    kept = next;
+  }
+  if (kept > 0) return kept;
+  // The first cluster alone is longer than allowed: cut it between code points.
+  int cut = 0;
+  for (;;) {
+    int step = cut;
+    next_code_point(head, step);
+    if (step == cut || step > max_units) break;
+    cut = step;
+  }
+  return cut;
+}
+
 int grapheme_count(std::wstring_view text) {
   const int n = length_of(text);
   int count = 0;

@@ -43,4 +43,12 @@ int grapheme_count(std::wstring_view text);
 // The first grapheme cluster (empty for an empty text).
 std::wstring first_grapheme(std::wstring_view text);
 
+// The length of the head of `text` that keeps at most `max_clusters` whole
+// grapheme clusters and at most `max_units` UTF-16 units: what a one-line box
+// can show of a text that may be far longer. It ends on a cluster boundary,
+// except when the first cluster alone is longer than `max_units` (a base with
+// thousands of marks); that one is cut between code points. Nothing past
+// `max_units` (and the cluster it ends in) is read. Limits below 1 give 0.
+int shown_prefix_length(std::wstring_view text, int max_clusters, int max_units);
+
 }  // namespace mui

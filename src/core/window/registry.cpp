@@ -169,7 +169,7 @@ void flush_deferred_deletes() {
 
 int dispatch_depth() { return g_dispatch_depth; }
 
-DispatchScope::DispatchScope() { ++g_dispatch_depth; }
-DispatchScope::~DispatchScope() { --g_dispatch_depth; }
+DispatchScope::DispatchScope() : entry_depth_(g_dispatch_depth) { ++g_dispatch_depth; }
+DispatchScope::~DispatchScope() { g_dispatch_depth = entry_depth_; }
 
 }  // namespace mui

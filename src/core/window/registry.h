@@ -78,12 +78,20 @@ void flush_deferred_deletes();
 int dispatch_depth();
 
 // Open for the duration of one dispatched message, task or idle callback.
+// Its end puts the depth back to what it found rather than counting down: a
+// fault that the system's dispatcher swallows unwinds the frames above it
+// without running their destructors, and the scope of the loop around that
+// dispatch still leaves the depth right. A depth left raised would make every
+// later pump hold input, timers and tasks back as if nested.
 class DispatchScope {
  public:
   DispatchScope();
   ~DispatchScope();
   DispatchScope(const DispatchScope&) = delete;
   DispatchScope& operator=(const DispatchScope&) = delete;
+
+ private:
+  int entry_depth_;
 };
 
 }  // namespace mui

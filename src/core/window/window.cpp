@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "src/core/base/last_error.h"
+#include "src/core/base/scope_exit.h"
 #include "src/core/element/window_services.h"
 #include "src/core/layout/layout.h"
 #include "src/core/layout/units.h"
@@ -775,10 +776,9 @@ void Window::destroy() {
   if (handle != nullptr && IsWindow(handle)) {
     // The final teardown message runs now; the caller frees this record, so it
     // must not also be queued for deferred freeing.
-    const uint8_t was_queued = queued;
-    queued = 1;
+    const uint8_t was_queued = std::exchange(queued, uint8_t{1});
+    ScopeExit restore_queued([&] { queued = was_queued; });
     DestroyWindow(handle);
-    queued = was_queued;
   } else {
     end_modal(false);
   }

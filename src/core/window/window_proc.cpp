@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 
+#include "src/core/base/scope_exit.h"
 #include "src/core/layout/units.h"
 #include "src/core/log/log.h"
 #include "src/core/loop/service_hooks.h"
@@ -173,10 +174,16 @@ void drain_media_events(HWND handle, Window* window) {
   }
   if (!hooks.pop_media_event) return;
   if (hooks.begin_media_drain) hooks.begin_media_drain(handle, serial);
+  // The drain ends (posting again for what is left) however it ends, even
+  // when an element's handler throws: the bucket's posted flag is down.
+  ScopeExit end_drain([&] {
+    if (hooks.end_media_drain) hooks.end_media_drain(handle, serial);
+  });
   for (int taken = 0; taken < kMaxMediaEventsPerMessage; ++taken) {
     MediaEvent event;
     if (!hooks.pop_media_event(handle, serial, &event)) break;
     if (lookup_window(handle) != window) {
+      end_drain.dismiss();
       if (hooks.drop_media_events) hooks.drop_media_events(handle, 0);
       return;
     }
@@ -191,7 +198,6 @@ void drain_media_events(HWND handle, Window* window) {
       element->on_media_event(event.kind, event.session, event.a, event.b);
     }
   }
-  if (hooks.end_media_drain) hooks.end_media_drain(handle, serial);
 }
 
 void on_close_request(Window& window) {
@@ -199,20 +205,22 @@ void on_close_request(Window& window) {
   window.closing = 1;
   const HWND handle = window.handle;
   const auto token = window.weak_lifetime();
+  // A close kept (or a callback that throws) lowers the flag again, or the
+  // window could never be closed after.
+  ScopeExit reopen([&] {
+    if (alive(token)) window.closing = 0;
+  });
   if (window.on_before_close) {
     auto ask = window.on_before_close;
     const int answer = ask(handle, 0);
-    if (!alive(token)) return;
-    if (answer == 0) {
-      window.closing = 0;
-      return;
-    }
+    if (!alive(token) || answer == 0) return;
   }
   if (window.on_close) {
     auto tell = window.on_close;
     tell(handle);
     if (!alive(token)) return;
   }
+  reopen.dismiss();
   window.end_modal(true);
   DestroyWindow(handle);
 }
@@ -458,8 +466,8 @@ LRESULT window_proc_impl(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
       PAINTSTRUCT paint;
       w.whole_area_invalid = 0;  // BeginPaint validates: what is invalidated from here on needs a new paint
       BeginPaint(handle, &paint);
+      ScopeExit end_paint([&] { EndPaint(handle, &paint); });  // a paint that throws still gives the DC back
       if (window_hooks().render_frame) window_hooks().render_frame(w, &paint.rcPaint);
-      EndPaint(handle, &paint);
       return 0;
     }
     case WM_CLOSE:
@@ -581,6 +589,9 @@ LRESULT CALLBACK window_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lp
     log_printf(kLogLevelError, L"KIV window procedure caught unknown exception (msg=0x%04X)", message);
     OutputDebugStringW(L"[KIV] window procedure caught unknown exception\n");
   }
+  // The system's own handling of a close destroys the window: a close whose
+  // callback failed has no consent, and the window stays.
+  if (message == WM_CLOSE) return 0;
   return DefWindowProcW(handle, message, wparam, lparam);
 }
 
@@ -717,7 +728,14 @@ void route_mouse_up(Window& window, int x, int y, MouseButton button) {
   const Rect area = element->bounds;
   const bool shrinks = element->press_scale;
   const auto token = element->weak_lifetime();
+  // The press ends even when the release's handler (a click callback) throws:
+  // the element would otherwise look pressed and keep the window's press.
+  ScopeExit release_on_throw([&] {
+    if (window.resolve_element(element, token) != nullptr) element->pressed = false;
+    if (window.pressed == element) window.pressed = nullptr;
+  });
   element->on_mouse_up(x, y, button);
+  release_on_throw.dismiss();
   const bool registered = window.resolve_element(element, token) != nullptr;
   if (registered) element->pressed = false;
   if (window.pressed == element) window.pressed = nullptr;

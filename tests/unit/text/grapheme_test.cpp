@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -108,6 +109,44 @@ TEST(Grapheme, NextBoundaryFromAnyPosition) {
     int from, next;
   } cases[] = {{-3, 2}, {0, 2}, {1, 2}, {2, 6}, {3, 6}, {4, 6}, {6, 7}, {7, 7}, {99, 7}};
   for (const auto& c : cases) EXPECT_EQ(next_grapheme_boundary(text, c.from), c.next) << c.from;
+}
+
+// The head a one-line box shows of a text that may be far longer: whole
+// clusters, within both limits, and never a surrogate pair cut in two.
+TEST(Grapheme, ShownPrefixKeepsWholeClustersWithinBothLimits) {
+  const std::u16string thumb = u"\U0001F44D\U0001F3FD";  // thumbs up with a skin tone: one cluster of 4 units
+  const struct {
+    const char* what;
+    std::u16string text;
+    int max_clusters;
+    int max_units;
+    int length;
+  } cases[] = {
+      {"empty", u"", 5, 5, 0},
+      {"shorter than both limits", u"abc", 5, 5, 3},
+      {"no clusters allowed", u"abc", 0, 10, 0},
+      {"no units allowed", u"abc", 10, 0, 0},
+      {"cut by the cluster count", u"abcdef", 3, 100, 3},
+      {"cut by the unit count", u"abcdef", 100, 4, 4},
+      {"a mark stays with its letter", u"ae\u0301b", 2, 100, 3},
+      {"a mark past the unit limit takes its letter away", u"ae\u0301b", 100, 2, 1},
+      {"four-unit cluster counted once", u"a" + thumb + u"b", 2, 100, 5},
+      {"cluster ending past the unit limit is left out", u"a" + thumb + u"b", 100, 4, 1},
+      {"limit inside the cluster's first pair", u"a" + thumb + u"b", 100, 2, 1},
+      // The window ends on the skin tone's high surrogate: only the whole text
+      // shows that the cluster goes on.
+      {"limit inside the cluster's second pair", u"a" + thumb + u"b", 100, 3, 1},
+      {"one cluster longer than the unit limit is cut between code points",
+       u"e\uFE0F\uFE0F\uFE0F\uFE0F\uFE0F\uFE0F", 10, 4, 4},
+      {"a long first cluster keeps its surrogate pairs whole", thumb + u"\U0001F3FD\U0001F3FD", 10, 5, 4},
+      {"the largest limits", u"abcdef", INT_MAX, INT_MAX, 6},
+      {"the largest unit limit cut by clusters", u"abcdef", 2, INT_MAX, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shown_prefix_length(W(c.text), c.max_clusters, c.max_units), c.length) << c.what;
+  }
+  const std::wstring hostile(100000, L'x');
+  EXPECT_EQ(shown_prefix_length(hostile, 300, 4800), 300) << "a hundred thousand units";
 }
 
 // Characters of the Basic Multilingual Plane take their mark classes from the system.

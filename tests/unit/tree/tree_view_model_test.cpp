@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,72 @@ TEST(TreeModel, IdsCountUpAndAreNeverReused) {
   f.tree.next_id = INT64_MAX;
   EXPECT_EQ(f.add(-1, L"last"), kNoNode) << "the counter never reaches the largest id";
   EXPECT_EQ(f.tree.node_count(), 1u);
+}
+
+// A window double whose relayout runs out of memory while armed: the last
+// step of an add, after the node is already in the list, the index and the rows.
+class FailingRelayoutWindow : public test_support::RecordingWindow {
+ public:
+  void relayout(mui::Window& window) override {
+    if (fail) throw std::bad_alloc();
+    RecordingWindow::relayout(window);
+  }
+  bool fail = false;
+};
+
+TEST(TreeModel, AnAddThatFailsLeavesNothingOfTheNodeBehind) {
+  const struct {
+    const char* what;
+    int64_t parent;
+    bool fold_first;
+  } cases[] = {
+      {"top level", kNoNode, false},
+      {"under a shown node", 2, false},
+      {"under a folded node", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingRelayoutWindow host;
+    TreeViewModel tree;
+    tree.window = host.window();
+    tree.bounds = {10, 100, 200, 28 * 20};
+    ASSERT_EQ(tree.add_node(kNoNode, L"A"), 1);
+    ASSERT_EQ(tree.add_node(1, L"B"), 2);
+    ASSERT_EQ(tree.add_node(kNoNode, L"C"), 3);
+    if (c.fold_first) ASSERT_TRUE(tree.set_expanded(1, false));
+    const std::vector<int64_t> rows_before = tree.visible_rows;
+    const int32_t height_before = tree.requested.h;
+
+    host.fail = true;
+    EXPECT_THROW(tree.add_node(c.parent, L"new"), std::bad_alloc);
+    host.fail = false;
+
+    EXPECT_EQ(tree.node_count(), 3u);
+    EXPECT_EQ(tree.find_node(4), nullptr);
+    EXPECT_EQ(tree.node_index.count(4), 0u);
+    EXPECT_EQ(tree.requested.h, height_before);
+    EXPECT_EQ(tree.visible_count(), static_cast<int>(rows_before.size()));
+    EXPECT_EQ(tree.visible_rows, rows_before);
+    EXPECT_EQ(tree.add_node(c.parent, L"again"), 4) << "the failed add took no id";
+    EXPECT_EQ(tree.node_count(), 4u);
+  }
+}
+
+TEST(TreeModel, TheUpdateBracketRefusesToOverflowItsDepth) {
+  Fixture f;
+  f.build_sample();
+  f.tree.update_depth = INT32_MAX - 1;
+  EXPECT_TRUE(f.tree.begin_update());
+  EXPECT_EQ(f.tree.update_depth, INT32_MAX);
+  EXPECT_FALSE(f.tree.begin_update()) << "one more level would overflow";
+  EXPECT_EQ(f.tree.update_depth, INT32_MAX) << "the refused level is not counted";
+  const int relayouts = f.host.relayouts;
+  EXPECT_TRUE(f.tree.end_update());
+  EXPECT_EQ(f.tree.update_depth, INT32_MAX - 1);
+  EXPECT_EQ(f.host.relayouts, relayouts) << "levels are still open";
+  f.tree.update_depth = 1;
+  EXPECT_TRUE(f.tree.end_update());
+  EXPECT_EQ(f.host.relayouts, relayouts + 1);
 }
 
 TEST(TreeModel, NewNodesAreExpandedSoTheirChildrenShowAtOnce) {

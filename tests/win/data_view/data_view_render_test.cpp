@@ -2,6 +2,8 @@
 // with a sorted column, zebra rows, a selected row, check boxes, a coloured
 // cell and an open cell editor. The frames are written as PNG files for a
 // person to look at, and key pixels are checked.
+#include "src/core/loop/message_loop.h"
+#include "src/core/loop/task_window.h"
 #include "src/widgets/data_view.h"
 #include "tests/win/render/render_support.h"
 
@@ -67,6 +69,55 @@ TEST(DataViewRender, HeaderSortSelectionChecksAndAnOpenEditor) {
     EXPECT_TRUE(near_color(image.at(right - 10, grid->bounds.y + 4), over(theme.elevated_bg, panel), 3))
         << "header " << hex(image.at(right - 10, grid->bounds.y + 4));
     EXPECT_EQ(grid->edit_row, 5);
+  }
+}
+
+// A cell of a hundred thousand characters, painted through the window's own
+// paint handling, light and dark: cut with the ellipsis at its column's edge,
+// the next column drawn as usual, and the loop still running a posted task.
+void __stdcall note_task(void* ran) { *static_cast<bool*>(ran) = true; }
+
+TEST(DataViewRender, AHundredThousandCharacterCellEndsInAnEllipsis) {
+  struct Case {
+    const wchar_t* name;
+    int flags;
+  } cases[] = {{L"data_view_long_cell_light", 0x0200}, {L"data_view_long_cell_dark", 0x0100}};
+  for (const Case& c : cases) {
+    TestWindow window(c.flags | 0x0010, 420, 140, L"Grid");
+    ASSERT_TRUE(window.window);
+    const std::wstring rows = L"Ada\t" + std::wstring(100000, L'W') + L"\tLondon\nGrace\tshort\tNew York";
+    auto* grid = window->root->add_child<mui::DataView>(L"Name|Note|City", rows.c_str(), true);
+    grid->requested = {20, 20, 380, 100};
+    window->register_element(grid);
+    window->relayout();
+    window->show();
+    UpdateWindow(window->handle);  // the window procedure's paint
+
+    const Image image = window.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, c.name);
+    const mui::Theme& theme = window->theme;
+    const uint32_t panel = over(theme.panel_bg, theme.window_bg);
+    const mui::Rect note = grid->cell_rect(0, 1);
+    const mui::Rect city = grid->cell_rect(0, 2);
+    const mui::Rect short_note = grid->cell_rect(1, 1);
+    const int mid = note.y + 4;
+    EXPECT_TRUE(render_test::drawn_in(image, {note.x + 4, mid, 24, note.h - 8}, panel, 60)) << "the text starts";
+    EXPECT_TRUE(render_test::drawn_in(image, {note.x + note.w / 2, mid, note.w / 2 - 4, note.h - 8}, panel, 60))
+        << "and runs on to the ellipsis";
+    EXPECT_TRUE(render_test::drawn_in(image, {city.x + 4, city.y + 4, 24, city.h - 8}, panel, 60)) << "London";
+    EXPECT_FALSE(render_test::drawn_in(image, {short_note.x + short_note.w / 2, short_note.y + 4, short_note.w / 2 - 4,
+                                                short_note.h - 8},
+                                       panel, 60))
+        << "a short note leaves the rest of its cell empty";
+
+    bool ran = false;
+    ASSERT_TRUE(mui::post_task(&note_task, &ran));
+    for (int i = 0; i < 100 && !ran; ++i) {
+      mui::pump_once();
+      if (!ran) Sleep(5);
+    }
+    EXPECT_TRUE(ran) << "the loop still runs posted tasks";
   }
 }
 

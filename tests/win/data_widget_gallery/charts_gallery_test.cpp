@@ -100,8 +100,9 @@ TEST(ChartsGallery, ALongSeriesIsDrawnFromAtMostTwoSamplesAPixel) {
   const Image image = w.frame();
   save_png(image, L"data_chart_10000_points");
   EXPECT_EQ(c->sample_width, 300);
-  EXPECT_LE(c->samples.size(), 600u);
-  EXPECT_GE(c->samples.size(), 300u);
+  // 300 buckets of 33 or 34 values; the sine is never flat over a bucket, so
+  // each keeps its lowest and highest value as two samples.
+  EXPECT_EQ(c->samples.size(), 600u);
   const mui::ChartSample* first = c->samples.data();
   w.frame();
   EXPECT_EQ(c->samples.data(), first) << "kept between frames";

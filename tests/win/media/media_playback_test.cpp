@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,27 @@ TEST_F(MediaPlaybackTest, EventsAfterLoadAndPlayArriveInOrder) {
   media_test::pump_for(30);
   EXPECT_EQ(g_received.codes.back(), 1005);
   EXPECT_EQ(g_received.codes.size(), 8u);
+}
+
+// A handler that throws on the first event of a drain: the window procedure
+// catches it, and the events behind it still arrive without a new one from
+// the runtime to wake the drain again.
+void __stdcall throw_on_first_event(HWND window, int id, int code) {
+  record_event(window, id, code);
+  if (g_received.codes.size() == 1) throw std::runtime_error("handler failed");
+}
+
+TEST_F(MediaPlaybackTest, EventsBehindAHandlerThatThrowsStillArrive) {
+  const int id = add_view(L"C:\\clips\\intro.mp4");
+  ASSERT_GT(id, 0) << _UI_GetLastError();
+  ASSERT_EQ(_UI_MediaViewOnEvent(window, id, &throw_on_first_event), 1);
+  raise([](MediaRuntimeEvents& e) {
+    e.playback_state_changed(true, RuntimePlaybackState::Opening);
+    e.media_opened();
+  });
+  EXPECT_TRUE(pump_until_codes(3));
+  EXPECT_EQ(g_received.codes, (std::vector<int>{1, 10, 14}));
+  EXPECT_EQ(_UI_MediaViewGetState(window, id), mui::kMediaStateReady);
 }
 
 TEST_F(MediaPlaybackTest, AHundredPositionChangesAreDeliveredAsOne) {

@@ -116,7 +116,7 @@ void gallery(int flags, const wchar_t* name) {
   if (rounded_masks_clip()) {
     EXPECT_TRUE(near_color(image.at(491, 11), bg, 24)) << hex(image.at(491, 11));
   }
-  EXPECT_GE(runtime.backend.players[0]->copies.load(), 1);
+  EXPECT_EQ(runtime.backend.players[0]->copies.load(), 1) << "one frame drawn, one frame offered: one copy";
 
   // Placeholders: the elevated colour with the status text.
   struct Expect {
@@ -153,8 +153,8 @@ TEST(MediaRender, FailedCopiesBackOffAndASuccessResetsIt) {
   w->relayout();
   ASSERT_TRUE(pump_until([] { return mui::media_event_queue().total() == 0; }));
   w.frame();
-  EXPECT_GE(player->copies.load(), 1);
-  EXPECT_GE(view->playback.frame_failures, 1u);
+  EXPECT_EQ(player->copies.load(), 1);
+  EXPECT_EQ(view->playback.frame_failures, 1u) << "the one frame's copy failed once";
   // Five failures in a row wait 16, 32, 64, 128 and 256 ms.
   view->playback.frame_failures = 0;
   for (uint64_t expected : {16u, 32u, 64u, 128u, 256u}) {

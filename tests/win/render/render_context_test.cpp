@@ -301,6 +301,95 @@ TEST(RenderContext, TextLayoutIsReusedUntilAnInputOrTheScaleChanges) {
   });
 }
 
+// A one-line text of a hundred thousand characters: the text engine gets only
+// the head its box can show, which draws the same pixels, ending in the
+// ellipsis at the box's edge.
+TEST(RenderContext, AOneLineTextIsCutToWhatItsBoxCanShow) {
+  const struct {
+    const wchar_t* name;
+    wchar_t unit;
+    uint32_t background;
+    uint32_t ink;
+  } cases[] = {
+      {L"text_cut_light", L'x', kWhite, 0xFF1F1F1F},
+      {L"text_cut_dark", L'\u4E2D', 0xFF202020, 0xFFF0F0F0},
+  };
+  const std::wstring family = mui::make_light_theme_accented().font_family;
+  const mui::Rect box{10, 8, 200, 24};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+    Canvas canvas(220, 40);
+    ASSERT_TRUE(canvas.ready());
+    const std::wstring hostile(100000, c.unit);
+    auto draw = [&](const std::wstring& text) {
+      return canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+        ctx.fill_rounded_rect({0, 0, 220, 40}, c.background, 0.0f);
+        ctx.draw_text(text, box, c.ink, 14, family, mui::kAlignLeading, mui::kAlignCentre, false, false);
+      });
+    };
+    const Image whole = draw(hostile);
+    save_png(whole, c.name);
+    // The cut layout against one made from 400 units, uncut.
+    auto draw_layout = [&](const std::wstring& text, bool whole_text) {
+      mui::TextLayoutCache cache;
+      return canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+        ctx.fill_rounded_rect({0, 0, 220, 40}, c.background, 0.0f);
+        IDWriteTextLayout* layout = ctx.text_layout(cache, text, box, 14, family, mui::kAlignLeading,
+                                                    mui::kAlignCentre, false, false, whole_text);
+        ASSERT_NE(layout, nullptr);
+        ctx.draw_text_layout(layout, static_cast<float>(box.x), static_cast<float>(box.y), c.ink);
+      });
+    };
+    EXPECT_EQ(draw_layout(hostile, false).pixels, draw_layout(hostile.substr(0, 400), true).pixels)
+        << "what shows is the same";
+    EXPECT_TRUE(render_test::drawn_in(whole, {box.x, box.y, 20, box.h}, c.background, 40)) << "the text starts";
+    EXPECT_TRUE(render_test::drawn_in(whole, {box.x + box.w - 16, box.y, 16, box.h}, c.background, 40))
+        << "the ellipsis ends the box";
+    EXPECT_FALSE(render_test::drawn_in(whole, {box.x + box.w + 1, 0, 9, 40}, c.background, 40)) << "nothing past it";
+
+    // The cached layout holds box width / a tenth of the 14-pixel font (1.4),
+    // 142 clusters, and 8 more.
+    mui::TextLayoutCache cache;
+    UINT32 clusters = 0;
+    canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+      IDWriteTextLayout* layout = ctx.text_layout(cache, hostile, box, 14, family, 0, 1, false, false);
+      ASSERT_NE(layout, nullptr);
+      layout->GetClusterMetrics(nullptr, 0, &clusters);
+    });
+    EXPECT_EQ(clusters, 150u);
+    EXPECT_EQ(cache.text.size(), hostile.size()) << "the cache keys on the whole text";
+  }
+}
+
+// Extreme sizes reach the text engine clamped: the font to 2,048 physical
+// pixels, the layout box to a million.
+TEST(RenderContext, FontSizesAndLayoutBoxesAreClampedForTheTextEngine) {
+  Canvas canvas(40, 40);
+  ASSERT_TRUE(canvas.ready());
+  const std::wstring family = mui::make_light_theme_accented().font_family;
+  const struct {
+    float scale;
+    float font_size;
+    float physical;
+  } sizes[] = {{1.0f, 14.0f, 14.0f}, {1.0f, 10000.0f, 2048.0f}, {2.0f, 1500.0f, 2048.0f}, {2.0f, 1000.0f, 2000.0f}};
+  for (const auto& size : sizes) {
+    canvas.draw(size.scale, [&](mui::RenderContext& ctx) {
+      IDWriteTextFormat* format = ctx.text_format(size.font_size, family, false, false);
+      ASSERT_NE(format, nullptr);
+      EXPECT_EQ(format->GetFontSize(), size.physical) << size.font_size << " at " << size.scale;
+      format->Release();
+    });
+  }
+  mui::TextLayoutCache cache;
+  canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+    IDWriteTextLayout* layout =
+        ctx.text_layout(cache, L"wide", {0, 0, INT32_MAX, INT32_MAX}, 14, family, 0, 0, false, true);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetMaxWidth(), 1000000.0f);
+    EXPECT_EQ(layout->GetMaxHeight(), 1000000.0f);
+  });
+}
+
 // Pixels that differ from white inside a rectangle.
 int inked_pixels(const Image& image, mui::Rect r) {
   int n = 0;

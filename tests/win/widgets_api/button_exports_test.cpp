@@ -71,8 +71,7 @@ TEST(ButtonExports, IconButtonsKeepTheGlyphNotTheName) {
   });
   const std::wstring glyph = copied_text("_UI_IconButtonGetIcon", window.get(), home);
   ASSERT_EQ(glyph.size(), 1u);
-  EXPECT_GE(glyph[0], 0xE000);
-  EXPECT_LE(glyph[0], 0xF8FF);
+  EXPECT_EQ(static_cast<unsigned>(glyph[0]), 0xE80Fu) << "the home glyph of the icon font";
   EXPECT_EQ(copied_text("_UI_TooltipGetText", window.get(), home), L"Home");
   EXPECT_EQ(copied_text("_UI_IconButtonGetIcon", window.get(), custom).size(), 1u) << "search has a glyph too";
   const int plain = call_id("_UI_IconButton", icon_args(L"plain words", L""));
