@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/core/element/element.h"
+#include "src/core/render/kept_shape.h"
 #include "src/widgets/model/chart_data.h"
 
 namespace mui {
@@ -44,6 +45,16 @@ class Chart : public Element {
  private:
   void paint_pie(RenderContext& ctx, const Theme& theme);
   void paint_plot(RenderContext& ctx, const Theme& theme);
+  // The outlines of a series denser than its plot, relative to the plot's
+  // top left corner, built for a plot of plot_w x plot_h.
+  void keep_dense_shapes(RenderContext& ctx, int32_t plot_w, int32_t plot_h, double axis_max);
+
+  // A series with more points than its plot has pixels is drawn from kept
+  // outlines: its line as per-pixel bands and, for an area chart, its area.
+  KeptShape line_band_;
+  KeptShape area_shape_;
+  int32_t shapes_w_ = -1;  // plot size the shapes were built for; -1 to rebuild
+  int32_t shapes_h_ = -1;
 };
 
 }  // namespace mui
