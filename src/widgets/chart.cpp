@@ -30,7 +30,7 @@ void Chart::recompute_chart() {
   sample_width = -1;
   samples.clear();
   shapes_w_ = -1;
-  line_band_.reset();
+  line_bands_.clear();
   area_shape_.reset();
 }
 
@@ -182,14 +182,14 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
     // minimum and maximum, and the pixels a stroke of them would cover are
     // filled as one band per column instead, from outlines kept until the
     // data or the plot's size change.
-    if (shapes_w_ != pw || shapes_h_ != ph || !ctx.holds_shape(line_band_) ||
+    if (shapes_w_ != pw || shapes_h_ != ph || line_bands_.empty() || !ctx.holds_shape(line_bands_.front()) ||
         (kind == ChartArea && !ctx.holds_shape(area_shape_))) {
       keep_dense_shapes(ctx, pw, ph, a);
     }
     const float dx = static_cast<float>(left);
     const float dy = static_cast<float>(top);
     if (kind == ChartArea) ctx.fill_shape(area_shape_, dx, dy, (theme.accent & 0x00FFFFFFu) | 0x33000000u);
-    ctx.fill_shape(line_band_, dx, dy, theme.accent);
+    for (const KeptShape& band : line_bands_) ctx.fill_shape(band, dx, dy, theme.accent);
     for (int64_t i = 0; i < n; i += step) draw_label(i);
     if ((n - 1) % step != 0) draw_label(n - 1);
   } else {
@@ -262,9 +262,22 @@ void Chart::keep_dense_shapes(RenderContext& ctx, int32_t plot_w, int32_t plot_h
   } else {
     area_shape_.reset();
   }
+  // Each piece ends where a point column ends, and the next one starts again
+  // at the last point of the one before: the pixel column between them is
+  // covered by the two pieces together, and a step between them is not lost.
+  constexpr float kBandColumns = 64.0f;
+  line_bands_.clear();
   std::vector<float> band;
-  chart_band_outline(line.data(), line.size() / 2, band);
-  ctx.keep_polygon(line_band_, band.data(), static_cast<int>(band.size() / 2));
+  const std::size_t count = line.size() / 2;
+  for (std::size_t start = 0; start < count;) {
+    const float limit = line[2 * start] + kBandColumns;
+    std::size_t end = std::min(start + 2, count);
+    while (end < count && line[2 * end] < limit) ++end;
+    chart_band_outline(line.data() + 2 * start, end - start, band);
+    ctx.keep_polygon(line_bands_.emplace_back(), band.data(), static_cast<int>(band.size() / 2));
+    if (end >= count) break;
+    start = end - 1;
+  }
 }
 
 }  // namespace mui

@@ -5,6 +5,7 @@
 // wide, and a tooltip with the value of the point under the pointer. It fires
 // no events.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ class Chart : public Element {
   void keep_dense_shapes(RenderContext& ctx, int32_t plot_w, int32_t plot_h, double axis_max);
 
   // A series with more points than its plot has pixels is drawn from kept
-  // outlines: its line as per-pixel bands and, for an area chart, its area.
-  KeptShape line_band_;
+  // outlines: its line as per-pixel bands, in pieces of at most 64 columns
+  // (building one outline costs more than in proportion to its length), and,
+  // for an area chart, its area.
+  std::deque<KeptShape> line_bands_;
   KeptShape area_shape_;
   int32_t shapes_w_ = -1;  // plot size the shapes were built for; -1 to rebuild
   int32_t shapes_h_ = -1;
