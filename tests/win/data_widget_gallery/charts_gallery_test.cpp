@@ -183,6 +183,17 @@ TEST(ChartsGallery, ADenseSeriesFillsItsPerPixelBand) {
     ASSERT_EQ(c->sample_width, 200);
     check_band(narrow, *c, t, 60, 200);
     EXPECT_PIXEL(narrow, 300, 160, t.window_bg) << "nothing left right of the narrower plot";
+
+    // As an area: the same band over the tinted area down to the axis.
+    c->kind = mui::ChartArea;
+    c->recompute_chart();
+    c->invalidate_self();
+    const Image area = w.frame();
+    save_png(area, std::wstring(L"data_chart_dense_area_") + look.name);
+    check_band(area, *c, t, 60, 200);
+    EXPECT_PIXEL(area, 160, kBottom - 3, over((t.accent & 0x00FFFFFFu) | 0x33000000u, t.window_bg))
+        << "the area under the band";
+    EXPECT_PIXEL(area, 160, kTop + 3, t.window_bg) << "above the band";
   }
 }
 
