@@ -29,6 +29,9 @@ void Chart::recompute_chart() {
   hover = -1;
   sample_width = -1;
   samples.clear();
+  shapes_w_ = -1;
+  line_bands_.clear();
+  area_shape_.reset();
 }
 
 void Chart::replace_data(ChartData data) {
@@ -174,6 +177,21 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
                             bar_w >= 4 ? 3.0f : 0.0f);
       draw_label(sample.index);
     }
+  } else if (n > pw && samples.size() >= 2) {
+    // Far more points than pixels: the samples zig-zag between each column's
+    // minimum and maximum, and the pixels a stroke of them would cover are
+    // filled as one band per column instead, from outlines kept until the
+    // data or the plot's size change.
+    if (shapes_w_ != pw || shapes_h_ != ph || line_bands_.empty() || !ctx.holds_shape(line_bands_.front()) ||
+        (kind == ChartArea && !ctx.holds_shape(area_shape_))) {
+      keep_dense_shapes(ctx, pw, ph, a);
+    }
+    const float dx = static_cast<float>(left);
+    const float dy = static_cast<float>(top);
+    if (kind == ChartArea) ctx.fill_shape(area_shape_, dx, dy, (theme.accent & 0x00FFFFFFu) | 0x33000000u);
+    for (const KeptShape& band : line_bands_) ctx.fill_shape(band, dx, dy, theme.accent);
+    for (int64_t i = 0; i < n; i += step) draw_label(i);
+    if ((n - 1) % step != 0) draw_label(n - 1);
   } else {
     if (kind == ChartArea && samples.size() >= 2) {
       std::vector<float> points;
@@ -222,6 +240,44 @@ void Chart::paint_plot(RenderContext& ctx, const Theme& theme) {
   const Rect box{box_x, box_y, box_w, box_h};
   ctx.fill_rounded_rect(box, theme.text_primary, 4.0f);
   ctx.draw_text(tip, box, theme.panel_bg, F - 1.0f, family, kAlignCentre, kAlignCentre, false, false);
+}
+
+void Chart::keep_dense_shapes(RenderContext& ctx, int32_t plot_w, int32_t plot_h, double axis_max) {
+  shapes_w_ = plot_w;
+  shapes_h_ = plot_h;
+  const int64_t n = static_cast<int64_t>(values.size());
+  std::vector<float> line;
+  line.reserve(samples.size() * 2);
+  for (const ChartSample& sample : samples) {
+    line.insert(line.end(), {static_cast<float>(chart_point_x(sample.index, n, 0, plot_w)),
+                             static_cast<float>(plot_h - static_cast<int64_t>(plot_h * sample.value / axis_max))});
+  }
+  if (kind == ChartArea) {
+    std::vector<float> area;
+    area.reserve(line.size() + 4);
+    area.insert(area.end(), {line.front(), static_cast<float>(plot_h)});
+    area.insert(area.end(), line.begin(), line.end());
+    area.insert(area.end(), {line[line.size() - 2], static_cast<float>(plot_h)});
+    ctx.keep_polygon(area_shape_, area.data(), static_cast<int>(area.size() / 2));
+  } else {
+    area_shape_.reset();
+  }
+  // Each piece ends where a point column ends, and the next one starts again
+  // at the last point of the one before: the pixel column between them is
+  // covered by the two pieces together, and a step between them is not lost.
+  constexpr float kBandColumns = 64.0f;
+  line_bands_.clear();
+  std::vector<float> band;
+  const std::size_t count = line.size() / 2;
+  for (std::size_t start = 0; start < count;) {
+    const float limit = line[2 * start] + kBandColumns;
+    std::size_t end = std::min(start + 2, count);
+    while (end < count && line[2 * end] < limit) ++end;
+    chart_band_outline(line.data() + 2 * start, end - start, band);
+    ctx.keep_polygon(line_bands_.emplace_back(), band.data(), static_cast<int>(band.size() / 2));
+    if (end >= count) break;
+    start = end - 1;
+  }
 }
 
 }  // namespace mui

@@ -5,10 +5,12 @@
 // wide, and a tooltip with the value of the point under the pointer. It fires
 // no events.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "src/core/element/element.h"
+#include "src/core/render/kept_shape.h"
 #include "src/widgets/model/chart_data.h"
 
 namespace mui {
@@ -44,6 +46,18 @@ class Chart : public Element {
  private:
   void paint_pie(RenderContext& ctx, const Theme& theme);
   void paint_plot(RenderContext& ctx, const Theme& theme);
+  // The outlines of a series denser than its plot, relative to the plot's
+  // top left corner, built for a plot of plot_w x plot_h.
+  void keep_dense_shapes(RenderContext& ctx, int32_t plot_w, int32_t plot_h, double axis_max);
+
+  // A series with more points than its plot has pixels is drawn from kept
+  // outlines: its line as per-pixel bands, in pieces of at most 64 columns
+  // (building one outline costs more than in proportion to its length), and,
+  // for an area chart, its area.
+  std::deque<KeptShape> line_bands_;
+  KeptShape area_shape_;
+  int32_t shapes_w_ = -1;  // plot size the shapes were built for; -1 to rebuild
+  int32_t shapes_h_ = -1;
 };
 
 }  // namespace mui

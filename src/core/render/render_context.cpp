@@ -371,6 +371,45 @@ void RenderContext::stroke_polyline(const float* points, int count, uint32_t arg
   path->Release();
 }
 
+void KeptShape::reset() { release(path_); }
+
+bool RenderContext::holds_shape(const KeptShape& shape) const {
+  if (shape.path_ == nullptr || geometry_factory_ == nullptr) return false;
+  ID2D1Factory* factory = nullptr;
+  shape.path_->GetFactory(&factory);
+  const bool same = factory == geometry_factory_;
+  release(factory);
+  return same;
+}
+
+void RenderContext::keep_polygon(KeptShape& shape, const float* points, int count) {
+  shape.reset();
+  if (points == nullptr || count < 3) return;
+  shape.path_ = build_path(geometry_factory_, [&](ID2D1GeometrySink* sink) {
+    sink->BeginFigure(D2D1::Point2F(points[0], points[1]), D2D1_FIGURE_BEGIN_FILLED);
+    for (int i = 1; i < count; ++i) sink->AddLine(D2D1::Point2F(points[2 * i], points[2 * i + 1]));
+    sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+    return S_OK;
+  });
+}
+
+void RenderContext::fill_shape(const KeptShape& shape, float dx, float dy, uint32_t argb) {
+  if (shape.path_ == nullptr || target_ == nullptr) return;
+  ID2D1SolidColorBrush* b = brush(argb);
+  if (b == nullptr) return;
+  // The offset goes before the transform already set, as if the outline had
+  // been built where it is drawn.
+  D2D1_MATRIX_3X2_F saved;
+  target_->GetTransform(&saved);
+  D2D1_MATRIX_3X2_F moved = saved;
+  moved._31 = dx * saved._11 + dy * saved._21 + saved._31;
+  moved._32 = dx * saved._12 + dy * saved._22 + saved._32;
+  target_->SetTransform(moved);
+  target_->FillGeometry(shape.path_, b);
+  target_->SetTransform(saved);
+  b->Release();
+}
+
 void RenderContext::fill_pie_slice(float cx, float cy, float radius, float start_angle, float sweep_angle,
                                    uint32_t argb) {
   if (target_ == nullptr) return;

@@ -17,6 +17,7 @@
 #include "src/core/element/rect.h"
 #include "src/core/element/text_layout_cache.h"
 #include "src/core/element/text_measurer.h"
+#include "src/core/render/kept_shape.h"
 #include "src/core/render/render_cache.h"
 
 namespace mui {
@@ -68,6 +69,14 @@ class RenderContext final : public ITextMeasurer {
   // An open line through `count` (x, y) pairs with round joins, drawn as one
   // geometry (far cheaper than a line per segment); fewer than 2 draw nothing.
   void stroke_polyline(const float* points, int count, uint32_t argb, float width);
+  // Whether the kept shape holds an outline this context can fill (one made
+  // by the same factory).
+  bool holds_shape(const KeptShape& shape) const;
+  // Replaces the kept shape with the closed outline through `count` (x, y)
+  // pairs; it is left empty for fewer than 3 points or when building fails.
+  void keep_polygon(KeptShape& shape, const float* points, int count);
+  // Fills the kept shape moved right by dx and down by dy physical pixels.
+  void fill_shape(const KeptShape& shape, float dx, float dy, uint32_t argb);
   // Degrees, 0 pointing right, growing clockwise.
   void fill_pie_slice(float cx, float cy, float radius, float start_angle, float sweep_angle, uint32_t argb);
   // The circle at the centre minus a second circle moved by the offset.

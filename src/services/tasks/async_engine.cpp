@@ -46,6 +46,13 @@ TaskPool& task_pool() {
   return *pool;
 }
 
+// The result text of the last finished task, emptied but with its room kept,
+// for the next GET to decode into (under the registry mutex): a fresh block
+// of megabytes costs a page fault on every page at first use, which took
+// longer than the decoding itself.
+std::wstring g_spare_text;
+constexpr std::size_t kSpareTextUnits = 4194304;
+
 std::atomic<int64_t> g_memory_limit{kDefaultMemoryLimit};
 std::atomic<int64_t> g_download_limit{kDefaultDownloadLimit};
 
@@ -323,6 +330,19 @@ void deliver_task_done(int id) {
   log_printf(kLogInfo, L"WM_KIV_ASYNC_DONE: id=%d status=%d", id, status);
   if (task->on_done != nullptr) task->on_done(id, status);
   unregister(*task);
+  // Nobody can ask for the result any more: its room goes to the next GET.
+  std::lock_guard<std::mutex> lock(registry().mutex);
+  if (task->result.capacity() <= kSpareTextUnits && task->result.capacity() > g_spare_text.capacity()) {
+    task->result.clear();
+    g_spare_text.swap(task->result);
+  }
+}
+
+std::wstring take_spare_text() {
+  std::lock_guard<std::mutex> lock(registry().mutex);
+  std::wstring text;
+  text.swap(g_spare_text);
+  return text;
 }
 
 int64_t memory_limit() { return g_memory_limit.load(); }

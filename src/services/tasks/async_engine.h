@@ -110,6 +110,10 @@ void post_task_progress(AsyncTask& task, bool force);
 // gone is unregistered without a callback).
 void finish_task(AsyncTask& task, int status);
 
+// An empty text with the room of a finished task's result, if one was kept,
+// for a worker to build its result in.
+std::wstring take_spare_text();
+
 // Cancels and unregisters the tasks of one window (its final teardown).
 void cancel_window_tasks(HWND window);
 // Cancels and unregisters every task and stops the pool (shutdown).

@@ -6,6 +6,7 @@
 #include <oleauto.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "src/services/formats/http_text.h"
 #include "src/services/net/http_client.h"
@@ -25,6 +26,30 @@ constexpr DWORD kDefaultPhaseTimeoutMs = 20000;
 // time-outs are brought down to the time left at most this often, because
 // each change costs system calls on every chunk of a transfer otherwise.
 constexpr uint64_t kTimeoutRefreshMs = 100;
+
+// The body buffer of this worker thread's last GET, emptied with its room
+// kept (up to 4 MiB) for the thread's next GET, for the same reason as the
+// spare result text: fresh megabytes fault in page by page.
+constexpr std::size_t kSpareBodyBytes = 4194304;
+
+class WorkerBody {
+ public:
+  WorkerBody() { bytes.swap(spare()); }
+  ~WorkerBody() {
+    if (bytes.capacity() > kSpareBodyBytes) return;
+    bytes.clear();
+    spare().swap(bytes);
+  }
+  WorkerBody(const WorkerBody&) = delete;
+  WorkerBody& operator=(const WorkerBody&) = delete;
+  std::vector<uint8_t> bytes;
+
+ private:
+  static std::vector<uint8_t>& spare() {
+    thread_local std::vector<uint8_t> kept;
+    return kept;
+  }
+};
 
 bool deadline_passed(uint64_t deadline) { return deadline != 0 && GetTickCount64() >= deadline; }
 
@@ -93,6 +118,18 @@ unsigned code_page_from_system(const std::wstring& label) {
   return code_page;
 }
 
+// Bytes before the first one above 0x7F, eight at a time.
+std::size_t ascii_prefix_length(const uint8_t* bytes, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof(word));
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < length && bytes[i] < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 // ---- part file --------------------------------------------------------------------------
@@ -157,17 +194,25 @@ bool decode_response_text(const std::vector<uint8_t>& body, std::wstring_view co
   if (length == 0) return true;
   if (length > static_cast<std::size_t>(INT32_MAX)) return false;
   const DWORD flags = code_page == kCodePageUtf8 ? MB_ERR_INVALID_CHARS : 0;
-  const char* source = reinterpret_cast<const char*>(bytes);
-  const int size = static_cast<int>(length);
   // One pass into room for a unit per byte, which the code pages met here
   // never exceed; any other is measured first.
   text->resize(length);
-  int written = MultiByteToWideChar(code_page, flags, source, size, text->data(), size);
+  // UTF-8 bodies are mostly ASCII, whose bytes are their own UTF-16 units:
+  // the leading run of them is widened here (far faster than the converter),
+  // and the converter starts at the first other byte, which begins a
+  // sequence, so the split never cuts a character.
+  const std::size_t ascii = code_page == kCodePageUtf8 ? ascii_prefix_length(bytes, length) : 0;
+  wchar_t* units = text->data();
+  for (std::size_t i = 0; i < ascii; ++i) units[i] = static_cast<wchar_t>(bytes[i]);
+  if (ascii == length) return true;
+  const char* source = reinterpret_cast<const char*>(bytes + ascii);
+  const int size = static_cast<int>(length - ascii);
+  int written = MultiByteToWideChar(code_page, flags, source, size, units + ascii, size);
   if (written <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
     const int needed = MultiByteToWideChar(code_page, flags, source, size, nullptr, 0);
     if (needed > 0) {
-      text->resize(static_cast<std::size_t>(needed));
-      written = MultiByteToWideChar(code_page, flags, source, size, text->data(), needed);
+      text->resize(ascii + static_cast<std::size_t>(needed));
+      written = MultiByteToWideChar(code_page, flags, source, size, text->data() + ascii, needed);
       if (written != needed) written = 0;
     }
   }
@@ -175,7 +220,7 @@ bool decode_response_text(const std::vector<uint8_t>& body, std::wstring_view co
     text->clear();
     return false;
   }
-  text->resize(static_cast<std::size_t>(written));
+  text->resize(ascii + static_cast<std::size_t>(written));
   return true;
 }
 
@@ -238,7 +283,8 @@ Transfer transfer(AsyncTask& task, HINTERNET request, const HttpTarget& target, 
     return outcome;
   }
 
-  std::vector<uint8_t> body;
+  WorkerBody kept_body;
+  std::vector<uint8_t>& body = kept_body.bytes;
   std::vector<uint8_t> chunk;
   TransferTimeouts timeouts(request, deadline);
   // One allocation for an announced body (fresh memory is costly to grow).
@@ -299,7 +345,7 @@ Transfer transfer(AsyncTask& task, HINTERNET request, const HttpTarget& target, 
   const int64_t done = task.done.load();
   if (task.total.load() < done) task.total.store(done);
   if (!download) {
-    std::wstring text;
+    std::wstring text = take_spare_text();
     if (!decode_response_text(body, content_type, &text)) return outcome;
     set_task_result(task, std::move(text));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "src/core/base/frame_rules.h"
@@ -111,6 +112,52 @@ void build_samples(const std::vector<double>& values, int32_t kind, int32_t widt
       out.push_back(
           {static_cast<int32_t>(second), static_cast<int32_t>(second), static_cast<int32_t>(second), v[second]});
     }
+  }
+}
+
+void chart_band_outline(const float* points, std::size_t count, std::vector<float>& out) {
+  out.clear();
+  if (points == nullptr || count == 0) return;
+  const int64_t first = std::llround(points[0]);
+  const int64_t last = std::max(first, static_cast<int64_t>(std::llround(points[2 * (count - 1)])));
+  const std::size_t columns = static_cast<std::size_t>(last - first + 1);
+  std::vector<float> lo(columns, std::numeric_limits<float>::infinity());
+  std::vector<float> hi(columns, -std::numeric_limits<float>::infinity());
+  const auto add = [&](int64_t x, float y) {
+    const std::size_t c = static_cast<std::size_t>(x - first);
+    lo[c] = std::min(lo[c], y);
+    hi[c] = std::max(hi[c], y);
+  };
+  int64_t previous_x = first;
+  float previous_y = points[1];
+  for (std::size_t k = 0; k < count; ++k) {
+    const int64_t x = std::clamp<int64_t>(std::llround(points[2 * k]), previous_x, last);
+    const float y = points[2 * k + 1];
+    for (int64_t between = previous_x + 1; between < x; ++between) {
+      add(between, previous_y + (y - previous_y) * static_cast<float>(between - previous_x) /
+                                    static_cast<float>(x - previous_x));
+    }
+    add(x, y);
+    previous_x = x;
+    previous_y = y;
+  }
+  // Pixel column first - 1 + j is touched by the point columns j - 1 and j.
+  const std::size_t pixels = columns + 1;
+  std::vector<float> top(pixels), bottom(pixels);
+  for (std::size_t j = 0; j < pixels; ++j) {
+    const std::size_t left = j == 0 ? 0 : j - 1;
+    const std::size_t right = std::min(j, columns - 1);
+    top[j] = std::min(lo[left], lo[right]) - 1.0f;
+    bottom[j] = std::max(hi[left], hi[right]) + 1.0f;
+  }
+  out.reserve(pixels * 8);
+  for (std::size_t j = 0; j < pixels; ++j) {
+    const float x = static_cast<float>(first - 1 + static_cast<int64_t>(j));
+    out.insert(out.end(), {x, top[j], x + 1.0f, top[j]});
+  }
+  for (std::size_t j = pixels; j-- > 0;) {
+    const float x = static_cast<float>(first - 1 + static_cast<int64_t>(j));
+    out.insert(out.end(), {x + 1.0f, bottom[j], x, bottom[j]});
   }
 }
 

@@ -55,6 +55,15 @@ double nice_ceiling(double v);
 // smallest and first largest values in index order (lines and areas).
 void build_samples(const std::vector<double>& values, int32_t kind, int32_t width, std::vector<ChartSample>& out);
 
+// What a line 2 pixels wide through `count` points (x, y pairs on whole
+// pixels, x never decreasing) covers, as one closed outline in (x, y) pairs:
+// a point at x draws into the pixel columns x - 1 and x, so each pixel column
+// reaches from the highest to the lowest point of the two point columns that
+// touch it, one pixel beyond at either end; a column that a longer step
+// passes over takes the step's height there. The top edge runs left to
+// right, then the bottom edge back. Empty for no points.
+void chart_band_outline(const float* points, std::size_t count, std::vector<float>& out);
+
 // x of point i of n on a plot from `left`, `width` pixels wide.
 int32_t chart_point_x(int64_t i, int64_t n, int32_t left, int32_t width);
 

@@ -130,6 +130,59 @@ TEST(ChartData, SamplingKeepsEachBucketsMinimumAndMaximum) {
   for (std::size_t i = 1; i < samples.size(); ++i) ASSERT_LT(samples[i - 1].index, samples[i].index);
 }
 
+// The band outline as (pixel column, top, bottom) rows: the top edge's pairs
+// of points run left to right, the bottom edge's come back.
+struct BandColumn {
+  float x, top, bottom;
+};
+
+std::vector<BandColumn> band_columns(const std::vector<float>& points) {
+  std::vector<float> outline;
+  mui::chart_band_outline(points.data(), points.size() / 2, outline);
+  std::vector<BandColumn> columns;
+  const std::size_t corners = outline.size() / 2;
+  for (std::size_t j = 0; j < corners / 4; ++j) {
+    const float* top = &outline[4 * j];                    // (x, top), (x + 1, top)
+    const float* bottom = &outline[outline.size() - 4 * (j + 1)];  // (x + 1, bottom), (x, bottom)
+    EXPECT_EQ(top[2], top[0] + 1.0f);
+    EXPECT_EQ(top[1], top[3]);
+    EXPECT_EQ(bottom[0], top[2]);
+    EXPECT_EQ(bottom[2], top[0]);
+    EXPECT_EQ(bottom[1], bottom[3]);
+    columns.push_back({top[0], top[1], bottom[1]});
+  }
+  return columns;
+}
+
+TEST(ChartData, TheBandCoversWhatATwoPixelLineThroughThePointsCovers) {
+  struct Case {
+    const char* name;
+    std::vector<float> points;
+    std::vector<BandColumn> columns;
+  };
+  const Case cases[] = {
+      {"no points", {}, {}},
+      {"one point draws into the column left of it and its own", {5, 10}, {{4, 9, 11}, {5, 9, 11}}},
+      {"a column's lowest and highest, joined to the next column",
+       {0, 10, 0, 20, 1, 5},
+       {{-1, 9, 21}, {0, 4, 21}, {1, 4, 6}}},
+      {"a step over columns takes its height there",
+       {0, 0, 3, 30},
+       {{-1, -1, 1}, {0, -1, 11}, {1, 9, 21}, {2, 19, 31}, {3, 29, 31}}},
+      {"points in index order, not height order", {2, 50, 2, 40, 2, 60}, {{1, 39, 61}, {2, 39, 61}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BandColumn> got = band_columns(c.points);
+    ASSERT_EQ(got.size(), c.columns.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].x, c.columns[i].x) << "column " << i;
+      EXPECT_EQ(got[i].top, c.columns[i].top) << "column " << i;
+      EXPECT_EQ(got[i].bottom, c.columns[i].bottom) << "column " << i;
+    }
+  }
+}
+
 TEST(ChartData, PointPositionsAndTheHoveredPointAgree) {
   EXPECT_EQ(mui::chart_point_x(0, 1, 40, 200), 140);
   EXPECT_EQ(mui::chart_point_x(0, 3, 40, 201), 40);

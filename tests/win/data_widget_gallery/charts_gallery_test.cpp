@@ -1,6 +1,8 @@
 // Charts of every kind drawn light and dark, the value tooltip that follows
 // the pointer, and the sampling of a long series.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "src/widgets/chart.h"
 #include "tests/win/data_widget_gallery/gallery_support.h"
@@ -106,6 +108,94 @@ TEST(ChartsGallery, ALongSeriesIsDrawnFromAtMostTwoSamplesAPixel) {
   const mui::ChartSample* first = c->samples.data();
   w.frame();
   EXPECT_EQ(c->samples.data(), first) << "kept between frames";
+}
+
+// A noisy series of 100,000 points in a plot 400 pixels wide: every pixel
+// column is drawn from the lowest to the highest sample of the two point
+// columns that touch it, a stroke's half width beyond, and nothing else
+// (checked two pixels further out). A data change and a resize redraw it.
+TEST(ChartsGallery, ADenseSeriesFillsItsPerPixelBand) {
+  const auto noisy = [](int n, double level) {
+    mui::ChartData data;
+    uint32_t state = 12345;
+    for (int i = 0; i < n; ++i) {
+      state = state * 1664525u + 1013904223u;
+      data.values.push_back(level + 30.0 * std::sin(40.0 * i / n) + static_cast<double>(state >> 24) / 16.0 - 8.0);
+    }
+    data.labels.resize(data.values.size());
+    return data;
+  };
+  // Chart at (20, 20, 452, 300): plot from x 60, 400 wide, from y 30 to 294.
+  constexpr int kTop = 30, kBottom = 294;
+  const auto check_band = [&](const Image& image, const mui::Chart& c, const mui::Theme& t, int left, int width) {
+    const int columns[] = {left, left + 1, left + width / 4, left + width / 2 + 3, left + width - 3, left + width - 2};
+    int checked = 0;
+    for (int p : columns) {
+      SCOPED_TRACE(testing::Message() << "column " << p);
+      const int64_t n = static_cast<int64_t>(c.values.size());
+      const double a = mui::nice_ceiling(c.max_value);
+      int lo = kBottom, hi = kTop;
+      for (const mui::ChartSample& s : c.samples) {
+        const int x = mui::chart_point_x(s.index, n, left, width);
+        if (x != p && x != p + 1) continue;
+        const int y = kBottom - static_cast<int>((kBottom - kTop) * s.value / a);
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+      }
+      ASSERT_LE(lo, hi) << "a sample at the column";
+      EXPECT_PIXEL(image, p, (lo + hi) / 2, t.accent);
+      EXPECT_PIXEL(image, p, lo - 1, t.accent) << "half the stroke above the highest sample";
+      EXPECT_PIXEL(image, p, hi, t.accent) << "half the stroke below the lowest sample";
+      for (int y : {lo - 3, hi + 2}) {
+        if (y <= kTop || y >= kBottom || y == kBottom - (kBottom - kTop) * 2 / 5) continue;  // not on a grid line
+        EXPECT_FALSE(near_color(image.at(p, y), t.accent, 60)) << "outside the band at y " << y << ": "
+                                                               << hex(image.at(p, y));
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 6);
+  };
+  for (const Look& look : kLooks) {
+    SCOPED_TRACE(testing::Message() << look.name);
+    TestWindow w(look.flags, 520, 360);
+    ASSERT_TRUE(w.window);
+    const mui::Theme& t = w->theme;
+    auto* c = place<mui::Chart>(w, {20, 20, 452, 300}, nullptr, mui::ChartLine, noisy(100000, 50.0));
+    w->relayout();
+    const Image image = w.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, std::wstring(L"data_chart_dense_") + look.name);
+    ASSERT_EQ(c->sample_width, 400);
+    check_band(image, *c, t, 60, 400);
+    EXPECT_PIXEL(image, 60 + 200, kTop + 3, t.window_bg) << "above the whole series";
+
+    // New data lower down: the band moves with it.
+    c->replace_data(noisy(100000, 40.0));
+    c->invalidate_self();
+    const Image lower = w.frame();
+    save_png(lower, std::wstring(L"data_chart_dense_lower_") + look.name);
+    check_band(lower, *c, t, 60, 400);
+
+    // Narrower: the band is rebuilt for the new width.
+    c->requested = mui::Rect{20, 20, 252, 300};
+    w->relayout();
+    const Image narrow = w.frame();
+    save_png(narrow, std::wstring(L"data_chart_dense_narrow_") + look.name);
+    ASSERT_EQ(c->sample_width, 200);
+    check_band(narrow, *c, t, 60, 200);
+    EXPECT_PIXEL(narrow, 300, 160, t.window_bg) << "nothing left right of the narrower plot";
+
+    // As an area: the same band over the tinted area down to the axis.
+    c->kind = mui::ChartArea;
+    c->recompute_chart();
+    c->invalidate_self();
+    const Image area = w.frame();
+    save_png(area, std::wstring(L"data_chart_dense_area_") + look.name);
+    check_band(area, *c, t, 60, 200);
+    EXPECT_PIXEL(area, 160, kBottom - 3, over((t.accent & 0x00FFFFFFu) | 0x33000000u, t.window_bg))
+        << "the area under the band";
+    EXPECT_PIXEL(area, 160, kTop + 3, t.window_bg) << "above the band";
+  }
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ TEST_F(HttpTasks, BodiesAreDecodedByMarkAndCharset) {
       {"label from the system's charset database", L"text/plain; charset=koi8-r", L"E6", kSucceeded, L"\u0424"},
       {"label nobody knows", L"text/plain; charset=x-kiv-unknown", L"6869", kFailed, L""},
       {"empty body", L"text/plain", L"", kSucceeded, L""},
+      {"ASCII only, longer than a word", L"text/plain", L"68656C6C6F2C20776F726C6421", kSucceeded, L"hello, world!"},
+      {"ASCII, a character, ASCII", L"text/plain", L"6162636465666768E697A5696A", kSucceeded,
+       L"abcdefgh\u65e5ij"},
+      {"a stray continuation byte after a word of ASCII", L"text/plain", L"616263646566676880", kFailed, L""},
+      {"ASCII in a single-byte charset", L"text/plain; charset=iso-8859-1", L"616263E9", kSucceeded, L"abc\u00e9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
