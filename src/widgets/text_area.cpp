@@ -8,13 +8,14 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/graphics_devices.h"
 #include "src/core/render/render_context.h"
 #include "src/core/render/text_hit_test.h"
 #include "src/core/theme/theme.h"
-#include "src/core/window/timers.h"
 #include "src/core/window/window.h"
 
 namespace mui {
@@ -33,10 +34,32 @@ constexpr int kLaidOutWhole = 256;
 // Lines above and below the view laid out with it, so that a step or a page
 // of caret motion finds them ready.
 constexpr int kLaidOutAroundView = 16;
-// While lines wait to be laid out, the window lays out some of them this
-// long after a frame, for about this long, and draws again.
+// While lines wait to be laid out, a thread timer of this period lays out
+// some of them for about this long each time. Timer messages come only when
+// nothing else is queued, so input and frames go first.
 constexpr int kIdleDelayMs = 20;
 constexpr int kIdleBudgetMs = 8;
+
+// The text areas with an idle timer, by timer id; a dead one is skipped.
+struct IdleArea {
+  decltype(std::declval<const Element&>().weak_lifetime()) alive;
+  TextArea* area = nullptr;
+};
+std::unordered_map<UINT_PTR, IdleArea>& idle_areas() {
+  static std::unordered_map<UINT_PTR, IdleArea> areas;
+  return areas;
+}
+
+void CALLBACK on_idle_timer(HWND, UINT, UINT_PTR timer, DWORD) {
+  auto& areas = idle_areas();
+  const auto it = areas.find(timer);
+  if (it == areas.end() || !lifetime_alive(it->second.alive)) {
+    KillTimer(nullptr, timer);
+    if (it != areas.end()) areas.erase(it);
+    return;
+  }
+  it->second.area->lay_out_while_idle();
+}
 
 int clamp_int(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -367,7 +390,7 @@ TextArea::TextArea(const wchar_t* new_placeholder, const wchar_t* new_text)
   lines_.reset(text);
 }
 
-TextArea::~TextArea() = default;
+TextArea::~TextArea() { stop_idle_layout(); }
 
 std::wstring_view TextArea::type_name() const { return L"TextArea"; }
 bool TextArea::is_multiline() const { return true; }
@@ -779,12 +802,6 @@ void TextArea::repaint() {
 void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   sync_line_colors();
   paint_box(ctx, theme, true);
-  if (idle_refine_due_ != 0 && GetTickCount64() >= idle_refine_due_) {
-    // The idle share of lines laid out away from the view; what they change
-    // above the view moves the scroll, not the text on the screen.
-    idle_refine_due_ = 0;
-    keep_view_anchored([&] { lines_.refine_some(text, kIdleBudgetMs); });
-  }
   compute_layout(ctx, theme);
   const Rect viewport_laid_out = viewport_;
   const float s = ctx.scale();
@@ -892,16 +909,45 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   if (scrolled_while_painting_ || viewport_.w != viewport_laid_out.w || viewport_.h != viewport_laid_out.h) {
     invalidate_self();
   }
-  if (!lines_.all_laid_out() && window != nullptr) {
-    const uint64_t now = GetTickCount64();
-    if (idle_refine_due_ == 0 || idle_refine_due_ <= now) idle_refine_due_ = now + kIdleDelayMs;
-    // The strip right of the text: the vertical bar shows the new extent.
-    const int strip_x = viewport_.x + viewport_.w;
-    const Rect strip{strip_x, bounds.y, std::max(1, clamp_int(int64_t{bounds.x} + bounds.w - strip_x)), bounds.h};
-    schedule_animation(*window, this, 0, 0, strip, idle_refine_due_);
-  } else {
-    idle_refine_due_ = 0;
+  if (!lines_.all_laid_out() && window != nullptr && idle_timer_ == 0) {
+    idle_timer_ = SetTimer(nullptr, 0, kIdleDelayMs, on_idle_timer);
+    if (idle_timer_ != 0) idle_areas()[idle_timer_] = IdleArea{weak_lifetime(), this};
   }
+}
+
+void TextArea::stop_idle_layout() {
+  if (idle_timer_ == 0) return;
+  KillTimer(nullptr, idle_timer_);
+  idle_areas().erase(idle_timer_);
+  idle_timer_ = 0;
+}
+
+void TextArea::lay_out_while_idle() {
+  if (window == nullptr || window->handle == nullptr || !lines_.ready() || lines_.all_laid_out()) {
+    stop_idle_layout();
+    return;
+  }
+  const Rect viewport_before = viewport_;
+  // What the lines change above the view moves the scroll, not the text on the screen.
+  keep_view_anchored([&] { lines_.refine_some(text, kIdleBudgetMs); });
+  if (!relayout()) {
+    update_extents();
+  }
+  clamp_scroll_y();
+  clamp_scroll_x();
+  if (lines_.all_laid_out()) stop_idle_layout();
+  if (viewport_.x != viewport_before.x || viewport_.y != viewport_before.y || viewport_.w != viewport_before.w ||
+      viewport_.h != viewport_before.h) {
+    invalidate_self();  // a bar came or went: the lines wrap at another width
+    return;
+  }
+  // Only the bars show the new extents: the strips right of and below the text.
+  const int right = viewport_.x + viewport_.w;
+  const int bottom = viewport_.y + viewport_.h;
+  const RECT side{right, bounds.y, clamp_int(int64_t{bounds.x} + bounds.w), clamp_int(int64_t{bounds.y} + bounds.h)};
+  const RECT below{bounds.x, bottom, right, clamp_int(int64_t{bounds.y} + bounds.h)};
+  InvalidateRect(window->handle, &side, FALSE);
+  if (horizontal_bar_) InvalidateRect(window->handle, &below, FALSE);
 }
 
 void TextArea::paint_scroll_bars(RenderContext& ctx, const Theme& theme) {

@@ -156,6 +156,9 @@ class TextArea : public TextEditBase {
   int hit_point(int x, int y);
   // The row height in physical pixels for the window's scale.
   int row_height() const;
+  // Lays out some of the lines not laid out yet (the idle timer calls it)
+  // and draws the bars that show the new extents.
+  void lay_out_while_idle();
 
   // ---- colours and appending ---------------------------------------------------------------
   void set_line_color(int line, uint32_t argb);
@@ -216,6 +219,7 @@ class TextArea : public TextEditBase {
   // Heights and widths after lines were laid out outside compute_layout.
   void update_extents();
   uint32_t color_of_line(int line) const;
+  void stop_idle_layout();
   void paint_scroll_bars(RenderContext& ctx, const Theme& theme);
   void auto_scroll(int x, int y);
 
@@ -237,7 +241,7 @@ class TextArea : public TextEditBase {
   TypingRepaint typing_repaint_;
   Rect viewport_;  // the text viewport of the last layout
   bool scrolled_while_painting_ = false;
-  uint64_t idle_refine_due_ = 0;  // tick count of the next idle layout of lines; 0 none
+  uintptr_t idle_timer_ = 0;  // the thread timer that lays out lines while idle; 0 none
   bool vertical_bar_ = false;
   bool horizontal_bar_ = false;
   int bar_width_ = 0;
