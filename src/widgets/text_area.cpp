@@ -393,6 +393,28 @@ TextArea::TextArea(const wchar_t* new_placeholder, const wchar_t* new_text)
 TextArea::~TextArea() { stop_idle_layout(); }
 
 std::wstring_view TextArea::type_name() const { return L"TextArea"; }
+
+void TextArea::measure(ITextMeasurer& measurer, const Theme& theme, float scale) {
+  if (line_count() <= kLaidOutWhole) {
+    Element::measure(measurer, theme, scale);
+    return;
+  }
+  const float s = scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+  int64_t width = requested.w;
+  int64_t height = requested.h;
+  if (lines_.ready()) {
+    // Two extra logical pixels keep antialiased glyph edges inside the box, as for any text.
+    width = int64_t{padding[EdgeLeft]} + padding[EdgeRight] + std::llround(lines_.max_width() / s) + 2;
+    height = int64_t{padding[EdgeTop]} + padding[EdgeBottom] +
+             std::llround(static_cast<double>(lines_.total_rows()) * std::max(1, line_px) / s);
+  }
+  measured_w = static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
+  measured_h = static_cast<int32_t>(std::clamp<int64_t>(height, 0, INT32_MAX));
+  if (auto_size) {
+    requested.w = measured_w;
+    if (!(aspect_ratio > 0.0f)) requested.h = measured_h;
+  }
+}
 bool TextArea::is_multiline() const { return true; }
 bool TextArea::has_own_scrollbar() const { return true; }
 

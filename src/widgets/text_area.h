@@ -116,6 +116,10 @@ class TextArea : public TextEditBase {
 
   // ---- element operations --------------------------------------------------------
   std::wstring_view type_name() const override;
+  // A long text's size comes from its lines' extents (estimated away from the
+  // view), not from laying the whole text out again at every layout of the
+  // window; a short text is measured as any element's text.
+  void measure(ITextMeasurer& measurer, const Theme& theme, float scale) override;
   void paint(RenderContext& ctx, const Theme& theme) override;
   void on_mouse_down(int x, int y, MouseButton button) override;
   void on_double_click(int x, int y, MouseButton button) override;
@@ -159,6 +163,8 @@ class TextArea : public TextEditBase {
   // Lays out some of the lines not laid out yet (the idle timer calls it)
   // and draws the bars that show the new extents.
   void lay_out_while_idle();
+  // Every line is laid out: the extents are exact.
+  bool all_lines_laid_out() const { return lines_.all_laid_out(); }
 
   // ---- colours and appending ---------------------------------------------------------------
   void set_line_color(int line, uint32_t argb);

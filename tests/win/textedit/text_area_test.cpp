@@ -204,14 +204,15 @@ std::wstring wide_words(int words, int letters) {
   return line;
 }
 
-// Short lines and lines of wide words in turn, four kinds in a cycle.
+// Short lines and lines of wide words in turn, four kinds in a cycle of 100
+// lines (the words of the second kind grow from 10 to 34 letters).
 std::wstring mixed_lines(int count) {
   std::wstring text;
   for (int i = 0; i < count; ++i) {
     if (i > 0) text += L'\n';
     switch (i % 4) {
       case 0: text += L"line " + std::to_wstring(i); break;
-      case 1: text += wide_words(6, 16); break;
+      case 1: text += wide_words(6, 10 + i / 4 % 25); break;
       case 2: text += wide_words(5, 23); break;
       default: text += wide_words(9, 11); break;
     }
