@@ -63,6 +63,16 @@ void CALLBACK on_idle_timer(HWND, UINT, UINT_PTR timer, DWORD) {
 
 int clamp_int(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// The frame draws all of the rectangle: the part it draws is a rectangle, so
+// it holds the whole rectangle when it holds its four corner pixels.
+bool draws_all_of(const RenderContext& ctx, const Rect& r) {
+  if (r.w <= 0 || r.h <= 0) return true;
+  const int right = clamp_int(int64_t{r.x} + r.w - 1);
+  const int bottom = clamp_int(int64_t{r.y} + r.h - 1);
+  return ctx.needs_drawing(Rect{r.x, r.y, 1, 1}) && ctx.needs_drawing(Rect{right, r.y, 1, 1}) &&
+         ctx.needs_drawing(Rect{r.x, bottom, 1, 1}) && ctx.needs_drawing(Rect{right, bottom, 1, 1});
+}
+
 }  // namespace
 
 // ---- lines ---------------------------------------------------------------------------------
@@ -928,7 +938,9 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   paint_scroll_bars(ctx, theme);
   paint_error_text(ctx, theme);
   lines_.trim(first_line, last_line);
-  if (scrolled_while_painting_ || viewport_.w != viewport_laid_out.w || viewport_.h != viewport_laid_out.h) {
+  // A frame that drew the whole view after scrolling needs no second one.
+  const bool scrolled_in_part = scrolled_while_painting_ && !draws_all_of(ctx, viewport_);
+  if (scrolled_in_part || viewport_.w != viewport_laid_out.w || viewport_.h != viewport_laid_out.h) {
     invalidate_self();
   }
   if (!lines_.all_laid_out() && window != nullptr && idle_timer_ == 0) {
