@@ -39,6 +39,10 @@ constexpr int kLaidOutAroundView = 16;
 // nothing else is queued, so input and frames go first.
 constexpr int kIdleDelayMs = 20;
 constexpr int kIdleBudgetMs = 8;
+// Meanwhile the bars show the new extents at most this often (and once all
+// lines are laid out): a frame costs more than a share of layout, and one per
+// share would keep the window from ever being idle.
+constexpr uint64_t kIdleBarsEveryMs = 250;
 
 // The text areas with an idle timer, by timer id; a dead one is skipped.
 struct IdleArea {
@@ -943,6 +947,7 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   if (scrolled_in_part || viewport_.w != viewport_laid_out.w || viewport_.h != viewport_laid_out.h) {
     invalidate_self();
   }
+  bars_drawn_at_ = GetTickCount64();
   if (!lines_.all_laid_out() && window != nullptr && idle_timer_ == 0) {
     idle_timer_ = SetTimer(nullptr, 0, kIdleDelayMs, on_idle_timer);
     if (idle_timer_ != 0) idle_areas()[idle_timer_] = IdleArea{weak_lifetime(), this};
@@ -969,12 +974,16 @@ void TextArea::lay_out_while_idle() {
   }
   clamp_scroll_y();
   clamp_scroll_x();
-  if (lines_.all_laid_out()) stop_idle_layout();
+  const bool finished = lines_.all_laid_out();
+  if (finished) stop_idle_layout();
   if (viewport_.x != viewport_before.x || viewport_.y != viewport_before.y || viewport_.w != viewport_before.w ||
       viewport_.h != viewport_before.h) {
     invalidate_self();  // a bar came or went: the lines wrap at another width
     return;
   }
+  const uint64_t now = GetTickCount64();
+  if (!finished && now - bars_drawn_at_ < kIdleBarsEveryMs) return;
+  bars_drawn_at_ = now;
   // Only the bars show the new extents: the strips right of and below the text.
   const int right = viewport_.x + viewport_.w;
   const int bottom = viewport_.y + viewport_.h;

@@ -160,8 +160,8 @@ class TextArea : public TextEditBase {
   int hit_point(int x, int y);
   // The row height in physical pixels for the window's scale.
   int row_height() const;
-  // Lays out some of the lines not laid out yet (the idle timer calls it)
-  // and draws the bars that show the new extents.
+  // Lays out some of the lines not laid out yet (the idle timer calls it);
+  // the bars show the new extents from time to time and once all are laid out.
   void lay_out_while_idle();
   // Every line is laid out: the extents are exact.
   bool all_lines_laid_out() const { return lines_.all_laid_out(); }
@@ -247,7 +247,8 @@ class TextArea : public TextEditBase {
   TypingRepaint typing_repaint_;
   Rect viewport_;  // the text viewport of the last layout
   bool scrolled_while_painting_ = false;
-  uintptr_t idle_timer_ = 0;  // the thread timer that lays out lines while idle; 0 none
+  uintptr_t idle_timer_ = 0;     // the thread timer that lays out lines while idle; 0 none
+  uint64_t bars_drawn_at_ = 0;   // tick count of the last frame that drew the bars
   bool vertical_bar_ = false;
   bool horizontal_bar_ = false;
   int bar_width_ = 0;

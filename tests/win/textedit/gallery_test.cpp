@@ -207,10 +207,9 @@ TEST(TextAreaRepaint, LinesLaidOutWhileIdleRedrawOnlyTheBarsAndMatchAWholeFrame)
     RECT updated{};
     for (int batch = 0; batch < 2000 && !area->all_lines_laid_out(); ++batch) {
       area->lay_out_while_idle();
+      if (!GetUpdateRect(w->handle, nullptr, FALSE)) continue;  // the bars wait for a later share
       partial_frame(w, &updated);
-      if (updated.bottom > updated.top) {
-        EXPECT_GE(updated.left, text_right) << "only the bar, not the text";
-      }
+      EXPECT_GE(updated.left, text_right) << "only the bar, not the text";
     }
     ASSERT_TRUE(area->all_lines_laid_out());
     EXPECT_EQ(area->first_visible_line(), first) << "the view stayed on its line";
