@@ -15,40 +15,12 @@
 
 #include "src/core/element/element.h"
 #include "src/core/element/item_list.h"
+#include "src/core/render/line_widths.h"
 
 namespace mui {
 
 inline constexpr int kComboRowHeight = 36;      // logical height of one row, and of the box when it sizes itself
 inline constexpr int kDefaultComboHeight = 40;  // of a box created with a height below 1
-
-// Widths of one-line texts as the sum of their characters' advances, each
-// character measured once (on its own, through the given measure) until
-// clear(). Between two letters of the Latin, Greek and Cyrillic scripts the
-// font may kern: each such pair is measured once too and its difference from
-// the two advances added. A text whose width is not such a sum (see
-// sums_advances) is measured whole.
-class LineWidths {
- public:
-  // True when every character of the text is one UTF-16 unit of a script
-  // that sets one glyph per character from left to right, with no joining,
-  // combining, reordering or control character (tabs and line breaks
-  // included), and the text is short enough for the sum to stay exact.
-  static bool sums_advances(std::wstring_view text);
-
-  // `measure` lays out one line of text and answers its width.
-  float width(const std::wstring& text, const std::function<float(const std::wstring&)>& measure);
-  // The font or the scale changed: every advance is measured again.
-  void clear();
-
- private:
-  static constexpr std::size_t kDenseRange = 0x250;  // Latin scripts, looked up in an array
-  static constexpr wchar_t kKernedBelow = 0x530;     // pairs of characters below this are kerned
-  float advance(wchar_t c, const std::function<float(const std::wstring&)>& measure);
-
-  std::vector<float> dense_;                         // -1 for a character not measured yet
-  std::unordered_map<wchar_t, float> sparse_;
-  std::unordered_map<uint32_t, float> kerning_;      // first << 16 | second -> pair width less both advances
-};
 
 // One width per item, travelling with the items through the item operations:
 // an added or inserted item arrives unmeasured, a removed one takes its

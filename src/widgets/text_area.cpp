@@ -4,8 +4,12 @@
 #include <dwrite.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/graphics_devices.h"
@@ -24,8 +28,54 @@ constexpr int kMaxLiveLayouts = 384;
 constexpr int kKeptAroundView = 64;
 constexpr float kUnwrappedWidth = 1000000.0f;
 constexpr float kLayoutHeight = 1000000.0f;
+// A text of this many lines or fewer is laid out whole: estimates save
+// nothing there, and its extents are exact from the first frame.
+constexpr int kLaidOutWhole = 256;
+// Lines above and below the view laid out with it, so that a step or a page
+// of caret motion finds them ready.
+constexpr int kLaidOutAroundView = 16;
+// While lines wait to be laid out, a thread timer of this period lays out
+// some of them for about this long each time. Timer messages come only when
+// nothing else is queued, so input and frames go first.
+constexpr int kIdleDelayMs = 20;
+constexpr int kIdleBudgetMs = 8;
+// Meanwhile the bars show the new extents at most this often (and once all
+// lines are laid out): a frame costs more than a share of layout, and one per
+// share would keep the window from ever being idle.
+constexpr uint64_t kIdleBarsEveryMs = 250;
+
+// The text areas with an idle timer, by timer id; a dead one is skipped.
+struct IdleArea {
+  decltype(std::declval<const Element&>().weak_lifetime()) alive;
+  TextArea* area = nullptr;
+};
+std::unordered_map<UINT_PTR, IdleArea>& idle_areas() {
+  static std::unordered_map<UINT_PTR, IdleArea> areas;
+  return areas;
+}
+
+void CALLBACK on_idle_timer(HWND, UINT, UINT_PTR timer, DWORD) {
+  auto& areas = idle_areas();
+  const auto it = areas.find(timer);
+  if (it == areas.end() || !lifetime_alive(it->second.alive)) {
+    KillTimer(nullptr, timer);
+    if (it != areas.end()) areas.erase(it);
+    return;
+  }
+  it->second.area->lay_out_while_idle();
+}
 
 int clamp_int(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The frame draws all of the rectangle: the part it draws is a rectangle, so
+// it holds the whole rectangle when it holds its four corner pixels.
+bool draws_all_of(const RenderContext& ctx, const Rect& r) {
+  if (r.w <= 0 || r.h <= 0) return true;
+  const int right = clamp_int(int64_t{r.x} + r.w - 1);
+  const int bottom = clamp_int(int64_t{r.y} + r.h - 1);
+  return ctx.needs_drawing(Rect{r.x, r.y, 1, 1}) && ctx.needs_drawing(Rect{right, r.y, 1, 1}) &&
+         ctx.needs_drawing(Rect{r.x, bottom, 1, 1}) && ctx.needs_drawing(Rect{right, bottom, 1, 1});
+}
 
 }  // namespace
 
@@ -57,6 +107,7 @@ void TextAreaLines::reset(std::wstring_view text) {
   text_length_ = text.size();
   pending_.resize(starts_.size());
   for (std::size_t i = 0; i < pending_.size(); ++i) pending_[i] = static_cast<int>(i);
+  refine_from_ = 0;
   prefix_valid_ = 0;
   max_width_valid_ = false;
 }
@@ -108,6 +159,7 @@ void TextAreaLines::splice(std::wstring_view, int start, int end, std::wstring_v
     }
   }
   for (int line = first; line <= first + inserted; ++line) pending_.push_back(line);
+  refine_from_ = std::min(refine_from_, first);
   prefix_valid_ = std::min(prefix_valid_, first + 1);
 }
 
@@ -117,6 +169,8 @@ void TextAreaLines::configure(IDWriteFactory* factory, IDWriteTextFormat* format
                     wrap == wrap_ && (!wrap || width == width_);
   if (same) return;
   release_all();
+  // Advances belong to a font at a size: a new format measures them again.
+  if (format != format_ || factory != factory_) advances_.clear();
   if (format != nullptr) format->AddRef();
   if (format_ != nullptr) format_->Release();
   factory_ = factory;
@@ -128,6 +182,7 @@ void TextAreaLines::configure(IDWriteFactory* factory, IDWriteTextFormat* format
   for (Line& line : lines_) line.measured = false;
   pending_.resize(lines_.size());
   for (std::size_t i = 0; i < pending_.size(); ++i) pending_[i] = static_cast<int>(i);
+  refine_from_ = 0;
   prefix_valid_ = 0;
   max_width_valid_ = false;
 }
@@ -185,13 +240,100 @@ void TextAreaLines::measure(const std::wstring& text, int line) {
   }
 }
 
-void TextAreaLines::measure_pending(const std::wstring& text) {
+void TextAreaLines::estimate(const std::wstring& text, int line) {
+  Line& entry = lines_[static_cast<std::size_t>(line)];
+  const int length = static_cast<int>(text.size());
+  const int from = std::min(start(line), length);
+  const int to = std::clamp(line + 1 < count() ? start(line + 1) - 1 : length, from, length);
+  const std::wstring_view content(text.data() + from, static_cast<std::size_t>(to - from));
+  if (!LineWidths::sums_advances(content)) {
+    measure(text, line);
+    return;
+  }
+  const int old_rows = entry.rows;
+  const int old_width = entry.width;
+  // One character at a time, in the lines' format without wrapping.
+  const std::function<float(const std::wstring&)> measure_piece = [this](const std::wstring& piece) {
+    IDWriteTextLayout* layout = nullptr;
+    if (FAILED(factory_->CreateTextLayout(piece.data(), static_cast<UINT32>(piece.size()), format_, kUnwrappedWidth,
+                                          kLayoutHeight, &layout)) ||
+        layout == nullptr) {
+      return 0.0f;
+    }
+    layout->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
+    DWRITE_TEXT_METRICS metrics{};
+    const float width = SUCCEEDED(layout->GetMetrics(&metrics)) ? metrics.widthIncludingTrailingWhitespace : 0.0f;
+    layout->Release();
+    return width;
+  };
+  const float width = content.empty() ? 0.0f : advances_.width(content, measure_piece);
+  entry.width = static_cast<int>(std::ceil(width));
+  // Wrapping breaks between words, so a line takes at least this many rows.
+  entry.rows = wrap_ ? std::max(1, static_cast<int>(std::ceil(width / std::max(1.0f, width_)))) : 1;
+  // An empty line is what its estimate says.
+  entry.measured = content.empty();
+  if (entry.rows != old_rows) prefix_valid_ = std::min(prefix_valid_, line + 1);
+  if (max_width_valid_) {
+    if (entry.width >= max_width_) {
+      max_width_ = entry.width;
+    } else if (old_width >= max_width_) {
+      max_width_valid_ = false;
+    }
+  }
+}
+
+void TextAreaLines::estimate_pending(const std::wstring& text) {
   if (!ready()) return;
   std::vector<int> waiting;
   waiting.swap(pending_);
+  const bool whole = count() <= kLaidOutWhole;
   for (int line : waiting) {
-    if (line >= 0 && line < count() && !lines_[static_cast<std::size_t>(line)].measured) measure(text, line);
+    if (line < 0 || line >= count() || lines_[static_cast<std::size_t>(line)].measured) continue;
+    if (whole) {
+      measure(text, line);
+    } else {
+      estimate(text, line);
+    }
   }
+  while (refine_from_ < count() && lines_[static_cast<std::size_t>(refine_from_)].measured) ++refine_from_;
+}
+
+bool TextAreaLines::refine(const std::wstring& text, int first, int last) {
+  if (!ready()) return false;
+  first = std::max(first, 0);
+  last = std::min(last, count() - 1);
+  bool changed = false;
+  for (int line = first; line <= last; ++line) {
+    const Line& entry = lines_[static_cast<std::size_t>(line)];
+    if (entry.measured) continue;
+    const int old_rows = entry.rows;
+    measure(text, line);
+    changed |= entry.rows != old_rows;
+  }
+  while (refine_from_ < count() && lines_[static_cast<std::size_t>(refine_from_)].measured) ++refine_from_;
+  return changed;
+}
+
+void TextAreaLines::refine_some(const std::wstring& text, int budget_ms) {
+  if (!ready()) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
+  int done = 0;
+  while (refine_from_ < count()) {
+    Line& entry = lines_[static_cast<std::size_t>(refine_from_)];
+    if (!entry.measured) {
+      // A line laid out far from the view keeps no layout.
+      const bool had_layout = entry.layout != nullptr;
+      measure(text, refine_from_);
+      if (!had_layout) drop_layout(entry);
+      // The clock is read every few lines: a layout takes far less than a millisecond.
+      if (++done % 16 == 0 && std::chrono::steady_clock::now() >= deadline) {
+        ++refine_from_;
+        break;
+      }
+    }
+    ++refine_from_;
+  }
+  while (refine_from_ < count() && lines_[static_cast<std::size_t>(refine_from_)].measured) ++refine_from_;
 }
 
 int TextAreaLines::total_rows() const { return wrap_ ? first_row(count()) : count(); }
@@ -262,9 +404,31 @@ TextArea::TextArea(const wchar_t* new_placeholder, const wchar_t* new_text)
   lines_.reset(text);
 }
 
-TextArea::~TextArea() = default;
+TextArea::~TextArea() { stop_idle_layout(); }
 
 std::wstring_view TextArea::type_name() const { return L"TextArea"; }
+
+void TextArea::measure(ITextMeasurer& measurer, const Theme& theme, float scale) {
+  if (line_count() <= kLaidOutWhole) {
+    Element::measure(measurer, theme, scale);
+    return;
+  }
+  const float s = scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+  int64_t width = requested.w;
+  int64_t height = requested.h;
+  if (lines_.ready()) {
+    // Two extra logical pixels keep antialiased glyph edges inside the box, as for any text.
+    width = int64_t{padding[EdgeLeft]} + padding[EdgeRight] + std::llround(lines_.max_width() / s) + 2;
+    height = int64_t{padding[EdgeTop]} + padding[EdgeBottom] +
+             std::llround(static_cast<double>(lines_.total_rows()) * std::max(1, line_px) / s);
+  }
+  measured_w = static_cast<int32_t>(std::clamp<int64_t>(width, 0, INT32_MAX));
+  measured_h = static_cast<int32_t>(std::clamp<int64_t>(height, 0, INT32_MAX));
+  if (auto_size) {
+    requested.w = measured_w;
+    if (!(aspect_ratio > 0.0f)) requested.h = measured_h;
+  }
+}
 bool TextArea::is_multiline() const { return true; }
 bool TextArea::has_own_scrollbar() const { return true; }
 
@@ -421,7 +585,7 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   const float baseline = std::min(static_cast<float>(line_px), layout_font_size * s * 1.05f);
   auto lay_out_at = [&](int width) {
     lines_.configure(ctx.text_factory(), format, line_px, baseline, word_wrap, static_cast<float>(std::max(1, width)));
-    lines_.measure_pending(text);
+    lines_.estimate_pending(text);
   };
   auto laid_out_height = [&]() -> int64_t {
     return lines_.ready() ? std::max<int64_t>(line_px, int64_t{lines_.total_rows()} * line_px) : line_px;
@@ -462,8 +626,52 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   viewport_h = content.h;
   viewport_top = content.y;
   viewport_bottom = clamp_int(int64_t{content.y} + content.h);
-  text_width = widest();
-  content_height = clamp_int(laid_out_height());
+  update_extents();
+}
+
+void TextArea::update_extents() {
+  if (!lines_.ready()) {
+    text_width = 0;
+    content_height = std::max(1, line_px);
+    return;
+  }
+  text_width = lines_.max_width();
+  content_height = clamp_int(std::max<int64_t>(line_px, int64_t{lines_.total_rows()} * std::max(1, line_px)));
+}
+
+template <class Refine>
+void TextArea::keep_view_anchored(Refine&& refine) {
+  if (!lines_.ready()) {
+    refine();
+    return;
+  }
+  const int row_px = std::max(1, line_px);
+  const int line = lines_.line_at_row(std::max(0, scroll_offset) / row_px);
+  const int64_t within = int64_t{scroll_offset} - int64_t{lines_.first_row(line)} * row_px;
+  refine();
+  scroll_offset = clamp_int(std::max<int64_t>(0, int64_t{lines_.first_row(line)} * row_px + within));
+}
+
+bool TextArea::refine_view() {
+  if (!lines_.ready() || lines_.all_laid_out()) return false;
+  const int row_px = std::max(1, line_px);
+  const bool at_bottom = scroll_offset > 0 && scroll_offset >= max_scroll_y();
+  bool changed = false;
+  // Laying out lines in view may change their rows, and with them which lines
+  // fill the view: again until the lines that fill it are all laid out (each
+  // pass lays out lines the last did not, so this ends).
+  for (;;) {
+    const int first = lines_.line_at_row(std::max(0, scroll_offset) / row_px);
+    const int last = lines_.line_at_row(clamp_int((int64_t{std::max(0, scroll_offset)} + std::max(0, viewport_h)) / row_px));
+    bool grew = false;
+    keep_view_anchored([&] { grew = lines_.refine(text, first - kLaidOutAroundView, last + kLaidOutAroundView); });
+    if (!grew) break;
+    changed = true;
+  }
+  update_extents();
+  if (at_bottom) scroll_offset = max_scroll_y();
+  clamp_scroll_y();
+  return changed;
 }
 
 bool TextArea::relayout() {
@@ -631,6 +839,7 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   sync_line_colors();
   paint_box(ctx, theme, true);
   compute_layout(ctx, theme);
+  const Rect viewport_laid_out = viewport_;
   const float s = ctx.scale();
   const float layout_font_size = text_font_size(theme);
   const std::wstring& family = text_font_family(theme);
@@ -647,8 +856,9 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
     const int scroll_x_before = hscroll;
     text_origin_x = viewport_.x - hscroll;
     text_origin_y = viewport_.y - scroll_offset;
-    if (focused && lines_.ready()) {
-      // A focused text area shows its caret, whatever scroll a script set.
+    // A focused text area shows its caret, whatever scroll a script set.
+    auto follow_caret = [&] {
+      if (!focused || !lines_.ready()) return;
       const int m = static_cast<int>(4.0f * s);
       int x = 0, y = 0, h = row_px;
       if (caret_rect(caret, &x, &y, &h)) {
@@ -671,7 +881,20 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
         text_origin_x = viewport_.x - hscroll;
         text_origin_y = viewport_.y - scroll_offset;
       }
+    };
+    follow_caret();
+    // The lines that fill the view are laid out before they are drawn; when
+    // that changed their rows (and perhaps the bars), the view is settled again.
+    for (int pass = 0; pass < 4 && refine_view(); ++pass) {
+      compute_layout(ctx, theme);
+      clamp_scroll_y();
+      clamp_scroll_x();
+      text_origin_x = viewport_.x - hscroll;
+      text_origin_y = viewport_.y - scroll_offset;
+      follow_caret();
     }
+    text_origin_x = viewport_.x - hscroll;
+    text_origin_y = viewport_.y - scroll_offset;
     // A partial frame that had to scroll draws only part of the moved text:
     // the whole text area follows in the next frame.
     scrolled_while_painting_ = scroll_offset != scroll_y_before || hscroll != scroll_x_before;
@@ -719,7 +942,55 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   paint_scroll_bars(ctx, theme);
   paint_error_text(ctx, theme);
   lines_.trim(first_line, last_line);
-  if (scrolled_while_painting_) invalidate_self();
+  // A frame that drew the whole view after scrolling needs no second one.
+  const bool scrolled_in_part = scrolled_while_painting_ && !draws_all_of(ctx, viewport_);
+  if (scrolled_in_part || viewport_.w != viewport_laid_out.w || viewport_.h != viewport_laid_out.h) {
+    invalidate_self();
+  }
+  bars_drawn_at_ = GetTickCount64();
+  if (!lines_.all_laid_out() && window != nullptr && idle_timer_ == 0) {
+    idle_timer_ = SetTimer(nullptr, 0, kIdleDelayMs, on_idle_timer);
+    if (idle_timer_ != 0) idle_areas()[idle_timer_] = IdleArea{weak_lifetime(), this};
+  }
+}
+
+void TextArea::stop_idle_layout() {
+  if (idle_timer_ == 0) return;
+  KillTimer(nullptr, idle_timer_);
+  idle_areas().erase(idle_timer_);
+  idle_timer_ = 0;
+}
+
+void TextArea::lay_out_while_idle() {
+  if (window == nullptr || window->handle == nullptr || !lines_.ready() || lines_.all_laid_out()) {
+    stop_idle_layout();
+    return;
+  }
+  const Rect viewport_before = viewport_;
+  // What the lines change above the view moves the scroll, not the text on the screen.
+  keep_view_anchored([&] { lines_.refine_some(text, kIdleBudgetMs); });
+  if (!relayout()) {
+    update_extents();
+  }
+  clamp_scroll_y();
+  clamp_scroll_x();
+  const bool finished = lines_.all_laid_out();
+  if (finished) stop_idle_layout();
+  if (viewport_.x != viewport_before.x || viewport_.y != viewport_before.y || viewport_.w != viewport_before.w ||
+      viewport_.h != viewport_before.h) {
+    invalidate_self();  // a bar came or went: the lines wrap at another width
+    return;
+  }
+  const uint64_t now = GetTickCount64();
+  if (!finished && now - bars_drawn_at_ < kIdleBarsEveryMs) return;
+  bars_drawn_at_ = now;
+  // Only the bars show the new extents: the strips right of and below the text.
+  const int right = viewport_.x + viewport_.w;
+  const int bottom = viewport_.y + viewport_.h;
+  const RECT side{right, bounds.y, clamp_int(int64_t{bounds.x} + bounds.w), clamp_int(int64_t{bounds.y} + bounds.h)};
+  const RECT below{bounds.x, bottom, right, clamp_int(int64_t{bounds.y} + bounds.h)};
+  InvalidateRect(window->handle, &side, FALSE);
+  if (horizontal_bar_) InvalidateRect(window->handle, &below, FALSE);
 }
 
 void TextArea::paint_scroll_bars(RenderContext& ctx, const Theme& theme) {

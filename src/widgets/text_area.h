@@ -2,7 +2,9 @@
 // mui::TextArea: the multi-line editor. Lines are the text split at LF; each
 // is laid out on its own, with optional word wrap at the viewport width and
 // one uniform row height, so that an edit lays out again only the line it
-// touched and painting touches only the lines in view. It has its own
+// touched and painting touches only the lines in view. Lines away from the
+// view get rows and a width estimated from cached character advances and are
+// laid out when they come into view or while the window is idle. It has its own
 // vertical and horizontal scroll bars, per-line text colours that follow the
 // text through edits and undo, vertical caret motion that keeps its column,
 // and an append operation for log-like use.
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/core/render/line_widths.h"
 #include "src/widgets/text_edit_base.h"
 
 struct IDWriteFactory;
@@ -21,8 +24,9 @@ struct IDWriteTextLayout;
 namespace mui {
 
 // The lines of a text area's text: where each starts, how many rows and how
-// much width each takes once laid out, and the text layouts of the lines near
-// the view (made on demand, released once the view has moved far away).
+// much width each takes (estimated until the line is laid out), and the text
+// layouts of the lines near the view (made on demand, released once the view
+// has moved far away).
 class TextAreaLines {
  public:
   TextAreaLines() = default;
@@ -52,8 +56,17 @@ class TextAreaLines {
                  float width);
   bool ready() const { return factory_ != nullptr && format_ != nullptr; }
   int line_px() const { return line_px_; }
-  // Measures every line that waits; afterwards rows and widths are current.
-  void measure_pending(const std::wstring& text);
+  // Every line that waits gets rows and a width estimated from the summed
+  // advances of its characters (a line that is not such a sum is laid out);
+  // afterwards every line has rows and a width, exact or estimated.
+  void estimate_pending(const std::wstring& text);
+  // Lays out the lines of [first, last] that are not laid out yet; true when
+  // that changed the rows of any of them.
+  bool refine(const std::wstring& text, int first, int last);
+  // Lays out lines not laid out yet, in order, for about `budget_ms`.
+  void refine_some(const std::wstring& text, int budget_ms);
+  // Every line is laid out: rows and widths are exact.
+  bool all_laid_out() const { return refine_from_ >= count(); }
   int total_rows() const;
   int first_row(int line) const;
   int line_at_row(int row) const;
@@ -68,17 +81,20 @@ class TextAreaLines {
   struct Line {
     int rows = 1;
     int width = 0;
-    bool measured = false;
+    bool measured = false;  // laid out: rows and width are exact, not estimated
     IDWriteTextLayout* layout = nullptr;
   };
   IDWriteTextLayout* make_layout(const std::wstring& text, int line);
   void measure(const std::wstring& text, int line);
+  void estimate(const std::wstring& text, int line);
   void drop_layout(Line& line);
 
   std::vector<int> starts_{0};
   std::size_t text_length_ = 0;
   std::vector<Line> lines_{Line{}};
-  std::vector<int> pending_{0};  // lines waiting to be measured (may repeat)
+  std::vector<int> pending_{0};  // lines waiting to be estimated (may repeat)
+  int refine_from_ = 0;          // every line before this one is laid out
+  LineWidths advances_;          // of the current format
   // Derived caches, brought up to date by the queries that read them.
   mutable std::vector<int> row_prefix_;  // rows before each line; valid below prefix_valid_
   mutable int prefix_valid_ = 0;
@@ -100,6 +116,10 @@ class TextArea : public TextEditBase {
 
   // ---- element operations --------------------------------------------------------
   std::wstring_view type_name() const override;
+  // A long text's size comes from its lines' extents (estimated away from the
+  // view), not from laying the whole text out again at every layout of the
+  // window; a short text is measured as any element's text.
+  void measure(ITextMeasurer& measurer, const Theme& theme, float scale) override;
   void paint(RenderContext& ctx, const Theme& theme) override;
   void on_mouse_down(int x, int y, MouseButton button) override;
   void on_double_click(int x, int y, MouseButton button) override;
@@ -140,6 +160,11 @@ class TextArea : public TextEditBase {
   int hit_point(int x, int y);
   // The row height in physical pixels for the window's scale.
   int row_height() const;
+  // Lays out some of the lines not laid out yet (the idle timer calls it);
+  // the bars show the new extents from time to time and once all are laid out.
+  void lay_out_while_idle();
+  // Every line is laid out: the extents are exact.
+  bool all_lines_laid_out() const { return lines_.all_laid_out(); }
 
   // ---- colours and appending ---------------------------------------------------------------
   void set_line_color(int line, uint32_t argb);
@@ -189,7 +214,18 @@ class TextArea : public TextEditBase {
   // The layout of lines, bars and viewport for a context (every paint and relayout).
   void compute_layout(RenderContext& ctx, const Theme& theme);
   int line_top(int line);
+  // Lays out the lines in and near the view until the lines that fill it are
+  // all laid out; the line at the top of the view stays there, and a view at
+  // the bottom stays at the bottom. True when any line's rows changed.
+  bool refine_view();
+  // Runs `refine` and moves the scroll by what changed above the view, so
+  // that the line at its top stays where it was.
+  template <class Refine>
+  void keep_view_anchored(Refine&& refine);
+  // Heights and widths after lines were laid out outside compute_layout.
+  void update_extents();
   uint32_t color_of_line(int line) const;
+  void stop_idle_layout();
   void paint_scroll_bars(RenderContext& ctx, const Theme& theme);
   void auto_scroll(int x, int y);
 
@@ -211,6 +247,8 @@ class TextArea : public TextEditBase {
   TypingRepaint typing_repaint_;
   Rect viewport_;  // the text viewport of the last layout
   bool scrolled_while_painting_ = false;
+  uintptr_t idle_timer_ = 0;     // the thread timer that lays out lines while idle; 0 none
+  uint64_t bars_drawn_at_ = 0;   // tick count of the last frame that drew the bars
   bool vertical_bar_ = false;
   bool horizontal_bar_ = false;
   int bar_width_ = 0;

@@ -2,6 +2,7 @@
 // checked at key pixels), and the line colours of a text area, which scripts
 // cannot read back, checked on the element itself. These cases use the
 // runtime linked into this program, not KIV.dll.
+#include <algorithm>
 #include <string>
 
 #include "src/widgets/auto_complete.h"
@@ -171,6 +172,62 @@ TEST(TextAreaRepaint, TypedCharactersRedrawOnlyTheirLineAndMatchAWholeFrame) {
   partial_frame(w, &updated);
   EXPECT_GE(updated.bottom - updated.top, area->bounds.h) << "a new line moves everything below it";
   EXPECT_EQ(area->text.substr(static_cast<std::size_t>(area->line_start(3)), 7), L"lityped");
+}
+
+TEST(TextAreaRepaint, LinesLaidOutWhileIdleRedrawOnlyTheBarsAndMatchAWholeFrame) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    TestWindow w(dark ? 0x0100 | 0x0010 : 0x0200 | 0x0010, 480, 320);
+    ASSERT_TRUE(w.window);
+    // Short lines and lines of six words of 10 to 34 letters: those whose
+    // words are a little wider than half the view wrap into more rows than
+    // their summed widths suggest.
+    std::wstring text;
+    for (int i = 0; i < 2000; ++i) {
+      if (i % 2 == 0) {
+        text += L"line " + std::to_wstring(i) + L"\n";
+      } else {
+        for (int word = 0; word < 6; ++word) text += std::wstring(static_cast<std::size_t>(10 + i / 2 % 25), L'w') + L' ';
+        text += L"\n";
+      }
+    }
+    auto* area = add<mui::TextArea>(w, {10, 10, 400, 260}, L"", text.c_str());
+    w->show();  // a hidden window keeps no update region
+    w->relayout();
+    w.frame();
+    area->scroll_offset = area->content_height / 2;
+    w.frame();
+    ValidateRect(w->handle, nullptr);
+    ASSERT_FALSE(area->all_lines_laid_out());
+    const int first = area->first_visible_line();
+    const int estimated_height = area->content_height;
+
+    const int text_right =
+        area->bounds.x + static_cast<int>(static_cast<float>(area->padding_left) * area->window_scale()) + area->viewport_w;
+    RECT updated{};
+    for (int batch = 0; batch < 2000 && !area->all_lines_laid_out(); ++batch) {
+      area->lay_out_while_idle();
+      if (!GetUpdateRect(w->handle, nullptr, FALSE)) continue;  // the bars wait for a later share
+      partial_frame(w, &updated);
+      EXPECT_GE(updated.left, text_right) << "only the bar, not the text";
+    }
+    ASSERT_TRUE(area->all_lines_laid_out());
+    EXPECT_EQ(area->first_visible_line(), first) << "the view stayed on its line";
+    EXPECT_GT(area->content_height, estimated_height) << "the wide words took more rows than estimated";
+    const Image partial = capture(*w);
+    const Image whole = w.frame();
+    save_png(whole, dark ? L"text_area_laid_out_dark" : L"text_area_laid_out_light");
+    ASSERT_EQ(partial.pixels.size(), whole.pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) differing += near_color(partial.pixels[i], whole.pixels[i], 2) ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "the bars drawn alone left nothing stale";
+    // The thumb sits where the scroll puts it on the track.
+    const int64_t track = area->vtrack_len - area->vthumb_len;
+    const int thumb_top = area->vtrack_top +
+                          static_cast<int>(track * area->scroll_offset / std::max(1, area->content_height - area->viewport_h));
+    const mui::Rect a = area->bounds;
+    EXPECT_TRUE(any_pixel(whole, {a.x + a.w - 16, thumb_top + 2, 12, 4}, w->theme.border_strong, 4)) << "thumb";
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Text areas through KIV.dll: lines, appending, Enter, vertical caret motion,
-// scrolling and the layout-dependent exports before and after the first frame.
+// scrolling and the layout-dependent exports before and after the first frame,
+// and long texts whose lines away from the view start with estimated extents.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "tests/win/textedit/editor_fixture.h"
@@ -186,6 +188,148 @@ TEST(TextArea, TypingKeepsTheCaretInView) {
   EXPECT_GT(call<int>("_UI_TextAreaGetFirstVisibleLine", h, id), 10);
   w.key(VK_HOME, true);
   EXPECT_EQ(call<int>("_UI_TextAreaGetFirstVisibleLine", h, id), 0);
+}
+
+
+// ---- long texts: lines laid out near the view, the others estimated first ----------------
+
+// Words of `letters` w's: wide words, that wrapping breaks between more often
+// than a line's summed width divided by the view's width suggests.
+std::wstring wide_words(int words, int letters) {
+  std::wstring line;
+  for (int i = 0; i < words; ++i) {
+    if (i > 0) line += L' ';
+    line.append(static_cast<std::size_t>(letters), L'w');
+  }
+  return line;
+}
+
+// Short lines and lines of wide words in turn, four kinds in a cycle of 100
+// lines (the words of the second kind grow from 10 to 34 letters).
+std::wstring mixed_lines(int count) {
+  std::wstring text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += L'\n';
+    switch (i % 4) {
+      case 0: text += L"line " + std::to_wstring(i); break;
+      case 1: text += wide_words(6, 10 + i / 4 % 25); break;
+      case 2: text += wide_words(5, 23); break;
+      default: text += wide_words(9, 11); break;
+    }
+  }
+  return text;
+}
+
+struct ScrollRange {
+  int x = 0;
+  int y = 0;
+};
+
+// The largest scroll positions, as the text area clamps a far one.
+ScrollRange scroll_range(HWND h, int id) {
+  EXPECT_EQ(call<int>("_UI_TextAreaSetScrollPosition", h, id, 1 << 28, 1 << 28), 1);
+  ScrollRange range;
+  EXPECT_EQ(call<int>("_UI_TextAreaGetScrollPosition", h, id, &range.x, &range.y), 1);
+  return range;
+}
+
+int scroll_y(HWND h, int id) {
+  int x = 0, y = 0;
+  EXPECT_EQ(call<int>("_UI_TextAreaGetScrollPosition", h, id, &x, &y), 1);
+  return y;
+}
+
+// Pumps until `done` holds, for at most a minute: lines away from the view
+// are laid out while the window is idle.
+bool pump_until(const std::function<bool()>& done) {
+  const ULONGLONG until = GetTickCount64() + 60000;
+  while (!done()) {
+    if (GetTickCount64() > until) return false;
+    pump();
+    Sleep(5);
+  }
+  return true;
+}
+
+TEST(TextArea, LongTextsLandWhereTheirLaidOutLinesPutThem) {
+  constexpr int kRow = 22;
+  constexpr int kCycle = 200;  // lines in the probe: few enough to be laid out whole
+  constexpr int kLines = 4000;
+  for (const bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap ? "word wrap" : "no wrap");
+    EditorWindow w(true, 700, 300);
+    const HWND h = w.handle();
+    // The probe has the same size, so the same view, as the long text area.
+    const int probe = w.editor(numbered_lines(kCycle).c_str(), "_UI_TextArea", 10, 10, 300, 200);
+    const int area = w.editor(mixed_lines(kLines).c_str(), "_UI_TextArea", 330, 10, 300, 200);
+    ASSERT_EQ(call<int>("_UI_TextAreaSetWordWrap", h, probe, wrap ? 1 : 0), 1);
+    ASSERT_EQ(call<int>("_UI_TextAreaSetWordWrap", h, area, wrap ? 1 : 0), 1);
+    pump();
+    // The view's height: of short lines, one row each, with word wrap; of the
+    // mixed lines (one row each, and a horizontal bar) without it.
+    if (!wrap) w.set_text(probe, mixed_lines(kCycle));
+    const int view_h = kCycle * kRow - scroll_range(h, probe).y;
+    w.set_text(probe, mixed_lines(kCycle));
+    pump();
+    const ScrollRange cycle = scroll_range(h, probe);
+    const int cycle_rows = (cycle.y + view_h) / kRow;
+    if (wrap) {
+      EXPECT_GT(cycle_rows, kCycle) << "the wide words wrap";
+    } else {
+      EXPECT_GT(cycle.x, 0) << "the wide lines scroll";
+    }
+    // Where the lines put line `line` once all of them are laid out.
+    const int rows_before_target = (kLines / 2 / kCycle) * cycle_rows + 1;
+    const int target = kLines / 2 + 1;  // a line of wide words
+    const int expected_range_y = (kLines / kCycle) * cycle_rows * kRow - view_h;
+
+    ASSERT_EQ(call<int>("_UI_TextAreaScrollToLine", h, area, target), 1);
+    pump();
+    EXPECT_EQ(call<int>("_UI_TextAreaGetFirstVisibleLine", h, area), target) << "at once, on estimates";
+    EXPECT_TRUE(pump_until([&] { return scroll_y(h, area) == rows_before_target * kRow; }));
+    EXPECT_EQ(scroll_y(h, area), rows_before_target * kRow) << "the lines above the view were laid out";
+    EXPECT_EQ(call<int>("_UI_TextAreaGetFirstVisibleLine", h, area), target) << "the view stayed on its line";
+
+    EXPECT_TRUE(pump_until([&] { return scroll_range(h, area).y == expected_range_y; }));
+    const ScrollRange range = scroll_range(h, area);
+    EXPECT_EQ(range.y, expected_range_y) << "the scroll range is the sum of the laid-out rows";
+    EXPECT_EQ(range.x, cycle.x) << "and the widest laid-out line";
+  }
+}
+
+TEST(TextArea, EndOfALongTextShowsItsLastLineAtTheBottom) {
+  constexpr int kLines = 20000;
+  for (const bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap ? "word wrap" : "no wrap");
+    EditorWindow w;
+    const HWND h = w.handle();
+    const int id = w.editor(L"", "_UI_TextArea", 10, 10, 300, 200);
+    ASSERT_EQ(call<int>("_UI_TextAreaSetWordWrap", h, id, wrap ? 1 : 0), 1);
+    w.set_text(id, mixed_lines(kLines));
+    w.focus(id);
+    w.key(VK_HOME, true);
+    EXPECT_EQ(call<int>("_UI_TextAreaGetFirstVisibleLine", h, id), 0);
+    w.key(VK_END, true);
+    const int length = call<int>("_UI_GetText", h, id, static_cast<wchar_t*>(nullptr), 0);
+    EXPECT_EQ(w.selection(id), (Selection{length, length}));
+    const int end_y = scroll_y(h, id);
+    const int first = call<int>("_UI_TextAreaGetFirstVisibleLine", h, id);
+    EXPECT_GT(first, kLines - 10);
+    EXPECT_LT(first, kLines);
+    ASSERT_EQ(call<int>("_UI_TextAreaScrollToBottom", h, id), 1);
+    EXPECT_EQ(scroll_y(h, id), end_y) << "the view ends with the last line";
+    // Typing at the end keeps it there while the lines above are laid out
+    // (their rows move the bottom and the view with it).
+    for (int i = 0; i < 5; ++i) {
+      w.type(L"x");
+      Sleep(30);
+      pump();
+      const int typed_y = scroll_y(h, id);
+      ASSERT_EQ(call<int>("_UI_TextAreaScrollToBottom", h, id), 1);
+      EXPECT_EQ(scroll_y(h, id), typed_y) << "after character " << i;
+      EXPECT_GT(call<int>("_UI_TextAreaGetFirstVisibleLine", h, id), kLines - 10);
+    }
+  }
 }
 
 }  // namespace
