@@ -82,8 +82,8 @@ bool fitsExplicitTreeLines(const std::vector<TreeLine>& lines, const std::vector
   constexpr std::size_t kPropertyEntryBytes = 24;  // "nodes":{"t":"s","v":""}
   std::size_t limit = 4194304;
   if (const WidgetDef* def = WidgetCatalog::instance().find("Tree"))
-    if (const PropSpec* spec = def->findProp("nodes"); spec && spec->maxTextBytes > 0)
-      limit = static_cast<std::size_t>(spec->maxTextBytes);
+    if (const PropSpec* nodesProp = def->findProp("nodes"); nodesProp && nodesProp->maxTextBytes > 0)
+      limit = static_cast<std::size_t>(nodesProp->maxTextBytes);
   // In a child window "$hWin" becomes "$hWin_" + the window's name, which the
   // tree's variable carries too ("$" + name + "_" + at least one byte).
   const std::size_t window = std::max<std::size_t>(5, var.size() + 3);
