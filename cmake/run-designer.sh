@@ -15,6 +15,8 @@ cd "$(dirname "$0")/.."
 
 bash cmake/setup-debian.sh
 . cmake/machine-kind.sh
+# Set-up done: from here the command's own time (build, Wine, first frame).
+run_started_ms=$(date +%s%3N)
 
 if [ "$kiv_emulated" = 1 ]; then
   preset=windows64
@@ -89,6 +91,8 @@ drawn() {
         if [ -z "$first" ]; then
           first=$(( $(date +%s%3N) - start_ms ))
           echo "timing: start to first drawn frame $((first / 1000)).$(printf '%03d' $((first % 1000))) s"
+          whole=$(( $(date +%s%3N) - run_started_ms ))
+          echo "timing: build and start to first drawn frame $((whole / 1000)).$(printf '%03d' $((whole % 1000))) s (set-up excluded)"
         else
           mv "$shot.tmp.png" "$shot"
           echo "screenshot: $shot"
