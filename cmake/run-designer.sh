@@ -32,20 +32,21 @@ build_designer() {  # <preset> <label>
   cmake --build --preset "$1" -j "$(nproc)" --target KivDesigner
   echo "timing: build of the $2 designer $((SECONDS - started)) s"
 }
-if [ "$preset" = windows64 ]; then
-  build_designer windows64 x86-64
-else
-  build_designer windows 32-bit
-fi
-
 build=build/$preset
 # A prefix of its own: stopping the run ends every process of its prefix, and
 # the tests' prefix may be in use at the same time. The fixture gives the
 # prefix a display of its own.
 prefix=$PWD/$build/wineprefix-run
+fixture=""
 shooter=""
 builder=""
 stop_run() {
+  # A prefix still being set up: its script ends first, so that it starts no
+  # Wine process after the stop below has ended them.
+  if [ -n "$fixture" ]; then
+    kill "$fixture" 2>/dev/null || true
+    wait "$fixture" 2>/dev/null || true
+  fi
   # The screenshot loop and the capture it may be running: held first, so it
   # starts nothing new while its children are ended.
   if [ -n "$shooter" ] && kill -STOP "$shooter" 2>/dev/null; then
@@ -59,7 +60,23 @@ stop_run() {
 }
 trap stop_run EXIT
 trap 'exit 130' INT TERM
-cmake/wine-fixture.sh start "$prefix"
+
+# A fresh prefix takes a minute or more to set up (three on a machine that
+# emulates 32-bit programs): it is prepared while the designer builds.
+mkdir -p "$build"
+cmake/wine-fixture.sh start "$prefix" &
+fixture=$!
+if [ "$preset" = windows64 ]; then
+  build_designer windows64 x86-64
+else
+  build_designer windows 32-bit
+fi
+if ! wait "$fixture"; then
+  fixture=""
+  echo "run: the Wine prefix could not be set up" >&2
+  exit 1
+fi
+fixture=""
 
 export WINEPREFIX=$prefix
 export DISPLAY=":$(cat "$prefix.run/display")"
