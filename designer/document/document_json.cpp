@@ -780,15 +780,17 @@ public:
 
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
         const char* end = text + length;
-        const bool integral = std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
-        if (integral) {
-            if (text[0] == '-') {
-                int64_t v = 0;
-                if (std::from_chars(text, end, v).ec == std::errc()) return out_.Int64(v);
-            } else {
-                uint64_t v = 0;
-                if (std::from_chars(text, end, v).ec == std::errc()) return out_.Uint64(v);
-            }
+        // The token is grammatical JSON, so the integer conversion stops at
+        // its end exactly when it has no fraction and no exponent (also when
+        // the integer is out of range).
+        if (text[0] == '-') {
+            int64_t v = 0;
+            const auto r = std::from_chars(text, end, v);
+            if (r.ec == std::errc() && r.ptr == end) return out_.Int64(v);
+        } else {
+            uint64_t v = 0;
+            const auto r = std::from_chars(text, end, v);
+            if (r.ec == std::errc() && r.ptr == end) return out_.Uint64(v);
         }
         double d = 0;
         const auto result = std::from_chars(text, end, d);
@@ -980,7 +982,13 @@ private:
         DesignNode* node;
     };
 
-    Open& top() { return stack_.back(); }
+    Open& top() { return stack_[depthOfStack_ - 1]; }
+    bool push(Open o) {
+        if (depthOfStack_ == kMaxOpen) return false;
+        stack_[depthOfStack_++] = o;
+        return true;
+    }
+    Open pop() { return stack_[--depthOfStack_]; }
     // Index of the key whose value comes next.
     int32_t pendingKey() { return top().keys - 1; }
 
@@ -988,14 +996,18 @@ private:
     bool nextKey(std::string_view k, const std::string_view (&keys)[N]) {
         Open& o = top();
         if (o.keys >= static_cast<int32_t>(N)) return false;
+        // Keys are a few letters: compared inline rather than by a call.
         const std::string_view want = keys[o.keys];
-        if (want.size() != k.size() || std::memcmp(want.data(), k.data(), k.size()) != 0) return false;
+        if (want.size() != k.size()) return false;
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            if (want[i] != k[i]) return false;
+        }
         ++o.keys;
         return true;
     }
 
     bool key(std::string_view k) {
-        if (stack_.empty()) return false;
+        if (depthOfStack_ == 0) return false;
         switch (top().frame) {
             case Frame::Top: return nextKey(k, kTopKeys);
             case Frame::Node: return nextKey(k, kNodeKeys);
@@ -1041,10 +1053,9 @@ private:
     }
 
     bool startObject() {
-        if (stack_.empty()) {
+        if (depthOfStack_ == 0) {
             if (finished_) return false;
-            stack_.push_back({Frame::Top, 0, nullptr});
-            return true;
+            return push({Frame::Top, 0, nullptr});
         }
         Open& o = top();
         switch (o.frame) {
@@ -1056,22 +1067,15 @@ private:
                 return openNode(1);
             case Frame::Children: return openNode(depth_ + 1);
             case Frame::Node:
-                if (pendingKey() == 3) {
-                    stack_.push_back({Frame::Props, 0, o.node});
-                } else if (pendingKey() == 4) {
-                    stack_.push_back({Frame::Layout, 0, o.node});
-                } else if (pendingKey() == 5) {
-                    stack_.push_back({Frame::Events, 0, o.node});
-                } else {
-                    return false;
-                }
-                return true;
-            case Frame::Props: stack_.push_back({Frame::Value, 0, o.node}); return true;
+                if (pendingKey() == 3) return push({Frame::Props, 0, o.node});
+                if (pendingKey() == 4) return push({Frame::Layout, 0, o.node});
+                if (pendingKey() == 5) return push({Frame::Events, 0, o.node});
+                return false;
+            case Frame::Props: return push({Frame::Value, 0, o.node});
             case Frame::Surfaces:
                 if (++o.keys > static_cast<int32_t>(kMaxSurfaces)) return false;
                 surface_ = DesignSurface();
-                stack_.push_back({Frame::Surface, 0, nullptr});
-                return true;
+                return push({Frame::Surface, 0, nullptr});
             default: return false;
         }
     }
@@ -1079,13 +1083,11 @@ private:
     bool openNode(int32_t depth) {
         DesignNode* node = newNode(depth);
         if (!node) return false;
-        stack_.push_back({Frame::Node, 0, node});
-        return true;
+        return push({Frame::Node, 0, node});
     }
 
     bool endObject() {
-        const Open o = top();
-        stack_.pop_back();
+        const Open o = pop();
         switch (o.frame) {
             case Frame::Top:
                 if (o.keys != 5) return false;
@@ -1094,7 +1096,7 @@ private:
             case Frame::Node:
                 if (o.keys != 7) return false;
                 depth_ -= 1;
-                if (stack_.back().frame == Frame::Top || stack_.back().frame == Frame::Surface) {
+                if (top().frame == Frame::Top || top().frame == Frame::Surface) {
                     // A tree is complete: the main one or a child surface's.
                     return o.node->type == "Window";
                 }
@@ -1121,26 +1123,22 @@ private:
     }
 
     bool startArray() {
-        if (stack_.empty()) return false;
+        if (depthOfStack_ == 0) return false;
         Open& o = top();
         if (o.frame == Frame::Node && pendingKey() == 6) {
-            stack_.push_back({Frame::Children, 0, o.node});
-            return true;
+            return push({Frame::Children, 0, o.node});
         }
         if (o.frame == Frame::Layout && (pendingKey() == kPad || pendingKey() == kMar)) {
-            stack_.push_back({Frame::Four, 0, o.node});
-            return true;
+            return push({Frame::Four, 0, o.node});
         }
         if (o.frame == Frame::Top && pendingKey() == 3) {
-            stack_.push_back({Frame::Surfaces, 0, nullptr});
-            return true;
+            return push({Frame::Surfaces, 0, nullptr});
         }
         return false;
     }
 
     bool endArray() {
-        const Open o = top();
-        stack_.pop_back();
+        const Open o = pop();
         switch (o.frame) {
             case Frame::Children: return true;
             case Frame::Four: return o.keys == 4;
@@ -1150,7 +1148,7 @@ private:
     }
 
     bool string(std::string_view s) {
-        if (stack_.empty()) return false;
+        if (depthOfStack_ == 0) return false;
         Open& o = top();
         switch (o.frame) {
             case Frame::Node:
@@ -1200,7 +1198,7 @@ private:
     }
 
     bool scalar(const Scalar& v) {
-        if (stack_.empty()) return false;
+        if (depthOfStack_ == 0) return false;
         Open& o = top();
         switch (o.frame) {
             case Frame::Layout: {
@@ -1244,13 +1242,28 @@ private:
     }
 
     // The layout key an open pad or margin array belongs to.
-    int32_t pendingKeyOfLayout() { return stack_[stack_.size() - 2].keys - 1; }
+    int32_t pendingKeyOfLayout() { return stack_[depthOfStack_ - 2].keys - 1; }
 
+    // Uids are collected in reading order; as long as each is above all
+    // before it none repeats, and only otherwise are they sorted and
+    // compared at the end. A table of the uids seen would cost a cache miss
+    // per node.
     bool setUid(DesignNode& node, uint64_t uid) {
-        if (uid == 0 || !uids_.insert(uid)) return false;
-        if (uid > largestUid_) largestUid_ = uid;
+        if (uid == 0) return false;
+        if (uid > largestUid_) {
+            largestUid_ = uid;
+        } else {
+            uidsAscending_ = false;
+        }
+        uids_.push_back(uid);
         node.uid = uid;
         return true;
+    }
+
+    bool uidsUnique() {
+        if (uidsAscending_) return true;
+        std::sort(uids_.begin(), uids_.end());
+        return std::adjacent_find(uids_.begin(), uids_.end()) == uids_.end();
     }
 
     bool propValue(const Scalar& v) {
@@ -1277,7 +1290,7 @@ private:
 
     // The rules that span the whole text, once it has been read.
     bool finish() {
-        if (mainCount_ != 1 || roots_.size() != 1) return false;
+        if (mainCount_ != 1 || roots_.size() != 1 || !uidsUnique()) return false;
         doc_.surfaces[mainIndex_].tree = std::move(roots_.front());
         for (const auto& s : doc_.surfaces) {
             if (!s.tree || !metadataMatches(s)) return false;
@@ -1289,8 +1302,13 @@ private:
         return true;
     }
 
+    // Open objects and arrays: the top object, then two per level of nodes
+    // (the node and its child list) and two below the deepest node.
+    static constexpr int32_t kMaxOpen = 4 + 2 * kMaxDepth + 2;
+
     Document& doc_;
-    std::vector<Open> stack_;
+    std::array<Open, kMaxOpen> stack_;
+    int32_t depthOfStack_ = 0;
     // Trees not yet given to a surface: the main tree, then the tree of the
     // child surface being read.
     std::vector<DesignNodePtr> roots_;
@@ -1298,7 +1316,8 @@ private:
     PropValue* value_ = nullptr;
     char valueKind_ = 0;
     std::string eventKey_;
-    UidSet uids_;
+    std::vector<uint64_t> uids_;
+    bool uidsAscending_ = true;
     uint64_t largestUid_ = 0;
     uint64_t nextUid_ = 0;
     uint32_t nodeCount_ = 0;

@@ -367,6 +367,7 @@ TEST(DocumentJson, KeyOrderDoesNotChangeWhatIsRead) {
                   R"("a":{"t":"b","v":false},"b":{"t":"c","v":0},"c":{"t":"i","v":-9223372036854775808},)"
                   R"("d":{"t":"i","v":9223372036854775807},"e":{"t":"s","v":"\u0001\ud83d\ude00汉"},)"
                   R"("f":{"t":"c","v":4294967295},"g":{"t":"b","v":true})")},
+        {"uids in falling order", replaced(replaced(kValid, "\"uid\":1,", "\"uid\":7,"), "\"nextUid\":3", "\"nextUid\":8")},
         {"layout at the int limits", replaced(replaced(kValid, "\"x\":0", "\"x\":-2147483648"), "\"y\":0", "\"y\":2147483647")},
     };
     for (const char* token : {"3", "-0", "-0.0", "0.1", "4.9406564584124654e-324", "1e-400", "-1e-400",
