@@ -911,9 +911,10 @@ public:
     // True when the whole text was read into the document; false leaves a
     // partly built document behind, which the caller discards.
     bool read(std::string_view text) {
-        // Recursive parsing is safe here: every object or array opens only
-        // where the format has one, and a node opens only within the nesting
-        // limit, so the parser's recursion stays shallow. Outside strings
+        // Recursive parsing (faster than the iterative kind) is safe here:
+        // every object or array opens only where the format has one, and a
+        // node only within the nesting limit, so the parser never nests more
+        // than kMaxOpen values deep (two per level of nodes). Outside strings
         // only ASCII is valid JSON, so one strict check of the whole text
         // stands for the parser's check of every string, at a fraction of
         // its cost.

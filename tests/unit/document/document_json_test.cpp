@@ -402,6 +402,10 @@ TEST(DocumentJson, NodeValuesOfTheWrongShapeAreRefused) {
         {"handler not an identifier", replaced(valid, "\"events\":{}", "\"events\":{\"click\":\"9go\"}")},
         {"pad of three", replaced(valid, R"("pad":[0,)", R"("pad":[)")},
         {"empty type", replaced(valid, "\"Button\"", "\"\"")},
+        // Far deeper than any design: neither reader may take it onto the
+        // call stack.
+        {"value nested 200000 deep",
+         replaced(valid, R"("v":"OK")", "\"v\":" + std::string(200000, '[') + std::string(200000, ']'))},
     };
     for (const auto& [what, text] : cases) {
         Document target;
