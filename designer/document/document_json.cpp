@@ -1,6 +1,7 @@
 #include "designer/document/document_json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
