@@ -217,9 +217,15 @@ public:
         if (out_.size() - used_ < count) grow(count);
     }
     void PutUnchecked(char c) { data_[used_++] = c; }
+    // Indentation is short and on every line: eight bytes per store instead
+    // of a library call; the last store may reach up to seven bytes past the
+    // run, into room that is reserved and later written over or cut off.
     void PutRun(char c, std::size_t count) {
-        Reserve(count);
-        std::memset(data_ + used_, c, count);
+        Reserve(count + 8);
+        uint64_t eight;
+        std::memset(&eight, c, sizeof eight);
+        char* at = data_ + used_;
+        for (std::size_t i = 0; i < count; i += 8) std::memcpy(at + i, &eight, sizeof eight);
         used_ += count;
     }
     void Flush() {}
