@@ -39,6 +39,15 @@ bool bindsAnEmptyHandler(const Document& doc) {
     return false;
 }
 
+// The written text with its last top-level member ("activeSurfaceId") moved
+// to the front: the same content in an order the writer never produces.
+std::string lastMemberFirst(const std::string& text) {
+    const std::size_t at = text.rfind("\"activeSurfaceId\"");
+    const std::size_t comma = text.rfind(',', at);
+    const std::size_t close = text.rfind('}');
+    return "{" + text.substr(at, close - at) + "," + text.substr(1, comma - 1) + text.substr(close);
+}
+
 template <typename Read, typename Write>
 void checkRoundTrip(std::string_view text, Read read, Write write) {
     Document doc;
@@ -55,6 +64,11 @@ void checkRoundTrip(std::string_view text, Read read, Write write) {
     Document again;
     require(read(written, again, &message), "a written text reads back", message);
     require(write(again, &message) == written, "writing is stable", message);
+    // Texts in the written key order are read by a shortcut; any other order
+    // takes the general way, which must build the same document.
+    Document reordered;
+    require(read(lastMemberFirst(written), reordered, &message), "a reordered text reads back", message);
+    require(write(reordered, &message) == written, "key order does not change what is read", message);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "designer/document/document_json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -94,6 +95,12 @@ using JsonValue = JsonDocument::ValueType;
 bool isUtf8(std::string_view text) {
     uint32_t scalar;
     for (std::size_t pos = 0; pos < text.size();) {
+        // Runs of ASCII eight bytes at a time.
+        uint64_t eight;
+        if (text.size() - pos >= 8 && (std::memcpy(&eight, text.data() + pos, 8), (eight & 0x8080808080808080ull) == 0)) {
+            pos += 8;
+            continue;
+        }
         const std::size_t length = decodeUtf8(text, pos, scalar);
         if (length == 0) return false;
         pos += length;
@@ -210,9 +217,15 @@ public:
         if (out_.size() - used_ < count) grow(count);
     }
     void PutUnchecked(char c) { data_[used_++] = c; }
+    // Indentation is short and on every line: eight bytes per store instead
+    // of a library call; the last store may reach up to seven bytes past the
+    // run, into room that is reserved and later written over or cut off.
     void PutRun(char c, std::size_t count) {
-        Reserve(count);
-        std::memset(data_ + used_, c, count);
+        Reserve(count + 8);
+        uint64_t eight;
+        std::memset(&eight, c, sizeof eight);
+        char* at = data_ + used_;
+        for (std::size_t i = 0; i < count; i += 8) std::memcpy(at + i, &eight, sizeof eight);
         used_ += count;
     }
     void Flush() {}
@@ -766,22 +779,25 @@ DesignNodePtr readNode(const JsonValue& object, int32_t depth, ReadState& state,
 // holds them (a token with a fraction or an exponent is never an integer, so
 // 6.0 is not 6), everything else to the correctly rounded double. Numbers
 // beyond the range of a double make the text invalid; ones too small for it
-// read as zero. Every other event goes straight to the document builder.
+// read as zero. Every other event goes straight to the next handler.
+template <typename Out>
 class NumberConvertingHandler {
 public:
-    explicit NumberConvertingHandler(JsonDocument& out) : out_(out) {}
+    explicit NumberConvertingHandler(Out& out) : out_(out) {}
 
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
         const char* end = text + length;
-        const bool integral = std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
-        if (integral) {
-            if (text[0] == '-') {
-                int64_t v = 0;
-                if (std::from_chars(text, end, v).ec == std::errc()) return out_.Int64(v);
-            } else {
-                uint64_t v = 0;
-                if (std::from_chars(text, end, v).ec == std::errc()) return out_.Uint64(v);
-            }
+        // The token is grammatical JSON, so the integer conversion stops at
+        // its end exactly when it has no fraction and no exponent (also when
+        // the integer is out of range).
+        if (text[0] == '-') {
+            int64_t v = 0;
+            const auto r = std::from_chars(text, end, v);
+            if (r.ec == std::errc() && r.ptr == end) return out_.Int64(v);
+        } else {
+            uint64_t v = 0;
+            const auto r = std::from_chars(text, end, v);
+            if (r.ec == std::errc() && r.ptr == end) return out_.Uint64(v);
         }
         double d = 0;
         const auto result = std::from_chars(text, end, d);
@@ -837,17 +853,21 @@ private:
         return power + exponent <= 0;
     }
 
-    JsonDocument& out_;
+    Out& out_;
 };
 
-bool parseJson(std::string_view text, JsonDocument& json) {
-    // RapidJSON skips a leading byte order mark and takes a zero byte for the
-    // end of the text; strict JSON allows neither.
+// RapidJSON skips a leading byte order mark and takes a zero byte for the end
+// of the text; strict JSON allows neither.
+bool hasBomOrZeroByte(std::string_view text) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
-        return false;
+        return true;
     }
-    if (std::memchr(text.data(), 0, text.size())) return false;
+    return std::memchr(text.data(), 0, text.size()) != nullptr;
+}
+
+bool parseJson(std::string_view text, JsonDocument& json) {
+    if (hasBomOrZeroByte(text)) return false;
     // Iterative parsing keeps deep nesting off the call stack. Numbers arrive
     // as text and are converted above, exactly.
     // The bounded memory stream matters: the encoding check reads the
@@ -861,7 +881,7 @@ bool parseJson(std::string_view text, JsonDocument& json) {
         rapidjson::MemoryStream bytes(text.data(), text.size());
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
         rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> reader;
-        NumberConvertingHandler converter(handler);
+        NumberConvertingHandler<JsonDocument> converter(handler);
         parsed = !reader.Parse<kFlags>(in, converter).IsError();
         return parsed;
     };
@@ -881,6 +901,440 @@ bool metadataMatches(const DesignSurface& s) {
     return s.title == expectedTitle && s.w == expectedW && s.h == expectedH;
 }
 
+// ---------------------------------------------------------------------------
+// Direct reading: the common case without a JSON document object.
+//
+// Builds the document straight from the parser's events for a text whose
+// objects list their keys as the writer writes them. It accepts only texts
+// the general reader above accepts, and builds the same document from them;
+// anything else (another key order, any defect) makes it give up, and the
+// general reader then reads the text and names the reason. Skipping the
+// intermediate JSON values and their second walk saves about a third of the
+// loading time of a large design.
+class DirectReader {
+public:
+    explicit DirectReader(Document& doc) : doc_(doc) {}
+
+    // True when the whole text was read into the document; false leaves a
+    // partly built document behind, which the caller discards.
+    bool read(std::string_view text) {
+        // Recursive parsing (faster than the iterative kind) is safe here:
+        // every object or array opens only where the format has one, and a
+        // node only within the nesting limit, so the parser never nests more
+        // than kMaxOpen values deep (two per level of nodes). Outside strings
+        // only ASCII is valid JSON, so one strict check of the whole text
+        // stands for the parser's check of every string, at a fraction of
+        // its cost.
+        if (!isUtf8(text)) return false;
+        // In-place parsing of a zero-terminated copy (the text holds no zero
+        // byte): strings are unescaped where they stand and numbers are
+        // handed over where they stand, without a copy on the parser's stack.
+        std::string buffer(text);
+        constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+        rapidjson::InsituStringStream in(buffer.data());
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator> reader;
+        NumberConvertingHandler<DirectReader> converter(*this);
+        if (reader.Parse<kFlags>(in, converter).IsError() || !finished_) return false;
+        return finish();
+    }
+
+    // Parser events.
+    bool Null() { return false; }
+    bool Bool(bool b) { return scalar(Scalar{Scalar::kBool, 0, 0, 0.0, b}); }
+    bool Int(int i) { return Int64(i); }
+    bool Uint(unsigned u) { return Uint64(u); }
+    bool Int64(int64_t i) { return scalar(Scalar{Scalar::kSigned, i, 0, 0.0, false}); }
+    bool Uint64(uint64_t u) { return scalar(Scalar{Scalar::kUnsigned, 0, u, 0.0, false}); }
+    bool Double(double d) { return scalar(Scalar{Scalar::kDouble, 0, 0, d, false}); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return string(std::string_view(s, n)); }
+    bool Key(const char* s, rapidjson::SizeType n, bool) { return key(std::string_view(s, n)); }
+    bool StartObject() { return startObject(); }
+    bool EndObject(rapidjson::SizeType) { return endObject(); }
+    bool StartArray() { return startArray(); }
+    bool EndArray(rapidjson::SizeType) { return endArray(); }
+
+private:
+    // A number or bool with the kind checks of a JSON value built from it.
+    struct Scalar {
+        enum Kind { kSigned, kUnsigned, kDouble, kBool } kind;
+        int64_t i;
+        uint64_t u;
+        double d;
+        bool b;
+
+        bool isInt() const {
+            return (kind == kSigned && i >= std::numeric_limits<int32_t>::min()) ||
+                   (kind == kUnsigned && u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()));
+        }
+        bool isUint() const {
+            return (kind == kSigned && i >= 0 && i <= std::numeric_limits<uint32_t>::max()) ||
+                   (kind == kUnsigned && u <= std::numeric_limits<uint32_t>::max());
+        }
+        bool isInt64() const {
+            return kind == kSigned || (kind == kUnsigned && u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()));
+        }
+        bool isUint64() const { return (kind == kSigned && i >= 0) || kind == kUnsigned; }
+        int64_t asInt64() const { return kind == kSigned ? i : static_cast<int64_t>(u); }
+        uint64_t asUint64() const { return kind == kSigned ? static_cast<uint64_t>(i) : u; }
+        double asDouble() const {
+            return kind == kSigned ? static_cast<double>(i) : kind == kUnsigned ? static_cast<double>(u) : d;
+        }
+    };
+
+    // What the innermost open object or array is.
+    enum class Frame { Top, Node, Props, Value, Layout, Four, Events, Children, Surfaces, Surface };
+    struct Open {
+        Frame frame;
+        int32_t keys;  // keys read so far (objects) or items read (arrays)
+        DesignNode* node;
+    };
+
+    Open& top() { return stack_[depthOfStack_ - 1]; }
+    bool push(Open o) {
+        if (depthOfStack_ == kMaxOpen) return false;
+        stack_[depthOfStack_++] = o;
+        return true;
+    }
+    Open pop() { return stack_[--depthOfStack_]; }
+    // Index of the key whose value comes next.
+    int32_t pendingKey() { return top().keys - 1; }
+
+    template <std::size_t N>
+    bool nextKey(std::string_view k, const std::string_view (&keys)[N]) {
+        Open& o = top();
+        if (o.keys >= static_cast<int32_t>(N)) return false;
+        // Keys are a few letters: compared inline rather than by a call.
+        const std::string_view want = keys[o.keys];
+        if (want.size() != k.size()) return false;
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            if (want[i] != k[i]) return false;
+        }
+        ++o.keys;
+        return true;
+    }
+
+    bool key(std::string_view k) {
+        if (depthOfStack_ == 0) return false;
+        switch (top().frame) {
+            case Frame::Top: return nextKey(k, kTopKeys);
+            case Frame::Node: return nextKey(k, kNodeKeys);
+            case Frame::Layout: return nextKey(k, kLayoutKeys);
+            case Frame::Surface: return nextKey(k, kSurfaceKeys);
+            case Frame::Value: {
+                if (!nextKey(k, kValueKeys)) return false;
+                return true;
+            }
+            case Frame::Props: {
+                auto& storage = top().node->props.storage();
+                const std::size_t before = storage.size();
+                auto it = storage.emplace_hint(storage.end(), std::string(k), PropValue());
+                if (storage.size() == before) return false;  // repeated key
+                value_ = &it->second;
+                ++top().keys;
+                return true;
+            }
+            case Frame::Events: {
+                if (!isValidEventKey(k)) return false;
+                eventKey_.assign(k);
+                ++top().keys;
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+    // The node the innermost open object belongs to, for a new child node.
+    DesignNode* newNode(int32_t depth) {
+        if (depth > kMaxDepth || ++nodeCount_ > kMaxNodes) return nullptr;
+        DesignNodePtr node = makeDesignNode();
+        DesignNode* raw = node.get();
+        if (depth == 1) {
+            roots_.push_back(std::move(node));
+        } else {
+            DesignNode* parent = top().node;
+            raw->parent = parent;
+            parent->children.push_back(std::move(node));
+        }
+        depth_ = depth;
+        return raw;
+    }
+
+    bool startObject() {
+        if (depthOfStack_ == 0) {
+            if (finished_) return false;
+            return push({Frame::Top, 0, nullptr});
+        }
+        Open& o = top();
+        switch (o.frame) {
+            case Frame::Top:
+                if (pendingKey() != 2) return false;  // root
+                return openNode(1);
+            case Frame::Surface:
+                if (pendingKey() != 5 || surface_.isMain) return false;  // tree of a child surface
+                return openNode(1);
+            case Frame::Children: return openNode(depth_ + 1);
+            case Frame::Node:
+                if (pendingKey() == 3) return push({Frame::Props, 0, o.node});
+                if (pendingKey() == 4) return push({Frame::Layout, 0, o.node});
+                if (pendingKey() == 5) return push({Frame::Events, 0, o.node});
+                return false;
+            case Frame::Props: return push({Frame::Value, 0, o.node});
+            case Frame::Surfaces:
+                if (++o.keys > static_cast<int32_t>(kMaxSurfaces)) return false;
+                surface_ = DesignSurface();
+                return push({Frame::Surface, 0, nullptr});
+            default: return false;
+        }
+    }
+
+    bool openNode(int32_t depth) {
+        DesignNode* node = newNode(depth);
+        if (!node) return false;
+        return push({Frame::Node, 0, node});
+    }
+
+    bool endObject() {
+        const Open o = pop();
+        switch (o.frame) {
+            case Frame::Top:
+                if (o.keys != 5) return false;
+                finished_ = true;
+                return true;
+            case Frame::Node:
+                if (o.keys != 7) return false;
+                depth_ -= 1;
+                if (top().frame == Frame::Top || top().frame == Frame::Surface) {
+                    // A tree is complete: the main one or a child surface's.
+                    return o.node->type == "Window";
+                }
+                return true;
+            case Frame::Layout: return o.keys == 22 && o.node->dir >= 0 && o.node->dir <= 3;
+            case Frame::Value: return o.keys == 2;
+            case Frame::Props:
+            case Frame::Events: return true;
+            case Frame::Surface: {
+                if (o.keys < 5) return false;
+                if (surface_.isMain) {
+                    ++mainCount_;
+                    mainIndex_ = doc_.surfaces.size();
+                } else {
+                    if (o.keys != 6) return false;
+                    surface_.tree = std::move(roots_.back());
+                    roots_.pop_back();
+                }
+                doc_.surfaces.push_back(std::move(surface_));
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+    bool startArray() {
+        if (depthOfStack_ == 0) return false;
+        Open& o = top();
+        if (o.frame == Frame::Node && pendingKey() == 6) {
+            return push({Frame::Children, 0, o.node});
+        }
+        if (o.frame == Frame::Layout && (pendingKey() == kPad || pendingKey() == kMar)) {
+            return push({Frame::Four, 0, o.node});
+        }
+        if (o.frame == Frame::Top && pendingKey() == 3) {
+            return push({Frame::Surfaces, 0, nullptr});
+        }
+        return false;
+    }
+
+    bool endArray() {
+        const Open o = pop();
+        switch (o.frame) {
+            case Frame::Children: return true;
+            case Frame::Four: return o.keys == 4;
+            case Frame::Surfaces: return o.keys > 0;
+            default: return false;
+        }
+    }
+
+    bool string(std::string_view s) {
+        if (depthOfStack_ == 0) return false;
+        Open& o = top();
+        switch (o.frame) {
+            case Frame::Node:
+                if (pendingKey() == 0) {
+                    if (s.empty()) return false;
+                    o.node->type.assign(s);
+                    return true;
+                }
+                if (pendingKey() == 1) {
+                    o.node->name.assign(s);
+                    return true;
+                }
+                return false;
+            case Frame::Value:
+                if (pendingKey() == 0) {
+                    if (s.size() != 1) return false;
+                    valueKind_ = s[0];
+                    return valueKind_ == 's' || valueKind_ == 'i' || valueKind_ == 'd' || valueKind_ == 'b' ||
+                           valueKind_ == 'c';
+                }
+                if (valueKind_ != 's') return false;
+                *value_ = PropValue(std::string(s));
+                return true;
+            case Frame::Events: {
+                if (!isHandlerText(s)) return false;
+                const std::size_t before = o.node->events.size();
+                o.node->events.emplace_hint(o.node->events.end(), std::move(eventKey_), std::string(s));
+                return o.node->events.size() != before;  // else a repeated key
+            }
+            case Frame::Surface:
+                if (pendingKey() == 0) {
+                    if (s.empty() || doc_.findSurfaceIndex(s) >= 0) return false;
+                    surface_.id.assign(s);
+                    return true;
+                }
+                if (pendingKey() == 1) {
+                    surface_.title.assign(s);
+                    return true;
+                }
+                return false;
+            case Frame::Top:
+                if (pendingKey() != 4) return false;
+                doc_.activeSurfaceId.assign(s);
+                return true;
+            default: return false;
+        }
+    }
+
+    bool scalar(const Scalar& v) {
+        if (depthOfStack_ == 0) return false;
+        Open& o = top();
+        switch (o.frame) {
+            case Frame::Layout: {
+                const int32_t k = pendingKey();
+                if (!v.isInt() || k == kPad || k == kMar) return false;
+                o.node->*kScalarLayoutFields[k] = static_cast<int32_t>(v.asInt64());
+                return true;
+            }
+            case Frame::Four:
+                if (!v.isInt() || o.keys >= 4) return false;
+                (pendingKeyOfLayout() == kPad ? o.node->pad : o.node->mar)[o.keys++] = static_cast<int32_t>(v.asInt64());
+                return true;
+            case Frame::Node:
+                if (pendingKey() != 2 || !v.isUint64()) return false;
+                return setUid(*o.node, v.asUint64());
+            case Frame::Value:
+                return pendingKey() == 1 && propValue(v);
+            case Frame::Surface:
+                switch (pendingKey()) {
+                    case 2:
+                    case 3:
+                        if (!v.isInt()) return false;
+                        (pendingKey() == 2 ? surface_.w : surface_.h) = static_cast<int32_t>(v.asInt64());
+                        return true;
+                    case 4:
+                        if (v.kind != Scalar::kBool) return false;
+                        surface_.isMain = v.b;
+                        return !v.b || mainCount_ == 0;
+                    default: return false;
+                }
+            case Frame::Top:
+                if (pendingKey() == 0) return v.isInt() && v.asInt64() == kSchemaVersion;
+                if (pendingKey() == 1) {
+                    if (!v.isUint64()) return false;
+                    nextUid_ = v.asUint64();
+                    return true;
+                }
+                return false;
+            default: return false;
+        }
+    }
+
+    // The layout key an open pad or margin array belongs to.
+    int32_t pendingKeyOfLayout() { return stack_[depthOfStack_ - 2].keys - 1; }
+
+    // Uids are collected in reading order; as long as each is above all
+    // before it none repeats, and only otherwise are they sorted and
+    // compared at the end. A table of the uids seen would cost a cache miss
+    // per node.
+    bool setUid(DesignNode& node, uint64_t uid) {
+        if (uid == 0) return false;
+        if (uid > largestUid_) {
+            largestUid_ = uid;
+        } else {
+            uidsAscending_ = false;
+        }
+        uids_.push_back(uid);
+        node.uid = uid;
+        return true;
+    }
+
+    bool uidsUnique() {
+        if (uidsAscending_) return true;
+        std::sort(uids_.begin(), uids_.end());
+        return std::adjacent_find(uids_.begin(), uids_.end()) == uids_.end();
+    }
+
+    bool propValue(const Scalar& v) {
+        switch (valueKind_) {
+            case 'i':
+                if (v.kind == Scalar::kBool || v.kind == Scalar::kDouble || !v.isInt64()) return false;
+                *value_ = PropValue(v.asInt64());
+                return true;
+            case 'd':
+                if (v.kind == Scalar::kBool || !std::isfinite(v.asDouble())) return false;
+                *value_ = PropValue(v.asDouble());
+                return true;
+            case 'b':
+                if (v.kind != Scalar::kBool) return false;
+                *value_ = PropValue(v.b);
+                return true;
+            case 'c':
+                if (v.kind == Scalar::kBool || v.kind == Scalar::kDouble || !v.isUint()) return false;
+                *value_ = PropValue(static_cast<uint32_t>(v.asUint64()));
+                return true;
+            default: return false;
+        }
+    }
+
+    // The rules that span the whole text, once it has been read.
+    bool finish() {
+        if (mainCount_ != 1 || roots_.size() != 1 || !uidsUnique()) return false;
+        doc_.surfaces[mainIndex_].tree = std::move(roots_.front());
+        for (const auto& s : doc_.surfaces) {
+            if (!s.tree || !metadataMatches(s)) return false;
+        }
+        if (!doc_.activeTree()) return false;
+        if (largestUid_ == kUidMax || nextUid_ <= largestUid_) return false;
+        doc_.schemaVersion = kSchemaVersion;
+        doc_.nextUid = nextUid_;
+        return true;
+    }
+
+    // Open objects and arrays: the top object, then two per level of nodes
+    // (the node and its child list) and two below the deepest node.
+    static constexpr int32_t kMaxOpen = 4 + 2 * kMaxDepth + 2;
+
+    Document& doc_;
+    std::array<Open, kMaxOpen> stack_;
+    int32_t depthOfStack_ = 0;
+    // Trees not yet given to a surface: the main tree, then the tree of the
+    // child surface being read.
+    std::vector<DesignNodePtr> roots_;
+    DesignSurface surface_;
+    PropValue* value_ = nullptr;
+    char valueKind_ = 0;
+    std::string eventKey_;
+    std::vector<uint64_t> uids_;
+    bool uidsAscending_ = true;
+    uint64_t largestUid_ = 0;
+    uint64_t nextUid_ = 0;
+    uint32_t nodeCount_ = 0;
+    int32_t depth_ = 0;
+    int mainCount_ = 0;
+    std::size_t mainIndex_ = 0;
+    bool finished_ = false;
+};
+
 // Reads the text into doc; message holds the reason on failure.
 bool readInto(std::string_view text, Document& doc, std::string* message) {
     if (text.empty()) {
@@ -890,6 +1344,10 @@ bool readInto(std::string_view text, Document& doc, std::string* message) {
     if (text.size() > kMaxDocumentBytes) {
         setMessage(message, kMsgTextTooLarge);
         return false;
+    }
+    if (!hasBomOrZeroByte(text)) {
+        if (DirectReader(doc).read(text) && !hasLoneSurrogateEscape(text)) return true;
+        doc = Document();
     }
     JsonDocument json;
     if (!parseJson(text, json)) {

@@ -308,6 +308,83 @@ TEST(DocumentJson, NumbersAreReadExactly) {
     }
 }
 
+// The same text with "activeSurfaceId" moved to the front of the top-level
+// object: still valid, but no longer in the order the writer writes.
+std::string activeIdFirst(const std::string& text) {
+    const std::size_t at = text.rfind("\"activeSurfaceId\"");
+    const std::size_t comma = text.rfind(',', at);
+    const std::size_t close = text.rfind('}');
+    EXPECT_TRUE(at != std::string::npos && comma != std::string::npos && close > at) << text;
+    return "{" + text.substr(at, close - at) + "," + text.substr(1, comma - 1) + text.substr(close);
+}
+
+// Every field of two trees agrees, and every parent link names the node that
+// holds the child.
+bool sameTree(const DesignNode& a, const DesignNode& b) {
+    if (a.type != b.type || a.name != b.name || a.uid != b.uid || !(a.props == b.props) || a.events != b.events ||
+        a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h || a.dir != b.dir || a.slot != b.slot ||
+        a.children.size() != b.children.size()) {
+        return false;
+    }
+    for (int32_t f = 0; f <= static_cast<int32_t>(LayoutField::Elevated); ++f) {
+        if (*layoutFieldRef(a, LayoutField(f)) != *layoutFieldRef(b, LayoutField(f))) return false;
+    }
+    for (std::size_t i = 0; i < a.children.size(); ++i) {
+        if (a.children[i]->parent != &a || b.children[i]->parent != &b || !sameTree(*a.children[i], *b.children[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameDocument(const Document& a, const Document& b) {
+    if (a.surfaces.size() != b.surfaces.size() || a.activeSurfaceId != b.activeSurfaceId || a.nextUid != b.nextUid ||
+        a.schemaVersion != b.schemaVersion || a.filePath != b.filePath) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.surfaces.size(); ++i) {
+        const DesignSurface& s = a.surfaces[i];
+        const DesignSurface& t = b.surfaces[i];
+        if (s.id != t.id || s.title != t.title || s.w != t.w || s.h != t.h || s.isMain != t.isMain || !s.tree ||
+            !t.tree || s.tree->parent || t.tree->parent || !sameTree(*s.tree, *t.tree)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Texts in the writer's key order are read without a JSON document object;
+// the same content in another key order takes the general way. Both build
+// the same document, down to the parent links and the bits of every double.
+TEST(DocumentJson, KeyOrderDoesNotChangeWhatIsRead) {
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"rich golden file", readBytes(dataPath("rich.kivd"))},
+        {"compact", kValid},
+        {"depth 128", chainText(128)},
+        {"empty handler", replaced(kValid, "\"events\":{}", "\"events\":{\"click\":\"\",\"close\":\"OnClose\"}")},
+        {"every value kind",
+         replaced(kValid, R"("text":{"t":"s","v":"OK"})",
+                  R"("a":{"t":"b","v":false},"b":{"t":"c","v":0},"c":{"t":"i","v":-9223372036854775808},)"
+                  R"("d":{"t":"i","v":9223372036854775807},"e":{"t":"s","v":"\u0001\ud83d\ude00汉"},)"
+                  R"("f":{"t":"c","v":4294967295},"g":{"t":"b","v":true})")},
+        {"uids in falling order", replaced(replaced(kValid, "\"uid\":1,", "\"uid\":7,"), "\"nextUid\":3", "\"nextUid\":8")},
+        {"layout at the int limits", replaced(replaced(kValid, "\"x\":0", "\"x\":-2147483648"), "\"y\":0", "\"y\":2147483647")},
+    };
+    for (const char* token : {"3", "-0", "-0.0", "0.1", "4.9406564584124654e-324", "1e-400", "-1e-400",
+                              "18446744073709551615", "18446744073709551616", "-9223372036854775809",
+                              "1.7976931348623157e308", "123456789012345678901234567890e-10"}) {
+        cases.emplace_back(token, replaced(kValid, R"("t":"s","v":"OK")", std::string(R"("t":"d","v":)") + token));
+    }
+    for (const auto& [what, text] : cases) {
+        Document inOrder;
+        Document reordered;
+        std::string message;
+        ASSERT_TRUE(decodeDocumentJson(text, inOrder, &message)) << what << ": " << message;
+        ASSERT_TRUE(decodeDocumentJson(activeIdFirst(text), reordered, &message)) << what << ": " << message;
+        EXPECT_TRUE(sameDocument(inOrder, reordered)) << what;
+    }
+}
+
 TEST(DocumentJson, NodeValuesOfTheWrongShapeAreRefused) {
     const std::string& valid = kValid;
     const std::string okValue = R"("t":"s","v":"OK")";
@@ -325,6 +402,10 @@ TEST(DocumentJson, NodeValuesOfTheWrongShapeAreRefused) {
         {"handler not an identifier", replaced(valid, "\"events\":{}", "\"events\":{\"click\":\"9go\"}")},
         {"pad of three", replaced(valid, R"("pad":[0,)", R"("pad":[)")},
         {"empty type", replaced(valid, "\"Button\"", "\"\"")},
+        // Far deeper than any design: neither reader may take it onto the
+        // call stack.
+        {"value nested 200000 deep",
+         replaced(valid, R"("v":"OK")", "\"v\":" + std::string(200000, '[') + std::string(200000, ']'))},
     };
     for (const auto& [what, text] : cases) {
         Document target;
