@@ -8,7 +8,9 @@
 // line and the partial frame that shows it. The library is driven through
 // KIV.dll as a script drives it; the EDIT control through its messages.
 // Append: 10,000 lines appended one call at a time to an empty editor, then
-// one frame. Figures are wall-clock milliseconds.
+// one frame. Load: a text of 20,000 lines set, the caret placed in its middle,
+// until the first frame is drawn and the queue is empty, in a window that was
+// shown and left to settle on both sides. Figures are wall-clock milliseconds.
 //
 //   bench_text_area_bench.exe [keystrokes]
 #include <windows.h>
@@ -36,6 +38,21 @@ constexpr int kAreaH = 660;
 constexpr int kAppendedLines = 10000;
 
 double now_ms() { return bench::now().wall_ms; }
+
+// Handles messages for `ms` milliseconds and then what is still queued: a
+// window just shown under the pointer fades its hover in over the next half
+// second, and that must end before a load is timed, or the load pays for the
+// window's frames as well as its own.
+void settle(int ms) {
+  const double until = now_ms() + ms;
+  while (now_ms() < until) {
+    drain();
+    Sleep(5);
+  }
+  drain();
+}
+
+constexpr int kSettleMs = 800;
 
 // `lines` lines of about 52 units each, joined by `separator`.
 std::wstring make_text(int lines, const wchar_t* separator) {
@@ -79,7 +96,7 @@ void time_keystrokes(int count, Keystroke&& keystroke, Result& result) {
 HWND library_window() {
   HWND window = call<HWND>("_UI_WindowCreateEx", L"KIV text area", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
   call<int>("_UI_WindowShow", window);
-  drain();
+  settle(kSettleMs);
   return window;
 }
 
@@ -145,7 +162,7 @@ struct EditWindow {
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // the default limit of a multi-line control is far below 1 MiB
     SetFocus(edit);
-    drain();
+    settle(kSettleMs);
   }
   ~EditWindow() {
     DestroyWindow(host);

@@ -187,13 +187,18 @@ void TextAreaLines::configure(IDWriteFactory* factory, IDWriteTextFormat* format
   max_width_valid_ = false;
 }
 
-IDWriteTextLayout* TextAreaLines::make_layout(const std::wstring& text, int line) {
-  if (!ready()) return nullptr;
+std::wstring_view TextAreaLines::content_of(const std::wstring& text, int line) const {
   const int length = static_cast<int>(text.size());
   const int from = std::min(start(line), length);
   const int to = std::clamp(line + 1 < count() ? start(line + 1) - 1 : length, from, length);
+  return std::wstring_view(text.data() + from, static_cast<std::size_t>(to - from));
+}
+
+IDWriteTextLayout* TextAreaLines::make_layout(const std::wstring& text, int line) {
+  if (!ready()) return nullptr;
+  const std::wstring_view content = content_of(text, line);
   IDWriteTextLayout* layout = nullptr;
-  if (FAILED(factory_->CreateTextLayout(text.data() + from, static_cast<UINT32>(std::max(0, to - from)), format_,
+  if (FAILED(factory_->CreateTextLayout(content.data(), static_cast<UINT32>(content.size()), format_,
                                         wrap_ ? std::max(1.0f, width_) : kUnwrappedWidth, kLayoutHeight, &layout)) ||
       layout == nullptr) {
     return nullptr;
@@ -203,6 +208,18 @@ IDWriteTextLayout* TextAreaLines::make_layout(const std::wstring& text, int line
   layout->SetWordWrapping(wrap_ ? DWRITE_WORD_WRAPPING_WRAP : DWRITE_WORD_WRAPPING_NO_WRAP);
   layout->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, static_cast<FLOAT>(line_px_), baseline_);
   return layout;
+}
+
+void TextAreaLines::extents_changed(int line, int old_rows, int old_width) {
+  const Line& entry = lines_[static_cast<std::size_t>(line)];
+  if (entry.rows != old_rows) prefix_valid_ = std::min(prefix_valid_, line + 1);
+  if (max_width_valid_) {
+    if (entry.width >= max_width_) {
+      max_width_ = entry.width;
+    } else if (old_width >= max_width_) {
+      max_width_valid_ = false;
+    }
+  }
 }
 
 void TextAreaLines::measure(const std::wstring& text, int line) {
@@ -230,22 +247,12 @@ void TextAreaLines::measure(const std::wstring& text, int line) {
       layout->Release();
     }
   }
-  if (entry.rows != old_rows) prefix_valid_ = std::min(prefix_valid_, line + 1);
-  if (max_width_valid_) {
-    if (entry.width >= max_width_) {
-      max_width_ = entry.width;
-    } else if (old_width >= max_width_) {
-      max_width_valid_ = false;
-    }
-  }
+  extents_changed(line, old_rows, old_width);
 }
 
 void TextAreaLines::estimate(const std::wstring& text, int line) {
   Line& entry = lines_[static_cast<std::size_t>(line)];
-  const int length = static_cast<int>(text.size());
-  const int from = std::min(start(line), length);
-  const int to = std::clamp(line + 1 < count() ? start(line + 1) - 1 : length, from, length);
-  const std::wstring_view content(text.data() + from, static_cast<std::size_t>(to - from));
+  const std::wstring_view content = content_of(text, line);
   if (!LineWidths::sums_advances(content)) {
     measure(text, line);
     return;
@@ -272,14 +279,7 @@ void TextAreaLines::estimate(const std::wstring& text, int line) {
   entry.rows = wrap_ ? std::max(1, static_cast<int>(std::ceil(width / std::max(1.0f, width_)))) : 1;
   // An empty line is what its estimate says.
   entry.measured = content.empty();
-  if (entry.rows != old_rows) prefix_valid_ = std::min(prefix_valid_, line + 1);
-  if (max_width_valid_) {
-    if (entry.width >= max_width_) {
-      max_width_ = entry.width;
-    } else if (old_width >= max_width_) {
-      max_width_valid_ = false;
-    }
-  }
+  extents_changed(line, old_rows, old_width);
 }
 
 void TextAreaLines::estimate_pending(const std::wstring& text) {
@@ -948,6 +948,12 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
     invalidate_self();
   }
   bars_drawn_at_ = GetTickCount64();
+  // What the bars on the screen show: this frame's when it drew them whole.
+  Rect side, below;
+  bar_strips(&side, &below);
+  if (draws_all_of(ctx, side) && (!horizontal_bar_ || draws_all_of(ctx, below))) {
+    bars_shown_ = BarsShown{true, content_height, scroll_offset, text_width, hscroll};
+  }
   if (!lines_.all_laid_out() && window != nullptr && idle_timer_ == 0) {
     idle_timer_ = SetTimer(nullptr, 0, kIdleDelayMs, on_idle_timer);
     if (idle_timer_ != 0) idle_areas()[idle_timer_] = IdleArea{weak_lifetime(), this};
@@ -983,14 +989,28 @@ void TextArea::lay_out_while_idle() {
   }
   const uint64_t now = GetTickCount64();
   if (!finished && now - bars_drawn_at_ < kIdleBarsEveryMs) return;
+  // Lines whose estimates were right change nothing the bars show: no frame.
+  const BarsShown& shown = bars_shown_;
+  const bool vertical_current = !vertical_bar_ || (shown.content_height == content_height && shown.scroll_y == scroll_offset);
+  const bool horizontal_current = !horizontal_bar_ || (shown.text_width == text_width && shown.scroll_x == hscroll);
+  if (shown.valid && vertical_current && horizontal_current) return;
   bars_drawn_at_ = now;
   // Only the bars show the new extents: the strips right of and below the text.
-  const int right = viewport_.x + viewport_.w;
-  const int bottom = viewport_.y + viewport_.h;
-  const RECT side{right, bounds.y, clamp_int(int64_t{bounds.x} + bounds.w), clamp_int(int64_t{bounds.y} + bounds.h)};
-  const RECT below{bounds.x, bottom, right, clamp_int(int64_t{bounds.y} + bounds.h)};
-  InvalidateRect(window->handle, &side, FALSE);
-  if (horizontal_bar_) InvalidateRect(window->handle, &below, FALSE);
+  Rect side, below;
+  bar_strips(&side, &below);
+  const RECT side_rect{side.x, side.y, clamp_int(int64_t{side.x} + side.w), clamp_int(int64_t{side.y} + side.h)};
+  const RECT below_rect{below.x, below.y, clamp_int(int64_t{below.x} + below.w), clamp_int(int64_t{below.y} + below.h)};
+  InvalidateRect(window->handle, &side_rect, FALSE);
+  if (horizontal_bar_) InvalidateRect(window->handle, &below_rect, FALSE);
+}
+
+void TextArea::bar_strips(Rect* side, Rect* below) const {
+  const int right = clamp_int(int64_t{viewport_.x} + viewport_.w);
+  const int bottom = clamp_int(int64_t{viewport_.y} + viewport_.h);
+  const int box_right = clamp_int(int64_t{bounds.x} + bounds.w);
+  const int box_bottom = clamp_int(int64_t{bounds.y} + bounds.h);
+  *side = Rect{right, bounds.y, std::max(0, box_right - right), bounds.h};
+  *below = Rect{bounds.x, bottom, std::max(0, right - bounds.x), std::max(0, box_bottom - bottom)};
 }
 
 void TextArea::paint_scroll_bars(RenderContext& ctx, const Theme& theme) {

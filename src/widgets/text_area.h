@@ -84,9 +84,14 @@ class TextAreaLines {
     bool measured = false;  // laid out: rows and width are exact, not estimated
     IDWriteTextLayout* layout = nullptr;
   };
+  // The line's characters (without its line feed), never past the text's end.
+  std::wstring_view content_of(const std::wstring& text, int line) const;
   IDWriteTextLayout* make_layout(const std::wstring& text, int line);
   void measure(const std::wstring& text, int line);
   void estimate(const std::wstring& text, int line);
+  // The line's rows or width changed from these: the row sums after it and
+  // the widest width follow.
+  void extents_changed(int line, int old_rows, int old_width);
   void drop_layout(Line& line);
 
   std::vector<int> starts_{0};
@@ -227,6 +232,8 @@ class TextArea : public TextEditBase {
   uint32_t color_of_line(int line) const;
   void stop_idle_layout();
   void paint_scroll_bars(RenderContext& ctx, const Theme& theme);
+  // The strips right of and below the text viewport, where the bars are drawn.
+  void bar_strips(Rect* side, Rect* below) const;
   void auto_scroll(int x, int y);
 
   // What typing a character may leave in place: when the caret stays on the
@@ -249,6 +256,15 @@ class TextArea : public TextEditBase {
   bool scrolled_while_painting_ = false;
   uintptr_t idle_timer_ = 0;     // the thread timer that lays out lines while idle; 0 none
   uint64_t bars_drawn_at_ = 0;   // tick count of the last frame that drew the bars
+  // The extents and scrolls the bars on the screen were drawn from.
+  struct BarsShown {
+    bool valid = false;
+    int content_height = 0;
+    int scroll_y = 0;
+    int text_width = 0;
+    int scroll_x = 0;
+  };
+  BarsShown bars_shown_;
   bool vertical_bar_ = false;
   bool horizontal_bar_ = false;
   int bar_width_ = 0;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/win/textedit/editor_fixture.h"
 
@@ -294,6 +295,72 @@ TEST(TextArea, LongTextsLandWhereTheirLaidOutLinesPutThem) {
     const ScrollRange range = scroll_range(h, area);
     EXPECT_EQ(range.y, expected_range_y) << "the scroll range is the sum of the laid-out rows";
     EXPECT_EQ(range.x, cycle.x) << "and the widest laid-out line";
+  }
+}
+
+// Handles what is queued and answers the update rectangle of every frame the
+// window drew meanwhile.
+std::vector<RECT> pump_frames(HWND h) {
+  std::vector<RECT> frames;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_PAINT && msg.hwnd == h) {
+      RECT updated{};
+      GetUpdateRect(h, &updated, FALSE);
+      frames.push_back(updated);
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return frames;
+}
+
+TEST(TextArea, ALargeLoadIsOneFrameAndLinesLaidOutWhenIdleRedrawOnlyBarsThatChanged) {
+  constexpr int kLines = 20000;
+  constexpr int kX = 10, kW = 600;
+  // The text ends at the bar: the box less its right padding, the bar and its gap.
+  constexpr int kTextRight = kX + kW - 10 - 8 - 3;
+  struct Case {
+    const char* name;
+    std::wstring text;
+    bool rows_change;  // lines of wide words wrap into more rows than estimated
+  };
+  const Case cases[] = {{"short lines", numbered_lines(kLines), false}, {"wide words", mixed_lines(kLines), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorWindow w(true, 700, 400);
+    const HWND h = w.handle();
+    const int id = w.editor(L"", "_UI_TextArea", kX, 10, kW, 300);
+    // A window shown under the pointer fades its hover in for half a second.
+    for (const ULONGLONG until = GetTickCount64() + 800; GetTickCount64() < until;) {
+      pump_frames(h);
+      Sleep(5);
+    }
+    pump_frames(h);
+
+    w.set_text(id, c.text);
+    const std::vector<RECT> load = pump_frames(h);
+    EXPECT_EQ(load.size(), 1u) << "the load is drawn in one frame";
+
+    // Until the lines are laid out (no frame for a second), frames come only
+    // for the bars, and only when what they show changed.
+    std::vector<RECT> idle;
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG last = start;
+    while (GetTickCount64() - last < 1000 && GetTickCount64() - start < 60000) {
+      const std::vector<RECT> frames = pump_frames(h);
+      if (!frames.empty()) last = GetTickCount64();
+      idle.insert(idle.end(), frames.begin(), frames.end());
+      Sleep(5);
+    }
+    for (const RECT& r : idle) EXPECT_GE(r.left, kTextRight) << "only the bar, not the text";
+    if (c.rows_change) {
+      EXPECT_GE(idle.size(), 1u) << "the bar shows the laid-out rows";
+      // At most four times a second while the lines are laid out, and once at the end.
+      EXPECT_LE(idle.size(), (last - start) / 250 + 2);
+    } else {
+      EXPECT_EQ(idle.size(), 0u) << "estimates that were right change nothing on the screen";
+    }
   }
 }
 
