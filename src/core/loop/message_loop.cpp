@@ -46,6 +46,32 @@ bool take_shown_message(const MSG& shown, MSG& taken) {
   return PeekMessageW(&taken, shown.hwnd, shown.message, shown.message, PM_REMOVE) != FALSE;
 }
 
+// A timer's message and a pointer move are made anew by the system whenever
+// they come due: a timer whose handling (with the frame it asks for) takes
+// longer than its period, or a pointer that keeps moving over a window whose
+// frames are slow, never leaves the queue empty. One pump handles each of them
+// once per window (and timer id); the same one showing up again came due while
+// the pump ran, and waits for the next pump, so that the pump returns.
+struct RenewedMessage {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM timer_id = 0;
+};
+
+bool renews_itself(UINT message) { return message == WM_TIMER || message == WM_MOUSEMOVE; }
+
+RenewedMessage renewed_key(const MSG& msg) {
+  return RenewedMessage{msg.hwnd, msg.message, msg.message == WM_TIMER ? msg.wParam : 0};
+}
+
+bool handled_before(const std::vector<RenewedMessage>& handled, const MSG& msg) {
+  if (!renews_itself(msg.message)) return false;
+  const RenewedMessage key = renewed_key(msg);
+  return std::any_of(handled.begin(), handled.end(), [&key](const RenewedMessage& h) {
+    return h.hwnd == key.hwnd && h.message == key.message && h.timer_id == key.timer_id;
+  });
+}
+
 }  // namespace
 
 bool held_back_in_nested_pump(UINT message) {
@@ -173,18 +199,17 @@ int pump_once() {
   ensure_task_window();
   const bool nested = dispatch_depth() > 0;
   int count = 0;
+  std::vector<RenewedMessage> renewed;
   for (;;) {
+    // Looks before it takes: a held-back message, and a timer or pointer move
+    // that came due again, stay queued.
+    MSG shown;
     MSG msg;
-    if (nested) {
-      // Looks before it takes: a held-back message stays queued.
-      MSG shown;
-      if (!PeekMessageW(&shown, nullptr, 0, 0, PM_NOREMOVE) || held_back_in_nested_pump(shown.message) ||
-          !take_shown_message(shown, msg)) {
-        break;
-      }
-    } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!PeekMessageW(&shown, nullptr, 0, 0, PM_NOREMOVE) || (nested && held_back_in_nested_pump(shown.message)) ||
+        handled_before(renewed, shown) || !take_shown_message(shown, msg)) {
       break;
     }
+    if (renews_itself(msg.message) && !handled_before(renewed, msg)) renewed.push_back(renewed_key(msg));
     const bool quit = msg.message == WM_QUIT;
     if (is_last_window_message(msg) && registered_window_count() != 0) continue;  // dropped, not counted
     if (quit || is_last_window_message(msg)) {

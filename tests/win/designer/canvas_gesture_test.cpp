@@ -511,10 +511,7 @@ TEST_F(CanvasGestures, AContextMenuCommandLeavesTheKeysOnTheCanvas) {
   }
 }
 
-// Held back: with every widget type on one canvas this case stops making
-// progress on a loaded machine (seen after the widgets were all dropped); it
-// runs again once that is found.
-TEST_F(CanvasGestures, DISABLED_EveryTypeIsFramedWhereTheInspectorSaysItIs) {
+TEST_F(CanvasGestures, EveryTypeIsFramedWhereTheInspectorSaysItIs) {
   // One node of every type the catalog offers, dropped into the form with
   // its catalog size; after a full rebuild each preview element covers the
   // node's box (in design units), which the inspector shows.

@@ -676,6 +676,69 @@ TEST(Loop, CallbacksReachedOutsideTheLoopStillHoldTheirWindowAndElements) {
   ASSERT_EQ(call<int>("_UI_SetLifecycleObservers", f.window, nullptr, nullptr), 1);
 }
 
+// ---- messages the system makes anew --------------------------------------------------
+
+// A window whose timer message and pointer moves are slower to handle than
+// they come due: each handling sleeps past the timer's period, and each
+// move handled finds the pointer moved again. `cap` ends both after that many
+// handlings, so that a pump that never returns fails instead of hanging.
+struct Renewing {
+  int timers = 0;
+  int moves = 0;
+  static constexpr int cap = 40;
+};
+Renewing g_renewing;
+
+LRESULT CALLBACK renewing_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_TIMER && wparam == 7) {
+    Sleep(25);
+    if (++g_renewing.timers == Renewing::cap) KillTimer(window, 7);
+    return 0;
+  }
+  if (message == WM_MOUSEMOVE) {
+    Sleep(25);
+    if (++g_renewing.moves < Renewing::cap) PostMessageW(window, WM_MOUSEMOVE, 0, lparam + 1);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST(Loop, APumpHandlesATimerOrPointerMoveThatKeepsComingDueOnceAndReturns) {
+  script::settle();
+  WNDCLASSW type{};
+  type.lpfnWndProc = &renewing_proc;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = L"KivTestRenewing";
+  RegisterClassW(&type);
+  struct Case {
+    const char* name;
+    int Renewing::*handled;
+    void (*start)(HWND);
+  };
+  const Case cases[] = {
+      {"timer", &Renewing::timers, [](HWND w) { ASSERT_NE(SetTimer(w, 7, 1, nullptr), 0u); }},
+      {"pointer move", &Renewing::moves, [](HWND w) { ASSERT_TRUE(PostMessageW(w, WM_MOUSEMOVE, 0, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_renewing = {};
+    HWND window = CreateWindowExW(0, L"KivTestRenewing", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    c.start(window);
+    Sleep(30);  // the timer is due (the system makes its period at least 10 ms)
+    EXPECT_GE(call<int>("_UI_PumpOnce"), 1);
+    EXPECT_EQ(g_renewing.*c.handled, 1) << "the one that came due while the pump ran waits";
+    Sleep(30);
+    EXPECT_GE(call<int>("_UI_PumpOnce"), 1);
+    EXPECT_EQ(g_renewing.*c.handled, 2) << "the next pump handles it";
+    KillTimer(window, 7);
+    DestroyWindow(window);
+    script::settle();
+  }
+  UnregisterClassW(L"KivTestRenewing", GetModuleHandleW(nullptr));
+}
+
 // ---- slow messages ----------------------------------------------------------------------
 
 void __stdcall slow_task(void*) { Sleep(1100); }
