@@ -12,7 +12,8 @@ namespace mui {
 class RenderContext;
 
 // Draws "▼" when `expanded`, else "▶", centred both ways in `rect` (physical
-// pixels), at max(size - 1, 8) logical points, regular, one line.
+// pixels), at max(size - 1, 8) logical points, regular, one line; under a
+// shrinking transform, at no fewer device pixels than a small minimum.
 void draw_expander_glyph(RenderContext& ctx, const Rect& rect, bool expanded, uint32_t argb, float size,
                          const std::wstring& family);
 

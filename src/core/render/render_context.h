@@ -37,6 +37,8 @@ class RenderContext final : public ITextMeasurer {
   RenderContext& operator=(const RenderContext&) = delete;
 
   float scale() const { return scale_; }
+  // How much the current transform shrinks or grows a length (1 for none).
+  float transform_scale() const { return transform_scale_; }
 
   // The part of the frame being drawn (physical pixels); everything outside
   // it is kept from the previous frame. Whole frames have none, and then

@@ -173,9 +173,10 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
         EXPECT_EQ(gapsIn(frame, probe), 0) << probe.what << " across " << probe.first << ".." << probe.last;
       }
 
-      // The first row's expander arrow is drawn: its box (one indent wide,
-      // one row high) holds some pixels of the accent. It is a font glyph,
-      // about three device pixels wide at 50 %.
+      // The first row's expander arrow reads as a triangle at every step:
+      // its box (one indent wide, one row high) holds a solid patch of the
+      // accent. The glyph keeps a minimum device size while zoomed out;
+      // without it, at 50 % it shrank to a mark of three or four pixels.
       const mui::Rect t = treeElement->bounds;
       const int indent = static_cast<int>(20 * shell_.window->dpi_scale);
       const int rowHeight = static_cast<int>(28 * shell_.window->dpi_scale);
@@ -186,7 +187,7 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
           if (coverage(frame.at(x, y), theme.panel_bg, arrow) >= 0.5f) ++inked;
         }
       }
-      EXPECT_GE(inked, 3) << "the tree's arrow";
+      EXPECT_GE(inked, 8) << "the tree's arrow";
     }
   }
 }
