@@ -34,7 +34,10 @@ CreateCompositionDevice composition_entry_point() {
   return entry;
 }
 
-DXGI_SWAP_CHAIN_DESC1 swap_chain_desc(const PresenterRequest& request, bool keep_alpha) {
+// A composition chain must flip between two buffers. A window-bound chain
+// has one buffer that is copied to the window at each present and keeps its
+// pixels, so frames need no copy of their own on the way to the screen.
+DXGI_SWAP_CHAIN_DESC1 swap_chain_desc(const PresenterRequest& request, bool keep_alpha, bool window_bound) {
   DXGI_SWAP_CHAIN_DESC1 desc{};
   desc.Width = request.width > 0 ? request.width : 1;
   desc.Height = request.height > 0 ? request.height : 1;
@@ -43,9 +46,9 @@ DXGI_SWAP_CHAIN_DESC1 swap_chain_desc(const PresenterRequest& request, bool keep
   desc.SampleDesc.Count = 1;
   desc.SampleDesc.Quality = 0;
   desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-  desc.BufferCount = 2;
+  desc.BufferCount = window_bound ? 1 : 2;
   desc.Scaling = DXGI_SCALING_STRETCH;
-  desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
+  desc.SwapEffect = window_bound ? DXGI_SWAP_EFFECT_SEQUENTIAL : DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
   desc.AlphaMode = keep_alpha ? DXGI_ALPHA_MODE_PREMULTIPLIED : DXGI_ALPHA_MODE_IGNORE;
   desc.Flags = 0;
   return desc;
@@ -101,6 +104,7 @@ class SwapChainPresenter : public FramePresenter {
   }
 
   bool uses_composition() const override { return composition_ != nullptr; }
+  bool keeps_back_buffer() const override { return composition_ == nullptr; }
   IDCompositionDevice* composition_device() const override { return composition_; }
   IDCompositionVisual* root_visual() const override { return composition_ != nullptr ? visual_ : nullptr; }
 
@@ -109,7 +113,7 @@ class SwapChainPresenter : public FramePresenter {
     IDXGIFactory2* factory = nullptr;
     HRESULT hr = dxgi_objects(request.device, &dxgi, &factory);
     if (FAILED(hr)) return hr;
-    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, false);
+    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, false, true);
     hr = factory->CreateSwapChainForHwnd(request.device, request.window, &desc, nullptr, nullptr, &swap_chain_);
     if (FAILED(hr)) swap_chain_ = nullptr;
     factory->Release();
@@ -122,7 +126,7 @@ class SwapChainPresenter : public FramePresenter {
     IDXGIFactory2* factory = nullptr;
     HRESULT hr = dxgi_objects(request.device, &dxgi, &factory);
     if (FAILED(hr)) return hr;
-    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, request.transparent);
+    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, request.transparent, false);
     hr = factory->CreateSwapChainForComposition(request.device, &desc, nullptr, &swap_chain_);
     if (FAILED(hr)) swap_chain_ = nullptr;
     if (SUCCEEDED(hr)) {
