@@ -134,7 +134,9 @@ struct PresenterScope {
 // What the back buffer holds after a present: what was presented, where the
 // real swap chain is the window-bound one that keeps its buffer (a flip
 // chain's back buffer then holds an older frame).
-Image back_buffer(TestWindow& w) { return render_test::read_back(w->render.device_context, w->render.swap_chain_bitmap); }
+Image back_buffer(TestWindow& w) {
+  return render_test::read_back(w->render.device_context, w->render.swap_chain_bitmap);
+}
 bool back_buffer_kept() { return mui::composition_path_state() == 0; }
 
 TEST(Frame, PartialFrameGivesTheSamePixelsAsAWholeFrame) {
