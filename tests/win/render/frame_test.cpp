@@ -1,5 +1,8 @@
 // Whole and partial frames of real windows, read back from the bitmap they
 // are drawn into and from the back buffer they are presented from.
+#include <windows.h>
+#include <dwmapi.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -137,7 +140,13 @@ struct PresenterScope {
 Image back_buffer(TestWindow& w) {
   return render_test::read_back(w->render.device_context, w->render.swap_chain_bitmap);
 }
-bool back_buffer_kept() { return mui::composition_path_state() == 0; }
+// The window-bound chain keeps its buffer where the desktop does not compose
+// windows (as here); on a composing desktop it flips between two.
+bool back_buffer_kept() {
+  BOOL composing = FALSE;
+  const bool desktop_composes = SUCCEEDED(DwmIsCompositionEnabled(&composing)) && composing != FALSE;
+  return mui::composition_path_state() == 0 && !desktop_composes;
+}
 
 TEST(Frame, PartialFrameGivesTheSamePixelsAsAWholeFrame) {
   struct Case {
@@ -165,8 +174,8 @@ TEST(Frame, PartialFrameGivesTheSamePixelsAsAWholeFrame) {
     const Image before = w.frame();
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(w->render.presenter);
-    // The window-bound presenter keeps its back buffer; the composition one
-    // and the stand-in for it do not.
+    // The window-bound presenter keeps its back buffer where the desktop
+    // does not compose; the composition one and the stand-in for it do not.
     const bool kept = w->render.presenter->keeps_back_buffer();
     EXPECT_EQ(kept, c.presenter == nullptr && back_buffer_kept());
     // Only a presenter that does not keep its back buffer needs a frame bitmap.
