@@ -4,7 +4,10 @@
 // and wall time, and the run of one measured step many times over.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -60,6 +63,30 @@ Times measure(int n, Step&& step) {
   for (int i = 0; i < n; ++i) step(i);
   const Times total = since(start);
   return Times{total.thread_ms / n, total.process_ms / n, total.wall_ms / n};
+}
+
+// The round whose `figure` is the median of the rounds.
+inline Times median_round(std::vector<Times> rounds, double Times::*figure) {
+  if (rounds.empty()) return Times{};
+  std::sort(rounds.begin(), rounds.end(), [figure](const Times& a, const Times& b) { return a.*figure < b.*figure; });
+  return rounds[rounds.size() / 2];
+}
+
+// Two steps measured in alternating rounds of `per_round` runs each (`before_a`
+// and `before_b` run untimed ahead of each round, e.g. to bring a window to
+// the front), each stood for by its median round by `figure`: a machine that
+// is busy for a while slows both alike.
+template <class BeforeA, class StepA, class BeforeB, class StepB>
+std::pair<Times, Times> alternating_rounds(int rounds, int per_round, double Times::*figure, BeforeA&& before_a,
+                                           StepA&& step_a, BeforeB&& before_b, StepB&& step_b) {
+  std::vector<Times> a, b;
+  for (int round = 0; round < rounds; ++round) {
+    before_a();
+    a.push_back(measure(per_round, step_a));
+    before_b();
+    b.push_back(measure(per_round, step_b));
+  }
+  return {median_round(std::move(a), figure), median_round(std::move(b), figure)};
 }
 
 inline void print(const char* what, const Times& t, int n) {

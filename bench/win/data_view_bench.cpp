@@ -5,7 +5,8 @@
 // a numeric and by a text column. Beside them in the same run: a library
 // window with nothing in it, the same visible cells drawn by bare Direct2D and
 // DirectWrite calls in the same font on a swap chain of the same kind (the
-// floor of a frame), the system's list view in virtual
+// floor of a frame; the grid is compared with it in alternating rounds, each
+// window in front while it draws), the system's list view in virtual
 // mode with 1,000,000 rows, and std::stable_sort over the same rows, both
 // with the same comparison as it was made before keys were kept (values parsed
 // and texts compared on every sort) and over keys made once (the floor of a
@@ -28,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/win/bare_direct2d.h"
 #include "bench/win/bench_timing.h"
 #include "src/core/render/font_families.h"
 #include "src/core/theme/theme.h"
@@ -127,23 +129,13 @@ VirtualFigures virtual_grid(int rows, int frames) {
 
 // ---- the floor of a frame: the grid's visible cells by bare calls ----------------------------
 
-template <class T>
-void release(T*& p) {
-  if (p != nullptr) p->Release();
-  p = nullptr;
-}
+using bench::release;
 
-// One window presenting through a flip swap chain bound to it, as the
-// library's windows do where there is no composition engine, drawn by a
-// Direct2D device context with one text format per weight made up front.
+// The grid's cells by bare calls on the floor's surface, with one text format
+// per weight and one brush made up front.
 struct BareGrid {
-  HWND window = nullptr;
-  ID3D11Device* device = nullptr;
-  IDXGISwapChain1* swap_chain = nullptr;
-  ID2D1Factory1* factory = nullptr;
-  ID2D1Device* d2d_device = nullptr;
-  ID2D1DeviceContext* context = nullptr;
-  ID2D1Bitmap1* target = nullptr;
+  bench::BareSurface surface;
+  ID2D1DeviceContext* context = nullptr;  // the surface's
   IDWriteFactory* text_factory = nullptr;
   IDWriteTextFormat* format = nullptr;
   IDWriteTextFormat* bold = nullptr;
@@ -171,50 +163,8 @@ struct BareGrid {
   }
 
   bool start(HWND hwnd) {
-    window = hwnd;
-    const UINT flags = D3D11_CREATE_DEVICE_BGRA_SUPPORT;
-    if (FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, flags, nullptr, 0, D3D11_SDK_VERSION,
-                                 &device, nullptr, nullptr)) &&
-        FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_WARP, nullptr, flags, nullptr, 0, D3D11_SDK_VERSION, &device,
-                                 nullptr, nullptr)))
-      return false;
-    IDXGIDevice* dxgi_device = nullptr;
-    IDXGIAdapter* adapter = nullptr;
-    IDXGIFactory2* dxgi_factory = nullptr;
-    device->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgi_device));
-    if (dxgi_device == nullptr || FAILED(dxgi_device->GetAdapter(&adapter)) ||
-        FAILED(adapter->GetParent(__uuidof(IDXGIFactory2), reinterpret_cast<void**>(&dxgi_factory))))
-      return false;
-    DXGI_SWAP_CHAIN_DESC1 desc{};
-    desc.Width = kWindowW;
-    desc.Height = kWindowH;
-    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    desc.BufferCount = 2;
-    desc.Scaling = DXGI_SCALING_STRETCH;
-    desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
-    desc.AlphaMode = DXGI_ALPHA_MODE_IGNORE;
-    const bool made = SUCCEEDED(dxgi_factory->CreateSwapChainForHwnd(device, window, &desc, nullptr, nullptr, &swap_chain));
-    D2D1_FACTORY_OPTIONS options{};
-    const bool drawn = made &&
-                       SUCCEEDED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory1), &options,
-                                                   reinterpret_cast<void**>(&factory))) &&
-                       SUCCEEDED(factory->CreateDevice(dxgi_device, &d2d_device)) &&
-                       SUCCEEDED(d2d_device->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &context));
-    dxgi_factory->Release();
-    adapter->Release();
-    dxgi_device->Release();
-    if (!drawn) return false;
-    IDXGISurface* surface = nullptr;
-    if (FAILED(swap_chain->GetBuffer(0, __uuidof(IDXGISurface), reinterpret_cast<void**>(&surface)))) return false;
-    const D2D1_BITMAP_PROPERTIES1 props = D2D1::BitmapProperties1(
-        D2D1_BITMAP_OPTIONS_TARGET | D2D1_BITMAP_OPTIONS_CANNOT_DRAW,
-        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f, 96.0f);
-    const HRESULT hr = context->CreateBitmapFromDxgiSurface(surface, &props, &target);
-    surface->Release();
-    if (FAILED(hr)) return false;
-    context->SetTarget(target);
+    if (!surface.create(hwnd, kWindowW, kWindowH)) return false;
+    context = surface.context();
     if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
                                    reinterpret_cast<IUnknown**>(&text_factory))))
       return false;
@@ -225,18 +175,11 @@ struct BareGrid {
     return ready;
   }
 
-  void stop() {
+  ~BareGrid() {
     release(brush);
     release(bold);
     release(format);
     release(text_factory);
-    if (context != nullptr) context->SetTarget(nullptr);
-    release(target);
-    release(context);
-    release(d2d_device);
-    release(factory);
-    release(swap_chain);
-    release(device);
   }
 
   void fill(const D2D1_RECT_F& r, UINT32 rgb) {
@@ -257,6 +200,7 @@ struct BareGrid {
   // with three titles and its line, each visible row's three cells and its
   // divider, the column dividers and the scroll bar with its thumb.
   void draw() {
+    if (!ready) return;
     const float w = kWindowW, h = kWindowH, header = 36, row = 32, pad = 10, bar = 10;
     const float column = (w - bar) / 3;
     context->BeginDraw();
@@ -287,41 +231,59 @@ struct BareGrid {
     brush->SetColor(D2D1::ColorF(0xB0B0B0));
     context->FillRoundedRectangle(D2D1::RoundedRect(D2D1::RectF(w - bar + 2, header + 2, w - 2, header + 32), 3, 3), brush);
     context->EndDraw();
-    swap_chain->Present(1, 0);
+    surface.present();
   }
 };
 
-BareGrid* g_bare = nullptr;
+// A shown bare window of the grid's size that `bare` draws, `rows` rows.
+HWND show_bare_grid(BareGrid& bare, int rows) {
+  HWND window = bench::make_bare_window<BareGrid>(L"GridBenchBare", kWindowW, kWindowH);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  bare.rows = rows;
+  if (!bare.start(window)) std::fprintf(stderr, "the bare drawing could not start\n");
+  bench::set_drawer(window, &bare);
+  return window;
+}
 
-LRESULT CALLBACK bare_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    if (g_bare != nullptr && g_bare->ready) g_bare->draw();
-    ValidateRect(hwnd, nullptr);
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
-  return DefWindowProcW(hwnd, message, wparam, lparam);
+void close_bare_grid(HWND window) {
+  bench::set_drawer<BareGrid>(window, nullptr);
+  DestroyWindow(window);
 }
 
 Times bare_frames(int rows, int frames) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = bare_proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"GridBenchBare";
-  RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, L"GridBenchBare", L"bare", WS_POPUP | WS_VISIBLE, 0, 0, kWindowW, kWindowH, nullptr,
-                                nullptr, wc.hInstance, nullptr);
   BareGrid bare;
-  bare.rows = rows;
-  if (!bare.start(window)) std::fprintf(stderr, "the bare drawing could not start\n");
-  g_bare = &bare;
+  HWND window = show_bare_grid(bare, rows);
   drain();
   const Times t = measure(frames, [&](int) { frame(window); });
-  g_bare = nullptr;
-  bare.stop();
-  DestroyWindow(window);
+  close_bare_grid(window);
   drain();
   return t;
+}
+
+// The virtual grid of `rows` rows at the top and the bare drawing of the same
+// cells in alternating rounds, each window in front while it draws: the
+// median round of each by wall time.
+std::pair<Times, Times> grid_beside_bare(int rows, int frames) {
+  HWND window = g_kiv.window_create(L"KIV grid", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
+  const int grid = g_kiv.grid(window, 0, L"A|B|C", L"", 1, 0, 0, kWindowW, kWindowH);
+  g_kiv.on_range(window, grid, &supply);
+  g_kiv.set_virtual(window, grid, rows, 3);
+  g_kiv.window_show(window);
+  BareGrid bare;
+  HWND bare_window = show_bare_grid(bare, rows);
+  drain();
+  auto to_front = [](HWND w) {
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    drain();
+  };
+  constexpr int kRounds = 7;
+  const auto medians = bench::alternating_rounds(
+      kRounds, std::max(1, frames / kRounds), &Times::wall_ms, [&] { to_front(window); },
+      [&](int) { frame(window); }, [&] { to_front(bare_window); }, [&](int) { frame(bare_window); });
+  close_bare_grid(bare_window);
+  g_kiv.window_close(window);
+  drain();
+  return medians;
 }
 
 // A library window of the same size with nothing in it: what every frame
@@ -490,8 +452,12 @@ int main(int argc, char** argv) {
   print("library window without elements, frame", empty, frames);
   const Times bare = bare_frames(1000000, frames);
   print("bare Direct2D and DirectWrite, same cells, frame", bare, frames);
-  std::printf("frame ratio grid / bare drawing at 1,000,000 rows (wall): %.3f (aim 1.1 or less)\n",
-              million.top.wall_ms / bare.wall_ms);
+  const auto [grid_median, bare_median] = grid_beside_bare(1000000, frames);
+  const int per_round = std::max(1, frames / 7) * 7;
+  print("virtual grid 1,000,000 rows, top (median of 7 rounds)", grid_median, per_round);
+  print("bare drawing, same cells (median of 7 rounds)", bare_median, per_round);
+  std::printf("frame ratio grid / bare drawing at 1,000,000 rows (wall, medians): %.3f (aim 1.1 or less)\n",
+              grid_median.wall_ms / bare_median.wall_ms);
   // What the grid adds to a frame, apart from what every library frame costs.
   std::printf("frame ratio (grid - window without elements) / bare drawing (wall): %.3f\n",
               (million.top.wall_ms - empty.wall_ms) / bare.wall_ms);

@@ -3,8 +3,8 @@
 // and translucent panels), whole frames and one-element partial frames, beside
 // two peers in the same process: the same scene drawn by raw Direct2D calls
 // (the very primitives the library issues for it, with every resource made
-// once, into a frame bitmap copied to a flip swap chain as the library does:
-// the floor), and the same grid built from 1,000 system BUTTON and STATIC
+// once, straight into the back buffer of a swap chain of the kind the library
+// binds to its windows: the floor), and the same grid built from 1,000 system BUTTON and STATIC
 // child controls. Every window is shown and repainted through the system's
 // paint path (invalidate, then update); figures are per frame: CPU time of the
 // UI thread and of the whole process (the drawing library may work on threads
@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
 #include "src/wiring/runtime_wiring.h"
+#include "bench/win/bare_direct2d.h"
 #include "bench/win/bench_timing.h"
 
 namespace {
@@ -171,11 +173,7 @@ HWND build_control_grid(std::vector<HWND>* children) {
 
 // ---- the raw Direct2D floor ------------------------------------------------------------
 
-template <class T>
-void release(T*& p) {
-  if (p != nullptr) p->Release();
-  p = nullptr;
-}
+using bench::release;
 
 D2D1_COLOR_F colour(uint32_t argb) {
   return D2D1::ColorF(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
@@ -201,54 +199,10 @@ class RawScene {
  public:
   bool create(const RawLook& look, HWND window) {
     look_ = look;
-    window_ = window;
-    const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0};
-    if (FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT, levels,
-                                 3, D3D11_SDK_VERSION, &d3d_, nullptr, nullptr)) &&
-        FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_WARP, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT, levels, 3,
-                                 D3D11_SDK_VERSION, &d3d_, nullptr, nullptr))) {
-      return false;
-    }
-    IDXGIDevice* dxgi = nullptr;
-    IDXGIAdapter* adapter = nullptr;
-    IDXGIFactory2* factory = nullptr;
-    bool ok = SUCCEEDED(d3d_->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgi))) &&
-              SUCCEEDED(dxgi->GetAdapter(&adapter)) &&
-              SUCCEEDED(adapter->GetParent(__uuidof(IDXGIFactory2), reinterpret_cast<void**>(&factory)));
-    DXGI_SWAP_CHAIN_DESC1 desc{};
-    desc.Width = kWindowW;
-    desc.Height = kWindowH;
-    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    desc.BufferCount = 2;
-    desc.Scaling = DXGI_SCALING_STRETCH;
-    desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
-    desc.AlphaMode = DXGI_ALPHA_MODE_IGNORE;
-    ok = ok && SUCCEEDED(factory->CreateSwapChainForHwnd(d3d_, window, &desc, nullptr, nullptr, &swap_chain_));
-    D2D1_FACTORY_OPTIONS options{};
-    ok = ok && SUCCEEDED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory1), &options,
-                                           reinterpret_cast<void**>(&d2d_)));
-    ok = ok && SUCCEEDED(d2d_->CreateDevice(dxgi, &device_)) &&
-         SUCCEEDED(device_->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &dc_));
-    if (dxgi) dxgi->Release();
-    if (adapter) adapter->Release();
-    if (factory) factory->Release();
-    if (!ok) return false;
-    dc_->SetDpi(96.0f, 96.0f);
-    IDXGISurface* surface = nullptr;
-    ok = SUCCEEDED(swap_chain_->GetBuffer(0, __uuidof(IDXGISurface), reinterpret_cast<void**>(&surface)));
-    const D2D1_BITMAP_PROPERTIES1 back_props = D2D1::BitmapProperties1(
-        D2D1_BITMAP_OPTIONS_TARGET | D2D1_BITMAP_OPTIONS_CANNOT_DRAW,
-        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96.0f, 96.0f);
-    ok = ok && SUCCEEDED(dc_->CreateBitmapFromDxgiSurface(surface, &back_props, &back_));
-    if (surface) surface->Release();
-    const D2D1_BITMAP_PROPERTIES1 frame_props = D2D1::BitmapProperties1(
-        D2D1_BITMAP_OPTIONS_TARGET, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED),
-        96.0f, 96.0f);
-    ok = ok && SUCCEEDED(dc_->CreateBitmap(D2D1::SizeU(kWindowW, kWindowH), nullptr, 0, &frame_props, &frame_));
-    ok = ok && SUCCEEDED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
-                                             reinterpret_cast<IUnknown**>(&dwrite_)));
+    if (!surface_.create(window, kWindowW, kWindowH)) return false;
+    dc_ = surface_.context();
+    bool ok = SUCCEEDED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
+                                            reinterpret_cast<IUnknown**>(&dwrite_)));
     ok = ok && SUCCEEDED(dwrite_->CreateTextFormat(look_.family.c_str(), nullptr, DWRITE_FONT_WEIGHT_NORMAL,
                                                    DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, 11.0f, L"",
                                                    &format_));
@@ -275,17 +229,10 @@ class RawScene {
     for (auto& [argb, b] : brushes_) b->Release();
     release(format_);
     release(dwrite_);
-    release(frame_);
-    release(back_);
-    release(dc_);
-    release(device_);
-    release(d2d_);
-    release(swap_chain_);
-    release(d3d_);
   }
 
   void draw() {
-    dc_->SetTarget(frame_);
+    if (dc_ == nullptr) return;
     dc_->BeginDraw();
     dc_->SetTransform(D2D1::IdentityMatrix());
     dc_->Clear(colour(look_.window_bg));
@@ -336,8 +283,7 @@ class RawScene {
       }
     }
     dc_->EndDraw();
-    back_->CopyFromBitmap(nullptr, frame_, nullptr);
-    swap_chain_->Present(1, 0);
+    surface_.present();
   }
 
  private:
@@ -374,44 +320,13 @@ class RawScene {
   }
 
   RawLook look_{};
-  HWND window_ = nullptr;
-  ID3D11Device* d3d_ = nullptr;
-  IDXGISwapChain1* swap_chain_ = nullptr;
-  ID2D1Factory1* d2d_ = nullptr;
-  ID2D1Device* device_ = nullptr;
-  ID2D1DeviceContext* dc_ = nullptr;
-  ID2D1Bitmap1* back_ = nullptr;
-  ID2D1Bitmap1* frame_ = nullptr;
+  bench::BareSurface surface_;
+  ID2D1DeviceContext* dc_ = nullptr;  // the surface's
   IDWriteFactory* dwrite_ = nullptr;
   IDWriteTextFormat* format_ = nullptr;
   std::unordered_map<uint32_t, ID2D1SolidColorBrush*> brushes_;
   std::vector<RawCell> cells_;
 };
-
-RawScene* g_raw_scene = nullptr;
-
-LRESULT CALLBACK raw_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    BeginPaint(handle, &paint);
-    if (g_raw_scene != nullptr) g_raw_scene->draw();
-    EndPaint(handle, &paint);
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
-  return DefWindowProcW(handle, message, wparam, lparam);
-}
-
-HWND make_raw_window() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = raw_proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = L"KivBenchRaw";
-  RegisterClassW(&wc);
-  return CreateWindowExW(0, L"KivBenchRaw", L"Raw Direct2D", WS_POPUP, 0, 0, kWindowW, kWindowH, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
 
 }  // namespace
 
@@ -478,41 +393,32 @@ int main(int argc, char** argv) {
   RawLook look{window->theme.window_bg, window->theme.text_primary, window->theme.text_inverted,
                window->theme.accent, window->theme.border, window->theme.elevated_bg, window->theme.radius,
                mui::resolve_font_family(mui::dwrite_factory(), window->theme.font_family)};
-  HWND raw = make_raw_window();
+  HWND raw = bench::make_bare_window<RawScene>(L"KivBenchRaw", kWindowW, kWindowH);
   RawScene scene;
   Times raw_whole{};
   Times library_whole{};
   if (raw != nullptr && scene.create(look, raw)) {
-    g_raw_scene = &scene;
+    bench::set_drawer(raw, &scene);
     SetWindowPos(raw, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(raw);
     drain();
     constexpr int kRounds = 7;
     const int per_round = std::max(1, whole_frames / kRounds);
-    std::vector<Times> library_rounds, raw_rounds;
-    for (int round = 0; round < kRounds; ++round) {
-      SetWindowPos(kiv, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    // Each window in front while it draws.
+    auto to_front = [](HWND w) {
+      SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
       drain();
-      library_rounds.push_back(measure(per_round, [&](int) {
-        RedrawWindow(kiv, nullptr, nullptr, RDW_INVALIDATE);
-        UpdateWindow(kiv);
-      }));
-      SetWindowPos(raw, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-      drain();
-      raw_rounds.push_back(measure(per_round, [&](int) {
-        RedrawWindow(raw, nullptr, nullptr, RDW_INVALIDATE);
-        UpdateWindow(raw);
-      }));
-    }
-    auto median = [](std::vector<Times> rounds) {
-      std::sort(rounds.begin(), rounds.end(), [](const Times& a, const Times& b) { return a.thread_ms < b.thread_ms; });
-      return rounds[rounds.size() / 2];
     };
-    library_whole = median(library_rounds);
-    raw_whole = median(raw_rounds);
+    auto redraw = [](HWND w) {
+      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE);
+      UpdateWindow(w);
+    };
+    std::tie(library_whole, raw_whole) = bench::alternating_rounds(
+        kRounds, per_round, &Times::thread_ms, [&] { to_front(kiv); }, [&](int) { redraw(kiv); },
+        [&] { to_front(raw); }, [&](int) { redraw(raw); });
     print("library, whole frame (median of 7 rounds)", library_whole, per_round * kRounds);
     print("raw Direct2D, same scene (median of 7 rounds)", raw_whole, per_round * kRounds);
-    g_raw_scene = nullptr;
+    bench::set_drawer<RawScene>(raw, nullptr);
   } else {
     std::printf("raw Direct2D scene could not be made\n");
   }

@@ -294,6 +294,9 @@ class DataViewModel : public DataViewBase {
   void sort_by_comparing_texts(std::vector<std::size_t>& order);
   void apply_permutation(const std::vector<std::size_t>& order);
   void clear_row_state();
+  // Puts `replacement` in place of every stored row (ids from `first_id` on)
+  // and drops what belonged to the old rows: the edit, styles, row state, sort.
+  void replace_rows(std::vector<std::vector<std::wstring>> replacement, int64_t first_id);
   void header_press(int px, int py);
   void sort_click(int column);
   bool thumb_press(int py);

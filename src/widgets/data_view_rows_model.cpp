@@ -66,16 +66,20 @@ bool DataViewModel::set_rows(const wchar_t* text) {
   if (!parse_rows(text, false, kDataViewMaxRows, parsed)) return false;
   int64_t first = 0;
   if (!reserve_row_ids(static_cast<int64_t>(parsed.size()), &first)) return false;
+  replace_rows(std::move(parsed), first);
+  return true;
+}
+
+void DataViewModel::replace_rows(std::vector<std::vector<std::wstring>> replacement, int64_t first_id) {
   cancel_edit();
-  rows = std::move(parsed);
+  rows = std::move(replacement);
   row_ids.resize(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) row_ids[i] = first + static_cast<int64_t>(i);
+  for (std::size_t i = 0; i < rows.size(); ++i) row_ids[i] = first_id + static_cast<int64_t>(i);
   row_styles.clear();
   cell_styles.clear();
   invalidate();
   clear_row_state();
   reset_sort();
-  return true;
 }
 
 int DataViewModel::append_row(const wchar_t* text) {
@@ -220,14 +224,7 @@ int DataViewModel::delete_selected_rows() {
 
 bool DataViewModel::clear_rows() {
   if (virtual_mode) return false;
-  cancel_edit();
-  rows.clear();
-  row_ids.clear();
-  row_styles.clear();
-  cell_styles.clear();
-  invalidate();
-  clear_row_state();
-  reset_sort();
+  replace_rows({}, 0);
   return true;
 }
 

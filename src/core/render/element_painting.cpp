@@ -79,7 +79,7 @@ class ElementPainterImpl final : public ElementPainter {
     const float radius =
         e.circle ? physical_radius(ctx, std::min(e.bounds.w, e.bounds.h) * 0.5f) : theme.radius;
     if (e.frosted && e.window != nullptr) {
-      if (ID2D1Bitmap1* backdrop = window_backdrop_bitmap(*e.window)) {
+      if (ID2D1Bitmap1* backdrop = window_frame_bitmap(*e.window)) {
         uint32_t tint = e.frosted_tint;
         if (tint == 0) {
           const uint32_t bg = theme.window_bg;

@@ -1,6 +1,7 @@
 #include "src/core/render/frame_presenter.h"
 
 #include <dcomp.h>
+#include <dwmapi.h>
 
 #include "src/core/platform/system_library.h"
 
@@ -34,7 +35,20 @@ CreateCompositionDevice composition_entry_point() {
   return entry;
 }
 
-DXGI_SWAP_CHAIN_DESC1 swap_chain_desc(const PresenterRequest& request, bool keep_alpha) {
+// Whether the desktop composes windows. Where it does not (systems before
+// Windows 8 without their desktop composition, emulators), a window keeps its
+// redirection surface, and a window-bound chain can present by copying.
+bool desktop_composes() {
+  BOOL composing = FALSE;
+  return SUCCEEDED(DwmIsCompositionEnabled(&composing)) && composing != FALSE;
+}
+
+// A composition chain, and a window-bound chain on a composing desktop
+// (whose windows have no redirection surface), flip between two buffers. A
+// kept chain has one buffer that is copied to the window at each present and
+// keeps its pixels, so frames need no copy of their own on the way to the
+// screen.
+DXGI_SWAP_CHAIN_DESC1 swap_chain_desc(const PresenterRequest& request, bool keep_alpha, bool kept) {
   DXGI_SWAP_CHAIN_DESC1 desc{};
   desc.Width = request.width > 0 ? request.width : 1;
   desc.Height = request.height > 0 ? request.height : 1;
@@ -43,9 +57,9 @@ DXGI_SWAP_CHAIN_DESC1 swap_chain_desc(const PresenterRequest& request, bool keep
   desc.SampleDesc.Count = 1;
   desc.SampleDesc.Quality = 0;
   desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-  desc.BufferCount = 2;
+  desc.BufferCount = kept ? 1 : 2;
   desc.Scaling = DXGI_SCALING_STRETCH;
-  desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
+  desc.SwapEffect = kept ? DXGI_SWAP_EFFECT_SEQUENTIAL : DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
   desc.AlphaMode = keep_alpha ? DXGI_ALPHA_MODE_PREMULTIPLIED : DXGI_ALPHA_MODE_IGNORE;
   desc.Flags = 0;
   return desc;
@@ -101,6 +115,7 @@ class SwapChainPresenter : public FramePresenter {
   }
 
   bool uses_composition() const override { return composition_ != nullptr; }
+  bool keeps_back_buffer() const override { return kept_; }
   IDCompositionDevice* composition_device() const override { return composition_; }
   IDCompositionVisual* root_visual() const override { return composition_ != nullptr ? visual_ : nullptr; }
 
@@ -109,9 +124,15 @@ class SwapChainPresenter : public FramePresenter {
     IDXGIFactory2* factory = nullptr;
     HRESULT hr = dxgi_objects(request.device, &dxgi, &factory);
     if (FAILED(hr)) return hr;
-    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, false);
+    // The window is made without a redirection surface; a composing
+    // desktop shows it only through a flip chain.
+    kept_ = !desktop_composes();
+    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, false, kept_);
     hr = factory->CreateSwapChainForHwnd(request.device, request.window, &desc, nullptr, nullptr, &swap_chain_);
-    if (FAILED(hr)) swap_chain_ = nullptr;
+    if (FAILED(hr)) {
+      swap_chain_ = nullptr;
+      kept_ = false;
+    }
     factory->Release();
     dxgi->Release();
     return hr;
@@ -122,7 +143,7 @@ class SwapChainPresenter : public FramePresenter {
     IDXGIFactory2* factory = nullptr;
     HRESULT hr = dxgi_objects(request.device, &dxgi, &factory);
     if (FAILED(hr)) return hr;
-    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, request.transparent);
+    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, request.transparent, false);
     hr = factory->CreateSwapChainForComposition(request.device, &desc, nullptr, &swap_chain_);
     if (FAILED(hr)) swap_chain_ = nullptr;
     if (SUCCEEDED(hr)) {
@@ -144,6 +165,8 @@ class SwapChainPresenter : public FramePresenter {
   IDCompositionDevice* composition_ = nullptr;
   IDCompositionTarget* target_ = nullptr;
   IDCompositionVisual* visual_ = nullptr;
+  // A one-buffer chain that keeps its pixels between presents.
+  bool kept_ = false;
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
-// What puts a window's finished frame on the screen: a two-buffer flip swap
-// chain, either as the content of a composition visual (where the system has
-// the composition engine) or bound to the window itself. The choice is made
-// once per process, on the first window that draws. The frame renderer only
-// sees this interface; tests wrap the real presenter to inject failures.
+// What puts a window's finished frame on the screen: either a two-buffer flip
+// swap chain as the content of a composition visual (where the system has the
+// composition engine), or a one-buffer swap chain bound to the window itself,
+// whose back buffer keeps its pixels from one present to the next. The choice
+// is made once per process, on the first window that draws. The frame renderer
+// only sees this interface; tests wrap the real presenter to inject failures.
 #include <windows.h>
 #include <d3d11.h>
 #include <dxgi1_2.h>
@@ -38,6 +39,11 @@ class FramePresenter {
   virtual HRESULT present(const RECT* dirty) = 0;
   // True for the composition path.
   virtual bool uses_composition() const = 0;
+  // True when back buffer 0 still holds the last presented frame when the
+  // next frame starts, so that frames can be drawn straight into it (a
+  // partial frame redraws only its rectangle). A flip chain hands back an
+  // older buffer: there frames are drawn into a bitmap of their own and copied.
+  virtual bool keeps_back_buffer() const { return false; }
   // The composition device and the root visual whose content is the frame
   // (borrowed), null on the window-bound path. Visuals added under the root
   // compose above the frame: web pages are shown that way.

@@ -211,7 +211,10 @@ IDCompositionVisual* window_root_visual(Window& window) {
   return window.render.presenter ? window.render.presenter->root_visual() : nullptr;
 }
 
-ID2D1Bitmap1* window_backdrop_bitmap(Window& window) { return window.render.frame_bitmap; }
+ID2D1Bitmap1* window_frame_bitmap(Window& window) {
+  const WindowRenderState& rs = window.render;
+  return rs.frame_bitmap != nullptr ? rs.frame_bitmap : rs.swap_chain_bitmap;
+}
 
 // ---- drawing objects ------------------------------------------------------------------
 
@@ -243,7 +246,7 @@ bool ensure_render_target(Window& window) {
     if (SUCCEEDED(hr) && !rs.presenter) hr = E_FAIL;
   }
   if (SUCCEEDED(hr)) hr = make_swap_chain_bitmap(rs);
-  if (SUCCEEDED(hr)) hr = make_frame_bitmap(rs, width, height);
+  if (SUCCEEDED(hr) && !rs.presenter->keeps_back_buffer()) hr = make_frame_bitmap(rs, width, height);
   if (FAILED(hr)) {
     handle_render_failure(window, hr, generation);
     return false;
@@ -268,10 +271,8 @@ void resize_render_target(Window& window) {
   release(rs.swap_chain_bitmap);
   HRESULT hr = rs.presenter->resize(width, height);
   if (SUCCEEDED(hr)) hr = make_swap_chain_bitmap(rs);
-  if (SUCCEEDED(hr)) {
-    release(rs.frame_bitmap);
-    hr = make_frame_bitmap(rs, width, height);
-  }
+  release(rs.frame_bitmap);
+  if (SUCCEEDED(hr) && !rs.presenter->keeps_back_buffer()) hr = make_frame_bitmap(rs, width, height);
   if (FAILED(hr)) {
     handle_render_failure(window, hr, rs.device_generation);
     return;
@@ -360,7 +361,7 @@ void render_frame(Window& window, const RECT* dirty) {
   Element::prepare_tree(*window.root, ctx, clip);
 
   ID2D1DeviceContext* dc = rs.device_context;
-  dc->SetTarget(rs.frame_bitmap);
+  dc->SetTarget(window_frame_bitmap(window));
   dc->BeginDraw();
   // A paint that throws leaves through here: the drawing is ended (popping
   // the partial frame's clip) so that the device context is not left inside a
@@ -405,7 +406,8 @@ void render_frame(Window& window, const RECT* dirty) {
 
   if (SUCCEEDED(hr) && rs.swap_chain_bitmap != nullptr && rs.frame_bitmap != nullptr) {
     // The whole frame bitmap goes to the back buffer (a flip chain's back buffer
-    // holds an older frame). A straight copy gives exactly the pixels of a clear
+    // holds an older frame); a chain that keeps its back buffer was drawn into
+    // directly and has no frame bitmap. A straight copy gives exactly the pixels of a clear
     // to transparent followed by an opaque nearest-neighbour draw, and where
     // the device is emulated it is a blit instead of two shaded passes over the
     // whole surface. Drawing is the way when the copy is refused.

@@ -52,8 +52,11 @@ IDCompositionVisual* window_root_visual(Window& window);
 
 // A system backdrop shows through the window: frames are transparent and whole.
 bool backdrop_active(const Window& window);
-// What frosted backgrounds blur: the bitmap the frame is being drawn into.
-ID2D1Bitmap1* window_backdrop_bitmap(Window& window);
+// The bitmap the window's frames are drawn into, which keeps the last frame's
+// pixels: the back buffer where the presenter keeps it, else the frame bitmap.
+// Frosted backgrounds blur what it holds; captures read it. Null before the
+// first frame and after the drawing objects were released.
+ID2D1Bitmap1* window_frame_bitmap(Window& window);
 
 // Whether something drawn above the element tree (an open overlay, the
 // tooltip, the notifications, the busy layer, the performance overlay) covers

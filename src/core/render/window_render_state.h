@@ -23,10 +23,12 @@ struct WindowRenderState {
   ID2D1DeviceContext* device_context = nullptr;
   // The swap chain (with the composition objects that show it, where used).
   std::unique_ptr<FramePresenter> presenter;
-  // Target over back buffer 0.
+  // Target over back buffer 0. Where the presenter keeps its back buffer
+  // from one present to the next, frames are drawn straight into it.
   ID2D1Bitmap1* swap_chain_bitmap = nullptr;
-  // Persistent client-size bitmap every frame is drawn into; partial frames
-  // repaint only their rectangle of it.
+  // Persistent client-size bitmap every frame is drawn into and copied from to
+  // the back buffer, for a presenter that does not keep its back buffer
+  // (null otherwise); partial frames repaint only their rectangle of it.
   ID2D1Bitmap1* frame_bitmap = nullptr;
   // The process device generation these objects were made for; 0 after release.
   uint64_t device_generation = 0;

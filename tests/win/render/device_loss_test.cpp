@@ -31,6 +31,7 @@ class FaultyPresenter final : public mui::FramePresenter {
     return FAILED(injected) ? injected : real_->present(dirty);
   }
   bool uses_composition() const override { return real_->uses_composition(); }
+  bool keeps_back_buffer() const override { return real_->keeps_back_buffer(); }
 
  private:
   std::unique_ptr<mui::FramePresenter> real_;

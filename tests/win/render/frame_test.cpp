@@ -1,6 +1,12 @@
-// Whole and partial frames of real windows, read back from the frame bitmap.
-#include <algorithm>
+// Whole and partial frames of real windows, read back from the bitmap they
+// are drawn into and from the back buffer they are presented from.
+#include <windows.h>
+#include <dwmapi.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "src/core/render/frame_presenter.h"
 #include "src/core/window/title_bar.h"
 #include "tests/win/render/render_support.h"
 
@@ -101,15 +107,63 @@ TEST(Frame, DarkAndLightThemesPaintTheirOwnColours) {
   EXPECT_GT(brightest(dark), 160);
 }
 
+// The real presenter, told to say that its back buffer is not kept from one
+// present to the next (as a flip chain's is not): frames then go through the
+// frame bitmap and are copied to the back buffer.
+class CopiedFramePresenter final : public mui::FramePresenter {
+ public:
+  explicit CopiedFramePresenter(std::unique_ptr<mui::FramePresenter> real) : real_(std::move(real)) {}
+  HRESULT back_buffer(IDXGISurface** surface) override { return real_->back_buffer(surface); }
+  HRESULT resize(UINT width, UINT height) override { return real_->resize(width, height); }
+  HRESULT present(const RECT* dirty) override { return real_->present(dirty); }
+  bool uses_composition() const override { return real_->uses_composition(); }
+
+ private:
+  std::unique_ptr<mui::FramePresenter> real_;
+};
+
+HRESULT copied_frame_factory(const mui::PresenterRequest& request, std::unique_ptr<mui::FramePresenter>* out) {
+  std::unique_ptr<mui::FramePresenter> real;
+  const HRESULT hr = mui::create_frame_presenter(request, &real);
+  if (SUCCEEDED(hr)) *out = std::make_unique<CopiedFramePresenter>(std::move(real));
+  return hr;
+}
+
+struct PresenterScope {
+  explicit PresenterScope(mui::PresenterFactory factory) { mui::set_presenter_factory(factory); }
+  ~PresenterScope() { mui::set_presenter_factory(nullptr); }
+};
+
+// What the back buffer holds after a present: what was presented, where the
+// real swap chain is the window-bound one that keeps its buffer (a flip
+// chain's back buffer then holds an older frame).
+Image back_buffer(TestWindow& w) {
+  return render_test::read_back(w->render.device_context, w->render.swap_chain_bitmap);
+}
+// The window-bound chain keeps its buffer where the desktop does not compose
+// windows (as here); on a composing desktop it flips between two.
+bool back_buffer_kept() {
+  BOOL composing = FALSE;
+  const bool desktop_composes = SUCCEEDED(DwmIsCompositionEnabled(&composing)) && composing != FALSE;
+  return mui::composition_path_state() == 0 && !desktop_composes;
+}
+
 TEST(Frame, PartialFrameGivesTheSamePixelsAsAWholeFrame) {
   struct Case {
     const char* name;
     uint32_t window_bg;
+    mui::PresenterFactory presenter;  // null: the process's own
   };
   // A translucent window colour must not pile up where partial frames repaint.
-  const Case cases[] = {{"opaque", 0}, {"translucent", 0x80E0E0F0}};
+  // The window-bound presenter keeps its back buffer and frames are drawn into
+  // it; one that does not keep it has them drawn into the frame bitmap and copied.
+  const Case cases[] = {{"kept_back_buffer_opaque", 0, nullptr},
+                        {"kept_back_buffer_translucent", 0x80E0E0F0, nullptr},
+                        {"copied_frame_opaque", 0, &copied_frame_factory},
+                        {"copied_frame_translucent", 0x80E0E0F0, &copied_frame_factory}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    PresenterScope presenter(c.presenter);
     TestWindow w;
     ASSERT_TRUE(w.window);
     if (c.window_bg != 0) w->theme.window_bg = c.window_bg;
@@ -119,12 +173,29 @@ TEST(Frame, PartialFrameGivesTheSamePixelsAsAWholeFrame) {
     w->relayout();
     const Image before = w.frame();
     ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(w->render.presenter);
+    // The window-bound presenter keeps its back buffer where the desktop
+    // does not compose; the composition one and the stand-in for it do not.
+    const bool kept = w->render.presenter->keeps_back_buffer();
+    EXPECT_EQ(kept, c.presenter == nullptr && back_buffer_kept());
+    // Only a presenter that does not keep its back buffer needs a frame bitmap.
+    EXPECT_EQ(w->render.frame_bitmap == nullptr, kept);
+    EXPECT_EQ(mui::window_frame_bitmap(*w) == w->render.swap_chain_bitmap, kept);
+    if (back_buffer_kept()) {
+      EXPECT_TRUE(back_buffer(w).pixels == before.pixels) << "the whole frame was presented";
+    }
 
     inside->background = kGreen;
     outside->background = kRed;  // outside the dirty rectangle: a partial frame leaves it alone
     const RECT dirty{30, 70, 170, 150};
     const Image partial = w.frame(&dirty);
+    if (back_buffer_kept()) {
+      EXPECT_TRUE(back_buffer(w).pixels == partial.pixels) << "the partial frame was presented";
+    }
     const Image whole = w.frame(nullptr);
+    if (back_buffer_kept()) {
+      EXPECT_TRUE(back_buffer(w).pixels == whole.pixels);
+    }
     ASSERT_EQ(partial.pixels.size(), whole.pixels.size());
     EXPECT_EQ(hex(partial.at(100, 110)), hex(kGreen));
     EXPECT_EQ(hex(partial.at(360, 230)), hex(kBlue));

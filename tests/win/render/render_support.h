@@ -99,8 +99,10 @@ inline Image read_back(ID2D1DeviceContext* dc, ID2D1Bitmap1* bitmap) {
   return image;
 }
 
-// What the window's last frame drew (the frame bitmap is what was presented).
-inline Image capture(mui::Window& window) { return read_back(window.render.device_context, window.render.frame_bitmap); }
+// What the window's last frame drew.
+inline Image capture(mui::Window& window) {
+  return read_back(window.render.device_context, mui::window_frame_bitmap(window));
+}
 
 // Writes the image as a PNG into a folder beside the test program
 // (render_png/ unless another is named).

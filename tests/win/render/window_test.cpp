@@ -35,7 +35,7 @@ mui::Window* g_watched = nullptr;
 
 HRESULT recording_setter(HWND window, DWORD attribute, const void* value, DWORD size) {
   const DWORD v = size == sizeof(DWORD) ? *static_cast<const DWORD*>(value) : 0;
-  const bool drawn = g_watched != nullptr && g_watched->render.frame_bitmap != nullptr;
+  const bool drawn = g_watched != nullptr && mui::window_frame_bitmap(*g_watched) != nullptr;
   g_calls.push_back({window, attribute, v, drawn});
   for (DWORD refused : g_refused) {
     if (refused == attribute) return E_NOTIMPL;
