@@ -331,12 +331,14 @@ TEST(TextArea, ALargeLoadIsOneFrameAndLinesLaidOutWhenIdleRedrawOnlyBarsThatChan
     EditorWindow w(true, 700, 400);
     const HWND h = w.handle();
     const int id = w.editor(L"", "_UI_TextArea", kX, 10, kW, 300);
-    // A window shown under the pointer fades its hover in for half a second.
-    for (const ULONGLONG until = GetTickCount64() + 800; GetTickCount64() < until;) {
-      pump_frames(h);
+    // A window shown under the pointer fades its hover in for half a second,
+    // a frame per tick however long frames take on a loaded machine: the
+    // window has settled once no frame came for half a second.
+    const ULONGLONG shown = GetTickCount64();
+    for (ULONGLONG quiet_since = shown; GetTickCount64() - quiet_since < 500 && GetTickCount64() - shown < 30000;) {
+      if (!pump_frames(h).empty()) quiet_since = GetTickCount64();
       Sleep(5);
     }
-    pump_frames(h);
 
     w.set_text(id, c.text);
     const std::vector<RECT> load = pump_frames(h);
