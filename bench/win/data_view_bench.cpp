@@ -31,6 +31,7 @@
 
 #include "bench/win/bare_direct2d.h"
 #include "bench/win/bench_timing.h"
+#include "bench/win/dll_bench.h"
 #include "src/core/render/font_families.h"
 #include "src/core/theme/theme.h"
 
@@ -47,7 +48,6 @@ constexpr int kWindowH = 480;
 using RangeFunction = void(__stdcall*)(HWND, int, uint64_t, int, int, uint64_t);
 
 struct Kiv {
-  HMODULE module = nullptr;
   HWND(__stdcall* window_create)(const wchar_t*, int, int, int, int, int) = nullptr;
   int(__stdcall* window_show)(HWND) = nullptr;
   int(__stdcall* window_close)(HWND) = nullptr;
@@ -61,15 +61,10 @@ struct Kiv {
   int(__stdcall* set_rows)(HWND, int, const wchar_t*) = nullptr;
   int(__stdcall* sort)(HWND, int, int, int) = nullptr;
 
-  template <class F>
-  bool find(F& slot, const char* name) {
-    slot = reinterpret_cast<F>(GetProcAddress(module, name));
-    if (slot == nullptr) std::fprintf(stderr, "KIV.dll does not export %s\n", name);
-    return slot != nullptr;
-  }
+  // Finds every export; KIV.dll is loaded on the first (the program ends when
+  // it does not load).
   bool load() {
-    module = LoadLibraryW(L"KIV.dll");
-    if (module == nullptr) return false;
+    using dll_bench::find;
     return find(window_create, "_UI_WindowCreateEx") && find(window_show, "_UI_WindowShow") &&
            find(window_close, "_UI_WindowClose") && find(grid, "_UI_DataView") &&
            find(set_virtual, "_UI_DataViewVirtual") && find(on_range, "_UI_DataViewOnRangeRequest") &&

@@ -1,6 +1,7 @@
 #pragma once
 // What the timing programs under Wine share: KIV.dll called by export name as
-// a script calls it, a high-resolution clock and the median of rounds.
+// a script calls it (or its exports kept as typed pointers), a high-resolution
+// clock and the median of rounds.
 #include <windows.h>
 
 #include <algorithm>
@@ -32,6 +33,15 @@ Result call(const char* name, Args... args) {
   return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
 }
 
+// Sets `slot` to the export `name`, found by name as a script's DllCall finds
+// it; false, with a line on stderr, when KIV.dll does not export it.
+template <class Function>
+bool find(Function& slot, const char* name) {
+  slot = reinterpret_cast<Function>(GetProcAddress(library(), name));
+  if (slot == nullptr) std::fprintf(stderr, "KIV.dll does not export %s\n", name);
+  return slot != nullptr;
+}
+
 inline double now_seconds() {
   static const double frequency = [] {
     LARGE_INTEGER f;
@@ -43,7 +53,9 @@ inline double now_seconds() {
   return static_cast<double>(t.QuadPart) / frequency;
 }
 
+// The median of the values; 0 when there are none.
 inline double median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }

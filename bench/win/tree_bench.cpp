@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/win/bench_timing.h"
+#include "bench/win/dll_bench.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ using bench::now;
 using bench::print;
 using bench::since;
 using bench::Times;
+using dll_bench::median;
 
 constexpr int kWindowW = 480;
 constexpr int kWindowH = 640;
 
 // The exports the program calls, found by name as a script's DllCall finds them.
 struct Kiv {
-  HMODULE module = nullptr;
   HWND(__stdcall* window_create)(const wchar_t*, int, int, int, int, int) = nullptr;
   int(__stdcall* window_show)(HWND) = nullptr;
   int(__stdcall* window_close)(HWND) = nullptr;
@@ -47,15 +48,10 @@ struct Kiv {
   int(__stdcall* scroll_to)(HWND, int, int64_t) = nullptr;
   int(__stdcall* visible_count)(HWND, int) = nullptr;
 
-  template <class F>
-  bool find(F& slot, const char* name) {
-    slot = reinterpret_cast<F>(GetProcAddress(module, name));
-    if (slot == nullptr) std::fprintf(stderr, "KIV.dll does not export %s\n", name);
-    return slot != nullptr;
-  }
+  // Finds every export; KIV.dll is loaded on the first (the program ends when
+  // it does not load).
   bool load() {
-    module = LoadLibraryW(L"KIV.dll");
-    if (module == nullptr) return false;
+    using dll_bench::find;
     return find(window_create, "_UI_WindowCreateEx") && find(window_show, "_UI_WindowShow") &&
            find(window_close, "_UI_WindowClose") && find(column, "_UI_Column") && find(tree, "_UI_Tree") &&
            find(begin_update, "_UI_TreeBeginUpdate") && find(end_update, "_UI_TreeEndUpdate") &&
@@ -65,12 +61,6 @@ struct Kiv {
 };
 
 std::wstring label(const wchar_t* kind, int64_t n) { return std::wstring(kind) + L" " + std::to_wstring(n); }
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // A library window with one tree in a scrolling column, and what it cost.
 struct LibraryTree {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/win/bench_timing.h"
+#include "bench/win/dll_bench.h"
 
 namespace {
 
@@ -49,18 +50,7 @@ Grid grid_for(int n) { return n <= 1000 ? Grid{40, 25, 36, 24} : Grid{125, 80, 1
 
 // ---- the library, through the exports ------------------------------------------------
 
-template <class Fn>
-Fn find(HMODULE dll, const char* name) {
-  auto address = reinterpret_cast<Fn>(GetProcAddress(dll, name));
-  if (address == nullptr) {
-    std::fprintf(stderr, "KIV.dll does not export %s\n", name);
-    std::exit(1);
-  }
-  return address;
-}
-
 struct Kiv {
-  HMODULE dll = LoadLibraryW(L"KIV.dll");
   HWND(__stdcall* window_create)(const wchar_t*, int, int, int, int, int) = nullptr;
   int(__stdcall* window_show)(HWND) = nullptr;
   int(__stdcall* window_close)(HWND) = nullptr;
@@ -76,25 +66,24 @@ struct Kiv {
   int(__stdcall* badge)(HWND, int, const wchar_t*, int, int, int, int, int) = nullptr;
   int(__stdcall* rate)(HWND, int, int, int, int, int, int, int) = nullptr;
 
+  // Finds every export; the program ends when KIV.dll does not load or lacks one.
   Kiv() {
-    if (dll == nullptr) {
-      std::fprintf(stderr, "KIV.dll did not load\n");
-      std::exit(1);
-    }
-    window_create = find<decltype(window_create)>(dll, "_UI_WindowCreateEx");
-    window_show = find<decltype(window_show)>(dll, "_UI_WindowShow");
-    window_close = find<decltype(window_close)>(dll, "_UI_WindowClose");
-    pump = find<decltype(pump)>(dll, "_UI_PumpOnce");
-    button = find<decltype(button)>(dll, "_UI_Button");
-    checkbox = find<decltype(checkbox)>(dll, "_UI_Checkbox");
-    toggle = find<decltype(toggle)>(dll, "_UI_Switch");
-    text = find<decltype(text)>(dll, "_UI_Text");
-    heading = find<decltype(heading)>(dll, "_UI_Heading");
-    link = find<decltype(link)>(dll, "_UI_Link");
-    progress = find<decltype(progress)>(dll, "_UI_Progress");
-    tag = find<decltype(tag)>(dll, "_UI_Tag");
-    badge = find<decltype(badge)>(dll, "_UI_Badge");
-    rate = find<decltype(rate)>(dll, "_UI_Rate");
+    using dll_bench::find;
+    const bool found = find(window_create, "_UI_WindowCreateEx") &&
+                       find(window_show, "_UI_WindowShow") &&
+                       find(window_close, "_UI_WindowClose") &&
+                       find(pump, "_UI_PumpOnce") &&
+                       find(button, "_UI_Button") &&
+                       find(checkbox, "_UI_Checkbox") &&
+                       find(toggle, "_UI_Switch") &&
+                       find(text, "_UI_Text") &&
+                       find(heading, "_UI_Heading") &&
+                       find(link, "_UI_Link") &&
+                       find(progress, "_UI_Progress") &&
+                       find(tag, "_UI_Tag") &&
+                       find(badge, "_UI_Badge") &&
+                       find(rate, "_UI_Rate");
+    if (!found) std::exit(1);
   }
 
   void settle() {

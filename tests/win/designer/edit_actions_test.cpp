@@ -46,27 +46,8 @@ std::wstring programFolder() {
   return folder.substr(0, folder.find_last_of(L"\\/"));
 }
 
-class EditActions : public designer_test::RunningDesigner<SavingDialogs> {
+class EditActions : public designer_test::BilingualDesigner<SavingDialogs> {
  protected:
-  static void SetUpTestSuite() {
-    RunningDesigner::SetUpTestSuite();
-    LanguageManager::init();
-  }
-
-  void SetUp() override {
-    currentLanguage().clear();
-    RunningDesigner::SetUp();
-  }
-  void TearDown() override {
-    closeDesigner();
-    currentLanguage().clear();
-  }
-
-  std::wstring textOf(int id) {
-    const mui::Element* element = shell_.window->element_by_id(id);
-    return element ? element->text : std::wstring();
-  }
-
   void select(const std::vector<DesignNode*>& nodes) {
     selectNodeByUid(shell_, nodes.front()->uid);
     for (std::size_t i = 1; i < nodes.size(); ++i) shell_.canvas->extraSelection.insert(nodes[i]->uid);

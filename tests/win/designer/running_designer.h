@@ -2,13 +2,16 @@
 // The fixture the designer's Windows suites share: a designer main window
 // started on the login starter with dialogs that the suite answers, torn
 // down after each case; the library is wired once per suite and shut down
-// after it.
+// after it. Suites that switch the designer's language use the bilingual
+// form of it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
 #include "designer/app/designer_startup.h"
+#include "designer/app/language_manager.h"
+#include "designer/app/language_packs.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_state.h"
 #include "designer/app/text_conversion.h"
@@ -47,11 +50,14 @@ class RunningDesigner : public testing::Test {
   // The form panel of the window being edited.
   DesignNode* form() { return shell_.document.activeTree()->children[0].get(); }
 
-  // The status line's text.
-  std::wstring status() {
-    const mui::Element* line = shell_.window->element_by_id(shell_.ids.status);
-    return line ? line->text : std::wstring();
+  // The text of the main window's element with that id ("" where there is none).
+  std::wstring textOf(int id) {
+    const mui::Element* element = shell_.window->element_by_id(id);
+    return element ? element->text : std::wstring();
   }
+
+  // The status line's text.
+  std::wstring status() { return textOf(shell_.ids.status); }
 
   // The main window as it looks now, kept as a PNG for a look.
   render_test::Image snapshot(const wchar_t* name) { return snapshotOf(*shell_.window, name); }
@@ -74,6 +80,25 @@ class RunningDesigner : public testing::Test {
 
   Dialogs dialogs_;
   ShellState shell_;
+};
+
+// The running designer with its language packs read once per suite; every
+// case starts in the default language and leaves it set back.
+template <class Dialogs>
+class BilingualDesigner : public RunningDesigner<Dialogs> {
+ protected:
+  static void SetUpTestSuite() {
+    RunningDesigner<Dialogs>::SetUpTestSuite();
+    LanguageManager::init();
+  }
+  void SetUp() override {
+    currentLanguage().clear();
+    RunningDesigner<Dialogs>::SetUp();
+  }
+  void TearDown() override {
+    this->closeDesigner();
+    currentLanguage().clear();
+  }
 };
 
 }  // namespace kiv::designer::designer_test

@@ -44,21 +44,8 @@ namespace {
 // clear of the curve of a pill-shaped 32-pixel button at the caption's height.
 constexpr float kCaptionMargin = 10.0f;
 
-class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDialogs> {
+class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingDialogs> {
  protected:
-  static void SetUpTestSuite() {
-    RunningDesigner::SetUpTestSuite();
-    LanguageManager::init();
-  }
-  void SetUp() override {
-    currentLanguage().clear();
-    RunningDesigner::SetUp();
-  }
-  void TearDown() override {
-    closeDesigner();
-    currentLanguage().clear();
-  }
-
   // Switches the running designer to the language ("zh" or "en").
   void speak(const std::string& code) {
     for (int i = 0; i < 4 && (currentLanguage().empty() ? "zh" : currentLanguage()) != code; ++i) {
@@ -69,10 +56,6 @@ class TextsTour : public designer_test::RunningDesigner<designer_test::SavingDia
   }
 
   mui::Element* element(int id) { return shell_.window->element_by_id(id); }
-  std::wstring textOf(int id) {
-    const mui::Element* e = element(id);
-    return e ? e->text : std::wstring();
-  }
 
   // Appends a node of the type to the form as one undoable step.
   DesignNode* add(const char* type) {

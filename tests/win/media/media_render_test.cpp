@@ -20,6 +20,7 @@ using mui::MediaView;
 using render_test::hex;
 using render_test::Image;
 using render_test::near_color;
+using render_test::rounded_masks_clip;
 using render_test::TestWindow;
 
 constexpr uint32_t kRed = 0xFFE04040;
@@ -49,19 +50,6 @@ void open_with_frame(ScopedBackend& runtime, MediaView* view) {
     e.media_opened();
     e.video_frame_available();
   });
-}
-
-// Whether the graphics system honours a layer's rounded mask (Wine draws
-// layers without their masks).
-bool rounded_masks_clip() {
-  render_test::Canvas canvas(40, 40);
-  if (!canvas.ready()) return false;
-  const Image image = canvas.draw(1.0f, [](mui::RenderContext& ctx) {
-    ctx.push_rounded_clip(mui::Rect{0, 0, 40, 40}, 20.0f);
-    ctx.fill_rounded_rect(mui::Rect{0, 0, 40, 40}, 0xFF000000, 0.0f);
-    ctx.pop_layer();
-  });
-  return !image.empty() && near_color(image.at(1, 1), 0xFFFFFFFF, 8);
 }
 
 void gallery(int flags, const wchar_t* name) {

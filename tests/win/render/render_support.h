@@ -190,4 +190,17 @@ class Canvas {
   ID2D1Bitmap1* target_ = nullptr;
 };
 
+// Whether the graphics system honours a layer's rounded mask (Wine draws
+// layers without their masks).
+inline bool rounded_masks_clip() {
+  Canvas canvas(40, 40);
+  if (!canvas.ready()) return false;
+  const Image image = canvas.draw(1.0f, [](mui::RenderContext& ctx) {
+    ctx.push_rounded_clip(mui::Rect{0, 0, 40, 40}, 20.0f);
+    ctx.fill_rounded_rect(mui::Rect{0, 0, 40, 40}, 0xFF000000, 0.0f);
+    ctx.pop_layer();
+  });
+  return !image.empty() && near_color(image.at(1, 1), 0xFFFFFFFF, 8);
+}
+
 }  // namespace render_test
