@@ -62,6 +62,7 @@ Button::Button(std::wstring label, int32_t style) : variant(style) {
   text = std::move(label);
   press_scale = true;
   accepts_children = false;
+  paints_hover = true;
 }
 
 std::wstring_view Button::type_name() const { return L"Button"; }

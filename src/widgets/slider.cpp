@@ -10,6 +10,7 @@ namespace mui {
 
 Slider::Slider(int32_t initial, int32_t lower, int32_t upper, int32_t grid) : min(lower), max(upper), step(grid) {
   value = slider_snap(slider_scale(), initial);
+  paints_hover = true;
 }
 
 Slider::~Slider() { on_commit = nullptr; }

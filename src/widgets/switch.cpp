@@ -7,7 +7,10 @@
 
 namespace mui {
 
-Switch::Switch(std::wstring label, bool is_checked) : BinaryToggleBase(is_checked, true) { text = std::move(label); }
+Switch::Switch(std::wstring label, bool is_checked) : BinaryToggleBase(is_checked, true) {
+  text = std::move(label);
+  paints_hover = true;
+}
 
 std::wstring_view Switch::type_name() const { return L"Switch"; }
 

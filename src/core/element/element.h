@@ -262,6 +262,17 @@ class Element {
   std::function<void(int id, double value)> on_number_change;
   std::function<void(int id, int key, int modifiers)> on_key;
   std::shared_ptr<LifetimeState> lifetime;
+
+  // ---- hover look -----------------------------------------------------------
+  // Set by the kinds whose own paint blends by `hover_progress`.
+  bool paints_hover = false;
+  // Whether the drawn look follows `hover_progress`: a kind that paints its
+  // hover, or an item whose hover colour is not covered by its selected one
+  // (the base background and Text blend toward `item_hover_color`). Others
+  // look the same hovered or not, so their hover fade repaints nothing.
+  bool shows_hover() const {
+    return paints_hover || (item_hover_color != 0 && !(selected && item_selected_color != 0));
+  }
 };
 
 // True while the token behind the weak reference still has its owner.

@@ -245,7 +245,8 @@ bool tick_element(Window& window, Element& e, uint64_t now, bool& changed) {
   running |= e.hover_tween.step(now);
   if (e.hover_tween.value != e.hover_progress) {
     e.hover_progress = e.hover_tween.value;
-    changed = true;
+    // An element that looks the same at any hover progress needs no frame.
+    changed = e.shows_hover();
   }
 
   if (e.press_scale) {

@@ -408,6 +408,32 @@ TEST(Walks, VisibilityReachesEveryElementAndPreparationSkipsHiddenAndFarOnes) {
   EXPECT_EQ(far->prepared, 1);
 }
 
+TEST(ElementTest, ShowsHoverOnlyWhereTheLookFollowsTheHoverProgress) {
+  struct Case {
+    const char* what;
+    uint32_t hover_colour, selected_colour;
+    bool selected, paints_hover;
+    bool shows;
+  } cases[] = {
+      {"a plain element", 0, 0, false, false, false},
+      {"an item with a hover colour", 0xFF102030, 0, false, false, true},
+      {"a selected item without a selected colour", 0xFF102030, 0, true, false, true},
+      {"a selected item whose selected colour covers the hover", 0xFF102030, 0xFF405060, true, false, false},
+      {"an unselected item with both colours", 0xFF102030, 0xFF405060, false, false, true},
+      {"an item with only a selected colour", 0, 0xFF405060, false, false, false},
+      {"a kind that paints its hover", 0, 0, false, true, true},
+      {"a selected kind that paints its hover", 0xFF102030, 0xFF405060, true, true, true},
+  };
+  for (const Case& c : cases) {
+    Element e;
+    e.item_hover_color = c.hover_colour;
+    e.item_selected_color = c.selected_colour;
+    e.selected = c.selected;
+    e.paints_hover = c.paints_hover;
+    EXPECT_EQ(e.shows_hover(), c.shows) << c.what;
+  }
+}
+
 TEST(ElementTest, BaseDefaults) {
   Element e;
   EXPECT_EQ(e.type_name(), L"Element");

@@ -2,7 +2,8 @@
 // on the runtime linked into this program: what a link hands to the shell
 // (through the opener seam, so no browser starts), the card's title padding,
 // the accordion's layout, the rating's hover preview, a loading button's
-// focus, the animations that run only while painted, and the progress
+// focus, the animations that run only while painted, the hover fades that
+// draw frames only for elements whose look follows them, and the progress
 // arithmetic.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "src/core/element/panel.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/window/timers.h"
 #include "src/core/window/window_proc.h"
@@ -17,6 +19,7 @@
 #include "src/widgets/accordion.h"
 #include "src/widgets/button.h"
 #include "src/widgets/card.h"
+#include "src/widgets/checkbox.h"
 #include "src/widgets/link.h"
 #include "src/widgets/progress.h"
 #include "src/widgets/rating.h"
@@ -223,6 +226,117 @@ TEST(WidgetAnimation, RunsWhilePaintedAndStopsWhenIdle) {
   mui::on_animation_tick(w);
   EXPECT_TRUE(w.timing.continuous.empty());
   EXPECT_FALSE(w.animation_timer_armed);
+}
+
+// Dispatches what is queued; answers how many frames (WM_PAINT) the window drew.
+int pump_frames(HWND h) {
+  int frames = 0;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_PAINT && msg.hwnd == h) ++frames;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return frames;
+}
+
+// Frames drawn while the messages are pumped for `ms`.
+int frames_over(HWND h, ULONGLONG ms) {
+  int frames = 0;
+  for (const ULONGLONG until = GetTickCount64() + ms; GetTickCount64() < until;) {
+    frames += pump_frames(h);
+    Sleep(5);
+  }
+  return frames + pump_frames(h);
+}
+
+// Pumps until no frame came for 300 ms (at most 5 s).
+void settle(HWND h) {
+  for (const ULONGLONG until = GetTickCount64() + 5000; GetTickCount64() < until;) {
+    if (frames_over(h, 300) == 0) return;
+  }
+}
+
+// Puts the shown window where the real pointer is not, so that only the
+// moves the test routes change what is hovered.
+void show_away_from_the_pointer(mui::Window& w, int width, int height) {
+  w.show();
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const int x = cursor.x >= width + 20 ? 0 : cursor.x + 20;
+  const int y = cursor.y >= height + 20 ? 0 : cursor.y + 20;
+  SetWindowPos(w.handle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+constexpr mui::Rect kHoverTarget{20, 20, 120, 32};
+
+TEST(WidgetAnimation, AHoverFadeDrawsFramesOnlyForElementsWhoseLookFollowsIt) {
+  struct Case {
+    const char* name;
+    mui::Element* (*place)(Gallery& g);  // the element under the pointer
+    bool shows;
+  };
+  const Case cases[] = {
+      {"window background", [](Gallery& g) { return &g.root(); }, false},
+      {"panel",
+       [](Gallery& g) -> mui::Element* {
+         auto* panel = g.add<mui::Panel>(kHoverTarget);
+         panel->background = 0xFFD0E0F0;
+         panel->bordered = true;
+         return panel;
+       },
+       false},
+      {"text", [](Gallery& g) -> mui::Element* { return g.add<mui::Text>(kHoverTarget, L"Label"); }, false},
+      {"selected row",
+       [](Gallery& g) -> mui::Element* {
+         auto* row = g.add<mui::Text>(kHoverTarget, L"Row");
+         row->is_item = true;
+         row->item_hover_color = 0xFFFFC000;
+         row->item_selected_color = 0xFF3080FF;
+         row->selected = true;
+         return row;
+       },
+       false},
+      {"row with a hover colour",
+       [](Gallery& g) -> mui::Element* {
+         auto* row = g.add<mui::Text>(kHoverTarget, L"Row");
+         row->is_item = true;
+         row->item_hover_color = 0xFFFFC000;
+         return row;
+       },
+       true},
+      {"button",
+       [](Gallery& g) -> mui::Element* { return g.add<mui::Button>(kHoverTarget, L"Save", mui::kButtonDefault); },
+       true},
+      {"checkbox", [](Gallery& g) -> mui::Element* { return g.add<mui::Checkbox>(kHoverTarget, L"Keep", false); },
+       true},
+  };
+  constexpr int kWidth = 300, kHeight = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gallery g(kWidth, kHeight);
+    ASSERT_TRUE(g.ready());
+    mui::Element* target = c.place(g);
+    mui::Window& w = g.window();
+    show_away_from_the_pointer(w, kWidth, kHeight);
+    const gallery::Image before = g.draw(false);
+    settle(w.handle);
+
+    mui::route_mouse_move(w, kHoverTarget.x + 60, kHoverTarget.y + 16);
+    ASSERT_EQ(w.hovered, target);
+    pump_frames(w.handle);  // the frame of the hover change itself
+    const int fade_frames = frames_over(w.handle, 800);
+    EXPECT_EQ(target->hover_progress, 1.0f) << "the fade itself still runs to its end";
+    const gallery::Image after = g.draw(false);
+    ASSERT_FALSE(before.empty());
+    if (c.shows) {
+      EXPECT_GE(fade_frames, 2) << "the fade is drawn";
+      EXPECT_NE(before.pixels, after.pixels) << "the hovered look differs";
+    } else {
+      EXPECT_EQ(fade_frames, 0) << "nothing to draw while only the hover fades";
+      EXPECT_EQ(before.pixels, after.pixels) << "it looks the same hovered";
+    }
+  }
 }
 
 TEST(ProgressArithmetic, PercentAndFillRoundHalfUp) {
