@@ -196,8 +196,11 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
     showAbout(shell_);
     pump();
     look(*shell_.window, L"designer_" + lang + L"_about", shell_.canvas);
-    SendMessageW(shell_.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    // A one-button dialog has no cancel button: Enter chooses its OK.
+    ASSERT_FALSE(shell_.window->overlays.empty());
+    SendMessageW(shell_.hwnd, WM_KEYDOWN, VK_RETURN, 0);
     pump();
+    ASSERT_TRUE(shell_.window->overlays.empty()) << "the About dialog closed";
     // The code preview and the list editors, each a window of its own.
     openCodePreview(shell_);
     ASSERT_NE(shell_.codePreview.window, nullptr);
