@@ -6,6 +6,8 @@ namespace mui {
 
 BinaryToggleBase::BinaryToggleBase(bool is_checked, bool fires_click) : checked(is_checked), click_on_toggle(fires_click) {
   accepts_children = false;
+  // Every toggle kind (check box, switch, toggle button) blends its hover look.
+  paints_hover = true;
 }
 
 bool BinaryToggleBase::can_focus() const { return enabled; }

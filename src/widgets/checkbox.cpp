@@ -12,7 +12,6 @@ namespace mui {
 Checkbox::Checkbox(std::wstring label, bool is_checked)
     : BinaryToggleBase(is_checked, true), state(is_checked ? kCheckboxChecked : kCheckboxUnchecked) {
   text = std::move(label);
-  paints_hover = true;
 }
 
 std::wstring_view Checkbox::type_name() const { return L"Checkbox"; }

@@ -7,10 +7,7 @@
 
 namespace mui {
 
-Switch::Switch(std::wstring label, bool is_checked) : BinaryToggleBase(is_checked, true) {
-  text = std::move(label);
-  paints_hover = true;
-}
+Switch::Switch(std::wstring label, bool is_checked) : BinaryToggleBase(is_checked, true) { text = std::move(label); }
 
 std::wstring_view Switch::type_name() const { return L"Switch"; }
 

@@ -11,7 +11,6 @@ namespace mui {
 ToggleButton::ToggleButton(std::wstring label, bool is_checked) : BinaryToggleBase(is_checked, false) {
   text = std::move(label);
   press_scale = true;
-  paints_hover = true;
 }
 
 std::wstring_view ToggleButton::type_name() const { return L"ToggleButton"; }

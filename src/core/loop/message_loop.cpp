@@ -209,7 +209,7 @@ int pump_once() {
         handled_before(renewed, shown) || !take_shown_message(shown, msg)) {
       break;
     }
-    if (renews_itself(msg.message) && !handled_before(renewed, msg)) renewed.push_back(renewed_key(msg));
+    if (renews_itself(msg.message)) renewed.push_back(renewed_key(msg));
     const bool quit = msg.message == WM_QUIT;
     if (is_last_window_message(msg) && registered_window_count() != 0) continue;  // dropped, not counted
     if (quit || is_last_window_message(msg)) {
