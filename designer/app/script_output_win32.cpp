@@ -14,6 +14,7 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/safe_file.h"
+#include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
@@ -94,7 +95,7 @@ void exportAu3(ShellState& shell) {
 
 void copyCodeToClipboard(ShellState& shell) {
   const std::string text = generateScript(shell);
-  const std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  const std::size_t lines = countTextLines(text);
   const std::wstring wide = fromUtf8(text);
   const bool copied = wide.size() <= kMaxClipboardUnits && mui::put_clipboard_text(shell.hwnd, wide);
   if (!copied) {
