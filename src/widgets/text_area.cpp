@@ -222,6 +222,14 @@ void TextAreaLines::extents_changed(int line, int old_rows, int old_width) {
   }
 }
 
+int TextAreaLines::width_shown(float width) const {
+  const int whole = static_cast<int>(std::ceil(width));
+  // A wrapped line is never wider than the width it wraps at: an estimate
+  // sums the advances of the unwrapped line, and white space at the end of a
+  // row may reach past the edge, where nothing of it is seen.
+  return wrap_ ? std::min(whole, static_cast<int>(std::ceil(width_))) : whole;
+}
+
 void TextAreaLines::measure(const std::wstring& text, int line) {
   Line& entry = lines_[static_cast<std::size_t>(line)];
   const bool made = entry.layout == nullptr;
@@ -234,7 +242,7 @@ void TextAreaLines::measure(const std::wstring& text, int line) {
     DWRITE_TEXT_METRICS metrics{};
     if (SUCCEEDED(layout->GetMetrics(&metrics))) {
       entry.rows = std::max<int>(1, static_cast<int>(metrics.lineCount));
-      entry.width = static_cast<int>(std::ceil(metrics.widthIncludingTrailingWhitespace));
+      entry.width = width_shown(metrics.widthIncludingTrailingWhitespace);
     }
   }
   entry.measured = true;
@@ -274,7 +282,7 @@ void TextAreaLines::estimate(const std::wstring& text, int line) {
     return width;
   };
   const float width = content.empty() ? 0.0f : advances_.width(content, measure_piece);
-  entry.width = static_cast<int>(std::ceil(width));
+  entry.width = width_shown(width);
   // Wrapping breaks between words, so a line takes at least this many rows.
   entry.rows = wrap_ ? std::max(1, static_cast<int>(std::ceil(width / std::max(1.0f, width_)))) : 1;
   // An empty line is what its estimate says.
@@ -648,8 +656,41 @@ void TextArea::keep_view_anchored(Refine&& refine) {
   const int row_px = std::max(1, line_px);
   const int line = lines_.line_at_row(std::max(0, scroll_offset) / row_px);
   const int64_t within = int64_t{scroll_offset} - int64_t{lines_.first_row(line)} * row_px;
+  const int before = scroll_offset;
   refine();
   scroll_offset = clamp_int(std::max<int64_t>(0, int64_t{lines_.first_row(line)} * row_px + within));
+  text_origin_y = clamp_int(int64_t{text_origin_y} - (int64_t{scroll_offset} - before));
+}
+
+bool TextArea::lay_out_lines(int first, int last) {
+  bool changed = false;
+  keep_view_anchored([&] { changed = lines_.refine(text, first, last); });
+  update_extents();
+  return changed;
+}
+
+int64_t TextArea::settle_from(int from, int64_t offset) {
+  const int row_px = std::max(1, line_px);
+  // Each pass that changes rows lays out lines the last did not, so this ends;
+  // the lines laid out are those between the two points, no more.
+  for (;;) {
+    const int64_t y = int64_t{lines_.first_row(from)} * row_px + offset;
+    const int line = lines_.line_at_row(clamp_int(std::max<int64_t>(0, y) / row_px));
+    if (!lay_out_lines(std::min(from, line), std::max(from, line))) return y;
+  }
+}
+
+void TextArea::scroll_view_by(int64_t delta) {
+  if (!lines_.ready()) {
+    scroll_offset = clamp_int(int64_t{scroll_offset} + delta);
+    clamp_scroll_y();
+    return;
+  }
+  const int row_px = std::max(1, line_px);
+  const int top = lines_.line_at_row(std::max(0, scroll_offset) / row_px);
+  const int64_t within = int64_t{scroll_offset} - int64_t{lines_.first_row(top)} * row_px;
+  scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(top, within + delta)));
+  clamp_scroll_y();
 }
 
 bool TextArea::refine_view() {
@@ -705,19 +746,33 @@ int TextArea::line_top(int line) {
 void TextArea::scroll_to_caret() {
   if (!relayout()) return;
   if (line_px <= 0 || viewport_h == 0) return;
-  int x = 0, y = 0, h = line_px;
-  if (caret_rect(caret, &x, &y, &h)) {
-    y -= text_origin_y;
-  } else {
-    y = clamp_int(int64_t{line_from_position(caret)} * line_px);
-    h = line_px;
-  }
+  if (scroll_caret_into_view(0, nullptr)) return;
+  // The caret's line has no layout: its row is taken as the line number.
+  const int y = clamp_int(int64_t{line_from_position(caret)} * line_px);
   if (y < scroll_offset) {
     scroll_offset = y;
-  } else if (int64_t{scroll_offset} + viewport_h < int64_t{y} + h) {
-    scroll_offset = clamp_int(int64_t{y} + h - viewport_h);
+  } else if (int64_t{scroll_offset} + viewport_h < int64_t{y} + line_px) {
+    scroll_offset = clamp_int(int64_t{y} + line_px - viewport_h);
   }
   clamp_scroll_y();
+}
+
+bool TextArea::scroll_caret_into_view(int margin, int* caret_x) {
+  int x = 0, y = 0, h = std::max(1, line_px);
+  if (!caret_rect(caret, &x, &y, &h)) return false;
+  if (caret_x != nullptr) *caret_x = x;
+  const int line = lines_.line_of(caret);
+  const int64_t in_line = int64_t{y} - line_top(line);
+  const int64_t top = int64_t{y} - text_origin_y;
+  // The edge of the view is measured from the caret's line, so that the lines
+  // it crosses to get there are laid out first.
+  if (top < int64_t{scroll_offset} + margin) {
+    scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(line, in_line - margin)));
+  } else if (top + h > int64_t{scroll_offset} + viewport_h - margin) {
+    scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(line, in_line + h + margin - viewport_h)));
+  }
+  clamp_scroll_y();
+  return true;
 }
 
 int TextArea::first_visible_line() const {
@@ -733,6 +788,8 @@ bool TextArea::caret_rect(int pos, int* x, int* y, int* h) {
   if (!lines_.ready()) return false;
   pos = std::clamp(pos, 0, length());
   const int line = lines_.line_of(pos);
+  // Laid out here, the line keeps the view where it was should its rows change.
+  lay_out_lines(line, line);
   IDWriteTextLayout* layout = lines_.layout(text, line);
   if (layout == nullptr) return false;
   FLOAT px = 0.0f, py = 0.0f;
@@ -748,20 +805,28 @@ bool TextArea::caret_rect(int pos, int* x, int* y, int* h) {
 
 int TextArea::hit_point(int x, int y) {
   if (!lines_.ready()) return caret;
+  // Measured from the line drawn at the top of the viewport: the lines
+  // between it and the point are laid out, as those on the screen are.
   const int row_px = std::max(1, line_px);
-  const int64_t local_y = int64_t{y} - text_origin_y;
-  const int64_t row = local_y < 0 ? 0 : local_y / row_px;
-  const int line = lines_.line_at_row(static_cast<int>(std::min<int64_t>(row, INT32_MAX)));
-  IDWriteTextLayout* layout = lines_.layout(text, line);
+  const int top = lines_.line_at_row(clamp_int(std::max<int64_t>(0, int64_t{viewport_.y} - text_origin_y) / row_px));
+  return hit_from(top, int64_t{y} - line_top(top), x);
+}
+
+int TextArea::hit_from(int line, int64_t offset, int x) {
+  if (!lines_.ready()) return caret;
+  const int row_px = std::max(1, line_px);
+  const int64_t local_y = settle_from(line, offset);
+  const int target = lines_.line_at_row(clamp_int(std::max<int64_t>(0, local_y) / row_px));
+  IDWriteTextLayout* layout = lines_.layout(text, target);
   if (layout == nullptr) return caret;
   BOOL trailing = FALSE, inside = FALSE;
   DWRITE_HIT_TEST_METRICS metrics{};
-  const float in_line_y = static_cast<float>(local_y - int64_t{lines_.first_row(line)} * row_px);
+  const float in_line_y = static_cast<float>(local_y - int64_t{lines_.first_row(target)} * row_px);
   if (!hit_test_point(layout, static_cast<float>(int64_t{x} - text_origin_x), in_line_y, &trailing, &inside,
                       &metrics)) {
     return caret;
   }
-  const int pos = lines_.start(line) + static_cast<int>(metrics.textPosition) +
+  const int pos = lines_.start(target) + static_cast<int>(metrics.textPosition) +
                   (trailing ? static_cast<int>(metrics.length) : 0);
   return display_to_text(pos, trailing != FALSE);
 }
@@ -860,27 +925,19 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
     auto follow_caret = [&] {
       if (!focused || !lines_.ready()) return;
       const int m = static_cast<int>(4.0f * s);
-      int x = 0, y = 0, h = row_px;
-      if (caret_rect(caret, &x, &y, &h)) {
+      int x = 0;
+      if (!scroll_caret_into_view(m, &x)) return;
+      if (!word_wrap) {
         const int cx = x - text_origin_x;
-        const int cy = y - text_origin_y;
-        if (!word_wrap) {
-          if (cx < hscroll + m) {
-            hscroll = std::max(0, cx - m);
-          } else if (cx > hscroll + viewport_w - m) {
-            hscroll = std::max(0, cx - viewport_w + m);
-          }
-          clamp_scroll_x();
+        if (cx < hscroll + m) {
+          hscroll = std::max(0, cx - m);
+        } else if (cx > hscroll + viewport_w - m) {
+          hscroll = std::max(0, cx - viewport_w + m);
         }
-        if (cy < scroll_offset + m) {
-          scroll_offset = std::max(0, cy - m);
-        } else if (int64_t{cy} + h > int64_t{scroll_offset} + viewport_h - m) {
-          scroll_offset = std::max(0, clamp_int(int64_t{cy} + h + m - viewport_h));
-        }
-        clamp_scroll_y();
-        text_origin_x = viewport_.x - hscroll;
-        text_origin_y = viewport_.y - scroll_offset;
+        clamp_scroll_x();
       }
+      text_origin_x = viewport_.x - hscroll;
+      text_origin_y = viewport_.y - scroll_offset;
     };
     follow_caret();
     // The lines that fill the view are laid out before they are drawn; when
@@ -1082,7 +1139,8 @@ void TextArea::on_key_down(int key, int modifiers) {
     preferred_x = INT_MIN;
   } else {
     int x = 0, y = 0, h = line_px > 0 ? line_px : 1;
-    if (!caret_rect(caret, &x, &y, &h)) {
+    const bool placed = caret_rect(caret, &x, &y, &h);
+    if (!placed) {
       h = line_px > 0 ? line_px : 1;
       if (painted_caret_pos == caret) {
         x = painted_caret_x;
@@ -1096,7 +1154,14 @@ void TextArea::on_key_down(int key, int modifiers) {
     int rows = 1;
     if (key == VK_PRIOR || key == VK_NEXT) rows = line_px > 0 ? std::max(1, viewport_h / line_px) : 10;
     const int direction = (key == VK_DOWN || key == VK_NEXT) ? 1 : -1;
-    caret = hit_point(preferred_x, clamp_int(int64_t{y} + int64_t{direction} * rows * h + h / 2));
+    const int64_t step = int64_t{direction} * rows * h + h / 2;
+    if (placed) {
+      // Measured from the caret's line: the rows moved over are those of the
+      // laid-out lines, even where the caret leaves the lines laid out so far.
+      caret = hit_from(line, int64_t{y} - line_top(line) + step, preferred_x);
+    } else {
+      caret = hit_point(preferred_x, clamp_int(int64_t{y} + step));
+    }
   }
   last_edit_kind = EditKindNone;
   scroll_to_caret();
@@ -1182,11 +1247,10 @@ void TextArea::on_mouse_up(int x, int y, MouseButton button) {
 void TextArea::auto_scroll(int x, int y) {
   if (line_px > 0) {
     if (y < viewport_top) {
-      scroll_offset = clamp_int(int64_t{scroll_offset} - int64_t{line_px} * ((viewport_top - y) / (line_px + 1) + 1));
+      scroll_view_by(-int64_t{line_px} * ((int64_t{viewport_top} - y) / (line_px + 1) + 1));
     } else if (y > viewport_bottom) {
-      scroll_offset = clamp_int(int64_t{scroll_offset} + int64_t{line_px} * ((y - viewport_bottom) / (line_px + 1) + 1));
+      scroll_view_by(int64_t{line_px} * ((int64_t{y} - viewport_bottom) / (line_px + 1) + 1));
     }
-    clamp_scroll_y();
   }
   if (text_width > viewport_w) {
     const float s = window_scale();
@@ -1232,8 +1296,7 @@ void TextArea::on_mouse_wheel(int delta) {
     hscroll = clamp_int(int64_t{hscroll} - delta);
     clamp_scroll_x();
   } else if (scrollable) {
-    scroll_offset = clamp_int(int64_t{scroll_offset} - delta);
-    clamp_scroll_y();
+    scroll_view_by(-int64_t{delta});
   }
   repaint();
 }

@@ -87,6 +87,8 @@ class TextAreaLines {
   // The line's characters (without its line feed), never past the text's end.
   std::wstring_view content_of(const std::wstring& text, int line) const;
   IDWriteTextLayout* make_layout(const std::wstring& text, int line);
+  // The width a line of this laid-out or summed width takes in the view.
+  int width_shown(float width) const;
   void measure(const std::wstring& text, int line);
   void estimate(const std::wstring& text, int line);
   // The line's rows or width changed from these: the row sums after it and
@@ -223,10 +225,28 @@ class TextArea : public TextEditBase {
   // all laid out; the line at the top of the view stays there, and a view at
   // the bottom stays at the bottom. True when any line's rows changed.
   bool refine_view();
-  // Runs `refine` and moves the scroll by what changed above the view, so
-  // that the line at its top stays where it was.
+  // Runs `refine` and moves the scroll (and the text origin with it) by what
+  // changed above the view, so that the line at its top stays where it was,
+  // on the screen and for hit tests until the next paint.
   template <class Refine>
   void keep_view_anchored(Refine&& refine);
+  // Lays out the lines of [first, last] not laid out yet, the view kept on
+  // its line; true when that changed any line's rows.
+  bool lay_out_lines(int first, int last);
+  // The point `offset` pixels below the top of line `from` (above it when
+  // negative), in text coordinates, once every line from `from` to the one at
+  // that point is laid out: a distance the caret, the pointer or the view
+  // covers from a line then ends where it ends in a laid-out text, whatever
+  // the estimates of the lines it crosses said.
+  int64_t settle_from(int from, int64_t offset);
+  // The text position at window x and `offset` pixels from the top of `line`.
+  int hit_from(int line, int64_t offset, int x);
+  // Scrolls by `delta` pixels of laid-out rows.
+  void scroll_view_by(int64_t delta);
+  // Scrolls vertically just far enough for the caret to lie `margin` pixels
+  // inside the view, as far as in a laid-out text; false (nothing moved) when
+  // the caret has no place. `caret_x` gets the caret's window x.
+  bool scroll_caret_into_view(int margin, int* caret_x);
   // Heights and widths after lines were laid out outside compute_layout.
   void update_extents();
   uint32_t color_of_line(int line) const;

@@ -136,8 +136,12 @@ class EditorWindow {
     const float scale = call<float>("_UI_GetDpiScale", handle_);
     return POINT{static_cast<LONG>(x * scale), static_cast<LONG>(y * scale)};
   }
-  void mouse(UINT message, POINT at, WPARAM buttons = 0) {
+  // Posts a mouse message at client pixels, not handled yet.
+  void post_mouse(UINT message, POINT at, WPARAM buttons = 0) {
     PostMessageW(handle_, message, buttons, MAKELPARAM(at.x, at.y));
+  }
+  void mouse(UINT message, POINT at, WPARAM buttons = 0) {
+    post_mouse(message, at, buttons);
     pump();
   }
 

@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/win/textedit/editor_fixture.h"
@@ -398,6 +400,151 @@ TEST(TextArea, EndOfALongTextShowsItsLastLineAtTheBottom) {
       EXPECT_EQ(scroll_y(h, id), typed_y) << "after character " << i;
       EXPECT_GT(call<int>("_UI_TextAreaGetFirstVisibleLine", h, id), kLines - 10);
     }
+  }
+}
+
+// ---- input that reaches lines not laid out yet ----------------------------------------------
+
+// What input leaves behind in a text area: the selection, the line at the top
+// of the view and how far into that line the view starts, the horizontal scroll.
+struct ViewState {
+  Selection selection;
+  int first_line = -1;
+  int into_first_line = -1;
+  int scroll_x = -1;
+  friend bool operator==(const ViewState&, const ViewState&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const ViewState& v) {
+  return out << "selection " << v.selection << ", first line " << v.first_line << " from " << v.into_first_line
+             << ", scroll x " << v.scroll_x;
+}
+
+// Read through exports; scrolls the view to its first line on the way.
+ViewState view_state(EditorWindow& w, int id) {
+  const HWND h = w.handle();
+  ViewState v;
+  v.selection = w.selection(id);
+  v.first_line = call<int>("_UI_TextAreaGetFirstVisibleLine", h, id);
+  int y = 0;
+  EXPECT_EQ(call<int>("_UI_TextAreaGetScrollPosition", h, id, &v.scroll_x, &y), 1);
+  EXPECT_EQ(call<int>("_UI_TextAreaScrollToLine", h, id, v.first_line), 1);
+  v.into_first_line = y - scroll_y(h, id);
+  return v;
+}
+
+// The vertical scroll range of mixed_lines(lines) (a multiple of 200) with
+// word wrap once all its lines are laid out, found in text area `id` from
+// texts few enough to be laid out whole.
+int laid_out_range_y(EditorWindow& w, int id, int lines) {
+  constexpr int kRow = 22;
+  constexpr int kCycle = 200;
+  const HWND h = w.handle();
+  w.set_text(id, numbered_lines(kCycle));  // one row each
+  const int view_h = kCycle * kRow - scroll_range(h, id).y;
+  w.set_text(id, mixed_lines(kCycle));
+  const int cycle_h = scroll_range(h, id).y + view_h;
+  return lines / kCycle * cycle_h - view_h;
+}
+
+TEST(TextArea, InputReachingLinesNotLaidOutLandsWhereLaidOutLinesPutIt) {
+  constexpr int kLines = 2000;
+  constexpr int kX = 10, kY = 10, kW = 300, kH = 200;
+  // A view far down, drawn, while the lines above it are laid out when idle.
+  constexpr int kFarLine = 1500;
+  using Input = std::function<void(EditorWindow&)>;
+  // Key presses (key, times) with Ctrl held or not, none handled yet.
+  auto keys = [](bool ctrl, std::vector<std::pair<int, int>> presses) {
+    return [ctrl, presses](EditorWindow& w) {
+      if (ctrl) {
+        hold_keys({VK_CONTROL});
+      } else {
+        hold_keys({});
+      }
+      for (const auto& [key, times] : presses) {
+        for (int i = 0; i < times; ++i) PostMessageW(w.handle(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+      }
+    };
+  };
+  auto drag = [](int x, int y, int to_x, int to_y) {
+    return [=](EditorWindow& w) {
+      hold_keys({});
+      w.post_mouse(WM_MOUSEMOVE, w.client(kX + x, kY + y));
+      w.post_mouse(WM_LBUTTONDOWN, w.client(kX + x, kY + y), MK_LBUTTON);
+      w.post_mouse(WM_MOUSEMOVE, w.client(kX + to_x, kY + to_y), MK_LBUTTON);
+      w.post_mouse(WM_LBUTTONUP, w.client(kX + to_x, kY + to_y));
+    };
+  };
+  struct Case {
+    const char* name;
+    Input input;
+    bool focused;   // before the input (a focused text area keeps its caret in view)
+    int view_line;  // the line the view shows first before the input
+  };
+  const Case cases[] = {
+      // First, while the reference has not been focused yet. With word wrap
+      // no line is wider than the view: the wheel scrolls vertically.
+      {"Shift+wheel",
+       [](EditorWindow& w) {
+         hold_keys({VK_SHIFT});
+         w.post_mouse(WM_MOUSEMOVE, w.client(kX + kW / 2, kY + kH / 2));
+         for (int i = 0; i < 3; ++i) {
+           w.post_mouse(WM_MOUSEWHEEL, w.client(kX + kW / 2, kY + kH / 2),
+                        MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(-WHEEL_DELTA))));
+         }
+       },
+       false, 0},
+      {"Down x15", keys(false, {{VK_DOWN, 15}}), true, 0},
+      {"Down x15, Up x4", keys(false, {{VK_DOWN, 15}, {VK_UP, 4}}), true, 0},
+      {"Page Down x3", keys(false, {{VK_NEXT, 3}}), true, 0},
+      {"Page Down x3, Page Up", keys(false, {{VK_NEXT, 3}, {VK_PRIOR, 1}}), true, 0},
+      {"Ctrl+End", keys(true, {{VK_END, 1}}), true, 0},
+      {"a click at the bottom of the view", drag(150, kH - 14, 150, kH - 14), true, 0},
+      {"a drag far below the view", drag(150, 30, 150, kH + 150), true, 0},
+      {"a click in a view far down", drag(150, kH / 2, 150, kH / 2), true, kFarLine},
+  };
+
+  // The same text, every line laid out: where the input should land.
+  EditorWindow laid_out;
+  const int reference = laid_out.editor(L"", "_UI_TextArea", kX, kY, kW, kH);
+  const int range_y = laid_out_range_y(laid_out, reference, kLines);
+  laid_out.set_text(reference, mixed_lines(kLines));
+  ASSERT_TRUE(pump_until([&] { return scroll_range(laid_out.handle(), reference).y == range_y; }));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The caret starts at the start of the view's first line: a focused text
+    // area keeps its caret in view.
+    const int start = call<int>("_UI_TextAreaGetLineStart", laid_out.handle(), reference, c.view_line);
+    laid_out.select(reference, start, start);
+    if (c.focused) laid_out.focus(reference);
+    ASSERT_EQ(call<int>("_UI_TextAreaScrollToLine", laid_out.handle(), reference, c.view_line), 1);
+    pump();
+    c.input(laid_out);
+    pump();
+    hold_keys({});
+    const ViewState expected = view_state(laid_out, reference);
+    EXPECT_TRUE(expected.selection != (Selection{start, start}) || expected.first_line != c.view_line)
+        << "the input moves the caret or the view: " << expected;
+
+    // The text loaded just before the input: no line laid out but those the
+    // caret and the input reach, or those of a view drawn far down.
+    EditorWindow w;
+    const int id = w.editor(L"", "_UI_TextArea", kX, kY, kW, kH);
+    if (c.focused) w.focus(id);
+    w.set_text(id, mixed_lines(kLines));
+    w.select(id, start, start);
+    if (c.view_line > 0) {
+      ASSERT_EQ(call<int>("_UI_TextAreaScrollToLine", w.handle(), id, c.view_line), 1);
+      pump();
+      // Lines above the view are laid out meanwhile: they move it by the rows
+      // they gain, and the next frame comes only when the bars need one.
+      Sleep(50);
+      pump();
+    }
+    c.input(w);
+    pump();
+    hold_keys({});
+    EXPECT_EQ(view_state(w, id), expected);
   }
 }
 
