@@ -4,9 +4,12 @@
 The widgets and the designer draw icons as private-use code points of the
 system icon font. Where that font is missing, the library draws them from this
 font instead, so each code point they use gets one glyph here, chosen by
-meaning. Run through build-icon-font.sh, which installs the pinned package.
+meaning. The icon set's copyright notice and licence, read from the licence
+file that lies beside the font, are written into the font's name table, so
+that they travel with the font wherever it is embedded. Run through
+build-icon-font.sh, which installs the pinned package.
 
-    build-icon-font.py <icons directory> <output .ttf>
+    build-icon-font.py <icons directory> <licence file> <output .ttf>
 """
 import re
 import sys
@@ -171,11 +174,21 @@ def draw_glyph(path: Path):
     return pen.glyph()
 
 
+def notice(licence: Path):
+    """The copyright line(s) and the whole licence text of the licence file."""
+    text = licence.read_text(encoding="utf-8").strip()
+    copyright_lines = [line.strip() for line in text.splitlines() if line.strip().startswith("Copyright")]
+    if not copyright_lines:
+        raise SystemExit(f"no copyright line in {licence}")
+    return " ".join(copyright_lines), text
+
+
 def main() -> None:
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     icons = Path(sys.argv[1])
-    output = Path(sys.argv[2])
+    copyright_notice, licence_text = notice(Path(sys.argv[2]))
+    output = Path(sys.argv[3])
 
     order = [".notdef"] + [f"uni{cp:04X}" for cp in sorted(GLYPHS)]
     glyphs = {".notdef": TTGlyphPen(None).glyph()}
@@ -197,13 +210,14 @@ def main() -> None:
     builder.setupHorizontalMetrics(metrics)
     builder.setupHorizontalHeader(ascent=ASCENT, descent=-DESCENT)
     builder.setupNameTable({
+        "copyright": copyright_notice,
         "familyName": FAMILY,
         "styleName": "Regular",
         "uniqueFontIdentifier": f"{FAMILY} Regular",
         "fullName": f"{FAMILY} Regular",
         "psName": FAMILY.replace(" ", "") + "-Regular",
         "version": "Version 1.0",
-        "licenseDescription": "Glyphs from an MIT-licensed icon set; see LICENSE beside this font.",
+        "licenseDescription": licence_text,
     })
     builder.setupOS2(sTypoAscender=ASCENT, sTypoDescender=-DESCENT, sTypoLineGap=0,
                      usWinAscent=ASCENT, usWinDescent=DESCENT, fsType=0,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,55 @@ bool readScriptFile(const std::wstring& path, std::string& text) {
   }
   CloseHandle(file);
   return ok;
+}
+
+// The design that an open or import replaced, kept until the new one is shown.
+struct ReplacedDesign {
+  Document document;
+  CommandStack commands;
+  bool starterSample = false;
+  bool kept = false;
+};
+
+// Puts `next` in place of the design with an empty history; the design it
+// replaces goes to `replaced`, whole. Only moves: nothing here allocates.
+void putDesignInPlace(ShellState& shell, Document& next, ReplacedDesign& replaced) noexcept {
+  replaced.document = std::move(shell.document);
+  replaced.commands = std::move(shell.commands);
+  replaced.starterSample = shell.starterSample;
+  replaced.kept = true;
+  shell.document = std::move(next);
+  shell.commands.clear();
+}
+
+// Runs open or import (`command`, from the unsaved-changes question on),
+// which builds the next design aside and puts it in place with
+// putDesignInPlace only once it is whole. Memory can run out anywhere on the
+// way: the file is read into one buffer (a script may take 256 MiB, much of a
+// 32-bit address space), and parsing, the new node tree and the importer's
+// tables take more; showing the new design takes some too. Whatever runs
+// out, the design, its file path, history and modified state end as they
+// were, and the status line says that memory ran out, after `failure`
+// ("open failed", "import failed").
+template <class Command>
+void replaceDesignOrReportMemory(ShellState& shell, const wchar_t* failure, Command&& command) {
+  ReplacedDesign replaced;
+  try {
+    command(replaced);
+    return;
+  } catch (const std::bad_alloc&) {
+  }
+  if (replaced.kept) {
+    shell.document = std::move(replaced.document);  // frees the new design
+    shell.commands = std::move(replaced.commands);
+    shell.starterSample = replaced.starterSample;
+    try {
+      resetView(shell, false);
+    } catch (const std::bad_alloc&) {
+      // The design is back in place; the view catches up with the next edit.
+    }
+  }
+  setStatus(shell, trW(failure) + trW(L"：内存不足，当前设计未改变"));
 }
 
 void clearCanvasSelection(ShellState& shell) {
@@ -88,18 +138,19 @@ void newDocument(ShellState& shell) {
 }
 
 void openDocument(ShellState& shell, const std::wstring& path) {
-  if (!confirmDiscardChanges(shell)) return;
-  Document loaded;
-  std::string message;
-  if (!loadDocumentFile(toUtf8(path), loaded, &message)) {
-    const std::wstring detail = message.empty() ? trW(L"：设计文件无效") : labelColon() + fromUtf8(message);
-    setStatus(shell, trW(L"打开失败") + detail);
-    return;
-  }
-  shell.document = std::move(loaded);
-  shell.commands.clear();
-  resetView(shell, true);
-  setStatus(shell, trW(L"已打开") + L": " + path);
+  replaceDesignOrReportMemory(shell, L"打开失败", [&](ReplacedDesign& replaced) {
+    if (!confirmDiscardChanges(shell)) return;
+    Document loaded;
+    std::string message;
+    if (!loadDocumentFile(toUtf8(path), loaded, &message)) {
+      const std::wstring detail = message.empty() ? trW(L"：设计文件无效") : labelColon() + fromUtf8(message);
+      setStatus(shell, trW(L"打开失败") + detail);
+      return;
+    }
+    putDesignInPlace(shell, loaded, replaced);
+    resetView(shell, true);
+    setStatus(shell, trW(L"已打开") + L": " + path);
+  });
 }
 
 void openDocumentWithDialog(ShellState& shell) {
@@ -135,24 +186,28 @@ void redo(ShellState& shell) {
 }
 
 void importAu3(ShellState& shell) {
-  if (!confirmDiscardChanges(shell)) return;
-  const std::wstring path = shell.dialogs->openScriptDialog(shell.hwnd);
-  if (path.empty()) return;
-  std::string text;
-  if (!readScriptFile(path, text)) {
-    setStatus(shell, L"导入失败（无法读取文件或文件超过 256 MiB）");
-    return;
-  }
-  if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  if (!importCode(text, shell.document, ImportMode::Strict, nullptr)) {
-    setStatus(shell, L"导入失败（不是设计器生成的 AU3 或缺少 KIV-GUI 区）");
-    return;
-  }
-  shell.commands.clear();
-  shell.commands.markModified();
-  shell.document.filePath.clear();
-  resetView(shell, true);
-  setStatus(shell, trW(L"已导入") + L": " + path);
+  replaceDesignOrReportMemory(shell, L"导入失败", [&](ReplacedDesign& replaced) {
+    if (!confirmDiscardChanges(shell)) return;
+    const std::wstring path = shell.dialogs->openScriptDialog(shell.hwnd);
+    if (path.empty()) return;
+    std::string text;
+    if (!readScriptFile(path, text)) {
+      setStatus(shell, L"导入失败（无法读取文件或文件超过 256 MiB）");
+      return;
+    }
+    if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    Document imported;
+    if (!importCode(text, imported, ImportMode::Strict, nullptr)) {
+      setStatus(shell, L"导入失败（不是设计器生成的 AU3 或缺少 KIV-GUI 区）");
+      return;
+    }
+    std::string().swap(text);  // the script's bytes are not needed to show the design
+    putDesignInPlace(shell, imported, replaced);
+    shell.commands.markModified();
+    shell.document.filePath.clear();
+    resetView(shell, true);
+    setStatus(shell, trW(L"已导入") + L": " + path);
+  });
 }
 
 }  // namespace kiv::designer

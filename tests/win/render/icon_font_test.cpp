@@ -18,22 +18,53 @@ using render_test::Canvas;
 using render_test::Image;
 using render_test::save_png;
 
-// Whether the carried font maps the code point to a glyph.
-bool carried_font_has(IDWriteFontCollection* collection, UINT32 code_point) {
+// The carried font's regular face; one reference for the caller, null when missing.
+IDWriteFont* carried_font(IDWriteFontCollection* collection) {
   UINT32 index = 0;
   BOOL exists = FALSE;
   IDWriteFontFamily* family = nullptr;
   IDWriteFont* font = nullptr;
-  BOOL has = FALSE;
   if (SUCCEEDED(collection->FindFamilyName(mui::kCarriedIconFamily, &index, &exists)) && exists &&
-      SUCCEEDED(collection->GetFontFamily(index, &family)) &&
-      SUCCEEDED(family->GetFirstMatchingFont(DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
-                                             DWRITE_FONT_STYLE_NORMAL, &font))) {
-    font->HasCharacter(code_point, &has);
+      SUCCEEDED(collection->GetFontFamily(index, &family))) {
+    family->GetFirstMatchingFont(DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STRETCH_NORMAL, DWRITE_FONT_STYLE_NORMAL,
+                                 &font);
   }
-  if (font != nullptr) font->Release();
   if (family != nullptr) family->Release();
+  return font;
+}
+
+// Whether the carried font maps the code point to a glyph.
+bool carried_font_has(IDWriteFontCollection* collection, UINT32 code_point) {
+  IDWriteFont* font = carried_font(collection);
+  BOOL has = FALSE;
+  if (font != nullptr) {
+    font->HasCharacter(code_point, &has);
+    font->Release();
+  }
   return has != FALSE;
+}
+
+// One of the font's informational strings (its name table's texts) in US English, "" where it has none.
+std::wstring informational_string(IDWriteFont* font, DWRITE_INFORMATIONAL_STRING_ID id) {
+  IDWriteLocalizedStrings* strings = nullptr;
+  BOOL exists = FALSE;
+  std::wstring text;
+  if (SUCCEEDED(font->GetInformationalStrings(id, &strings, &exists)) && exists && strings != nullptr) {
+    UINT32 index = 0;
+    BOOL found = FALSE;
+    if (FAILED(strings->FindLocaleName(L"en-us", &index, &found)) || !found) index = 0;
+    UINT32 length = 0;
+    if (SUCCEEDED(strings->GetStringLength(index, &length))) {
+      text.resize(length + 1);
+      if (SUCCEEDED(strings->GetString(index, text.data(), length + 1))) {
+        text.resize(length);
+      } else {
+        text.clear();
+      }
+    }
+  }
+  if (strings != nullptr) strings->Release();
+  return text;
 }
 
 bool system_has_family(const wchar_t* name) {
@@ -89,6 +120,30 @@ TEST(IconFont, EveryIconTheLibraryAndTheDesignerDrawHasAGlyphInTheCarriedFont) {
   // A private-use code point nothing draws has no glyph: the font is not a blanket of boxes.
   EXPECT_FALSE(carried_font_has(collection, 0xE001));
   collection->Release();
+}
+
+// The icon set's licence asks for its copyright notice and permission notice
+// in every copy: the font carries both in its own name table, so they go
+// wherever the font is embedded (the DLL and the designer).
+TEST(IconFont, TheCarriedFontCarriesTheIconSetsCopyrightAndLicence) {
+  ASSERT_TRUE(mui::ensure_d3d_device());
+  IDWriteFontCollection* collection = mui::carried_icon_collection(mui::dwrite_factory());
+  ASSERT_NE(collection, nullptr);
+  IDWriteFont* font = carried_font(collection);
+  collection->Release();
+  ASSERT_NE(font, nullptr);
+  const std::wstring copyright = informational_string(font, DWRITE_INFORMATIONAL_STRING_COPYRIGHT_NOTICE);
+  const std::wstring licence = informational_string(font, DWRITE_INFORMATIONAL_STRING_LICENSE_DESCRIPTION);
+  font->Release();
+  EXPECT_EQ(copyright.rfind(L"Copyright (c) 2020 ", 0), 0u) << "copyright notice: " << copyright;
+  for (const wchar_t* part : {L"MIT License", L"Copyright (c) 2020 ",
+                              L"The above copyright notice and this permission notice shall be included",
+                              L"THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND"}) {
+    EXPECT_NE(licence.find(part), std::wstring::npos)
+        << "the licence text lacks: " << std::string(part, part + wcslen(part));
+  }
+  // Not a pointer to a file that does not travel with the font.
+  EXPECT_EQ(licence.find(L"see LICENSE"), std::wstring::npos);
 }
 
 // A point of a glyph drawn at 40 px in a 40 x 40 cell: inked, or left blank.

@@ -1,0 +1,212 @@
+// Open and import when memory runs out: the status line says so, in the
+// language of the window, and the design, its file path, modified state and
+// undo history stay as they were, wherever the allocation failed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "designer/app/language_packs.h"
+#include "designer/app/shell_actions.h"
+#include "designer/app/starter_documents.h"
+#include "designer/app/text_conversion.h"
+#include "designer/codegen/code_generator.h"
+#include "designer/document/document_json.h"
+#include "tests/win/designer/failing_allocations.h"
+#include "tests/win/designer/running_designer.h"
+#include "tests/win/designer/saving_dialogs.h"
+
+namespace kiv::designer {
+namespace {
+
+using designer_test::AllocationFailure;
+using designer_test::AllocationReport;
+using designer_test::runWithFailingAllocations;
+using designer_test::scratchPath;
+
+// Answers the unsaved-changes question with No and the script dialog with one path.
+class ScriptDialogs : public designer_test::SavingDialogs {
+ public:
+  std::wstring scriptPath;
+  std::wstring openScriptDialog(HWND) override { return scriptPath; }
+};
+
+void writeAll(const std::wstring& path, const std::string& bytes) {
+  std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+// Everything of the design that open and import may change.
+struct DesignState {
+  std::string json;
+  std::string filePath;
+  bool dirty = false;
+  std::size_t undoSteps = 0;
+  std::size_t redoSteps = 0;
+  uint64_t currentRevision = 0;
+  uint64_t savedRevision = 0;
+  bool starterSample = false;
+
+  bool operator==(const DesignState& other) const {
+    return json == other.json && filePath == other.filePath && dirty == other.dirty &&
+           undoSteps == other.undoSteps && redoSteps == other.redoSteps &&
+           currentRevision == other.currentRevision && savedRevision == other.savedRevision &&
+           starterSample == other.starterSample;
+  }
+};
+
+enum class Command { Open, Import };
+
+class DocumentMemory : public designer_test::BilingualDesigner<ScriptDialogs> {
+ protected:
+  void SetUp() override {
+    BilingualDesigner::SetUp();
+    // What the commands bring in: a blank design as a design file and as the script generated from it.
+    Document blank = buildBlankDocument();
+    blank.ensureMainSurface();
+    std::string message;
+    designJson_ = writeDocumentJson(blank, &message);
+    ASSERT_FALSE(designJson_.empty()) << message;
+    designPath_ = scratchPath(L"kiv_memory_next.kivd");
+    writeAll(designPath_, designJson_);
+    script_ = CodeGenerator::generate(blank, "KIV.au3", {});
+    dialogs_.scriptPath = scratchPath(L"kiv_memory_next.au3");
+    writeAll(dialogs_.scriptPath, script_);
+    enterStartState();
+  }
+
+  // The design the commands must leave alone: saved to a file of its own,
+  // then edited once (modified, one undo step).
+  void enterStartState() {
+    if (startPath_.empty()) {
+      saveAndRead(L"kiv_memory_start.kivd");
+      startPath_ = dialogs_.designPath;
+    } else {
+      openDocument(shell_, startPath_);
+    }
+    ASSERT_EQ(shell_.document.filePath, toUtf8(startPath_));
+    addChildWindow(shell_);
+    ASSERT_TRUE(shell_.commands.isDirty());
+    ASSERT_FALSE(shell_.commands.undoEntries().empty());
+  }
+
+  DesignState state() {
+    DesignState s;
+    std::string message;
+    s.json = encodeDocumentJson(shell_.document, &message);
+    s.filePath = shell_.document.filePath;
+    s.dirty = shell_.commands.isDirty();
+    s.undoSteps = shell_.commands.undoEntries().size();
+    s.redoSteps = shell_.commands.redoEntries().size();
+    s.currentRevision = shell_.commands.currentRevision();
+    s.savedRevision = shell_.commands.savedRevision();
+    s.starterSample = shell_.starterSample;
+    return s;
+  }
+
+  void run(Command command) {
+    if (command == Command::Open) {
+      openDocument(shell_, designPath_);
+    } else {
+      importAu3(shell_);
+    }
+  }
+
+  AllocationReport runFailing(Command command, const AllocationFailure& failure) {
+    return runWithFailingAllocations(failure, [this, command] { run(command); });
+  }
+
+  std::wstring succeeded(Command command) {
+    return command == Command::Open ? L"已打开: " + designPath_ : L"已导入: " + dialogs_.scriptPath;
+  }
+
+  std::string designJson_;
+  std::string script_;
+  std::wstring designPath_;
+  std::wstring startPath_;
+};
+
+TEST_F(DocumentMemory, AFileThatCannotBeHeldInMemoryLeavesTheDesignAndSaysSo) {
+  struct Case {
+    Command command;
+    const char* language;
+    std::size_t fileBytes;
+    std::wstring status;
+  };
+  const std::vector<Case> cases = {
+      {Command::Open, "", designJson_.size(), L"打开失败：内存不足，当前设计未改变"},
+      {Command::Import, "", script_.size(), L"导入失败：内存不足，当前设计未改变"},
+      {Command::Open, "en", designJson_.size(), L"Open failed: not enough memory; the design is unchanged"},
+      {Command::Import, "en", script_.size(), L"Import failed: not enough memory; the design is unchanged"},
+  };
+  const DesignState before = state();
+  const PreviewUidMap preview = shell_.canvas->previewUids;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command == Command::Open ? "open" : "import") + " " + c.language);
+    currentLanguage() = c.language;
+    // The buffer for the file's bytes is the first allocation that large: the
+    // one that fails when a large file meets a fragmented 32-bit address space.
+    const AllocationReport report = runFailing(c.command, {0, c.fileBytes});
+    EXPECT_GE(report.refused, 1);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(shell_.canvas->document, &shell_.document);
+    EXPECT_TRUE(shell_.canvas->previewUids == preview) << "the preview shows the design as it was";
+  }
+  // With the memory it needs, each file is taken in.
+  currentLanguage().clear();
+  for (Command command : {Command::Open, Command::Import}) {
+    run(command);
+    EXPECT_EQ(status(), succeeded(command));
+    EXPECT_FALSE(state() == before);
+  }
+}
+
+TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothing) {
+  // One allocation after another fails: reading, parsing, building the new
+  // design, the importer's tables, showing the result. Each run either reports
+  // the lack of memory with the design untouched, or (where the failure was
+  // absorbed on the way, as the preview does) ends like a normal run.
+  for (Command command : {Command::Open, Command::Import}) {
+    SCOPED_TRACE(command == Command::Open ? "open" : "import");
+    // How many allocations a whole run makes; afterwards back to the start.
+    const long total = runFailing(command, {}).allocations;
+    ASSERT_EQ(status(), succeeded(command));
+    ASSERT_GT(total, 10);
+    enterStartState();
+    DesignState before = state();
+    int reported = 0;
+    for (long n = 1; n <= total + 1; ++n) {
+      AllocationReport report;
+      try {
+        report = runFailing(command, {n, 0});
+      } catch (const std::bad_alloc&) {
+        FAIL() << "the failure of allocation " << n << " of " << total << " escaped the command";
+      }
+      if (report.refused == 0) break;  // past the last allocation
+      if (status() == succeeded(command)) {
+        // The failure was absorbed on the way: the whole new design is in place.
+        const DesignState after = state();
+        EXPECT_EQ(after.undoSteps, 0u) << "allocation " << n;
+        EXPECT_EQ(after.dirty, command == Command::Import) << "allocation " << n;
+        EXPECT_EQ(after.filePath, command == Command::Open ? toUtf8(designPath_) : "") << "allocation " << n;
+        if (command == Command::Open) EXPECT_EQ(after.json, designJson_) << "allocation " << n;
+        enterStartState();
+        before = state();
+        continue;
+      }
+      ++reported;
+      ASSERT_EQ(status(), command == Command::Open ? L"打开失败：内存不足，当前设计未改变"
+                                                   : L"导入失败：内存不足，当前设计未改变")
+          << "allocation " << n << " of " << total;
+      ASSERT_TRUE(state() == before) << "allocation " << n << " of " << total;
+    }
+    EXPECT_GT(reported, 50) << "runs that reported the lack of memory, of " << total;
+  }
+}
+
+}  // namespace
+}  // namespace kiv::designer
