@@ -13,6 +13,7 @@
 
 #include "designer/canvas/design_canvas.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/canvas/preview_windows.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/window/window.h"
@@ -83,8 +84,11 @@ void DesignCanvas::repaintWindow() {
 }
 
 bool DesignCanvas::titleBarShown() const {
-  const DesignNode* root = activeRoot();
-  return !(root && root->props.getBool("noTitlebar", false));
+  return (windowFlagsSummary(activeRoot()) & mui::kWindowNoTitleBar) == 0;
+}
+
+mui::CaptionButtons DesignCanvas::captionButtons() const {
+  return mui::caption_buttons_for_flags(windowFlagsSummary(activeRoot()));
 }
 
 DesignCanvas::WindowSize DesignCanvas::designWindowSize() const {
@@ -112,7 +116,8 @@ mui::CursorKind DesignCanvas::cursor_at(int x, int y) {
   if (windowHandle >= 0) return static_cast<mui::CursorKind>(windowHandleCursor(windowHandle));
   if (titleBarDrag.active) return mui::CursorKind::SizeAll;
   if (!titleBarShown()) return mui::CursorKind::Default;
-  return inTitleStrip(plain(bounds), scale(), x, y) ? mui::CursorKind::SizeAll : mui::CursorKind::Default;
+  return inTitleStrip(plain(bounds), scale(), captionButtons().count, x, y) ? mui::CursorKind::SizeAll
+                                                                            : mui::CursorKind::Default;
 }
 
 void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
@@ -145,7 +150,7 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
     repaintWindow();
     return;
   }
-  if (titleBarShown() && inTitleStrip(plain(bounds), scale(), px, py)) {
+  if (titleBarShown() && inTitleStrip(plain(bounds), scale(), captionButtons().count, px, py)) {
     titleBarDrag = TitleBarDrag{true, false, x, y, requested.x, requested.y};
     activeHandle = activeWindowHandle = -1;
     singleDrag = SingleDrag{};
@@ -158,13 +163,17 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
   uint64_t uid = 0;
   mui::Element* pressed = mappedAt(px, py, uid);
   const bool shift = keyDown(VK_SHIFT);
+  const bool marqueeOnPressed = pressed != nullptr && marqueeStartsOn(uid);
 
   if (shift && pressed != nullptr && primary != 0) {
-    if (uid != 0 && uid != primary && extraSelection.erase(uid) == 0) extraSelection.insert(uid);
+    if (marqueeOnPressed) {
+      beginMarquee(px, py, true, uid, true);
+      return;
+    }
+    toggleExtra(uid);
     singleDrag = SingleDrag{};
     marquee = Marquee{};
     groupDrag = GroupDrag{};
-    notifySelectionChanged();
     repaintWindow();
     return;
   }
@@ -173,10 +182,7 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
   const std::size_t count = (primary != 0 ? 1 : 0) + extraSelection.size();
 
   if (pressed == nullptr) {
-    marquee = Marquee{true, false, shift, px, py, px, py};
-    singleDrag = SingleDrag{};
-    groupDrag = GroupDrag{};
-    repaintWindow();
+    beginMarquee(px, py, shift, 0, false);
     return;
   }
 
@@ -220,7 +226,28 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
     return;
   }
 
+  if (marqueeOnPressed) {
+    beginMarquee(px, py, shift, uid, false);
+    return;
+  }
   beginPlainSelection(pressed, uid, px, py);
+}
+
+void DesignCanvas::beginMarquee(int px, int py, bool additive, uint64_t pressedUid, bool pressToggles) {
+  marquee = Marquee{true, false, additive, px, py, px, py, pressedUid, pressToggles};
+  singleDrag = SingleDrag{};
+  groupDrag = GroupDrag{};
+  repaintWindow();
+}
+
+void DesignCanvas::toggleExtra(uint64_t uid) {
+  if (uid != 0 && uid != primary && extraSelection.erase(uid) == 0) extraSelection.insert(uid);
+  notifySelectionChanged();
+}
+
+bool DesignCanvas::marqueeStartsOn(uint64_t uid) const {
+  const DesignNode* node = document != nullptr && uid != 0 ? document->findNodeByUid(uid) : nullptr;
+  return parentIs(node, "Window") && WidgetCatalog::instance().isContainer(node);
 }
 
 void DesignCanvas::beginPlainSelection(mui::Element* pressed, uint64_t uid, int px, int py) {
@@ -454,8 +481,12 @@ void DesignCanvas::on_mouse_up(int, int, mui::MouseButton) {
         auto report = onMarquee;
         report(ended.startX, ended.startY, ended.currentX, ended.currentY, ended.additive);
       }
-    } else {
+    } else if (ended.pressedUid == 0) {
       selectOnly(rootUid, nullptr);
+    } else if (ended.pressToggles) {
+      toggleExtra(ended.pressedUid);
+    } else {
+      selectOnly(ended.pressedUid, findPreviewByUid(ended.pressedUid));
     }
     repaintWindow();
     return;

@@ -7,8 +7,10 @@
 
 #include "designer/app/text_conversion.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/canvas/preview_windows.h"
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/render/render_context.h"
+#include "src/core/window/title_bar.h"
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
 
@@ -160,16 +162,12 @@ void DesignCanvas::resetInteraction() {
 void DesignCanvas::clampScroll(int& x, int& y) const {
   if (parent == nullptr) return;
   const float f = usableScale(window ? window->dpi_scale : 1.0f);
-  const int availW = static_cast<int>(std::lroundf(parent->bounds.w / f));
-  const int availH = static_cast<int>(std::lroundf(parent->bounds.h / f));
+  const PanArea area{static_cast<int>(std::lroundf(parent->bounds.w / f)),
+                     static_cast<int>(std::lroundf(parent->bounds.h / f)), topInset, sideInset};
   const float z = zoom;
-  const int zw = static_cast<int>(std::lroundf(requested.w * z));
-  const int zh = static_cast<int>(std::lroundf(requested.h * z));
-  const auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); };
-  const int right = std::max(sideInset, availW - sideInset);
-  x = zw <= right - sideInset ? clamp(x, sideInset, right - zw) : clamp(x, right - zw, sideInset);
-  const int bottom = std::max(topInset, availH - sideInset);
-  y = zh <= bottom - topInset ? clamp(y, topInset, bottom - zh) : clamp(y, bottom - zh, topInset);
+  const auto zoomed = [z](int length) { return static_cast<int>(std::lroundf(length * z)); };
+  clampPan(x, y, zoomed(requested.w), zoomed(requested.h), area, zoomed(kTitleBarHeight),
+           zoomed(captionButtons().count * kTitleButtonWidth));
 }
 
 mui::Element* DesignCanvas::hit_test(int x, int y) {
@@ -227,47 +225,18 @@ void DesignCanvas::paintTitleBar(mui::RenderContext& ctx, const mui::Theme& them
   ctx.fill_rounded_rect(mui::Rect{r.x, r.y, r.w, h}, theme.titlebar_bg, 0.0f);
   const int w = h * kTitleButtonWidth / kTitleBarHeight;
 
+  // The caption buttons the running window will have, right-aligned as it
+  // draws them; the title takes the room they leave.
+  const mui::CaptionButtons buttons = captionButtons();
   const std::wstring title = root != nullptr ? fromUtf8(root->props.getString("title", "")) : std::wstring();
-  ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (kTitleButtonCount * w + 16), h}, theme.titlebar_fg, 15.0f,
+  ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (buttons.count * w + 16), h}, theme.titlebar_fg, 15.0f,
                 theme.font_family, mui::kAlignLeading, mui::kAlignCentre, false, false);
 
-  const uint32_t fg = theme.titlebar_fg;
-  const int x0 = r.x + r.w - kTitleButtonCount * w;
-  const int cy = r.y + h / 2;
-  const int radius = static_cast<int>(s * 5 + 0.5f);
-  for (int k = 0; k < kTitleButtonCount; ++k) {
-    const int cx = x0 + k * w + w / 2;
-    const float fx = static_cast<float>(cx);
-    const float fy = static_cast<float>(cy);
-    switch (k) {
-      case 0:
-        if (((theme.window_bg >> 16) & 0xFF) >= 0x80) {
-          // A light palette shows the sun, a dark one the moon.
-          static constexpr float kRays[8][2] = {{1, 0},     {0.707f, 0.707f},   {0, 1},  {-0.707f, 0.707f},
-                                                {-1, 0},    {-0.707f, -0.707f}, {0, -1}, {0.707f, -0.707f}};
-          ctx.fill_circle(fx, fy, 3.0f, fg);
-          const float inner = static_cast<float>(static_cast<int>(s * 5));
-          const float outer = static_cast<float>(static_cast<int>(s * 7.5f));
-          for (const auto& ray : kRays) {
-            ctx.draw_line(fx + static_cast<int>(ray[0] * inner), fy + static_cast<int>(ray[1] * inner),
-                          fx + static_cast<int>(ray[0] * outer), fy + static_cast<int>(ray[1] * outer), fg, 1.1f);
-          }
-        } else {
-          ctx.fill_circle(fx, fy, 5.5f, fg);
-          ctx.fill_circle(fx + static_cast<int>(s * 3), fy - static_cast<int>(s * 1.5f), 5.0f, theme.titlebar_bg);
-        }
-        break;
-      case 1:
-        ctx.draw_line(fx - radius, fy, fx + radius, fy, fg, 1.2f);
-        break;
-      case 2:
-        ctx.stroke_rounded_rect(mui::Rect{cx - radius, cy - radius, 2 * radius, 2 * radius}, fg, 1.2f, 0.0f);
-        break;
-      default:
-        ctx.draw_line(fx - radius, fy - radius, fx + radius, fy + radius, fg, 1.2f);
-        ctx.draw_line(fx - radius, fy + radius, fx + radius, fy - radius, fg, 1.2f);
-        break;
-    }
+  const int x0 = r.x + r.w - buttons.count * w;
+  const float cy = static_cast<float>(r.y + h / 2);
+  for (int slot = 0; slot < buttons.count; ++slot) {
+    const float cx = static_cast<float>(x0 + slot * w + w / 2);
+    mui::paint_caption_glyph(ctx, theme, buttons.parts[slot], cx, cy, theme.titlebar_fg);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "src/core/element/element.h"
 #include "src/core/element/rect.h"
 #include "src/core/theme/theme.h"
+#include "src/core/window/title_bar.h"
 
 namespace kiv::designer {
 
@@ -106,6 +107,11 @@ class DesignCanvas : public mui::Element {
     bool additive = false;
     int startX = 0, startY = 0;
     int currentX = 0, currentY = 0;
+    // Set when the press landed on a container the canvas cannot drag: a
+    // release that did not move is a click on it, which selects it or, with
+    // Shift, adds it to or takes it from the extra selection.
+    uint64_t pressedUid = 0;
+    bool pressToggles = false;
   } marquee;
 
   struct GroupDrag {
@@ -198,6 +204,8 @@ class DesignCanvas : public mui::Element {
   // Repaints the whole owner window: overlays reach beyond the canvas.
   void repaintWindow();
   bool titleBarShown() const;
+  // The caption buttons the design window's settings give it at run time.
+  mui::CaptionButtons captionButtons() const;
   // An integer property of the active root, or the fallback.
   int rootIntProperty(const char* key, int fallback) const;
   struct WindowSize {
@@ -209,6 +217,14 @@ class DesignCanvas : public mui::Element {
   // The size the running window-handle drag gives the design window.
   WindowSize pendingWindowSize() const;
   void beginPlainSelection(mui::Element* pressed, uint64_t uid, int px, int py);
+  void beginMarquee(int px, int py, bool additive, uint64_t pressedUid, bool pressToggles);
+  // Shift+click: a node other than the primary joins the extra selection or
+  // leaves it.
+  void toggleExtra(uint64_t uid);
+  // Whether a drag from the node draws a marquee: a container the canvas
+  // cannot move (a direct child of the window, such as a form panel that
+  // fills it) would otherwise catch every press over it.
+  bool marqueeStartsOn(uint64_t uid) const;
   void prepareGroupSnap();
   void moveGroupLive(int px, int py);
   void moveSingleLive(mui::Element& element, int px, int py);

@@ -1,5 +1,6 @@
 #include "designer/document/geometry/gesture_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,10 +34,29 @@ int windowHandleAt(const Rect& r, int32_t px, int32_t py) {
   return -1;
 }
 
-bool inTitleStrip(const Rect& r, float scale, int32_t px, int32_t py) {
+bool inTitleStrip(const Rect& r, float scale, int buttonCount, int32_t px, int32_t py) {
   const int64_t height = static_cast<int64_t>(kTitleBarHeight * scale);
-  const int64_t buttons = kTitleButtonCount * static_cast<int64_t>(kTitleButtonWidth * scale);
+  const int64_t buttons = buttonCount * static_cast<int64_t>(kTitleButtonWidth * scale);
   return r.y <= py && py < r.y + height && r.x <= px && px < int64_t{r.x} + r.w - buttons;
+}
+
+void clampPan(int32_t& x, int32_t& y, int32_t w, int32_t h, const PanArea& area, int32_t stripHeight,
+              int32_t captionWidth) {
+  const auto clamp = [](int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
+  const int64_t side = area.sideInset, top = area.topInset;
+  const int64_t right = std::max<int64_t>(side, int64_t{area.width} - side);
+  int64_t nx = w <= right - side ? clamp(x, side, right - w) : clamp(x, right - w, side);
+  const int64_t bottom = std::max<int64_t>(top, int64_t{area.height} - side);
+  int64_t ny = h <= bottom - top ? clamp(y, top, bottom - h) : clamp(y, bottom - h, top);
+
+  // The title strip: beyond the area's edges no press reaches it, and it is
+  // what pans the design back.
+  nx = std::min<int64_t>(nx, int64_t{area.width} - kPanGripWidth);
+  nx = std::max<int64_t>(nx, int64_t{kPanGripWidth} + captionWidth - w);
+  ny = std::min<int64_t>(ny, int64_t{area.height} - stripHeight);
+  ny = std::max<int64_t>(ny, 0);
+  x = static_cast<int32_t>(nx);
+  y = static_cast<int32_t>(ny);
 }
 
 int handleCursor(int handle) {

@@ -26,10 +26,23 @@ inline constexpr int32_t kHandlerGridStep = 8;
 // The simulated title bar at a scale of 1: its height and its caption buttons.
 inline constexpr int32_t kTitleBarHeight = 36;
 inline constexpr int32_t kTitleButtonWidth = 48;
-inline constexpr int32_t kTitleButtonCount = 4;
 // Smallest design window a window-handle drag can produce.
 inline constexpr int32_t kMinWindowWidth = 200;
 inline constexpr int32_t kMinWindowHeight = 120;
+
+// How much of the title strip, left of the caption buttons, a pan keeps
+// inside the canvas's area: the span over which a handle takes a press.
+inline constexpr int32_t kPanGripWidth = 2 * kHandleHitRadius;
+
+// The area a design window is panned in, in design units of the canvas's
+// container, and the room kept free above the design (for the surface tabs)
+// and on the other sides.
+struct PanArea {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t topInset = 0;
+  int32_t sideInset = 0;
+};
 
 struct HandleCentre {
   int64_t x = 0;
@@ -44,8 +57,18 @@ int handleAt(const Rect& r, int32_t px, int32_t py);
 // edge; -1 for none.
 int windowHandleAt(const Rect& r, int32_t px, int32_t py);
 // The simulated title bar of a window laid out at `scale`, without the
-// caption buttons at its right end.
-bool inTitleStrip(const Rect& r, float scale, int32_t px, int32_t py);
+// `buttonCount` caption buttons at its right end.
+bool inTitleStrip(const Rect& r, float scale, int buttonCount, int32_t px, int32_t py);
+// Clamps a requested position (x, y) of a design window `w` x `h` (at its
+// zoom) in the area. A design smaller than the free area stays wholly inside
+// it; a larger one moves only as far as its far edge meets the area's edge.
+// Either way its title strip (`stripHeight` high, with `captionWidth` of
+// caption buttons at its right end) stays where a press reaches it: its
+// whole height inside the area, and at least kPanGripWidth of it left of the
+// buttons inside too. Where the area is too small for all of that, the
+// strip keeps to the area's top left corner.
+void clampPan(int32_t& x, int32_t& y, int32_t w, int32_t h, const PanArea& area, int32_t stripHeight,
+              int32_t captionWidth);
 // Cursor kinds: 0 default, 1 size NW-SE, 2 size NE-SW, 3 size W-E, 4 size N-S.
 int handleCursor(int handle);
 int windowHandleCursor(int handle);

@@ -14,56 +14,88 @@ constexpr int kTitleInset = 16;
 constexpr float kGlyphStroke = 1.2f;
 constexpr float kRayStroke = 1.1f;
 
-// Buttons from the left: theme toggle, minimise, maximise, close.
-int visible_button_count(const TitleBar& bar) { return 1 + (bar.show_min_max ? 2 : 0) + (bar.show_theme_toggle ? 1 : 0); }
-
 }  // namespace
+
+CaptionButtons caption_buttons(bool theme_toggle, bool min_max) {
+  CaptionButtons buttons;
+  if (theme_toggle) buttons.parts[buttons.count++] = kTitleBarThemeToggle;
+  if (min_max) {
+    buttons.parts[buttons.count++] = kTitleBarMinimize;
+    buttons.parts[buttons.count++] = kTitleBarMaximize;
+  }
+  buttons.parts[buttons.count++] = kTitleBarClose;
+  return buttons;
+}
+
+CaptionButtons caption_buttons_for_flags(int flags) {
+  return caption_buttons((flags & (kWindowNoThemeButton | kWindowMica | kWindowAcrylic)) == 0,
+                         (flags & kWindowNoMinMaxButtons) == 0);
+}
 
 std::wstring_view TitleBar::type_name() const { return L"TitleBar"; }
 
 int TitleBar::button_at(int x, int y) const {
   if (!bounds.contains(x, y)) return kTitleBarNone;
+  const CaptionButtons buttons = caption_buttons(show_theme_toggle, show_min_max);
   const int64_t bw = (4 * int64_t{bounds.h}) / 3;
-  const int64_t right = int64_t{bounds.x} + bounds.w;
-  if (x >= right - bw) return kTitleBarClose;
-  if (show_min_max) {
-    if (x >= right - 2 * bw) return kTitleBarMaximize;
-    if (x >= right - 3 * bw) return kTitleBarMinimize;
-    if (show_theme_toggle && x >= right - 4 * bw) return kTitleBarThemeToggle;
-    return kTitleBarNone;
-  }
-  if (show_theme_toggle && x >= right - 2 * bw) return kTitleBarThemeToggle;
-  return kTitleBarNone;
+  const int64_t first = int64_t{bounds.x} + bounds.w - buttons.count * bw;
+  if (bw <= 0 || x < first) return kTitleBarNone;
+  const int64_t slot = std::min<int64_t>((x - first) / bw, buttons.count - 1);
+  return buttons.parts[slot];
 }
 
 void TitleBar::paint(RenderContext& ctx, const Theme& theme) {
   const int bw = (4 * bounds.h) / 3;
-  const int buttons = visible_button_count(*this);
-  const int buttons_width = buttons * bw;
+  const CaptionButtons buttons = caption_buttons(show_theme_toggle, show_min_max);
+  const int buttons_width = buttons.count * bw;
   const Rect title_rect{bounds.x + kTitleInset, bounds.y, std::max(0, bounds.w - (kTitleInset + buttons_width)),
                         bounds.h};
   ctx.draw_text(text, title_rect, theme.titlebar_fg, kTitleFontSize, theme.font_family, kAlignLeading, kAlignCentre,
                 false, false);
 
-  int x = bounds.x + bounds.w - buttons_width;
-  if (show_theme_toggle) {
-    paint_button(ctx, theme, x, bounds.y, bw, bounds.h, kTitleBarThemeToggle);
-    x += bw;
+  const int x0 = bounds.x + bounds.w - buttons_width;
+  for (int slot = 0; slot < buttons.count; ++slot) {
+    paint_button(ctx, theme, x0 + slot * bw, bounds.y, bw, bounds.h, buttons.parts[slot]);
   }
-  if (show_min_max) {
-    paint_button(ctx, theme, x, bounds.y, bw, bounds.h, kTitleBarMinimize);
-    x += bw;
-    paint_button(ctx, theme, x, bounds.y, bw, bounds.h, kTitleBarMaximize);
-    x += bw;
+}
+
+void paint_caption_glyph(RenderContext& ctx, const Theme& theme, int part, float cx, float cy, uint32_t ink) {
+  const float s = ctx.scale();
+  const int g = static_cast<int>(5.0f * s + 0.5f);
+  switch (part) {
+    case kTitleBarThemeToggle:
+      if (((theme.window_bg >> 16) & 0xFF) >= 128) {
+        // Sun: a disc and eight rays.
+        ctx.fill_circle(cx, cy, 3.0f, ink);
+        static constexpr float kDirections[8][2] = {{1, 0},           {0.707f, 0.707f}, {0, 1},  {-0.707f, 0.707f},
+                                                    {-1, 0},          {-0.707f, -0.707f}, {0, -1}, {0.707f, -0.707f}};
+        const int inner = static_cast<int>(5.0f * s);
+        const int outer = static_cast<int>(7.5f * s);
+        for (const auto& d : kDirections) {
+          ctx.draw_line(cx + static_cast<int>(d[0] * inner), cy + static_cast<int>(d[1] * inner),
+                        cx + static_cast<int>(d[0] * outer), cy + static_cast<int>(d[1] * outer), ink, kRayStroke);
+        }
+      } else {
+        ctx.fill_crescent(cx, cy, 5.5f, 3.0f, -1.5f, 5.0f, ink);
+      }
+      break;
+    case kTitleBarMinimize:
+      ctx.draw_line(cx - g, cy, cx + g, cy, ink, kGlyphStroke);
+      break;
+    case kTitleBarMaximize:
+      ctx.stroke_rounded_rect(Rect{static_cast<int>(cx) - g, static_cast<int>(cy) - g, 2 * g, 2 * g}, ink, kGlyphStroke,
+                              0.0f);
+      break;
+    case kTitleBarClose:
+      ctx.draw_line(cx - g, cy - g, cx + g, cy + g, ink, kGlyphStroke);
+      ctx.draw_line(cx - g, cy + g, cx + g, cy - g, ink, kGlyphStroke);
+      break;
+    default:
+      break;
   }
-  paint_button(ctx, theme, x, bounds.y, bw, bounds.h, kTitleBarClose);
 }
 
 void TitleBar::paint_button(RenderContext& ctx, const Theme& theme, int x, int y, int w, int h, int part) {
-  const float s = ctx.scale();
-  const int g = static_cast<int>(5.0f * s + 0.5f);
-  const float cx = x + w / 2.0f;
-  const float cy = y + h / 2.0f;
   const bool hot = hovered_part == part;
   const Rect area{x, y, w, h};
   uint32_t fg = theme.titlebar_fg;
@@ -75,37 +107,7 @@ void TitleBar::paint_button(RenderContext& ctx, const Theme& theme, int x, int y
       ctx.fill_rounded_rect(area, theme.hover_bg, 0.0f);
     }
   }
-  switch (part) {
-    case kTitleBarThemeToggle:
-      if (((theme.window_bg >> 16) & 0xFF) >= 128) {
-        // Sun: a disc and eight rays.
-        ctx.fill_circle(cx, cy, 3.0f, fg);
-        static constexpr float kDirections[8][2] = {{1, 0},           {0.707f, 0.707f}, {0, 1},  {-0.707f, 0.707f},
-                                                    {-1, 0},          {-0.707f, -0.707f}, {0, -1}, {0.707f, -0.707f}};
-        const int inner = static_cast<int>(5.0f * s);
-        const int outer = static_cast<int>(7.5f * s);
-        for (const auto& d : kDirections) {
-          ctx.draw_line(cx + static_cast<int>(d[0] * inner), cy + static_cast<int>(d[1] * inner),
-                        cx + static_cast<int>(d[0] * outer), cy + static_cast<int>(d[1] * outer), fg, kRayStroke);
-        }
-      } else {
-        ctx.fill_crescent(cx, cy, 5.5f, 3.0f, -1.5f, 5.0f, fg);
-      }
-      break;
-    case kTitleBarMinimize:
-      ctx.draw_line(cx - g, cy, cx + g, cy, fg, kGlyphStroke);
-      break;
-    case kTitleBarMaximize:
-      ctx.stroke_rounded_rect(Rect{static_cast<int>(cx) - g, static_cast<int>(cy) - g, 2 * g, 2 * g}, fg, kGlyphStroke,
-                              0.0f);
-      break;
-    case kTitleBarClose:
-      ctx.draw_line(cx - g, cy - g, cx + g, cy + g, fg, kGlyphStroke);
-      ctx.draw_line(cx - g, cy + g, cx + g, cy - g, fg, kGlyphStroke);
-      break;
-    default:
-      break;
-  }
+  paint_caption_glyph(ctx, theme, part, x + w / 2.0f, y + h / 2.0f, fg);
 }
 
 void TitleBar::on_mouse_move(int x, int y) {
@@ -164,8 +166,9 @@ Element* make_title_bar(Window& window) {
   if (!window.root) return nullptr;
   auto* bar = window.root->add_child<TitleBar>();
   bar->text = window.title;
-  bar->show_min_max = (window.flags & kWindowNoMinMaxButtons) == 0;
-  bar->show_theme_toggle = (window.flags & (kWindowNoThemeButton | kWindowMica | kWindowAcrylic)) == 0;
+  const CaptionButtons buttons = caption_buttons_for_flags(window.flags);
+  bar->show_theme_toggle = buttons.has(kTitleBarThemeToggle);
+  bar->show_min_max = buttons.has(kTitleBarMinimize);
   bar->requested = Rect{0, 0, 0, window.title_bar_height};
   return bar;
 }

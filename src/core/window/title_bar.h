@@ -17,6 +17,31 @@ inline constexpr int kTitleBarMaximize = 2;
 inline constexpr int kTitleBarClose = 3;
 inline constexpr int kTitleBarThemeToggle = 4;
 
+// The caption buttons a title bar shows, from the left: the theme toggle,
+// minimise and maximise (as a pair), and close, which is always there.
+struct CaptionButtons {
+  int count = 0;
+  int parts[4] = {};
+
+  bool has(int part) const {
+    for (int i = 0; i < count; ++i) {
+      if (parts[i] == part) return true;
+    }
+    return false;
+  }
+};
+CaptionButtons caption_buttons(bool theme_toggle, bool min_max);
+// The caption buttons of a window created with these flags: "no min/max"
+// drops the pair, "no theme button" and the backdrops (Mica, Acrylic) drop
+// the theme toggle. The designer draws its design windows' captions by the
+// same rule.
+CaptionButtons caption_buttons_for_flags(int flags);
+
+// Draws a caption part's glyph (the sun or, on a dark palette, the moon
+// for the theme toggle) centred on (cx, cy) in `ink`, sized for the
+// context's scale.
+void paint_caption_glyph(RenderContext& ctx, const Theme& theme, int part, float cx, float cy, uint32_t ink);
+
 // The title is the element's text (the window keeps it in step with its own).
 class TitleBar : public Element {
  public:

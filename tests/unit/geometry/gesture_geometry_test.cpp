@@ -52,13 +52,23 @@ TEST(GestureGeometry, WindowHandlesAndTitleStrip) {
   EXPECT_EQ(windowHandleCursor(0), 1);
   EXPECT_EQ(windowHandleCursor(1), 3);
   EXPECT_EQ(windowHandleCursor(2), 4);
-  // The strip is 36 high at scale 1 and leaves four 48-px caption buttons out.
-  EXPECT_TRUE(inTitleStrip(r, 1.0f, 0, 0));
-  EXPECT_TRUE(inTitleStrip(r, 1.0f, 287, 35));
-  EXPECT_FALSE(inTitleStrip(r, 1.0f, 288, 10));
-  EXPECT_FALSE(inTitleStrip(r, 1.0f, 10, 36));
-  EXPECT_TRUE(inTitleStrip(r, 1.5f, 10, 53));
-  EXPECT_FALSE(inTitleStrip(r, 1.5f, 10, 54));
+  // The strip is 36 high at scale 1 and leaves the 48-px caption buttons
+  // out: four, or as many as the window has.
+  struct StripCase {
+    float scale;
+    int buttons;
+    int px, py;
+    bool want;
+  };
+  const StripCase strips[] = {
+      {1.0f, 4, 0, 0, true},    {1.0f, 4, 287, 35, true},  {1.0f, 4, 288, 10, false}, {1.0f, 4, 10, 36, false},
+      {1.5f, 4, 10, 53, true},  {1.5f, 4, 10, 54, false},  {1.0f, 1, 431, 10, true},  {1.0f, 1, 432, 10, false},
+      {1.0f, 3, 335, 10, true}, {1.0f, 3, 336, 10, false}, {1.5f, 2, 335, 10, true},  {1.5f, 2, 336, 10, false},
+  };
+  for (const StripCase& c : strips) {
+    EXPECT_EQ(inTitleStrip(r, c.scale, c.buttons, c.px, c.py), c.want)
+        << c.scale << " " << c.buttons << " buttons at " << c.px << "," << c.py;
+  }
 }
 
 TEST(GestureGeometry, ResizeByHandleKeepsSixteenPixels) {
@@ -112,5 +122,43 @@ TEST(GestureGeometry, GridSnapOfPositionsAndSizes) {
   for (const Case& c : cases) {
     EXPECT_EQ(snapPositionToGrid(c.in), c.position) << c.in;
     EXPECT_EQ(snapSizeToGrid(c.in), c.size) << c.in;
+  }
+}
+
+TEST(GestureGeometry, PanKeepsTheTitleStripWithinReach) {
+  // Areas in design units of the canvas's container; designs, title strips
+  // (36 high) and caption buttons (48 wide each) at the zoom.
+  struct Case {
+    const char* what;
+    PanArea area;
+    int w, h, strip, caption;
+    int x, y;
+    int wantX, wantY;
+  };
+  const PanArea area{700, 560, 48, 0};
+  const Case cases[] = {
+      {"a small design stays below the tabs", area, 300, 200, 36, 192, -500, -500, 0, 48},
+      {"a small design stays wholly inside", area, 300, 200, 36, 192, 1000, 1000, 400, 360},
+      {"a small design moves freely inside", area, 300, 200, 36, 192, 120, 130, 120, 130},
+      {"side insets are kept", PanArea{700, 560, 48, 10}, 300, 200, 36, 192, -500, 1000, 10, 350},
+      // At 125 %: its far edges may meet the area's, but its top edge stays
+      // at or below the area's top, where the strip is still pressed.
+      {"a large design at 125 % keeps its strip", area, 1000, 800, 45, 240, -5000, -5000, -300, 0},
+      {"a large design ends below the tabs", area, 1000, 800, 45, 240, 5000, 5000, 0, 48},
+      {"a large design in between", area, 1000, 800, 45, 240, -120, 20, -120, 20},
+      {"a large design at 50 %", area, 1000 / 2, 1200 / 2, 18, 96, -5000, -5000, 0, 0},
+      // A narrow area: the strip left of the caption buttons keeps a
+      // handle's width inside; the buttons alone are out of reach for a pan.
+      {"a narrow area keeps the grip", PanArea{250, 560, 48, 0}, 1000, 400, 45, 240, -5000, 100, -744, 100},
+      // Too small for everything: the strip keeps to the top left.
+      {"a tiny area", PanArea{100, 30, 48, 0}, 300, 200, 36, 192, -5000, 5000, -92, 0},
+      {"extreme requests do not overflow", area, 1000, 800, 45, 240, std::numeric_limits<int>::min(),
+       std::numeric_limits<int>::max(), -300, 48},
+  };
+  for (const Case& c : cases) {
+    int x = c.x, y = c.y;
+    clampPan(x, y, c.w, c.h, c.area, c.strip, c.caption);
+    EXPECT_EQ(x, c.wantX) << c.what;
+    EXPECT_EQ(y, c.wantY) << c.what;
   }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/commands/property_commands.h"
 #include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/layout/item_rows.h"
@@ -388,6 +390,146 @@ TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
   EXPECT_EQ(shell_.zoomStep, 0);
   EXPECT_TRUE(shell_.canvas->autoFit);
   EXPECT_EQ(status(), L"画布已适合窗口");
+}
+
+TEST_F(CanvasGestures, AMarqueeStartsOnTheFormThatFillsTheWindow) {
+  // The starter design: the form panel fills the window below the title
+  // bar, so every press on the design lands on it or on one of its three
+  // controls. The form cannot be dragged (its parent is the window): a drag
+  // from it draws a marquee, a click selects it.
+  const uint64_t formUid = form()->uid;
+  ASSERT_EQ(form()->children.size(), 3u);
+  const uint64_t heading = form()->children[0]->uid;
+  const uint64_t input = form()->children[1]->uid;
+  const uint64_t button = form()->children[2]->uid;  // at (24, 116), 120 x 38
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> before;  // primary, then extras
+    Point from, to;                // in the form, design units
+    bool shift;
+    bool drawn;  // the marquee shows while the button is down
+    std::vector<uint64_t> want;    // primary, then extras
+  };
+  const Case cases[] = {
+      {"a click selects the form", {}, {400, 250}, {400, 250}, false, false, {formUid}},
+      {"a move of 3 px is still a click", {button}, {400, 250}, {403, 247}, false, false, {formUid}},
+      {"a drag selects the controls it spans", {}, {400, 250}, {10, 10}, false, true, {heading, input, button}},
+      {"also from the selected form", {formUid}, {400, 250}, {10, 10}, false, true, {heading, input, button}},
+      {"a drag replaces the selection", {heading}, {400, 250}, {100, 130}, false, true, {button}},
+      {"with Shift it adds to it", {heading}, {400, 250}, {100, 130}, true, true, {heading, button}},
+      {"a Shift click adds the form as before", {heading}, {400, 250}, {400, 250}, true, false, {heading, formUid}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesignCanvas& canvas = *shell_.canvas;
+    canvas.clearSelection();
+    if (!c.before.empty()) {
+      canvas.primary = c.before.front();
+      canvas.selectedPreview.reset(canvas.findPreviewByUid(canvas.primary));
+      canvas.extraSelection.insert(c.before.begin() + 1, c.before.end());
+    }
+    harness::hold_keys(c.shift ? std::initializer_list<int>{VK_SHIFT} : std::initializer_list<int>{});
+    press(inForm(c.from.x, c.from.y));
+    EXPECT_TRUE(canvas.marquee.active);
+    EXPECT_EQ(canvas.singleDrag.uid, 0u);
+    moveTo(inForm(c.to.x, c.to.y));
+    EXPECT_EQ(canvas.marquee.moved, c.drawn);
+    release(inForm(c.to.x, c.to.y));
+    harness::hold_keys({});
+    std::vector<uint64_t> selected{canvas.primary};
+    selected.insert(selected.end(), canvas.extraSelection.begin(), canvas.extraSelection.end());
+    EXPECT_EQ(std::set<uint64_t>(selected.begin(), selected.end()), std::set<uint64_t>(c.want.begin(), c.want.end()));
+    if (c.want.size() == 1) {
+      EXPECT_EQ(canvas.primary, c.want.front());
+    }
+    if (!c.before.empty() && c.shift) {
+      EXPECT_EQ(canvas.primary, c.before.front()) << "Shift keeps the primary";
+    }
+  }
+
+  // Drawn in the starter design, light and dark: inside the marquee the
+  // form shows through its tint, and its edge is drawn in the accent.
+  const uint64_t root = shell_.document.activeTree()->uid;
+  for (const auto& [palette, mode] : {std::pair{L"light", 2}, std::pair{L"dark", 1}}) {
+    SCOPED_TRACE(toUtf8(palette));
+    ASSERT_TRUE(shell_.commands.push(
+        shell_.document, std::make_unique<SetPropCmd>(root, "theme", PropValue(int64_t{mode})), false));
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
+    shell_.canvas->clearSelection();
+    pump();
+    const std::wstring name = std::wstring(L"designer_marquee_starter_") + palette;
+    const Point from = inForm(440, 290), to = inForm(100, 40), inside = inForm(400, 250);
+    render_test::Image during;
+    drag(from, to, [&] { during = snapshot(name.c_str()); });
+    const render_test::Image after = snapshot((name + L"_released").c_str());
+    ASSERT_FALSE(during.empty());
+    ASSERT_FALSE(after.empty());
+    const uint32_t accent = shell_.canvas->designTheme.accent;
+    const uint32_t tint = (accent & 0x00FFFFFF) | 0x22000000;
+    EXPECT_TRUE(render_test::near_color(during.at(inside.x, inside.y),
+                                        render_test::over(tint, after.at(inside.x, inside.y)), 3))
+        << render_test::hex(during.at(inside.x, inside.y)) << " over " << render_test::hex(after.at(inside.x, inside.y));
+    // The bottom edge, across the band of pixels a one-pixel line at the
+    // press point covers: the pixel of it closest to the accent.
+    int best = 1 << 30;
+    for (int y = from.y - 1; y <= from.y + 1; ++y) {
+      int distance = 0;
+      for (int shift : {0, 8, 16}) {
+        distance += std::abs(render_test::channel(during.at(inside.x, y), shift) - render_test::channel(accent, shift));
+      }
+      best = std::min(best, distance);
+    }
+    EXPECT_LT(best, 3 * 60) << "the marquee's edge";
+    EXPECT_EQ(shell_.canvas->extraSelection.size() + 1, 3u) << "the three controls";
+  }
+}
+
+TEST_F(CanvasGestures, PanningKeepsTheTitleStripWithinReach) {
+  // At each zoom step, designs smaller and larger than the canvas's area are
+  // dragged by their title strip towards each corner of the main window.
+  // However far the pointer goes, the strip stays wholly inside the area
+  // vertically, with a handle's width of it (left of the caption buttons)
+  // inside horizontally, where the next press takes it again.
+  struct Size {
+    int w, h;
+  };
+  const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+  RECT client{};
+  GetClientRect(shell_.hwnd, &client);
+  const Point corners[] = {{2, 2}, {client.right - 3, client.bottom - 3}, {client.right - 3, 2}, {2, client.bottom - 3}};
+  for (const Size size : {Size{480, 360}, Size{1000, 760}}) {
+    resizeDesignWindow(shell_, size.w, size.h);
+    for (const float zoom : {0.5f, 0.75f, 1.0f, 1.25f}) {
+      SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + " at " + std::to_string(zoom));
+      DesignCanvas& canvas = *shell_.canvas;
+      canvas.autoFit = false;
+      canvas.zoom = zoom;
+      applyCanvasZoom(shell_, true);
+      pump();
+      const mui::Rect area = canvas.parent->bounds;
+      const int strip = static_cast<int>(std::lroundf(kTitleBarHeight * zoom * f));
+      const int caption = static_cast<int>(std::lroundf(4 * kTitleButtonWidth * zoom * f));
+      const int grip = static_cast<int>(kPanGripWidth * f);
+      for (const Point corner : corners) {
+        SCOPED_TRACE(std::to_string(corner.x) + "," + std::to_string(corner.y));
+        const mui::Rect before = canvas.zoomedBounds();
+        const Point grab{std::max(before.x, area.x) + grip / 2, before.y + strip / 2};
+        press(grab);
+        ASSERT_TRUE(canvas.titleBarDrag.active) << "the strip is out of reach";
+        for (int i = 1; i <= 4; ++i) {
+          moveTo(Point{grab.x + (corner.x - grab.x) * i / 4, grab.y + (corner.y - grab.y) * i / 4});
+        }
+        release(corner);
+        const mui::Rect z = canvas.zoomedBounds();
+        EXPECT_GE(z.y, area.y);
+        EXPECT_LE(z.y + strip, area.y + area.h + 1);
+        const int left = std::max(z.x, area.x);
+        const int right = std::min(z.x + z.w - caption, area.x + area.w);
+        EXPECT_GE(right - left, grip - 1) << "strip from " << z.x << " to " << z.x + z.w - caption;
+      }
+      snapshot((L"designer_pan_" + std::to_wstring(size.w) + L"_" + std::to_wstring(std::lroundf(zoom * 100))).c_str());
+    }
+  }
 }
 
 TEST_F(CanvasGestures, WindowHandlesTakePressesOverTheirWholeDrawnArea) {
