@@ -288,7 +288,12 @@ void apply_media_event(PlaybackStates& s, int code) {
 
 bool media_seconds_to_ticks(double seconds, int64_t* ticks) {
   if (!std::isfinite(seconds) || seconds < 0.0) return false;
-  const double exact = seconds * 10000000.0;
+  // The product is rounded to a double before it is checked, on every
+  // target: 32-bit x87 code would otherwise keep it in extended precision,
+  // where a time that rounds to 2^63 ticks as a double passes the check by a
+  // few hundred ticks and the same seek gives another answer than on x86-64.
+  const volatile double product = seconds * 10000000.0;
+  const double exact = product;
   // 2^63 itself does not fit a signed 64-bit position.
   if (!(exact < 9223372036854775808.0)) return false;
   *ticks = static_cast<int64_t>(exact + 0.5);
