@@ -63,7 +63,7 @@ if [ "${#failed[@]}" = 0 ]; then
 else
   echo "stress: ${#failed[@]} of $runs runs failed: run ${failed[*]}"
   for run in "${failed[@]}"; do
-    echo "  run $run: $(grep -E '^ *[0-9]+ - ' "$logs/run-$run.log" | sed 's/^ *//' | paste -sd ';' -)"
+    echo "  run $run: $(grep -E '^[[:space:]]*[0-9]+ - ' "$logs/run-$run.log" | sed 's/^[[:space:]]*//' | paste -sd ';' -)"
   done
 fi
 exit "${#failed[@]}"
