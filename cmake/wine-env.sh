@@ -13,6 +13,10 @@ else
   KIV_WINE=wine
   KIV_WINESERVER=wineserver
 fi
+# The 32-bit loader, where it is installed beside the 64-bit one: it runs a
+# 32-bit program in its own process (see wine-run.sh).
+KIV_WINE32=""
+if [ "$KIV_WINE" != wine ] && [ -x /usr/lib/wine/wine ]; then KIV_WINE32=/usr/lib/wine/wine; fi
 : "${WINEDEBUG:=-all}"
 export WINEDEBUG
 # No browser or .NET runtime downloads when a prefix is created.

@@ -49,9 +49,10 @@ bool take_shown_message(const MSG& shown, MSG& taken) {
 // A timer's message and a pointer move are made anew by the system whenever
 // they come due: a timer whose handling (with the frame it asks for) takes
 // longer than its period, or a pointer that keeps moving over a window whose
-// frames are slow, never leaves the queue empty. One pump handles each of them
-// once per window (and timer id); the same one showing up again came due while
-// the pump ran, and waits for the next pump, so that the pump returns.
+// frames are slow, never leaves the queue empty. A pump handles everything
+// that was queued when it began, and each of these once per window (and
+// timer id) beyond that: the same one showing up again after it came due
+// while the pump ran waits for the next pump, so that the pump returns.
 struct RenewedMessage {
   HWND hwnd = nullptr;
   UINT message = 0;
@@ -64,8 +65,28 @@ RenewedMessage renewed_key(const MSG& msg) {
   return RenewedMessage{msg.hwnd, msg.message, msg.message == WM_TIMER ? msg.wParam : 0};
 }
 
-bool handled_before(const std::vector<RenewedMessage>& handled, const MSG& msg) {
+// The time on the clock that stamps queued messages, read from a thread
+// message of the pump's own, posted and taken back at once. GetTickCount is
+// not that clock everywhere: under Wine a message posted before the pump
+// began can carry a time a millisecond after the tick count read then.
+DWORD queue_clock_now() {
+  static const UINT mark = RegisterWindowMessageW(L"KIV.PumpStart");
+  MSG taken;
+  if (mark != 0 && PostThreadMessageW(GetCurrentThreadId(), mark, 0, 0) &&
+      PeekMessageW(&taken, reinterpret_cast<HWND>(-1), mark, mark, PM_REMOVE)) {
+    return taken.time;
+  }
+  return GetTickCount();
+}
+
+// Whether the message shown is one that came due again while the pump ran.
+// A timer is queued at most once at a time, so a second one of a handled
+// timer came due during the pump; pointer moves queue up (posted ones do not
+// merge), so a move counts as renewed only when it was queued after the pump
+// began.
+bool came_due_again(const std::vector<RenewedMessage>& handled, const MSG& msg, DWORD pump_start) {
   if (!renews_itself(msg.message)) return false;
+  if (msg.message == WM_MOUSEMOVE && static_cast<LONG>(msg.time - pump_start) <= 0) return false;
   const RenewedMessage key = renewed_key(msg);
   return std::any_of(handled.begin(), handled.end(), [&key](const RenewedMessage& h) {
     return h.hwnd == key.hwnd && h.message == key.message && h.timer_id == key.timer_id;
@@ -200,13 +221,14 @@ int pump_once() {
   const bool nested = dispatch_depth() > 0;
   int count = 0;
   std::vector<RenewedMessage> renewed;
+  const DWORD started = queue_clock_now();
   for (;;) {
     // Looks before it takes: a held-back message, and a timer or pointer move
     // that came due again, stay queued.
     MSG shown;
     MSG msg;
     if (!PeekMessageW(&shown, nullptr, 0, 0, PM_NOREMOVE) || (nested && held_back_in_nested_pump(shown.message)) ||
-        handled_before(renewed, shown) || !take_shown_message(shown, msg)) {
+        came_due_again(renewed, shown, started) || !take_shown_message(shown, msg)) {
       break;
     }
     if (renews_itself(msg.message)) renewed.push_back(renewed_key(msg));

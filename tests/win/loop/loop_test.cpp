@@ -680,9 +680,12 @@ TEST(Loop, CallbacksReachedOutsideTheLoopStillHoldTheirWindowAndElements) {
 
 // A window whose timer message and pointer moves are slower to handle than
 // they come due: each handling sleeps past the timer's period, and each
-// move handled finds the pointer moved again. `cap` ends both after that many
-// handlings, so that a pump that never returns fails instead of hanging.
+// move posted as `kKeepsMoving` finds the pointer moved again once handled.
+// `cap` ends both after that many handlings, so that a pump that never
+// returns fails instead of hanging. Every message handled is recorded.
+constexpr WPARAM kKeepsMoving = 0x8000;  // no button or key flag of a real move
 struct Renewing {
+  std::vector<UINT> handled;
   int timers = 0;
   int moves = 0;
   static constexpr int cap = 40;
@@ -690,34 +693,61 @@ struct Renewing {
 Renewing g_renewing;
 
 LRESULT CALLBACK renewing_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_TIMER && wparam == 7) {
-    Sleep(25);
-    if (++g_renewing.timers == Renewing::cap) KillTimer(window, 7);
-    return 0;
-  }
-  if (message == WM_MOUSEMOVE) {
-    Sleep(25);
-    if (++g_renewing.moves < Renewing::cap) PostMessageW(window, WM_MOUSEMOVE, 0, lparam + 1);
-    return 0;
+  switch (message) {
+    case WM_TIMER:
+      if (wparam != 7) break;
+      g_renewing.handled.push_back(message);
+      Sleep(25);
+      if (++g_renewing.timers == Renewing::cap) KillTimer(window, 7);
+      return 0;
+    case WM_MOUSEMOVE:
+      g_renewing.handled.push_back(message);
+      if (wparam != kKeepsMoving) return 0;
+      Sleep(25);
+      if (++g_renewing.moves < Renewing::cap) PostMessageW(window, WM_MOUSEMOVE, kKeepsMoving, lparam + 1);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      g_renewing.handled.push_back(message);
+      return 0;
+    default:
+      break;
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-TEST(Loop, APumpHandlesATimerOrPointerMoveThatKeepsComingDueOnceAndReturns) {
+// One pump handles every message queued when it began, moves of one window
+// included; a timer or pointer move that came due again while it ran waits
+// for the next pump, so that the pump returns.
+TEST(Loop, APumpHandlesWhatWasQueuedAndLeavesWhatCameDueAgainToTheNextPump) {
   script::settle();
   WNDCLASSW type{};
   type.lpfnWndProc = &renewing_proc;
   type.hInstance = GetModuleHandleW(nullptr);
   type.lpszClassName = L"KivTestRenewing";
   RegisterClassW(&type);
+  using Handled = std::vector<UINT>;
   struct Case {
     const char* name;
-    int Renewing::*handled;
     void (*start)(HWND);
+    Handled first_pump;   // everything handled after the first pump
+    Handled second_pump;  // ... and after the second
   };
   const Case cases[] = {
-      {"timer", &Renewing::timers, [](HWND w) { ASSERT_NE(SetTimer(w, 7, 1, nullptr), 0u); }},
-      {"pointer move", &Renewing::moves, [](HWND w) { ASSERT_TRUE(PostMessageW(w, WM_MOUSEMOVE, 0, 0)); }},
+      {"timer that keeps coming due", [](HWND w) { ASSERT_NE(SetTimer(w, 7, 1, nullptr), 0u); },
+       {WM_TIMER}, {WM_TIMER, WM_TIMER}},
+      {"pointer that keeps moving",
+       [](HWND w) { ASSERT_TRUE(PostMessageW(w, WM_MOUSEMOVE, kKeepsMoving, 0)); },
+       {WM_MOUSEMOVE}, {WM_MOUSEMOVE, WM_MOUSEMOVE}},
+      {"move, press, move, release",
+       [](HWND w) {
+         ASSERT_TRUE(PostMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)));
+         ASSERT_TRUE(PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)));
+         ASSERT_TRUE(PostMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(9, 5)));
+         ASSERT_TRUE(PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(9, 5)));
+       },
+       {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP},
+       {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -727,11 +757,11 @@ TEST(Loop, APumpHandlesATimerOrPointerMoveThatKeepsComingDueOnceAndReturns) {
     ASSERT_NE(window, nullptr);
     c.start(window);
     Sleep(30);  // the timer is due (the system makes its period at least 10 ms)
-    EXPECT_GE(call<int>("_UI_PumpOnce"), 1);
-    EXPECT_EQ(g_renewing.*c.handled, 1) << "the one that came due while the pump ran waits";
+    EXPECT_GE(call<int>("_UI_PumpOnce"), static_cast<int>(c.first_pump.size()));
+    EXPECT_EQ(g_renewing.handled, c.first_pump);
     Sleep(30);
-    EXPECT_GE(call<int>("_UI_PumpOnce"), 1);
-    EXPECT_EQ(g_renewing.*c.handled, 2) << "the next pump handles it";
+    call<int>("_UI_PumpOnce");
+    EXPECT_EQ(g_renewing.handled, c.second_pump) << "the next pump handles what came due again";
     KillTimer(window, 7);
     DestroyWindow(window);
     script::settle();
