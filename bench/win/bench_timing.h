@@ -65,6 +65,27 @@ Times measure(int n, Step&& step) {
   return Times{total.thread_ms / n, total.process_ms / n, total.wall_ms / n};
 }
 
+// Runs `prepare` untimed and then `step` timed, n times after one warming
+// run, and reports the cost per step: for a step that needs a fresh start
+// each time (the first sort of rows just set).
+template <class Prepare, class Step>
+Times measure_prepared(int n, Prepare&& prepare, Step&& step) {
+  prepare();
+  step();  // warm caches and drivers
+  Times total;
+  for (int i = 0; i < n; ++i) {
+    prepare();
+    drain();
+    const Times start = now();
+    step();
+    const Times spent = since(start);
+    total.thread_ms += spent.thread_ms;
+    total.process_ms += spent.process_ms;
+    total.wall_ms += spent.wall_ms;
+  }
+  return Times{total.thread_ms / n, total.process_ms / n, total.wall_ms / n};
+}
+
 // The round whose `figure` is the median of the rounds.
 inline Times median_round(std::vector<Times> rounds, double Times::*figure) {
   if (rounds.empty()) return Times{};

@@ -9,8 +9,11 @@
 // window in front while it draws), the system's list view in virtual
 // mode with 1,000,000 rows, and std::stable_sort over the same rows, both
 // with the same comparison as it was made before keys were kept (values parsed
-// and texts compared on every sort) and over keys made once (the floor of a
-// sort: the values, or the system's sort-key bytes).
+// and texts compared on every sort) and over keys made in the first sort and
+// kept (the floor of a sort: the values, or the system's sort-key bytes). The
+// first sort of rows just set and the re-sorts after it are timed apart; each
+// way of sorting starts every sort from the same order as the grid, in the
+// same direction.
 //
 //   bench_data_view_bench.exe [frames per window]
 #include <windows.h>
@@ -24,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -341,88 +343,204 @@ Times list_view(int rows, int frames) {
   return t;
 }
 
-struct SortFigures {
-  Times grid;
-  Times reference;  // the comparison made on every sort
-  Times floor;      // keys made once
-};
+// ---- sorting 100,000 stored rows ------------------------------------------------------------
+//
+// Every way of sorting here does the same sequence of sorts as the grid: a
+// first sort, ascending, of rows just set (in their unsorted order, with no
+// keys yet), then re-sorts, each the other direction, each starting from the
+// order the one before left. Keys are made in the first sort and kept for
+// the re-sorts, as the grid keeps them. A stable sort from an order sorted by
+// the same column gives the same order as one from the unsorted order: rows
+// with equal keys are still in their unsorted order there.
 
-// 100,000 stored rows; column 0 holds numbers, column 1 words.
-SortFigures sort_stored(int column) {
+constexpr int kSortRows = 100000;
+constexpr int kSortRuns = 5;
+
+// 100,000 rows of a number and a word, as the text the grid takes and as the
+// cells of the sorted column.
+struct SortRows {
   std::wstring text;
   std::vector<std::wstring> cells;
+};
+
+SortRows make_sort_rows(int column) {
+  SortRows rows;
   unsigned seed = 12345;
-  for (int r = 0; r < 100000; ++r) {
+  for (int r = 0; r < kSortRows; ++r) {
     seed = seed * 1103515245u + 12345u;
     const unsigned v = (seed >> 8) % 1000000;
     const std::wstring number = std::to_wstring(v % 50000) + L"." + std::to_wstring(v % 97);
     std::wstring word;
     for (int k = 0; k < 6; ++k) word += static_cast<wchar_t>(L'a' + (v >> (k * 3)) % 26);
-    text += number + L"\t" + word + L"\n";
-    cells.push_back(column == 0 ? number : word);
+    rows.text += number + L"\t" + word + L"\n";
+    rows.cells.push_back(column == 0 ? number : word);
   }
-  SortFigures f;
-  HWND window = g_kiv.window_create(L"KIV sort", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
-  const int grid = g_kiv.grid(window, 0, L"N|T", L"", 1, 0, 0, kWindowW, kWindowH);
-  g_kiv.set_rows(window, grid, text.c_str());
-  f.grid = measure(3, [&](int i) { g_kiv.sort(window, grid, column, 1 + (i % 2)); });
-  g_kiv.window_close(window);
-  drain();
-  // The same comparison over the same cells: values parsed once, or the
-  // locale comparison of the system.
+  return rows;
+}
+
+std::wstring user_locale() {
   wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
   GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH);
-  f.reference = measure(3, [&](int i) {
-    std::vector<int> order(cells.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
-    const bool descending = (i % 2) == 1;
+  return locale;
+}
+
+// The grid through the exports: rows set again to start afresh.
+struct GridSorter {
+  const SortRows& rows;
+  int column;
+  HWND window = nullptr;
+  int grid = 0;
+
+  GridSorter(const SortRows& r, int c) : rows(r), column(c) {
+    window = g_kiv.window_create(L"KIV sort", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
+    grid = g_kiv.grid(window, 0, L"N|T", L"", 1, 0, 0, kWindowW, kWindowH);
+  }
+  ~GridSorter() {
+    g_kiv.window_close(window);
+    drain();
+  }
+  void reset() { g_kiv.set_rows(window, grid, rows.text.c_str()); }
+  void first() { resort(false); }
+  void resort(bool descending) { g_kiv.sort(window, grid, column, descending ? 2 : 1); }
+};
+
+// Row numbers in the present order, ordered by `less` stably in either
+// direction.
+template <class Less>
+void stable_order(std::vector<int>& present, bool descending, Less&& less) {
+  if (descending)
+    std::stable_sort(present.begin(), present.end(), [&](int a, int b) { return less(b, a); });
+  else
+    std::stable_sort(present.begin(), present.end(), less);
+}
+
+std::vector<int> unsorted_order(std::size_t n) {
+  std::vector<int> order(n);
+  for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<int>(k);
+  return order;
+}
+
+// As the grid sorted before it kept keys: numbers parsed, or texts compared
+// by the system, on every sort.
+struct ComparingSorter {
+  const SortRows& rows;
+  int column;
+  std::wstring locale = user_locale();
+  std::vector<int> present;
+
+  void reset() { present = {}; }
+  void first() {
+    present = unsorted_order(rows.cells.size());
+    resort(false);
+  }
+  void resort(bool descending) {
+    const auto& cells = rows.cells;
     if (column == 0) {
       std::vector<double> values(cells.size());
       for (std::size_t k = 0; k < cells.size(); ++k) values[k] = std::wcstod(cells[k].c_str(), nullptr);
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return descending ? values[b] < values[a] : values[a] < values[b];
-      });
+      stable_order(present, descending, [&](int a, int b) { return values[a] < values[b]; });
     } else {
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = CompareStringEx(locale, 0, cells[a].c_str(), static_cast<int>(cells[a].size()),
-                                      cells[b].c_str(), static_cast<int>(cells[b].size()), nullptr, nullptr, 0) - 2;
-        return descending ? c > 0 : c < 0;
+      stable_order(present, descending, [&](int a, int b) {
+        return CompareStringEx(locale.c_str(), 0, cells[a].c_str(), static_cast<int>(cells[a].size()),
+                               cells[b].c_str(), static_cast<int>(cells[b].size()), nullptr, nullptr, 0) ==
+               CSTR_LESS_THAN;
       });
     }
-  });
-  // The floor: keys made once outside the timing, then only ordered: pairs
-  // of value and row, or row indices by the system's sort-key bytes.
-  if (column == 0) {
-    std::vector<std::pair<double, int>> keyed(cells.size());
-    for (std::size_t k = 0; k < cells.size(); ++k) keyed[k] = {std::wcstod(cells[k].c_str(), nullptr), static_cast<int>(k)};
-    f.floor = measure(3, [&](int i) {
-      std::vector<std::pair<double, int>> order = keyed;
-      if ((i % 2) == 1)
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
-      else
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    });
-  } else {
-    std::vector<std::string> keys(cells.size());
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-      const int n = LCMapStringEx(locale, LCMAP_SORTKEY, cells[k].c_str(), static_cast<int>(cells[k].size()), nullptr,
-                                  0, nullptr, nullptr, 0);
-      keys[k].resize(static_cast<std::size_t>(std::max(n, 0)));
-      LCMapStringEx(locale, LCMAP_SORTKEY, cells[k].c_str(), static_cast<int>(cells[k].size()),
-                    reinterpret_cast<LPWSTR>(keys[k].data()), n, nullptr, nullptr, 0);
-    }
-    f.floor = measure(3, [&](int i) {
-      std::vector<int> order(keys.size());
-      for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
-      const bool descending = (i % 2) == 1;
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = std::memcmp(keys[a].data(), keys[b].data(), std::min(keys[a].size(), keys[b].size()));
-        const int d = c != 0 ? c : (keys[a].size() < keys[b].size() ? -1 : (keys[a].size() > keys[b].size() ? 1 : 0));
-        return descending ? d > 0 : d < 0;
-      });
-    });
   }
+};
+
+// The floor: the grid's kind of keys made once in the first sort and kept,
+// then only ordered: pairs of value and row, or row numbers by the system's
+// sort-key bytes.
+struct FloorSorter {
+  const SortRows& rows;
+  int column;
+  std::wstring locale = user_locale();
+  std::vector<std::pair<double, int>> numbers;  // in the present order
+  std::vector<std::string> keys;                // by row
+  std::vector<int> present;
+
+  void reset() {
+    numbers = {};
+    keys = {};
+    present = {};
+  }
+  void first() {
+    const auto& cells = rows.cells;
+    if (column == 0) {
+      numbers.resize(cells.size());
+      for (std::size_t k = 0; k < cells.size(); ++k)
+        numbers[k] = {std::wcstod(cells[k].c_str(), nullptr), static_cast<int>(k)};
+    } else {
+      keys.resize(cells.size());
+      char key[256];
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        const int n = LCMapStringEx(locale.c_str(), LCMAP_SORTKEY, cells[k].c_str(), static_cast<int>(cells[k].size()),
+                                    reinterpret_cast<LPWSTR>(key), sizeof key, nullptr, nullptr, 0);
+        // Without the zero byte every key ends with, as the grid keeps them.
+        keys[k].assign(key, static_cast<std::size_t>(std::max(n - 1, 0)));
+      }
+      present = unsorted_order(cells.size());
+    }
+    resort(false);
+  }
+  void resort(bool descending) {
+    if (column == 0) {
+      if (descending)
+        std::stable_sort(numbers.begin(), numbers.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+      else
+        std::stable_sort(numbers.begin(), numbers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    } else {
+      // Bytes compared unsigned, a key that is a prefix of another first.
+      stable_order(present, descending, [&](int a, int b) { return keys[a] < keys[b]; });
+    }
+  }
+};
+
+struct SortTimes {
+  Times first;   // from the unsorted order, ascending, keys made
+  Times resort;  // the other direction from the order the last sort left, keys kept
+};
+
+template <class Sorter>
+SortTimes time_sorts(Sorter& sorter) {
+  SortTimes t;
+  t.first = bench::measure_prepared(kSortRuns, [&] { sorter.reset(); }, [&] { sorter.first(); });
+  bool descending = false;  // the last first sort was ascending
+  t.resort = measure(kSortRuns, [&](int) {
+    descending = !descending;
+    sorter.resort(descending);
+  });
+  return t;
+}
+
+struct SortFigures {
+  SortTimes grid;
+  SortTimes comparing;
+  SortTimes floor;
+};
+
+SortFigures sort_stored(int column) {
+  const SortRows rows = make_sort_rows(column);
+  SortFigures f;
+  {
+    GridSorter grid{rows, column};
+    f.grid = time_sorts(grid);
+  }
+  ComparingSorter comparing{rows, column};
+  f.comparing = time_sorts(comparing);
+  FloorSorter floor{rows, column};
+  f.floor = time_sorts(floor);
   return f;
+}
+
+void print_sorts(const char* what, const Times& grid, const Times& comparing, const Times& floor, const char* keys,
+                 const char* aim) {
+  print(what, grid, kSortRuns);
+  print("  std::stable_sort, comparison made on every sort", comparing, kSortRuns);
+  print(keys, floor, kSortRuns);
+  std::printf("  ratio grid / comparison on every sort (wall): %.3f\n", grid.wall_ms / comparing.wall_ms);
+  std::printf("  ratio grid / floor (wall): %.3f (aim %s)\n", grid.wall_ms / floor.wall_ms, aim);
 }
 
 }  // namespace
@@ -459,14 +577,16 @@ int main(int argc, char** argv) {
   const Times list = list_view(1000000, frames);
   print("system list view, virtual, 1,000,000 rows, frame", list, frames);
   std::printf("frame ratio grid / list view at 1,000,000 rows (wall): %.3f\n", million.top.wall_ms / list.wall_ms);
+  std::printf("sorts of 100,000 stored rows: the first from the rows' unsorted order, ascending, keys made;\n"
+              "re-sorts each the other direction from the order the last sort left, keys kept\n");
   for (int column : {0, 1}) {
     const SortFigures f = sort_stored(column);
-    print(column == 0 ? "sort 100,000 rows, numeric column (grid)" : "sort 100,000 rows, text column (grid)", f.grid, 3);
-    print("  std::stable_sort, comparison made on every sort", f.reference, 3);
-    print("  std::stable_sort, keys made once (floor)", f.floor, 3);
-    std::printf("  ratio grid / comparison on every sort (wall): %.3f\n", f.grid.wall_ms / f.reference.wall_ms);
-    std::printf("  ratio grid / floor (wall): %.3f (aim %s)\n", f.grid.wall_ms / f.floor.wall_ms,
-                column == 0 ? "1.2 or less" : "1.0 or less");
+    const char* aim = column == 0 ? "1.2 or less" : "1.0 or less";
+    print_sorts(column == 0 ? "sort, numeric column, first sort (grid)" : "sort, text column, first sort (grid)",
+                f.grid.first, f.comparing.first, f.floor.first, "  std::stable_sort, keys made in the sort (floor)",
+                aim);
+    print_sorts(column == 0 ? "sort, numeric column, re-sorts (grid)" : "sort, text column, re-sorts (grid)",
+                f.grid.resort, f.comparing.resort, f.floor.resort, "  std::stable_sort, keys kept (floor)", aim);
   }
   return 0;
 }

@@ -312,6 +312,7 @@ class DataViewModel : public DataViewBase {
     std::vector<uint32_t> slots;
     std::vector<std::size_t> row_of_slot;
     std::vector<std::size_t> order;
+    std::vector<int> place;
   };
   SortWork sort_work_;
 };

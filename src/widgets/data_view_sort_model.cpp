@@ -78,20 +78,41 @@ std::vector<std::size_t> DataViewModel::unsorted_permutation() const {
 }
 
 // Moves the rows into `order` and carries each row's check and selection
-// state and the current row along with it.
+// state and the current row along with it. Marks kept as the exceptions to
+// an unset default (the usual case) move one by one to their rows' new
+// places; other modes are read and rewritten row by row.
 void DataViewModel::apply_permutation(const std::vector<std::size_t>& order) {
-  const std::vector<bool> checks = snapshot_checks();
-  const std::vector<bool> selected = snapshot_selection();
-  std::vector<bool> new_checks(order.size()), new_selected(order.size());
-  int new_current = -1;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    new_checks[i] = checks[order[i]];
-    new_selected[i] = selected[order[i]];
-    if (static_cast<int>(order[i]) == current) new_current = static_cast<int>(i);
+  const std::size_t n = order.size();
+  std::vector<int>& place = sort_work_.place;  // where each row goes
+  place.resize(n);
+  for (std::size_t i = 0; i < n; ++i) place[order[i]] = static_cast<int>(i);
+  auto moved = [&](const std::set<int>& marks) {
+    std::set<int> out;
+    for (int r : marks)
+      if (r >= 0 && static_cast<std::size_t>(r) < n) out.insert(place[static_cast<std::size_t>(r)]);
+    return out;
+  };
+  if (!all_checked) {
+    check_exceptions = moved(check_exceptions);
+  } else {
+    std::vector<bool> checks(n);
+    for (std::size_t i = 0; i < n; ++i) checks[i] = is_checked(static_cast<int>(order[i]));
+    restore_checks(checks);
   }
+  if (multi_select && !select_all_mode && !range_mode) {
+    std::set<int> selected = moved(selection);
+    const bool every_row = n > 0 && selected.size() == n;
+    clear_selection();
+    if (every_row) select_all_mode = true;
+    else selection = std::move(selected);
+  } else if (multi_select) {
+    std::vector<bool> selected(n);
+    for (std::size_t i = 0; i < n; ++i) selected[i] = is_selected(static_cast<int>(order[i]));
+    restore_selection(selected);
+  }
+  const int new_current =
+      current >= 0 && static_cast<std::size_t>(current) < n ? place[static_cast<std::size_t>(current)] : -1;
   reorder_rows(order);
-  restore_checks(new_checks);
-  restore_selection(new_selected);
   current = new_current;
   if (multi_select && current >= 0 && !is_selected(current)) current = selected_count() > 0 ? selected_at(0) : -1;
   anchor_row = current;
@@ -188,7 +209,8 @@ void DataViewModel::apply_sort() {
   const DataViewSortKeys* keys =
       column < kDataViewMaxColumns ? sort_keys_for(column, order_name) : nullptr;
   if (keys != nullptr) {
-    keys->sort_slots(sort_direction == 2, sort_work_.slots);
+    // The present order: a re-sort finds the one the last sort left.
+    keys->sort_slots(sort_direction == 2, sort_work_.slots, &unsorted_slots_);
     for (std::size_t i = 0; i < n; ++i) order[i] = row_of_slot[sort_work_.slots[i]];
   } else {
     order = row_of_slot;

@@ -52,6 +52,8 @@ void DataViewSortKeys::clear() {
   entries_ = {};
   spare_ = {};
   counts_ = {};
+  last_order_ = {};
+  last_same_ = {};
 }
 
 void DataViewSortKeys::set_numbers(int column, std::vector<double> values) {
@@ -180,8 +182,48 @@ class ByteKeySorter {
 
 }  // namespace
 
-void DataViewSortKeys::sort_slots(bool descending, std::vector<uint32_t>& out) const {
+bool DataViewSortKeys::same_key(uint32_t a, uint32_t b) const {
+  if (numeric_) return numbers_[a] == numbers_[b];  // 0 and -0 alike, as the digit sort has them
+  const uint32_t a_begin = a == 0 ? 0u : ends_[a - 1];
+  const uint32_t b_begin = b == 0 ? 0u : ends_[b - 1];
+  const uint32_t length = ends_[a] - a_begin;
+  return length == ends_[b] - b_begin &&
+         (length == 0 || std::memcmp(bytes_.data() + a_begin, bytes_.data() + b_begin, length) == 0);
+}
+
+void DataViewSortKeys::remember_order(bool descending, const std::vector<uint32_t>& order) const {
+  const std::size_t n = order.size();
+  last_order_ = order;
+  last_descending_ = descending;
+  last_same_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) last_same_[i] = i > 0 && same_key(order[i - 1], order[i]);
+}
+
+// The runs of equal keys in the opposite order, each run keeping its own
+// order: the whole order reversed, then each run reversed back. Position k
+// of the reversed order continues a run when position n - k did.
+void DataViewSortKeys::turn_last_order_around() const {
+  const std::size_t n = last_order_.size();
+  std::reverse(last_order_.begin(), last_order_.end());
+  if (n > 1) std::reverse(last_same_.begin() + 1, last_same_.end());
+  for (std::size_t begin = 0; begin < n;) {
+    std::size_t end = begin + 1;
+    while (end < n && last_same_[end] != 0) ++end;
+    std::reverse(last_order_.begin() + static_cast<std::ptrdiff_t>(begin),
+                 last_order_.begin() + static_cast<std::ptrdiff_t>(end));
+    begin = end;
+  }
+  last_descending_ = !last_descending_;
+}
+
+void DataViewSortKeys::sort_slots(bool descending, std::vector<uint32_t>& out,
+                                  const std::vector<uint32_t>* present) const {
   const std::size_t n = slots();
+  if (present != nullptr && last_order_.size() == n && *present == last_order_) {
+    if (descending != last_descending_) turn_last_order_around();
+    out = last_order_;
+    return;
+  }
   // Descending is ascending over the complemented keys; every step keeps
   // equal keys in slot order, so that holds in both directions.
   const uint64_t flip = descending ? ~uint64_t{0} : 0;
@@ -197,6 +239,7 @@ void DataViewSortKeys::sort_slots(bool descending, std::vector<uint32_t>& out) c
   }
   out.resize(n);
   for (std::size_t i = 0; i < n; ++i) out[i] = entries_[i].slot;
+  remember_order(descending, out);
 }
 
 std::vector<uint32_t> DataViewSortKeys::sorted_slots(bool descending) const {

@@ -44,10 +44,19 @@ class DataViewSortKeys {
   // The slots 0..slots()-1 in ascending or descending key order; slots with
   // equal keys keep their own order in both directions.
   std::vector<uint32_t> sorted_slots(bool descending) const;
-  // The same into `out`, reusing the work arrays of earlier sorts.
-  void sort_slots(bool descending, std::vector<uint32_t>& out) const;
+  // The same into `out`, reusing the work arrays of earlier sorts. `present`,
+  // when given, lists the slots in the rows' present order: when that is the
+  // order the last sort gave (a re-sort of the rows it left), the order is
+  // that one again, or that one turned around, without a sort.
+  void sort_slots(bool descending, std::vector<uint32_t>& out, const std::vector<uint32_t>* present = nullptr) const;
 
  private:
+  // The order the last sort gave, for the next one: kept and reversed by runs
+  // of equal keys, since equal keys stay in slot order either way round.
+  void remember_order(bool descending, const std::vector<uint32_t>& order) const;
+  void turn_last_order_around() const;
+  bool same_key(uint32_t a, uint32_t b) const;
+
   int column_ = -1;
   bool numeric_ = false;
   std::wstring order_name_;
@@ -58,6 +67,11 @@ class DataViewSortKeys {
   mutable std::vector<SortEntry> entries_;
   mutable std::vector<SortEntry> spare_;
   mutable std::vector<uint32_t> counts_;
+  // The last order, whether it was descending, and for each position whether
+  // its key equals the one before it.
+  mutable std::vector<uint32_t> last_order_;
+  mutable std::vector<uint8_t> last_same_;
+  mutable bool last_descending_ = false;
 };
 
 }  // namespace mui

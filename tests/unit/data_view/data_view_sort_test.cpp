@@ -1,10 +1,15 @@
 // The grid's sort keys and its creation texts: numbers recognised as the sort
-// needs them, key order and stability in both directions, keys kept between
-// sorts and made again after an edit or under another collation, the sort
-// without keys, and the creation texts cut once with the first fault named.
+// needs them, key order and stability in both directions, re-sorts read off
+// the last order, keys kept between sorts and made again after an edit or
+// under another collation, checks and selection following their rows in every
+// mode, the sort without keys, and the creation texts cut once with the first
+// fault named.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/widgets/data_view_model.h"
@@ -48,13 +53,17 @@ TEST(DataViewSortKeys, NumbersAreWholeFiniteLiterals) {
   EXPECT_DOUBLE_EQ(value, 7);
 }
 
-std::vector<uint32_t> byte_order(const std::vector<std::vector<unsigned char>>& keys, bool descending) {
-  DataViewSortKeys sorter;
+void set_byte_keys(DataViewSortKeys& sorter, const std::vector<std::vector<unsigned char>>& keys) {
   sorter.begin_bytes(0, L"x", keys.size());
   for (const auto& key : keys) {
     sorter.bytes().insert(sorter.bytes().end(), key.begin(), key.end());
     sorter.end_key();
   }
+}
+
+std::vector<uint32_t> byte_order(const std::vector<std::vector<unsigned char>>& keys, bool descending) {
+  DataViewSortKeys sorter;
+  set_byte_keys(sorter, keys);
   return sorter.sorted_slots(descending);
 }
 
@@ -122,6 +131,50 @@ TEST(DataViewSortKeys, ManyKeysInTheOrderOfAStableComparisonSort) {
       return descending ? keys[b] < keys[a] : keys[a] < keys[b];
     });
     EXPECT_EQ(byte_order(keys, descending), expected) << descending;
+  }
+}
+
+TEST(DataViewSortKeys, ReSortsOfTheLastOrderGiveTheSortedOrder) {
+  // Long runs of equal keys, as a re-sort turned around must keep each run
+  // in slot order; byte keys also of different lengths.
+  std::vector<double> numbers;
+  std::vector<std::vector<unsigned char>> keys;
+  for (uint32_t i = 0; i < 3000; ++i) {
+    numbers.push_back(static_cast<double>((i * 7919u) % 13) - 6.0);
+    keys.push_back(std::vector<unsigned char>(i % 3, static_cast<unsigned char>((i * 31u) % 4)));
+  }
+  auto make = [&](bool numeric, DataViewSortKeys& sorter) {
+    if (numeric) sorter.set_numbers(0, numbers);
+    else set_byte_keys(sorter, keys);
+  };
+  for (bool numeric : {true, false}) {
+    DataViewSortKeys fresh;
+    make(numeric, fresh);
+    DataViewSortKeys sorter;
+    make(numeric, sorter);
+    // The slots in the rows' present order, as the grid passes them: first
+    // the unsorted order, then whatever the last sort gave.
+    std::vector<uint32_t> present(numbers.size());
+    for (uint32_t i = 0; i < present.size(); ++i) present[i] = i;
+    const std::vector<uint32_t> unsorted = present;
+    std::vector<uint32_t> out;
+    for (bool descending : {false, true, true, false, false, true, false}) {
+      sorter.sort_slots(descending, out, &present);
+      ASSERT_EQ(out, fresh.sorted_slots(descending)) << numeric << descending;
+      present = out;
+    }
+    // Rows back in their unsorted order are sorted, not read off the last order.
+    sorter.sort_slots(true, out, &unsorted);
+    EXPECT_EQ(out, fresh.sorted_slots(true)) << numeric;
+    // Keys made again forget the last order, even when the rows are still in it.
+    for (double& v : numbers) v = -v;
+    for (auto& key : keys) key.insert(key.begin(), static_cast<unsigned char>(key.size()));
+    make(numeric, sorter);
+    DataViewSortKeys remade;
+    make(numeric, remade);
+    std::vector<uint32_t> after;
+    sorter.sort_slots(true, after, &out);  // `out` is the last order
+    EXPECT_EQ(after, remade.sorted_slots(true)) << numeric;
   }
 }
 
@@ -205,6 +258,89 @@ TEST(DataViewModel, SortWithoutKeysComparesTexts) {
     compared.sort(0, 0);
     EXPECT_EQ(column(compared, 1), (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5", L"6"}));
   }
+}
+
+TEST(DataViewModel, MarksFollowTheirRowsThroughSortsInEveryMode) {
+  // Column 0 sorts with ties, column 1 names each row.
+  const wchar_t* rows = L"3\tr0\n1\tr1\n2\tr2\n1\tr3\n3\tr4\n2\tr5\n1\tr6\n3\tr7\n2\tr8\n1\tr9";
+  struct Case {
+    const char* name;
+    std::function<void(DataViewModel&)> mark;
+  };
+  const Case cases[] = {
+      {"checks and selection as marked rows",
+       [](DataViewModel& g) {
+         g.set_checked(2, true);
+         g.set_checked(9, true);
+         g.select_single(4);
+         g.toggle_selected(7);
+         g.current = 7;
+       }},
+      {"all checked and all selected but some",
+       [](DataViewModel& g) {
+         g.set_all_checked(true);
+         g.set_checked(3, false);
+         g.select_all();
+         g.toggle_selected(6);
+         g.current = 5;
+       }},
+      {"a range kept as bounds, one row toggled in it",
+       [](DataViewModel& g) {
+         g.range_mode = true;
+         g.range_first = 2;
+         g.range_last = 8;
+         g.toggle_selected(4);
+         g.current = 8;
+       }},
+      {"every row selected one by one",
+       [](DataViewModel& g) {
+         for (int r = 0; r < g.row_count(); ++r) g.toggle_selected(r);
+         g.current = 0;
+       }},
+      {"single selection", [](DataViewModel& g) {
+         g.multi_select = false;
+         g.set_checked(1, true);
+         g.current = 6;
+       }},
+  };
+  auto marked = [](const DataViewModel& g, bool checks) {
+    std::set<std::wstring> names;
+    for (int r = 0; r < g.row_count(); ++r)
+      if (checks ? g.is_checked(r) : g.is_selected(r)) names.insert(g.cell_text(r, 1));
+    return names;
+  };
+  for (const Case& c : cases) {
+    DataViewModel grid(L"K|Name", rows, true);
+    grid.checkable = true;
+    grid.multi_select = true;
+    c.mark(grid);
+    const std::set<std::wstring> checked = marked(grid, true);
+    const std::set<std::wstring> selected = marked(grid, false);
+    const std::wstring current = grid.cell_text(grid.current, 1);
+    // A first sort, re-sorts either way and of the same way, another column, the unsorted order.
+    const std::pair<int, int> sorts[] = {{0, 1}, {0, 2}, {0, 1}, {0, 1}, {0, 2}, {1, 2}, {1, 0}};
+    for (const auto& [sort_column, direction] : sorts) {
+      grid.sort_column = sort_column;
+      grid.sort_direction = direction;
+      grid.apply_sort();
+      EXPECT_EQ(marked(grid, true), checked) << c.name << " " << sort_column << direction;
+      EXPECT_EQ(marked(grid, false), selected) << c.name << " " << sort_column << direction;
+      ASSERT_GE(grid.current, 0) << c.name;
+      EXPECT_EQ(grid.cell_text(grid.current, 1), current) << c.name << " " << sort_column << direction;
+      EXPECT_EQ(grid.anchor_row, grid.current) << c.name;
+    }
+    EXPECT_EQ(column(grid, 1), column(DataViewModel(L"K|Name", rows, true), 1)) << c.name;
+  }
+  // Rows selected one by one until all are come back as the whole selection.
+  DataViewModel every(L"K", L"b\na", true);
+  every.multi_select = true;
+  every.toggle_selected(0);
+  every.toggle_selected(1);
+  every.sort_column = 0;
+  every.sort_direction = 1;
+  every.apply_sort();
+  EXPECT_TRUE(every.select_all_mode);
+  EXPECT_TRUE(every.selection.empty());
 }
 
 TEST(DataViewModel, RowsChangedBehindASortGoBackById) {
