@@ -144,8 +144,10 @@ void importAu3(ShellState& shell) {
     return;
   }
   if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  if (!importCode(text, shell.document, ImportMode::Strict, nullptr)) {
-    setStatus(shell, L"导入失败（不是设计器生成的 AU3 或缺少 KIV-GUI 区）");
+  HandlerClash clash;
+  if (!importCode(text, shell.document, ImportMode::Strict, nullptr, &clash)) {
+    setStatus(shell, clash.kind != HandlerNameClash::None ? trW(L"导入失败") + labelColon() + handlerClashMessage(clash)
+                                                         : trW(L"导入失败（不是设计器生成的 AU3 或缺少 KIV-GUI 区）"));
     return;
   }
   shell.commands.clear();

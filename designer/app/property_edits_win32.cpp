@@ -15,10 +15,10 @@
 #include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/codegen/handler_names.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/editing/edit_plans.h"
-#include "designer/document/validation/document_validation.h"
 #include "designer/document/validation/value_checks.h"
 #include "src/core/window/window.h"
 

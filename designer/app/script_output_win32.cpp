@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "designer/app/shell_actions.h"
@@ -31,6 +32,14 @@ constexpr int kToolWindowNoMinMax = 0x420;
 constexpr std::size_t kMaxClipboardUnits = 0x1FFFFFF;
 
 std::string generateScript(ShellState& shell) { return CodeGenerator::generate(shell.document, "KIV.au3", {}); }
+
+// True, with the reason on the status line, when a handler of the design
+// clashes with a function the script already has: the script would not run.
+bool refuseClashingHandler(ShellState& shell) {
+  const std::optional<HandlerClash> clash = findHandlerClash(shell.document);
+  if (clash) setStatus(shell, handlerClashMessage(*clash));
+  return clash.has_value();
+}
 
 float scaleOf(HWND window) {
   mui::Window* target = mui::find_window(window);
@@ -70,6 +79,10 @@ bool rightColumnOrigin(ShellState& shell, RECT& main, int& columnX, int& columnY
 
 }  // namespace
 
+std::wstring handlerClashMessage(const HandlerClash& clash) {
+  return fromUtf8(describeHandlerClash(clash, tr(handlerClashReason(clash.kind))));
+}
+
 void exportAu3(ShellState& shell) {
   // A design that does not validate gives only a comment line instead of a
   // script; writing it would replace the user's script and its handlers.
@@ -78,6 +91,7 @@ void exportAu3(ShellState& shell) {
     setStatus(shell, trW(L"无法导出：设计未通过校验") + labelColon() + fromUtf8(problem));
     return;
   }
+  if (refuseClashingHandler(shell)) return;
   const std::wstring path = shell.dialogs->saveScriptDialog(shell.hwnd);
   if (path.empty()) {
     setStatus(shell, L"已取消导出");
@@ -93,6 +107,7 @@ void exportAu3(ShellState& shell) {
 }
 
 void copyCodeToClipboard(ShellState& shell) {
+  if (refuseClashingHandler(shell)) return;
   const std::string text = generateScript(shell);
   const std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   const std::wstring wide = fromUtf8(text);
@@ -125,6 +140,7 @@ void openCodePreview(ShellState& shell) {
     mui::set_last_error(mui::LastErrorCode::Success);
     return;
   }
+  if (refuseClashingHandler(shell)) return;
   const std::wstring title = codePreviewTitle(shell);
   const float s = scaleOf(shell.hwnd);
   RECT main{};

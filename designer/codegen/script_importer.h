@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "designer/codegen/handler_names.h"
 #include "designer/document/document.h"
 #include "designer/document/document_json.h"
 
@@ -49,8 +50,11 @@ static_assert(kMaxTreeOutlineExpansion < kMaxScriptBytes / kMaxDocumentBytes,
 // Imports the script. On success the target is replaced as a whole (its file
 // path emptied) and true is returned; on failure it is untouched. Messages are
 // appended to *messages as lines joined by "\n" (none at the end); a null
-// pointer drops them. A text over kMaxScriptBytes is refused.
-bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages);
+// pointer drops them. A text over kMaxScriptBytes is refused. A script whose
+// handler findHandlerClash reports is refused in either mode, with its
+// description as the message and, when `clash` is given, the clash there.
+bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages,
+                HandlerClash* clash = nullptr);
 
 // The import itself into a fresh document, without validating the result.
 bool importCodeImpl(const std::string& text, Document& doc, ImportMode mode, std::string* messages);
