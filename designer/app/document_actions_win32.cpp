@@ -9,11 +9,11 @@
 
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/codegen/script_importer.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/document_file.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 
 namespace kiv::designer {
 namespace {

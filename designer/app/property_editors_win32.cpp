@@ -10,13 +10,13 @@
 
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_dialogs.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/handler_names.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/text_scan.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "designer/app/text_conversion.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/document/geometry/gesture_geometry.h"
+#include "designer/document/text_conversion.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"

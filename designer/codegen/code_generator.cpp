@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "designer/catalog/script_literals.h"
+#include "designer/catalog/script_text.h"
 #include "designer/codegen/handler_names.h"
-#include "designer/codegen/script_text.h"
 #include "designer/codegen/window_emitter.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "designer/catalog/script_text.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/import_context.h"
 #include "designer/codegen/import_readers.h"
-#include "designer/codegen/script_text.h"
 #include "designer/document/document_json.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/tree_validation.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/language_packs.h"
-#include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/handler_names.h"
 #include "designer/document/document.h"
+#include "designer/language/language_packs.h"
+#include "designer/language/translation.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/unit/shell/pack_state.h"
 
