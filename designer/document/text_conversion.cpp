@@ -28,6 +28,24 @@ bool utf8ToWide(std::string_view text, std::wstring& result) {
   return true;
 }
 
+void appendUtf8(std::string& out, uint32_t scalar) {
+  if (scalar < 0x80) {
+    out.push_back(static_cast<char>(scalar));
+  } else if (scalar < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (scalar >> 6)));
+    out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+  } else if (scalar < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (scalar >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (scalar >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+  }
+}
+
 std::wstring fromUtf8(std::string_view text) {
   std::wstring result;
   if (!utf8ToWide(text, result)) result.clear();
@@ -49,21 +67,7 @@ std::string toUtf8(std::wstring_view text) {
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
       return {};
     }
-    if (scalar < 0x80) {
-      out.push_back(static_cast<char>(scalar));
-    } else if (scalar < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (scalar >> 6)));
-      out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    } else if (scalar < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (scalar >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (scalar >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    }
+    appendUtf8(out, scalar);
   }
   return out;
 }

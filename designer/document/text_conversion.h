@@ -4,6 +4,7 @@
 // path handed to the file layer). Both are strict: a text that is not valid
 // in its encoding converts to the empty text rather than to something else.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,7 @@ bool utf8ToWide(std::string_view text, std::wstring& result);
 std::wstring fromUtf8(std::string_view text);
 // UTF-16 units to UTF-8; empty for an empty text or one with an unpaired surrogate.
 std::string toUtf8(std::wstring_view text);
+// Appends the scalar value (at most 0x10FFFF, no surrogate) in UTF-8.
+void appendUtf8(std::string& out, uint32_t scalar);
 
 }  // namespace kiv::designer

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designer/app/designer_startup.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/canvas_rebuild.h"
@@ -30,6 +31,9 @@
 #include "tests/unit/codegen/codegen_fixture.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
+
+int KivImpl_UI_ThemeSetMode(HWND window, int mode);
+int KivImpl_UI_ScrollToBottom(HWND window, int id);
 
 namespace kiv::designer {
 namespace {
@@ -310,6 +314,44 @@ TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScript
     EXPECT_EQ(status(), trW(L"导入失败") + labelColon() + expected);
     EXPECT_EQ(shell_.document.filePath, toUtf8(savedPath)) << "the open design stays";
   }
+}
+
+// The clash beside the handler reads in the theme's danger colour, light and
+// dark (pictures in render_png/ for a look).
+TEST_F(DesignerShell, AClashingHandlerShowsInTheDangerColourLightAndDark) {
+  std::string message;
+  std::string text = writeDocumentJson(shell_.document, &message);
+  const std::size_t at = text.find("\"OnLogin\"");
+  ASSERT_NE(at, std::string::npos) << message;
+  text.replace(at, 9, "\"Run\"");
+  const std::wstring path = scratchPath(L"kiv_designer_handler_run.kivd");
+  writeAll(path, text);
+  dialogs_.answer = IDNO;
+  openDocument(shell_, path);
+  const DesignNode* button = shell_.document.activeTree()->children[0]->children.back().get();
+  ASSERT_EQ(button->type, "Button");
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "light" : "dark");
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    shell_.canvas->primary = button->uid;
+    runDeferredAction(shell_);  // rebuilds the sections in this theme's colours
+    KivImpl_UI_ScrollToBottom(shell_.hwnd, shell_.ids.inspectorScroll);
+    shell_.window->relayout();
+    const mui::Element* warning = nullptr;
+    for (int id : shell_.inspectorSections.sectionControls)
+      if (const mui::Element* e = shell_.window->element_by_id(id); e && e->text.rfind(L"⚠", 0) == 0) warning = e;
+    ASSERT_NE(warning, nullptr);
+    const render_test::Image frame = snapshot(mode == 1 ? L"designer_handler_clash_light" : L"designer_handler_clash_dark");
+    ASSERT_FALSE(frame.empty());
+    const uint32_t danger = shell_.window->theme.danger;
+    int tinted = 0;
+    for (int y = warning->bounds.y; y < warning->bounds.y + warning->bounds.h && y < frame.height; ++y)
+      for (int x = warning->bounds.x; x < warning->bounds.x + warning->bounds.w && x < frame.width; ++x)
+        if (x >= 0 && y >= 0 && render_test::near_color(frame.at(x, y), danger, 40)) ++tinted;
+    EXPECT_GT(tinted, 20) << "the warning's text is drawn in the danger colour";
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
 }
 
 TEST_F(DesignerShell, ExportOfAnInvalidDesignKeepsTheScript) {
