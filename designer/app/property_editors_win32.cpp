@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_dialogs.h"
@@ -72,7 +73,12 @@ class SectionBuilder {
     if (mui::Element* e = element(id)) e->on_number_change = [changed = std::move(changed)](int, double v) { changed(v); };
     return id;
   }
-  int choice(const std::wstring& items, int selected, std::function<void(int)> changed) {
+  // A choice list of the designer's own words, shown in the current language.
+  int choice(const std::vector<std::string>& sourceItems, int selected, std::function<void(int)> changed) {
+    return shownChoice(fromUtf8(trChoiceList(sourceItems)), selected, std::move(changed));
+  }
+  // A choice list whose items are shown as they are ("|"-separated).
+  int shownChoice(const std::wstring& items, int selected, std::function<void(int)> changed) {
     const int id = keep(KivImpl_UI_Combo(hwnd_, parent_, items.c_str(), selected, 0, 0, 0, 32));
     if (mui::Element* e = element(id)) e->on_value = [changed = std::move(changed)](int, int v) { changed(v); };
     return id;
@@ -96,15 +102,6 @@ class SectionBuilder {
 };
 
 bool isWhole(double value) { return std::isfinite(value) && value == std::floor(value); }
-
-std::wstring joinTranslated(const std::vector<std::string>& options) {
-  std::wstring items;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    if (i > 0) items += L"|";
-    items += fromUtf8(tr(options[i]));
-  }
-  return items;
-}
 
 std::wstring eventLabel(const std::string& key) {
   static const struct {
@@ -164,7 +161,7 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
       return;
     }
     case PropKind::Enum:
-      b.choice(joinTranslated(propDef.options), is(PropValue::kInt) ? static_cast<int>(value->intValue) : 0,
+      b.choice(propDef.options, is(PropValue::kInt) ? static_cast<int>(value->intValue) : 0,
                [s, key](int index) { applyPropertyEdit(*s, key, PropValue(int64_t{index}), false); });
       return;
     case PropKind::Color:
@@ -212,7 +209,7 @@ void addLayoutNumberRow(ShellState& shell, SectionBuilder& b, const wchar_t* lab
 void addAlignChoiceRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
   ShellState* s = &shell;
   b.text(trW(label), 20);
-  b.choice(trW(L"起|中|末|拉伸"), value, [s, field](int index) { applyLayoutEdit(*s, field, index, false); });
+  b.choice({"起", "中", "末", "拉伸"}, value, [s, field](int index) { applyLayoutEdit(*s, field, index, false); });
 }
 
 void addLayoutSwitchRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
@@ -231,7 +228,7 @@ void addLayoutColorRow(ShellState& shell, SectionBuilder& b, const wchar_t* labe
 void addFontRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
   ShellState* s = &shell;
   b.text(trW(label), 20);
-  b.choice(trW(L"默认|微软雅黑|宋体|黑体|楷体|Arial|Times New Roman|Consolas"), value,
+  b.choice({"默认", "微软雅黑", "宋体", "黑体", "楷体", "Arial", "Times New Roman", "Consolas"}, value,
            [s, field](int index) { applyLayoutEdit(*s, field, index, false); });
 }
 
@@ -297,7 +294,7 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
   ShellState* s = &shell;
   const int64_t kind = node.props.getInt("clickAction", 0);
   b.text(trW(L"点击动作"), 20);
-  b.choice(trW(L"无|打开窗口|弹消息框|弹通知"), static_cast<int>(kind),
+  b.choice({"无", "打开窗口", "弹消息框", "弹通知"}, static_cast<int>(kind),
            [s](int index) { validateClickAction(*s, index); });
   if (kind == 1) {
     if (shell.document.surfaces.size() < 2) {
@@ -305,7 +302,8 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
       return;
     }
     const std::vector<ChildWindowChoice> choices = listChildWindows(shell.document);
-    std::wstring items = trW(L"无");
+    // The child windows' titles are the user's and stay as they are.
+    std::wstring items = fromUtf8(trChoiceList({"无"}));
     int selected = 0;
     const std::string current = node.props.getString("opensWindow", "");
     for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -313,7 +311,7 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
       if (choices[i].id == current) selected = static_cast<int>(i) + 1;
     }
     b.text(trW(L"打开哪个窗口"), 18);
-    b.choice(items, selected, [s, choices](int index) {
+    b.shownChoice(items, selected, [s, choices](int index) {
       if (index <= 0) {
         applyClickAction(*s, 0, "");
       } else if (static_cast<std::size_t>(index) <= choices.size()) {

@@ -14,6 +14,7 @@
 #include "designer/codegen/code_generator.h"
 #include "designer/document/safe_file.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
@@ -109,7 +110,7 @@ void exportAu3(ShellState& shell) {
 void copyCodeToClipboard(ShellState& shell) {
   if (refuseClashingHandler(shell)) return;
   const std::string text = generateScript(shell);
-  const std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  const std::size_t lines = countTextLines(text);
   const std::wstring wide = fromUtf8(text);
   const bool copied = wide.size() <= kMaxClipboardUnits && mui::put_clipboard_text(shell.hwnd, wide);
   if (!copied) {

@@ -1,5 +1,6 @@
 #include "designer/document/text_scan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -78,6 +79,11 @@ bool parseInt64(const std::string& text, int64_t& result) {
     }
     result = value;
     return true;
+}
+
+std::size_t countTextLines(std::string_view text) {
+  const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return breaks + (text.empty() || text.back() == '\n' ? 0 : 1);
 }
 
 bool parseInt32(const std::string& text, int32_t& result) {

@@ -22,6 +22,11 @@ bool parseInt64(const std::string& text, int64_t& result);
 // surrogates, nothing above U+10FFFF): its length in bytes, with the scalar
 // value in `scalar`, or 0 when the bytes there are not such a sequence.
 std::size_t decodeUtf8(std::string_view text, std::size_t pos, uint32_t& scalar);
+// The number of lines of a text as an editor shows them: each line break
+// (LF, or CR LF) ends a line, and text after the last break is one more line.
+// A text that ends with a line break has no empty line after it; an empty
+// text has none.
+std::size_t countTextLines(std::string_view text);
 // parseInt64 limited to the 32-bit range.
 bool parseInt32(const std::string& text, int32_t& result);
 // The whole trimmed text is one finite number in the classic notation (point

@@ -50,6 +50,33 @@ std::string trKeyUtf8(const std::string& id, const std::string& source) {
   return text ? *text : tr(source);
 }
 
+std::string trChoiceList(const std::vector<std::string>& items) {
+  std::string joined;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) joined.push_back('|');
+    joined += items[i];
+  }
+  const LanguagePack* pack = currentPack();
+  if (pack == nullptr) return joined;
+  // A translation that splits into another number of items would shift
+  // every option index the designer stores, so it is not used.
+  const auto translated = [pack](const std::string& source) -> const std::string* {
+    const std::string* text = usableTranslation(*pack, source, source);
+    const auto bars = [](const std::string& t) { return std::count(t.begin(), t.end(), '|'); };
+    return text != nullptr && bars(*text) == bars(source) ? text : nullptr;
+  };
+  // Packs translate a choice list as one entry, so that its words can be
+  // chosen for one another; a list the pack lacks is translated item by item.
+  if (const std::string* whole = translated(joined)) return *whole;
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out.push_back('|');
+    const std::string* text = translated(items[i]);
+    out += text != nullptr ? *text : items[i];
+  }
+  return out;
+}
+
 std::wstring trW(std::wstring_view source) { return fromUtf8(tr(toUtf8(source))); }
 
 std::wstring trKey(const char* id, std::wstring_view source) {

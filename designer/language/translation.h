@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "designer/document/design_node.h"
 #include "designer/document/document.h"
@@ -20,6 +21,10 @@ class WidgetCatalog;
 std::string tr(const std::string& source);
 // Translation by stable id, else tr(source).
 std::string trKeyUtf8(const std::string& id, const std::string& source);
+// Translation of the items of a choice list, joined with "|": the pack's
+// translation of the whole list where it has one with as many items, else
+// each item translated on its own.
+std::string trChoiceList(const std::vector<std::string>& items);
 // The UTF-16 forms of tr and trKeyUtf8 (a null id counts as empty).
 std::wstring trW(std::wstring_view source);
 std::wstring trKey(const char* id, std::wstring_view source);

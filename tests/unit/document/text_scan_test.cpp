@@ -40,6 +40,27 @@ TEST(TextScan, ParseInt64) {
     }
 }
 
+TEST(TextScan, CountTextLines) {
+    struct Case {
+        std::string text;
+        std::size_t lines;
+    };
+    const std::vector<Case> cases = {
+        {"", 0},
+        {"a", 1},
+        {"a\n", 1},
+        {"a\nb", 2},
+        {"a\nb\n", 2},
+        {"a\r\nb\r\n", 2},
+        {"a\r\nb", 2},
+        {"\n", 1},
+        {"\n\n", 2},
+        {"a\n\n", 2},      // an empty line before the final break counts
+        {"\r\n\r\nx", 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(countTextLines(c.text), c.lines) << c.text;
+}
+
 TEST(TextScan, ParseInt32) {
     int32_t v = 5;
     EXPECT_TRUE(parseInt32("-2147483648", v));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "designer/language/language_packs.h"
 #include "designer/language/translation.h"
@@ -89,6 +90,40 @@ TEST(Translation, LookupsAndFallbacks) {
   EXPECT_EQ(appTitle(), L"KIV 设计器 — 0.9.0 Beta");
   languagePacks().erase("en");
   EXPECT_EQ(nextLanguage(), L"Language");
+}
+
+// A choice list is translated as a whole where the pack has the list, item by
+// item where it has only the items, and never into another number of items.
+TEST(Translation, ChoiceLists) {
+  PackState state;
+  ASSERT_EQ(parseLanguagePack("en",
+                              "list.chart | 折线图|柱状图 = Line|Bar\n"
+                              "list.short | 左|中|右 = Left|Right\n"
+                              "word.left | 左 = Left\n"
+                              "word.none | 无 = None\n"
+                              "word.split | 中 = Middle|Centre\n",
+                              nullptr),
+            5u);
+  struct Case {
+    std::vector<std::string> items;
+    std::string english;
+  };
+  const Case cases[] = {
+      {{"折线图", "柱状图"}, "Line|Bar"},      // the whole list, although no item has an entry
+      {{"左", "中", "右"}, "Left|中|右"},      // a whole list of 2 for 3 items: item by item
+      {{"无", "左"}, "None|Left"},
+      {{"中"}, "中"},                          // an item may not become two
+      {{"右", "Arial"}, "右|Arial"},           // items the pack lacks keep their source
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    currentLanguage().clear();
+    std::string joined;
+    for (const std::string& item : c.items) joined += (joined.empty() ? "" : "|") + item;
+    EXPECT_EQ(trChoiceList(c.items), joined);
+    currentLanguage() = "en";
+    EXPECT_EQ(trChoiceList(c.items), c.english) << joined;
+  }
 }
 
 TEST(LanguagePack, ShippedEnglishPack) {

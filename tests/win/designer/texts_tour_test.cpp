@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@
 #include "designer/canvas/palette_drag.h"
 #include "designer/canvas/preview_windows.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/codegen/code_generator.h"
 #include "designer/document/commands/node_commands.h"
+#include "designer/document/commands/property_edit.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/language_packs.h"
 #include "designer/language/translation.h"
@@ -32,6 +35,8 @@
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
+#include "src/widgets/combo_box.h"
+#include "src/widgets/text_edit_base.h"
 
 int KivImpl_UI_ThemeSetMode(HWND window, int mode);
 int KivImpl_UI_ScrollToBottom(HWND window, int id);
@@ -105,15 +110,17 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
     return out;
   }
 
-  // The texts of the window's elements (captions, placeholders, tooltips) that
-  // hold Chinese characters, outside `skip`'s subtree (the design's own texts).
+  // Han characters, CJK punctuation and full-width forms.
+  static bool chinese(const std::wstring& text) {
+    for (wchar_t c : text) {
+      if ((c >= 0x3000 && c <= 0x303F) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) return true;
+    }
+    return false;
+  }
+  // The texts of the window's elements (captions, placeholders, tooltips,
+  // choice list items) that hold Chinese characters, outside `skip`'s
+  // subtree (the design's own texts).
   static std::vector<std::wstring> chineseTexts(mui::Window& window, const mui::Element* skip) {
-    const auto chinese = [](const std::wstring& text) {
-      for (wchar_t c : text) {
-        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) return true;
-      }
-      return false;
-    };
     std::vector<std::wstring> out;
     std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
       if (&e == skip) return;
@@ -123,10 +130,79 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
       if (const auto* entry = dynamic_cast<const PaletteButton*>(&e); entry != nullptr && chinese(entry->caption)) {
         out.push_back(L"PaletteButton: " + entry->caption);
       }
+      if (const auto* combo = dynamic_cast<const mui::ComboBox*>(&e)) {
+        for (const std::wstring& item : combo->items) {
+          if (chinese(item)) out.push_back(L"Combo item: " + item);
+        }
+      }
       for (const auto& child : e.children) walk(*child);
     };
     walk(*window.root);
     if (chinese(window.title)) out.push_back(L"title: " + window.title);
+    return out;
+  }
+
+  // The texts the shown inspector reads in its own words: captions, labels,
+  // placeholders, tooltips and every item of its choice lists. What the text
+  // fields hold and the child windows' titles offered as click targets are
+  // the design's, and left out.
+  std::vector<std::wstring> inspectorTexts() {
+    std::set<std::wstring> titles;
+    for (const ChildWindowChoice& choice : listChildWindows(shell_.document)) titles.insert(fromUtf8(choice.title));
+    std::vector<std::wstring> out;
+    std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
+      if (!e.visible) return;
+      const auto shown = [&](const std::wstring& text) {
+        if (!text.empty()) out.push_back(text);
+      };
+      if (dynamic_cast<const mui::TextEditBase*>(&e) == nullptr) shown(e.text);
+      shown(e.placeholder);
+      shown(e.tooltip);
+      if (const auto* combo = dynamic_cast<const mui::ComboBox*>(&e)) {
+        for (const std::wstring& item : combo->items) {
+          if (titles.count(item) == 0) shown(item);
+        }
+      }
+      for (const auto& child : e.children) walk(*child);
+    };
+    if (const mui::Element* content = element(shell_.inspector.content)) walk(*content);
+    return out;
+  }
+
+  // One text the inspector showed and what was selected then.
+  struct ShownText {
+    std::string selected;
+    std::wstring text;  // as inspectorTexts reads it
+  };
+  // The inspector of every catalog type, of a control inside a Row and of
+  // each click action.
+  std::vector<ShownText> inspectorTextsOfEveryType() {
+    std::vector<ShownText> out;
+    const auto read = [&](const std::string& what) {
+      for (std::wstring& text : inspectorTexts()) out.push_back({what, std::move(text)});
+    };
+    for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
+      const DesignNode* node = def.type == "Window" ? shell_.document.activeTree() : add(def.type.c_str());
+      EXPECT_NE(node, nullptr) << def.type;
+      select(node);
+      read(def.type);
+    }
+    DesignNode* row = add("Row");
+    std::unique_ptr<DesignNode> inRow = localizedPropertyDefault(WidgetCatalog::instance(), "Button", shell_.document);
+    const uint64_t uid = inRow->uid;
+    EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(row->uid, -1, std::move(inRow)), false));
+    select(shell_.document.findNodeByUid(uid));
+    read("Button in a Row");
+    // Opening a window needs a child window to open.
+    addChildWindow(shell_);
+    switchSurface(shell_, 0);
+    for (const int kind : {1, 2, 3}) {
+      select(shell_.document.findNodeByUid(uid));
+      validateClickAction(shell_, kind);
+      select(shell_.document.findNodeByUid(uid));
+      EXPECT_EQ(shell_.document.findNodeByUid(uid)->props.getInt("clickAction", 0), kind);
+      read("click action " + std::to_string(kind));
+    }
     return out;
   }
 
@@ -163,6 +239,9 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
     DesignNode* card = add("Card");
     select(card);
     look(*shell_.window, L"designer_" + lang + L"_card_inspector", shell_.canvas);
+    // A choice list from the catalog: the Chart's types.
+    select(add("Chart"));
+    look(*shell_.window, L"designer_" + lang + L"_chart_inspector", shell_.canvas);
     // The click-action fields of a message box.
     DesignNode* button = add("Button");
     select(button);
@@ -366,6 +445,75 @@ TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
     }
     pump();
     EXPECT_EQ(overflowing, std::set<std::wstring>{});
+  }
+}
+
+// In English no text of the inspector is Chinese, whatever is selected; in
+// Chinese none is the English pack's word for a text the designer has in
+// Chinese (an item of a choice list included).
+TEST_F(TextsTour, TheInspectorSpeaksTheChosenLanguageForEveryType) {
+  speak("en");
+  std::vector<std::wstring> chineseInEnglish;
+  for (const ShownText& shown : inspectorTextsOfEveryType()) {
+    if (chinese(shown.text)) chineseInEnglish.push_back(fromUtf8(shown.selected) + L": " + shown.text);
+  }
+  EXPECT_EQ(chineseInEnglish, std::vector<std::wstring>{});
+
+  // The English pack's words for Chinese texts, the items of its lists too.
+  std::set<std::wstring> englishWords;
+  const auto split = [](const std::wstring& text) {
+    std::vector<std::wstring> items(1);
+    for (wchar_t c : text) {
+      if (c == L'|') {
+        items.emplace_back();
+      } else {
+        items.back().push_back(c);
+      }
+    }
+    return items;
+  };
+  for (const auto& [key, value] : languagePacks().at("en")) {
+    const std::wstring source = fromUtf8(key);
+    const std::wstring english = fromUtf8(value);
+    if (!chinese(source) || chinese(english)) continue;
+    englishWords.insert(english);
+    const std::vector<std::wstring> sourceItems = split(source);
+    const std::vector<std::wstring> englishItems = split(english);
+    if (sourceItems.size() < 2 || sourceItems.size() != englishItems.size()) continue;
+    for (std::size_t i = 0; i < sourceItems.size(); ++i) {
+      if (chinese(sourceItems[i])) englishWords.insert(englishItems[i]);
+    }
+  }
+  speak("zh");
+  std::vector<std::wstring> englishInChinese;
+  for (const ShownText& shown : inspectorTextsOfEveryType()) {
+    if (englishWords.count(shown.text) != 0) englishInChinese.push_back(fromUtf8(shown.selected) + L": " + shown.text);
+  }
+  EXPECT_EQ(englishInChinese, std::vector<std::wstring>{});
+}
+
+// The copy message counts the lines the pasted script has: one per line
+// break, none after the final one, with one space between count and word.
+TEST_F(TextsTour, TheCopyMessageCountsTheScriptsLines) {
+  const std::string script = CodeGenerator::generate(shell_.document, "KIV.au3", {});
+  ASSERT_FALSE(script.empty());
+  ASSERT_EQ(script.back(), '\n');
+  std::istringstream in(script);
+  std::size_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  const std::wstring count = std::to_wstring(lines);
+  struct Case {
+    const char* code;
+    std::wstring message;
+  };
+  const Case cases[] = {
+      {"en", L"AutoIt code copied to the clipboard (" + count + L" lines, paste it into an editor to read it)"},
+      {"zh", L"已复制 AutoIt 代码到剪贴板（" + count + L" 行，可粘贴到编辑器查看）"},
+  };
+  for (const Case& c : cases) {
+    speak(c.code);
+    copyCodeToClipboard(shell_);
+    EXPECT_EQ(status(), c.message) << c.code;
   }
 }
 
