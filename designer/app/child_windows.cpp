@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_scan.h"
+#include "designer/language/translation.h"
 
 namespace kiv::designer {
 

@@ -10,11 +10,11 @@
 #include "designer/app/edit_actions.h"
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/property_panel_editing.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/editing/edit_plans.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {

@@ -10,11 +10,11 @@
 
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/codegen/script_importer.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/document_file.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 
 namespace kiv::designer {
 namespace {
@@ -197,8 +197,10 @@ void importAu3(ShellState& shell) {
     }
     if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     Document imported;
-    if (!importCode(text, imported, ImportMode::Strict, nullptr)) {
-      setStatus(shell, L"导入失败（不是设计器生成的 AU3 或缺少 KIV-GUI 区）");
+    HandlerClash clash;
+    if (!importCode(text, imported, ImportMode::Strict, nullptr, &clash)) {
+      setStatus(shell, clash.kind != HandlerNameClash::None ? trW(L"导入失败") + labelColon() + handlerClashMessage(clash)
+                                                           : trW(L"导入失败（不是设计器生成的 AU3 或缺少 KIV-GUI 区）"));
       return;
     }
     std::string().swap(text);  // the script's bytes are not needed to show the design

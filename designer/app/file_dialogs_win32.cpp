@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "designer/app/shell_dialogs.h"
-#include "designer/app/translation.h"
+#include "designer/language/translation.h"
 
 namespace kiv::designer {
 namespace {

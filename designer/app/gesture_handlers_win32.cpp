@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "designer/app/gesture_handlers.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/gesture_geometry.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "designer/app/language_manager.h"
-#include "designer/app/language_packs.h"
-#include "designer/app/text_conversion.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/language_packs.h"
 
 namespace kiv::designer {
 namespace {

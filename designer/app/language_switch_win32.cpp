@@ -8,14 +8,14 @@
 
 #include "designer/app/edit_actions.h"
 #include "designer/app/gesture_handlers.h"
-#include "designer/app/property_panel_editing.h"
-#include "designer/app/language_packs.h"
 #include "designer/app/main_window.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
-#include "designer/app/translation.h"
-#include "designer/app/window_locale.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/canvas/window_locale.h"
+#include "designer/language/language_packs.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {

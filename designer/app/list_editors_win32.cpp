@@ -6,12 +6,12 @@
 #include <string>
 
 #include "designer/app/property_panel_editing.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
-#include "designer/app/window_locale.h"
 #include "designer/canvas/library_calls.h"
-#include "src/api/frame.h"
+#include "designer/canvas/window_locale.h"
 #include "designer/document/commands/property_commands.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
+#include "src/api/frame.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
 

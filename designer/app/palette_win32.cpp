@@ -6,10 +6,10 @@
 
 #include "designer/app/edit_actions.h"
 #include "designer/app/shell_actions.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {

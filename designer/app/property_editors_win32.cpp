@@ -11,12 +11,13 @@
 
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_dialogs.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/codegen/handler_names.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/text_scan.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
 
@@ -37,6 +38,15 @@ class SectionBuilder {
   mui::Element* element(int id) const { return id != 0 && shell_.window ? shell_.window->element_by_id(id) : nullptr; }
 
   int text(const std::wstring& caption, int h) { return keep(KivImpl_UI_Text(hwnd_, parent_, caption.c_str(), 0, 0, 0, h)); }
+  // Wrapped text in the theme's danger colour, like the head's warnings line.
+  int warning(const std::wstring& caption) {
+    const int id = text(caption, 40);
+    if (id != 0) {
+      KivImpl_UI_SetWrap(hwnd_, id, 1);
+      if (shell_.window != nullptr) KivImpl_UI_SetColor(hwnd_, id, 0, shell_.window->theme.danger);
+    }
+    return id;
+  }
   int heading(const std::wstring& caption) {
     return keep(KivImpl_UI_Heading(hwnd_, parent_, caption.c_str(), 3, 0, 0, 0, 26));
   }
@@ -396,11 +406,18 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
   if (!def->events.empty()) {
     b.heading(trW(L"事件"));
     ShellState* s = &shell;
+    const std::set<std::string> builders = windowBuilderNames(shell.document);
     for (const std::string& event : def->events) {
       b.text(trKey("inspector.event_label", L"事件") + L" · " + eventLabel(event) + L" →", 20);
       const auto bound = node->events.find(event);
-      b.input(trW(L"处理函数名，如 OnClick"), bound != node->events.end() ? fromUtf8(bound->second) : L"",
+      const std::string handler = bound != node->events.end() ? bound->second : std::string();
+      b.input(trW(L"处理函数名，如 OnClick"), fromUtf8(handler),
               [s, event](const std::wstring& t) { validateHandlerName(*s, event, t); });
+      // A handler the file format allows but the script cannot define (one
+      // read from a file): the script commands refuse it, so say why here.
+      const HandlerNameClash clash = handler.empty() ? HandlerNameClash::None : handlerNameClash(handler, builders);
+      if (clash != HandlerNameClash::None)
+        b.warning(L"⚠ " + fromUtf8("\"" + handler + "\" " + tr(handlerClashReason(clash))));
     }
   }
   KivImpl_UI_EndUpdate(hwnd);

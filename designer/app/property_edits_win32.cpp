@@ -11,15 +11,15 @@
 #include "designer/app/field_numbers.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/codegen/handler_names.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/editing/edit_plans.h"
-#include "designer/document/validation/document_validation.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/validation/value_checks.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/editing_geometry.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
 

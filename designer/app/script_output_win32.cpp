@@ -5,17 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "designer/app/shell_actions.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
-#include "designer/app/window_locale.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/canvas/window_locale.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/safe_file.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"
+#include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
 #include "src/core/window/clipboard.h"
@@ -32,6 +33,14 @@ constexpr int kToolWindowNoMinMax = 0x420;
 constexpr std::size_t kMaxClipboardUnits = 0x1FFFFFF;
 
 std::string generateScript(ShellState& shell) { return CodeGenerator::generate(shell.document, "KIV.au3", {}); }
+
+// True, with the reason on the status line, when a handler of the design
+// clashes with a function the script already has: the script would not run.
+bool refuseClashingHandler(ShellState& shell) {
+  const std::optional<HandlerClash> clash = findHandlerClash(shell.document);
+  if (clash) setStatus(shell, handlerClashMessage(*clash));
+  return clash.has_value();
+}
 
 float scaleOf(HWND window) {
   mui::Window* target = mui::find_window(window);
@@ -71,6 +80,10 @@ bool rightColumnOrigin(ShellState& shell, RECT& main, int& columnX, int& columnY
 
 }  // namespace
 
+std::wstring handlerClashMessage(const HandlerClash& clash) {
+  return fromUtf8(describeHandlerClash(clash, tr(handlerClashReason(clash.kind))));
+}
+
 void exportAu3(ShellState& shell) {
   // A design that does not validate gives only a comment line instead of a
   // script; writing it would replace the user's script and its handlers.
@@ -79,6 +92,7 @@ void exportAu3(ShellState& shell) {
     setStatus(shell, trW(L"无法导出：设计未通过校验") + labelColon() + fromUtf8(problem));
     return;
   }
+  if (refuseClashingHandler(shell)) return;
   const std::wstring path = shell.dialogs->saveScriptDialog(shell.hwnd);
   if (path.empty()) {
     setStatus(shell, L"已取消导出");
@@ -94,6 +108,7 @@ void exportAu3(ShellState& shell) {
 }
 
 void copyCodeToClipboard(ShellState& shell) {
+  if (refuseClashingHandler(shell)) return;
   const std::string text = generateScript(shell);
   const std::size_t lines = countTextLines(text);
   const std::wstring wide = fromUtf8(text);
@@ -126,6 +141,7 @@ void openCodePreview(ShellState& shell) {
     mui::set_last_error(mui::LastErrorCode::Success);
     return;
   }
+  if (refuseClashingHandler(shell)) return;
   const std::wstring title = codePreviewTitle(shell);
   const float s = scaleOf(shell.hwnd);
   RECT main{};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "designer/app/shell_state.h"
+#include "designer/codegen/handler_names.h"
 
 namespace kiv::designer {
 
@@ -23,6 +24,9 @@ void importAu3(ShellState& shell);
 void resetView(ShellState& shell, bool clearStarterSample);
 
 // ---- script output ---------------------------------------------------------------------
+// Generating, copying and viewing the script, and importing one, are refused
+// for a handler that clashes; this is the status text that says which and why.
+std::wstring handlerClashMessage(const HandlerClash& clash);
 void exportAu3(ShellState& shell);
 void copyCodeToClipboard(ShellState& shell);
 void toggleCodePreview(ShellState& shell);

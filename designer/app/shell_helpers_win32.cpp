@@ -10,11 +10,11 @@
 #include "designer/app/shell_state.h"
 
 #include "designer/app/property_panel_editing.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/split_handle.h"
 #include "designer/codegen/code_generator.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 #include "src/core/base/last_error.h"
 #include "src/core/window/window.h"
 

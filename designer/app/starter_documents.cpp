@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/language/translation.h"
 
 namespace kiv::designer {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "designer/app/child_windows.h"
 #include "designer/app/shell_actions.h"
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/document_commands.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
 

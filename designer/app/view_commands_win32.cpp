@@ -6,9 +6,9 @@
 
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/shell_actions.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/split_handle.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_builder.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/validation/document_validation.h"
+#include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "designer/app/text_conversion.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/canvas/preview_windows.h"
 #include "designer/document/geometry/gesture_geometry.h"
+#include "designer/document/text_conversion.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/title_bar.h"
 #include "src/core/window/window.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "designer/app/text_conversion.h"
+#include "designer/document/text_conversion.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"

@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "designer/app/text_conversion.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/document/validation/tree_validation.h"
 #include "src/api/frame.h"

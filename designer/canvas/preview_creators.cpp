@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_builder.h"
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/script_literals.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 
 namespace kiv::designer {
 namespace {

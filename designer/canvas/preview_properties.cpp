@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/text_conversion.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_builder.h"
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/script_literals.h"
+#include "designer/document/text_conversion.h"
 
 namespace kiv::designer {
 namespace {

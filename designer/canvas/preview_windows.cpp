@@ -4,12 +4,12 @@
 #include <new>
 #include <vector>
 
-#include "designer/app/text_conversion.h"
-#include "designer/app/translation.h"
-#include "designer/app/window_locale.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_builder.h"
+#include "designer/canvas/window_locale.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/validation/document_validation.h"
+#include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
 #include "src/core/window/registry.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "designer/catalog/code_ctx.h"
 #include "designer/catalog/widget_def.h"
-#include "designer/codegen/code_ctx.h"
 
 namespace kiv::designer::emit {
 

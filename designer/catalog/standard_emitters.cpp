@@ -4,9 +4,8 @@
 #include "designer/catalog/emitters.h"
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/script_literals.h"
+#include "designer/catalog/script_text.h"
 #include "designer/catalog/widget_catalog.h"
-#include "designer/codegen/script_importer.h"
-#include "designer/codegen/script_text.h"
 #include "designer/document/document.h"
 
 namespace kiv::designer {

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "designer/catalog/script_literals.h"
-#include "designer/codegen/script_text.h"
+#include "designer/catalog/script_text.h"
+#include "designer/codegen/handler_names.h"
 #include "designer/codegen/window_emitter.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"
@@ -86,6 +87,10 @@ std::string CodeGenerator::generate(const Document& doc, const std::string& incl
   if (!doc.activeTree()) return "; (空文档)\n";
   std::string message;
   if (!validateDocumentForGenerate(doc, &message)) return "; Designer schema 校验失败: " + commentText(message) + "\n";
+  // A handler named like a function the script already has would define that
+  // function twice: the script would not run.
+  if (const std::optional<HandlerClash> clash = findHandlerClash(doc))
+    return "; 无法生成脚本: " + commentText(describeHandlerClash(*clash, handlerClashReason(clash->kind))) + "\n";
 
   const DesignSurface* mainSurface = nullptr;
   std::vector<ChildWindow> children;

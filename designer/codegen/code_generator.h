@@ -13,7 +13,8 @@ namespace kiv::designer {
 class CodeGenerator {
  public:
   // The script text (UTF-8, one line feed per line), or a one-line comment
-  // for a document without an active tree or one that fails validation.
+  // for a document without an active tree, one that fails validation or one
+  // with a handler that findHandlerClash reports.
   // `include` is the include file's name; a handler named like one of
   // `userFuncs` (compared without ASCII case) gets no stub and no generated
   // function takes such a name. Every call is independent.

@@ -3,7 +3,7 @@
 // and the include file turns it into a callback.
 
 #include "designer/catalog/script_literals.h"
-#include "designer/codegen/script_text.h"
+#include "designer/catalog/script_text.h"
 #include "designer/codegen/window_emitter.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/value_checks.h"

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "designer/catalog/code_ctx.h"
 #include "designer/catalog/script_literals.h"
 #include "designer/catalog/widget_catalog.h"
-#include "designer/codegen/code_ctx.h"
 #include "designer/document/text_scan.h"
 
 namespace kiv::designer {

@@ -5,10 +5,10 @@
 #include <set>
 
 #include "designer/catalog/script_literals.h"
+#include "designer/catalog/script_text.h"
 #include "designer/codegen/import_context.h"
 #include "designer/codegen/import_readers.h"
 #include "designer/codegen/script_names.h"
-#include "designer/codegen/script_text.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/value_checks.h"
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "designer/catalog/script_text.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/import_context.h"
 #include "designer/codegen/import_readers.h"
-#include "designer/codegen/script_text.h"
 #include "designer/document/document_json.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/tree_validation.h"
@@ -359,12 +359,23 @@ bool importScript(const std::string& text, Document& target, ImportMode mode, st
   return true;
 }
 
-bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages) {
+bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages,
+                HandlerClash* clash) {
   if (text.size() > kMaxScriptBytes) {
     if (messages) appendLine(*messages, "脚本超过 " + std::to_string(kMaxScriptBytes >> 20) + " MiB，无法导入");
     return false;
   }
-  return importScript(text, target, mode, messages, WindowReferences::Checked, true);
+  Document imported;
+  if (!importScript(text, imported, mode, messages, WindowReferences::Checked, true)) return false;
+  // The design itself may hold such a handler, but the script it came from
+  // defined a function twice, and generating it again would too.
+  if (const std::optional<HandlerClash> found = findHandlerClash(imported)) {
+    if (messages) appendLine(*messages, describeHandlerClash(*found, handlerClashReason(found->kind)));
+    if (clash) *clash = *found;
+    return false;
+  }
+  target = std::move(imported);
+  return true;
 }
 
 }  // namespace kiv::designer

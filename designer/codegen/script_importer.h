@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "designer/catalog/script_text.h"
+#include "designer/codegen/handler_names.h"
 #include "designer/document/document.h"
 #include "designer/document/document_json.h"
 
@@ -28,29 +30,19 @@ enum class ImportMode : int32_t {
 // broken long lines and a file saved with CRLF line ends.
 inline constexpr std::size_t kMaxScriptBytes = 16 * kMaxDocumentBytes;
 
-// A Tree's outline is written as one `_UI_TreeAdd` line per node only while
-// those lines take at most this many times the bytes the outline takes in the
-// design file, counted low: its property entry `"nodes":{"t":"s","v":""}` (24),
-// two per level of indentation (two blanks or an escaped TAB), the text, and
-// two per line feed (JSON escapes it). Such a line repeats the tree's variable
-// up to three times (about 600 bytes for a one-letter node of 3 bytes in the
-// file under the longest names), so a large outline goes over and is written as one literal handed to the
-// script's outline helper instead: its text once, each line feed as the 13 of
-// " & @CRLF & " (6.5 x its 2), a TAB as 11 (5.5 x 2), a control character as
-// the 16 of ChrW (below 3 x its 6-byte escape), everything else 1:1, and a
-// line break of 7 bytes per 4,000: under 6.6 x the outline, plus one call.
-// Either form thus stays within the 13 x of the texts above: a design of
-// 16 MiB gives at most 13 x 16 = 208 MiB of such lines, and the 256 MiB limit
-// leaves the margin for the fixed lines of the script.
-inline constexpr std::size_t kMaxTreeOutlineExpansion = 13;
+// A tree outline's explicit lines (kMaxTreeOutlineExpansion) stay within the
+// 13 x of the texts above.
 static_assert(kMaxTreeOutlineExpansion < kMaxScriptBytes / kMaxDocumentBytes,
               "an outline's explicit lines must fit the script limit with margin");
 
 // Imports the script. On success the target is replaced as a whole (its file
 // path emptied) and true is returned; on failure it is untouched. Messages are
 // appended to *messages as lines joined by "\n" (none at the end); a null
-// pointer drops them. A text over kMaxScriptBytes is refused.
-bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages);
+// pointer drops them. A text over kMaxScriptBytes is refused. A script whose
+// handler findHandlerClash reports is refused in either mode, with its
+// description as the message and, when `clash` is given, the clash there.
+bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages,
+                HandlerClash* clash = nullptr);
 
 // The import itself into a fresh document, without validating the result.
 bool importCodeImpl(const std::string& text, Document& doc, ImportMode mode, std::string* messages);

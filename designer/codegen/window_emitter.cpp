@@ -2,8 +2,8 @@
 
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/script_literals.h"
+#include "designer/catalog/script_text.h"
 #include "designer/catalog/widget_catalog.h"
-#include "designer/codegen/script_text.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/tree_validation.h"
 

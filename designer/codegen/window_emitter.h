@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "designer/codegen/code_ctx.h"
+#include "designer/catalog/code_ctx.h"
 #include "designer/codegen/script_names.h"
 #include "designer/document/design_node.h"
 

@@ -4,6 +4,7 @@
 
 #include "designer/document/document_json.h"
 #include "designer/document/safe_file.h"
+#include "designer/document/text_conversion.h"
 
 namespace kiv::designer {
 

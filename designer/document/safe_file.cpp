@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "designer/document/text_scan.h"
-
 namespace kiv::designer {
 
 namespace {
@@ -88,28 +86,6 @@ bool writeFileAtomic(FileLayer& files, const std::wstring& target, std::string_v
 
 bool writeFileAtomic(const std::wstring& target, std::string_view content) {
     return writeFileAtomic(platformFileLayer(), target, content);
-}
-
-bool utf8ToWide(std::string_view text, std::wstring& result) {
-    result.clear();
-    if (text.empty()) return false;
-    std::wstring out;
-    out.reserve(text.size());
-    uint32_t scalar;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = decodeUtf8(text, pos, scalar);
-        if (length == 0) return false;
-        if (scalar >= 0x10000) {
-            scalar -= 0x10000;
-            out.push_back(static_cast<wchar_t>(0xD800 + (scalar >> 10)));
-            out.push_back(static_cast<wchar_t>(0xDC00 + (scalar & 0x3FF)));
-        } else {
-            out.push_back(static_cast<wchar_t>(scalar));
-        }
-        pos += length;
-    }
-    result = std::move(out);
-    return true;
 }
 
 }  // namespace kiv::designer

@@ -30,8 +30,4 @@ SafeWriteResult replaceFileSafely(FileLayer& files, const std::wstring& target, 
 bool writeFileAtomic(const std::wstring& target, std::string_view content);
 bool writeFileAtomic(FileLayer& files, const std::wstring& target, std::string_view content);
 
-// Strict UTF-8 to UTF-16 conversion; false (result empty) for an empty text
-// and for any byte sequence that is not valid UTF-8.
-bool utf8ToWide(std::string_view text, std::wstring& result);
-
 }  // namespace kiv::designer

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "designer/codegen/script_names.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/value_checks.h"
 
@@ -54,34 +53,7 @@ bool checkOpensWindowRef(const DesignNode& node, const Document& document, std::
   return true;
 }
 
-// Every handler in the tree passes the one handler-name check, window
-// builders included (the tree walk has checked everything else already).
-bool checkHandlersAgainstBuilders(const DesignNode& node, const std::set<std::string>& builders,
-                                  std::string* message) {
-  for (const auto& [event, handler] : node.events)
-    if (!isUsableHandlerName(handler, false, builders)) {
-      if (message) *message = "Invalid event handler on widget " + node.type + ".";
-      return false;
-    }
-  for (const DesignNodePtr& child : node.children)
-    if (child && !checkHandlersAgainstBuilders(*child, builders, message)) return false;
-  return true;
-}
-
 }  // namespace
-
-std::set<std::string> windowBuilderNames(const Document& document) {
-  std::set<std::string> names;
-  std::map<std::string, uint64_t> resume;
-  for (const DesignSurface& surface : document.surfaces)
-    if (!surface.isMain) uniqueHandlerName("Build" + surfaceFuncName(surface.id), names, resume);
-  return names;
-}
-
-bool isUsableHandlerName(std::string_view name, bool allowEmpty, const std::set<std::string>& builders) {
-  if (!isValidHandlerName(name, allowEmpty) || name.size() > kMaxHandlerNameBytes) return false;
-  return name.empty() || builders.count(toLowerAscii(std::string(name))) == 0;
-}
 
 bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_t>& arities, std::string* message) {
   for (const auto& [event, handler] : node.events) {
@@ -124,12 +96,6 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
   std::set<uint64_t> uids;
   for (auto& surface : document.surfaces)
     if (!validateNodes<Form>(*surface.tree, 1, nodeCount, uids, message)) return false;
-  // A handler named like a window builder would be defined twice, or called
-  // where the script means to open the window.
-  const std::set<std::string> builders = windowBuilderNames(document);
-  if (!builders.empty())
-    for (const DesignSurface& surface : document.surfaces)
-      if (!checkHandlersAgainstBuilders(*surface.tree, builders, message)) return false;
 
   for (auto& surface : document.surfaces) {
     const WindowMetadata m = readWindowMetadata(*surface.tree);

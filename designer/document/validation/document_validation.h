@@ -35,16 +35,6 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message,
 // afterwards means success.
 bool validateDocumentForGenerate(const Document& document, std::string* message);
 
-// The lower-cased names of the functions that a script of the document
-// writes to build its child windows ("Build" and the window's name base, in
-// document order, numbered when two bases meet).
-std::set<std::string> windowBuilderNames(const Document& document);
-
-// The one check of an event handler name, for validation and for the
-// inspector: a valid handler name of at most kMaxHandlerNameBytes bytes that
-// is none of `builders` (windowBuilderNames of the document), ignoring case.
-bool isUsableHandlerName(std::string_view name, bool allowEmpty, const std::set<std::string>& builders);
-
 // Checks that each handler name (compared without ASCII case) serves events of
 // a single callback arity; the map is shared by every tree of a document.
 bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_t>& arities,

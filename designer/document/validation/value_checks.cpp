@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <unordered_set>
 
 #include "designer/document/text_scan.h"
 
@@ -139,20 +138,9 @@ bool isReservedWord(std::string_view text) {
   return false;
 }
 
-bool isReservedFunctionName(std::string_view text) {
-  // Built from the script language's list of built-in functions and the
-  // library's export list at build time, lower-cased.
-  static const std::unordered_set<std::string_view> kNames = {
-#include "designer/document/validation/reserved_function_names.inc"
-  };
-  std::string lower(text);
-  for (char& c : lower) c = lowerAscii(c);
-  return kNames.count(lower) != 0;
-}
-
 bool isValidHandlerName(std::string_view text, bool allowEmpty) {
   if (!isValidIdentifier(text, allowEmpty)) return false;
-  return text.empty() || (!isReservedWord(text) && !isReservedFunctionName(text));
+  return text.empty() || !isReservedWord(text);
 }
 
 const char* valueKindName(int tag) {

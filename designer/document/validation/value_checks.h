@@ -16,12 +16,10 @@ namespace kiv::designer {
 bool isValidIdentifier(std::string_view text, bool allowEmpty);
 // One of the script language's reserved words, compared without regard to ASCII case.
 bool isReservedWord(std::string_view text);
-// One of the script language's built-in functions or one of the library's
-// exports, compared without regard to ASCII case: a script that defined a
-// handler of that name would define the function a second time.
-bool isReservedFunctionName(std::string_view text);
-// An identifier that, when not empty, is neither a reserved word nor a
-// reserved function name.
+// The design file's rule for a handler name: an identifier that, when not
+// empty, is no reserved word. Whether a generated script can define a
+// function of that name is the script generator's question
+// (designer/codegen/handler_names.h).
 bool isValidHandlerName(std::string_view text, bool allowEmpty);
 // "string", "integer", "double", "boolean" or "color" for the value tags 0 to 4.
 const char* valueKindName(int tag);

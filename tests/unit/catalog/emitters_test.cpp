@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
+#include "designer/catalog/code_ctx.h"
 #include "designer/catalog/script_literals.h"
 #include "designer/catalog/widget_catalog.h"
-#include "designer/codegen/code_ctx.h"
 #include "tests/unit/catalog/au3_tokens.h"
 #include "tests/unit/catalog/golden.h"
 
@@ -200,7 +200,7 @@ TEST(CatalogEmitters, EveryWrittenFunctionIsExported) {
   std::string corpus = goldenText();
   for (const char* file : {"designer/catalog/core_emitters.cpp", "designer/catalog/standard_emitters.cpp",
                            "designer/catalog/register_core.cpp", "designer/catalog/register_standard.cpp",
-                           "designer/catalog/register_extended.cpp", "designer/codegen/code_ctx.cpp"})
+                           "designer/catalog/register_extended.cpp", "designer/catalog/code_ctx.cpp"})
     corpus += catalog_test::readFile(catalog_test::sourcePath(file));
   const std::regex name("_UI_[A-Za-z0-9_]+");
   std::set<std::string> seen;

@@ -10,10 +10,10 @@
 #include <limits>
 
 #include "designer/catalog/script_literals.h"
+#include "designer/catalog/script_text.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/codegen/script_importer.h"
 #include "designer/codegen/script_names.h"
-#include "designer/codegen/script_text.h"
 #include "designer/codegen/window_emitter.h"
 #include "tests/unit/catalog/au3_tokens.h"
 #include "tests/unit/codegen/codegen_fixture.h"

@@ -161,17 +161,21 @@ TEST(ScriptImporter, ChildWindows) {
 }
 
 // A handler that names a built-in function, an export or a window builder
-// of the script is refused as the document would be, in either mode.
+// of the script is refused in either mode, with the widget, the event, the
+// handler and the reason.
 TEST(ScriptImporter, HandlersThatWouldRedefineAFunctionAreRefused) {
+  const std::string builtIn = "是 AutoIt 内置函数，请给处理函数改名";
+  const std::string library = "是 KIV 库的函数，请给处理函数改名";
   const struct {
     const char* binding;
-    const char* message;  // "" when the script imports
+    std::string message;  // "" when the script imports
   } cases[] = {
-      {"_UI_OnClick($hWin, $btn, \"MsgBox\")", "Invalid event handler on widget Button."},
-      {"_UI_OnClick($hWin, $btn, \"bitor\")", "Invalid event handler on widget Button."},
-      {"_UI_OnClose($hWin, \"_UI_Run\")", "Invalid event handler on widget Window."},
-      {"_UI_OnClose($hWin, \"_UI_BUTTON\")", "Invalid event handler on widget Window."},
-      {"_UI_OnClick($hWin, $btn, \"Buildsettings\")", "Invalid event handler on widget Button."},
+      {"_UI_OnClick($hWin, $btn, \"MsgBox\")", "Button $btn, click: \"MsgBox\" " + builtIn},
+      {"_UI_OnClick($hWin, $btn, \"bitor\")", "Button $btn, click: \"bitor\" " + builtIn},
+      {"_UI_OnClose($hWin, \"_UI_Run\")", "Window main, close: \"_UI_Run\" " + library},
+      {"_UI_OnClose($hWin, \"_UI_BUTTON\")", "Window main, close: \"_UI_BUTTON\" " + library},
+      {"_UI_OnClick($hWin, $btn, \"Buildsettings\")",
+       "Button $btn, click: \"Buildsettings\" 是生成的脚本自己定义的函数，请给处理函数改名"},
       {"_UI_OnClick($hWin, $btn, \"OnSettings\")", ""},
   };
   for (const auto& c : cases) {
@@ -183,7 +187,7 @@ TEST(ScriptImporter, HandlersThatWouldRedefineAFunctionAreRefused) {
     for (ImportMode mode : {ImportMode::Strict, ImportMode::Lenient}) {
       Document imported;
       std::string messages;
-      EXPECT_EQ(importCode(script, imported, mode, &messages), *c.message == '\0') << c.binding;
+      EXPECT_EQ(importCode(script, imported, mode, &messages), c.message.empty()) << c.binding;
       EXPECT_EQ(messages, c.message) << c.binding;
     }
   }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "designer/catalog/list_formats.h"
+#include "designer/catalog/script_text.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/codegen/script_importer.h"
-#include "designer/codegen/script_text.h"
 #include "tests/unit/codegen/codegen_fixture.h"
 
 namespace kiv::designer::codegen_test {

@@ -13,6 +13,7 @@
 #include "designer/document/document_file.h"
 #include "designer/document/document_json.h"
 #include "designer/document/safe_file.h"
+#include "designer/document/text_conversion.h"
 #include "document_fixtures.h"
 #include "failing_file_layer.h"
 

@@ -101,29 +101,5 @@ TEST(SafeFile, TakenNamesAreSkippedUpToThirtyTwoAttempts) {
     for (const auto& [name, content] : full.files) EXPECT_EQ(content, "other");
 }
 
-TEST(SafeFile, Utf8ToWideIsStrict) {
-    struct Case {
-        std::string text;
-        bool ok;
-        std::wstring wide;
-    };
-    const std::vector<Case> cases = {
-        {"", false, L""},
-        {"a.kivd", true, L"a.kivd"},
-        {"\xE7\xAA\x97", true, std::wstring(1, wchar_t(0x7A97))},
-        {"\xF0\x9F\x98\x80", true, std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}},
-        {"\xC3", false, L""},
-        {"\xC0\xAF", false, L""},
-        {"\xED\xA0\x80", false, L""},
-        {"\xF4\x90\x80\x80", false, L""},
-        {"\x80", false, L""},
-    };
-    for (const auto& c : cases) {
-        std::wstring out = L"stale";
-        EXPECT_EQ(utf8ToWide(c.text, out), c.ok) << c.text;
-        EXPECT_EQ(out, c.wide) << c.text;
-    }
-}
-
 }  // namespace
 }  // namespace kiv::designer

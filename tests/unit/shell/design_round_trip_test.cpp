@@ -11,7 +11,6 @@
 
 #include "designer/app/child_windows.h"
 #include "designer/app/starter_documents.h"
-#include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/codegen/script_importer.h"
@@ -20,6 +19,7 @@
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/document_file.h"
+#include "designer/language/translation.h"
 #include "tests/unit/document/fake_file_layer.h"
 
 namespace kiv::designer {

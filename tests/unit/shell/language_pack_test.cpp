@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/language_packs.h"
-#include "designer/app/translation.h"
+#include "designer/language/language_packs.h"
+#include "designer/language/translation.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/unit/shell/pack_state.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The language-pack tests share process-wide state: the loaded packs and the
 // current language. PackState starts a case from none and leaves none behind.
-#include "designer/app/language_packs.h"
+#include "designer/language/language_packs.h"
 
 namespace kiv::designer {
 

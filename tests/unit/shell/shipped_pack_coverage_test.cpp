@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/language_packs.h"
-#include "designer/app/translation.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/codegen/handler_names.h"
 #include "designer/document/document.h"
+#include "designer/language/language_packs.h"
+#include "designer/language/translation.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/unit/shell/pack_state.h"
 
@@ -118,6 +119,24 @@ TEST_F(ShippedPack, TranslatesTheWidgetCatalog) {
     }
   }
   EXPECT_EQ(missing, "");
+}
+
+// The reasons a handler name is refused for, looked up by their source text
+// (they come from the script generator, so the literal scan below misses
+// them): in English the message reads as one sentence.
+TEST_F(ShippedPack, TranslatesTheHandlerClashReasons) {
+  const struct {
+    HandlerNameClash kind;
+    const char* english;
+  } cases[] = {
+      {HandlerNameClash::BuiltInFunction, "is an AutoIt built-in function; rename the handler"},
+      {HandlerNameClash::LibraryFunction, "is a KIV library function; rename the handler"},
+      {HandlerNameClash::GeneratedFunction, "is a function the generated script defines; rename the handler"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tr(handlerClashReason(c.kind)), c.english);
+  const HandlerClash clash{"Button $idLogin", "click", "Run", HandlerNameClash::BuiltInFunction};
+  EXPECT_EQ(describeHandlerClash(clash, tr(handlerClashReason(clash.kind))),
+            "Button $idLogin, click: \"Run\" is an AutoIt built-in function; rename the handler");
 }
 
 // A source text with two meanings ("标题": the Heading widget and a title;

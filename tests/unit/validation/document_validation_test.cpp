@@ -214,23 +214,12 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
        "Invalid event handler on widget Button."},
       {"handler of 128 bytes", [](Document& d) { button(d).events["click"] = std::string(128, 'h'); }, ""},
       {"empty handler", [](Document& d) { button(d).events["click"] = ""; }, "Invalid event handler on widget Button."},
-      // A handler the script would define beside a function of the same name.
-      {"handler named like a built-in function", [](Document& d) { button(d).events["click"] = "msgBOX"; },
-       "Invalid event handler on widget Button."},
-      {"close handler named like an export", [](Document& d) { root(d).events["close"] = "_UI_Run"; },
-       "Invalid event handler on widget Window."},
-      {"handler named like a window builder", [](Document& d) { button(d).events["click"] = "BuildDlg"; },
-       "Invalid event handler on widget Button."},
-      {"builder name in a child window", [](Document& d) { root(d, 2).events["close"] = "buildabout"; },
-       "Invalid event handler on widget Window."},
-      {"builder name of no window here", [](Document& d) { button(d).events["click"] = "BuildMain"; }, ""},
-      {"builder name with a number", [](Document& d) { button(d).events["click"] = "BuildDlg2"; }, ""},
-      {"second builder of one name base",
-       [](Document& d) {
-         d.surfaces.push_back(makeSurface(d, "d-lg", false));
-         button(d).events["click"] = "BuildDlg2";
-       },
-       "Invalid event handler on widget Button."},
+      // Names the file format allows although a script cannot define them
+      // (a built-in, an export, a window's Build function): the script
+      // commands refuse those, the document stays valid.
+      {"handler named like a built-in function", [](Document& d) { button(d).events["click"] = "msgBOX"; }, ""},
+      {"close handler named like an export", [](Document& d) { root(d).events["close"] = "_UI_Run"; }, ""},
+      {"handler named like a window builder", [](Document& d) { button(d).events["click"] = "BuildDlg"; }, ""},
       {"text of exactly 1 MiB", [](Document& d) { button(d).props.set("text", PropValue(std::string(1048576, 'x'))); },
        ""},
       {"widget rule", [](Document& d) { addNode(d, panel(d), "Rate")->props.set("value", PropValue(int64_t{6})); },

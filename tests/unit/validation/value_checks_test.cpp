@@ -32,25 +32,11 @@ TEST(ValueChecks, IdentifiersAndReservedWords) {
   EXPECT_STREQ(valueKindName(4), "color");
 }
 
-// Names the script language or the library already defines cannot name a
-// handler, in any case; names that only start like one can.
-TEST(ValueChecks, ReservedFunctionNames) {
-  const struct {
-    const char* text;
-    bool reserved;
-  } cases[] = {
-      {"MsgBox", true},       {"sleep", true},       {"BITOR", true},       {"ChrW", true},
-      {"StringLen", true},    {"_UI_Run", true},     {"_ui_button", true},  {"_UI_WindowCreateEx", true},
-      {"_UI_OnClick", true},  {"MsgBoxEx", false},   {"_UI_Runner", false}, {"OnClick", false},
-      {"_UI_", false},        {"Sleep_", false},     {"", false},
-      // The function a generated script defines for a tree's outline.
-      {"__KivDesigner_TreeAddOutline", true}, {"__KIVDESIGNER_TREEADDOUTLINE", true},
-      {"__KivDesigner_TreeAddOutline2", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(isReservedFunctionName(c.text), c.reserved) << c.text;
-    EXPECT_EQ(isValidHandlerName(c.text, true), !c.reserved) << c.text;
-  }
+// The file's rule knows no function names: a handler named like a built-in
+// function or an export is valid here (the script generator refuses it).
+TEST(ValueChecks, FunctionNamesAreValidHandlerNames) {
+  for (const char* name : {"MsgBox", "Run", "_UI_Run", "__KivDesigner_TreeAddOutline"})
+    EXPECT_TRUE(isValidHandlerName(name, false)) << name;
 }
 
 TEST(ValueChecks, Utf8) {

@@ -11,22 +11,29 @@
 #include <vector>
 
 #include "designer/app/designer_startup.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
-#include "designer/app/text_conversion.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/canvas/preview_windows.h"
 #include "designer/codegen/code_generator.h"
+#include "designer/codegen/handler_names.h"
 #include "designer/document/commands/command_stack.h"
 #include "designer/document/commands/property_commands.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/render/frame_renderer.h"
+#include "src/core/window/clipboard.h"
 #include "src/widgets/dialog.h"
 #include "tests/unit/codegen/codegen_fixture.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
+
+int KivImpl_UI_ThemeSetMode(HWND window, int mode);
+int KivImpl_UI_ScrollToBottom(HWND window, int id);
 
 namespace kiv::designer {
 namespace {
@@ -207,6 +214,144 @@ TEST_F(DesignerShell, ExportAndClipboardHoldTheGeneratorsScript) {
     if (c != '\r') expectedLf.push_back(c);
   }
   codegen_test::expectSameText(expectedLf, crlfFree, "clipboard text");
+}
+
+// A design file may bind a handler named like a function the script already
+// has: it opens and saves unchanged, the inspector says so beside the
+// handler, and generating, copying, viewing and importing the script are
+// refused with a message that names the handler and why.
+TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScriptCommands) {
+  const struct {
+    const char* handler;
+    const char* openProblem;  // "" when the file opens
+  } cases[] = {
+      {"OnLogin", ""},
+      {"Run", ""},
+      {"_UI_Run", ""},
+      {"__KivDesigner_TreeAddOutline", ""},
+      {"While", "Invalid event handler on widget Button."},
+      {"1st", "The main design surface is invalid."},
+  };
+  std::string message;
+  const std::string baseText = writeDocumentJson(shell_.document, &message);
+  ASSERT_NE(baseText.find("\"OnLogin\""), std::string::npos) << message;
+  const std::string baseScript = CodeGenerator::generate(shell_.document, "KIV.au3", {});
+  const auto withHandler = [](std::string text, const std::string& handler) {
+    for (std::size_t at = text.find("\"OnLogin\""); at != std::string::npos; at = text.find("\"OnLogin\"", at + 1))
+      text.replace(at, 9, "\"" + handler + "\"");
+    return text;
+  };
+  const std::wstring designPath = scratchPath(L"kiv_designer_handler.kivd");
+  const std::wstring savedPath = scratchPath(L"kiv_designer_handler_saved.kivd");
+  const std::wstring scriptPath = scratchPath(L"kiv_designer_handler.au3");
+  const std::wstring importPath = scratchPath(L"kiv_designer_handler_import.au3");
+  dialogs_.answer = IDNO;
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.handler);
+    const std::string text = withHandler(baseText, c.handler);
+    writeAll(designPath, text);
+    openDocument(shell_, designPath);
+    if (*c.openProblem != '\0') {
+      EXPECT_EQ(status(), trW(L"打开失败") + labelColon() + fromUtf8(c.openProblem));
+      continue;
+    }
+    ASSERT_EQ(status(), trW(L"已打开") + L": " + designPath);
+    dialogs_.designPath = savedPath;
+    shell_.document.filePath.clear();
+    ASSERT_TRUE(saveDocument(shell_)) << toUtf8(status());
+    EXPECT_EQ(readBytes(savedPath), text);
+
+    const DesignNode* button = nullptr;
+    for (const auto& node : shell_.document.activeTree()->children[0]->children)
+      if (node->type == "Button") button = node.get();
+    ASSERT_NE(button, nullptr);
+    shell_.canvas->primary = button->uid;
+    runDeferredAction(shell_);
+    std::wstring warning;
+    for (int id : shell_.inspectorSections.sectionControls)
+      if (const mui::Element* e = shell_.window->element_by_id(id); e && e->text.rfind(L"⚠", 0) == 0) warning = e->text;
+
+    const std::optional<HandlerClash> clash = findHandlerClash(shell_.document);
+    writeAll(scriptPath, "; the user's script\n");
+    dialogs_.scriptPath = scriptPath;
+    ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, L"kept"));
+    if (!clash) {
+      EXPECT_EQ(warning, L"");
+      exportAu3(shell_);
+      EXPECT_NE(readBytes(scriptPath).find("Func OnLogin($id)"), std::string::npos);
+      copyCodeToClipboard(shell_);
+      EXPECT_NE(clipboardText(shell_.hwnd).find("Func OnLogin($id)"), std::string::npos);
+      openCodePreview(shell_);
+      EXPECT_NE(shell_.codePreview.window, nullptr);
+      toggleCodePreview(shell_);
+      continue;
+    }
+    const std::wstring reason = fromUtf8(tr(handlerClashReason(clash->kind)));
+    const std::wstring expected =
+        L"Button $idLogin, click: \"" + fromUtf8(c.handler) + L"\" " + reason;
+    EXPECT_EQ(warning, L"⚠ \"" + fromUtf8(c.handler) + L"\" " + reason);
+    // Typing the same name is refused; the stored one stays as it was read.
+    validateHandlerName(shell_, "click", fromUtf8(c.handler));
+    EXPECT_EQ(status(), trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字"));
+
+    exportAu3(shell_);
+    EXPECT_EQ(status(), expected);
+    EXPECT_EQ(readBytes(scriptPath), "; the user's script\n");
+    setStatus(shell_, L"");
+    copyCodeToClipboard(shell_);
+    EXPECT_EQ(status(), expected);
+    EXPECT_EQ(clipboardText(shell_.hwnd), "kept");
+    setStatus(shell_, L"");
+    openCodePreview(shell_);
+    EXPECT_EQ(status(), expected);
+    EXPECT_EQ(shell_.codePreview.window, nullptr);
+
+    // The script of the same design, as an earlier version wrote it.
+    writeAll(importPath, withHandler(baseScript, c.handler));
+    dialogs_.scriptPath = importPath;
+    importAu3(shell_);
+    EXPECT_EQ(status(), trW(L"导入失败") + labelColon() + expected);
+    EXPECT_EQ(shell_.document.filePath, toUtf8(savedPath)) << "the open design stays";
+  }
+}
+
+// The clash beside the handler reads in the theme's danger colour, light and
+// dark (pictures in render_png/ for a look).
+TEST_F(DesignerShell, AClashingHandlerShowsInTheDangerColourLightAndDark) {
+  std::string message;
+  std::string text = writeDocumentJson(shell_.document, &message);
+  const std::size_t at = text.find("\"OnLogin\"");
+  ASSERT_NE(at, std::string::npos) << message;
+  text.replace(at, 9, "\"Run\"");
+  const std::wstring path = scratchPath(L"kiv_designer_handler_run.kivd");
+  writeAll(path, text);
+  dialogs_.answer = IDNO;
+  openDocument(shell_, path);
+  const DesignNode* button = shell_.document.activeTree()->children[0]->children.back().get();
+  ASSERT_EQ(button->type, "Button");
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "light" : "dark");
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    shell_.canvas->primary = button->uid;
+    runDeferredAction(shell_);  // rebuilds the sections in this theme's colours
+    KivImpl_UI_ScrollToBottom(shell_.hwnd, shell_.ids.inspectorScroll);
+    shell_.window->relayout();
+    const mui::Element* warning = nullptr;
+    for (int id : shell_.inspectorSections.sectionControls)
+      if (const mui::Element* e = shell_.window->element_by_id(id); e && e->text.rfind(L"⚠", 0) == 0) warning = e;
+    ASSERT_NE(warning, nullptr);
+    const render_test::Image frame = snapshot(mode == 1 ? L"designer_handler_clash_light" : L"designer_handler_clash_dark");
+    ASSERT_FALSE(frame.empty());
+    const uint32_t danger = shell_.window->theme.danger;
+    int tinted = 0;
+    for (int y = warning->bounds.y; y < warning->bounds.y + warning->bounds.h && y < frame.height; ++y)
+      for (int x = warning->bounds.x; x < warning->bounds.x + warning->bounds.w && x < frame.width; ++x)
+        if (x >= 0 && y >= 0 && render_test::near_color(frame.at(x, y), danger, 40)) ++tinted;
+    EXPECT_GT(tinted, 20) << "the warning's text is drawn in the danger colour";
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
 }
 
 TEST_F(DesignerShell, ExportOfAnInvalidDesignKeepsTheScript) {

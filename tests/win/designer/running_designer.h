@@ -11,10 +11,10 @@
 
 #include "designer/app/designer_startup.h"
 #include "designer/app/language_manager.h"
-#include "designer/app/language_packs.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_state.h"
-#include "designer/app/text_conversion.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/language_packs.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/loop/startup.h"
 #include "src/core/window/window.h"

@@ -1,4 +1,4 @@
-#include "designer/codegen/script_text.h"
+#include "designer/catalog/script_text.h"
 
 namespace kiv::designer {
 namespace {

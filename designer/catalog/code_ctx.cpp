@@ -1,4 +1,4 @@
-#include "designer/codegen/code_ctx.h"
+#include "designer/catalog/code_ctx.h"
 
 #include "designer/document/document.h"
 

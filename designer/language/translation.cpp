@@ -1,12 +1,12 @@
-#include "designer/app/translation.h"
+#include "designer/language/translation.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "designer/app/language_packs.h"
-#include "designer/app/text_conversion.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/text_scan.h"
+#include "designer/language/language_packs.h"
 
 namespace kiv::designer {
 namespace {

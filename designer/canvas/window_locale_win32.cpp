@@ -1,7 +1,7 @@
-#include "designer/app/window_locale.h"
+#include "designer/canvas/window_locale.h"
 
-#include "designer/app/translation.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/language/translation.h"
 
 namespace kiv::designer {
 

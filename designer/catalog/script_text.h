@@ -65,6 +65,23 @@ inline constexpr std::string_view kTreeOutlineHelper = "__KivDesigner_TreeAddOut
 // Its definition, lines ending in line feeds.
 std::string_view treeOutlineHelperText();
 
+// A Tree's outline is written as one `_UI_TreeAdd` line per node only while
+// those lines take at most this many times the bytes the outline takes in the
+// design file, counted low: its property entry `"nodes":{"t":"s","v":""}` (24),
+// two per level of indentation (two blanks or an escaped TAB), the text, and
+// two per line feed (JSON escapes it). Such a line repeats the tree's variable
+// up to three times (about 600 bytes for a one-letter node of 3 bytes in the
+// file under the longest names), so a large outline goes over and is written as one literal handed to the
+// script's outline helper instead: its text once, each line feed as the 13 of
+// " & @CRLF & " (6.5 x its 2), a TAB as 11 (5.5 x 2), a control character as
+// the 16 of ChrW (below 3 x its 6-byte escape), everything else 1:1, and a
+// line break of 7 bytes per 4,000: under 6.6 x the outline, plus one call.
+// Either form thus stays within the 13 x that a script carries of any other
+// text of its design: a design of 16 MiB gives at most 13 x 16 = 208 MiB of
+// such lines, and the importer's 256 MiB limit leaves the margin for the fixed
+// lines of the script.
+inline constexpr std::size_t kMaxTreeOutlineExpansion = 13;
+
 // Position of the marker at the start of a line (after blanks) at or after
 // `from`, or npos. A marker inside a line, such as one quoted in a string
 // literal, is not found.

@@ -1,4 +1,4 @@
-#include "designer/app/language_packs.h"
+#include "designer/language/language_packs.h"
 
 #include <utility>
 
