@@ -14,10 +14,10 @@
 
 #include "designer/app/gesture_handlers.h"
 #include "designer/app/shell_actions.h"
-#include "designer/app/text_conversion.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/preview_windows.h"
 #include "designer/document/commands/property_commands.h"
+#include "designer/document/text_conversion.h"
 #include "src/api/frame.h"
 #include "src/core/window/title_bar.h"
 #include "src/core/window/window.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/language_packs.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
-#include "designer/app/text_conversion.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/document_json.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/language_packs.h"
 #include "tests/win/designer/failing_allocations.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
