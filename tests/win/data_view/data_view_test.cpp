@@ -35,6 +35,12 @@ class GridWindow {
  public:
   GridWindow(const wchar_t* columns, const wchar_t* rows) {
     g_events.clear();
+    // The display's pointer is shared with the other test programs, whose
+    // windows come and go in the middle of the screen: Wine sends a window a
+    // move of its own at the real pointer when the windows under it change,
+    // and during a drag that move would go to the grid. Leave the pointer in
+    // the screen's far corner, away from every window.
+    SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
     handle_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(call(
         "_UI_WindowCreateEx", {arg_ptr(L"grid"), arg_int(-1), arg_int(-1), arg_int(420), arg_int(320),
                                arg_int(0x0080 | 0x0010 | 0x1000)})));
