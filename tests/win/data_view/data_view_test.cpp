@@ -35,12 +35,6 @@ class GridWindow {
  public:
   GridWindow(const wchar_t* columns, const wchar_t* rows) {
     g_events.clear();
-    // The display's pointer is shared with the other test programs, whose
-    // windows come and go in the middle of the screen: Wine sends a window a
-    // move of its own at the real pointer when the windows under it change,
-    // and during a drag that move would go to the grid. Leave the pointer in
-    // the screen's far corner, away from every window.
-    SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
     handle_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(call(
         "_UI_WindowCreateEx", {arg_ptr(L"grid"), arg_int(-1), arg_int(-1), arg_int(420), arg_int(320),
                                arg_int(0x0080 | 0x0010 | 0x1000)})));
@@ -82,7 +76,14 @@ class GridWindow {
     p.y = static_cast<LONG>(18 * scale_);
     return p;
   }
+  // The real pointer is put at the point first: Wine sends a window a move of
+  // its own at the real pointer when the windows under it change (other test
+  // programs share the display), and during a drag, with the mouse captured,
+  // that move goes to the grid wherever the pointer is.
   void post(UINT message, WPARAM wparam, POINT p) const {
+    POINT screen = p;
+    ClientToScreen(handle_, &screen);
+    SetCursorPos(screen.x, screen.y);
     ASSERT_TRUE(PostMessageW(handle_, message, wparam, MAKELPARAM(p.x, p.y)));
   }
   void click(POINT p, std::initializer_list<int> held = {}) const {
