@@ -35,19 +35,21 @@ endfunction()
 # minute, so one process per case would not fit in a CI run.
 function(kiv_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  if(WIN32)
-    list(APPEND ARG_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp)
-  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main kiv_options)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest kiv_options)
   if(WIN32)
-    # Run through wine-test.sh, which says how a program ended when it was
-    # killed or its exit code contradicts its results.
+    # The project's own main writes the record wine-test.sh reads after the
+    # tests; the crash report ends a crashing program at once.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
+      ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp)
+    # Run through wine-test.sh, which passes a run only when the program
+    # shows it passed, and says how it ended otherwise.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-test.sh)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
       ENVIRONMENT "${KIV_TEST_ENVIRONMENT}" TIMEOUT 900)
   else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
     gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endif()
 endfunction()

@@ -5,7 +5,9 @@
 # go to ctest (-R win_loop runs one program N times). The suite is the one test-all.sh runs on
 # this machine (cmake/machine-kind.sh): the 32-bit build, or the x86-64 build
 # where 32-bit programs are emulated. Each run's whole log is kept in
-# build/<preset>/stress/. The exit code is the number of failed runs.
+# build/<preset>/stress/. It ends by saying how many runs failed and which;
+# its exit status is 0 when every run passed and 1 when any failed (the count
+# itself would wrap at 256 and read as a pass).
 set -u
 cd "$(dirname "$0")/.." || exit 2
 runs=${1:-}
@@ -60,10 +62,11 @@ done
 stop_busy
 if [ "${#failed[@]}" = 0 ]; then
   echo "stress: all $runs runs passed"
-else
-  echo "stress: ${#failed[@]} of $runs runs failed: run ${failed[*]}"
-  for run in "${failed[@]}"; do
-    echo "  run $run: $(grep -E '^[[:space:]]*[0-9]+ - ' "$logs/run-$run.log" | sed 's/^[[:space:]]*//' | paste -sd ';' -)"
-  done
+  exit 0
 fi
-exit "${#failed[@]}"
+
+echo "stress: ${#failed[@]} of $runs runs failed: run ${failed[*]}"
+for run in "${failed[@]}"; do
+  echo "  run $run: $(grep -E '^[[:space:]]*[0-9]+ - ' "$logs/run-$run.log" | sed 's/^[[:space:]]*//' | paste -sd ';' -)"
+done
+exit 1

@@ -1,97 +1,195 @@
 #!/usr/bin/env bash
-# Runs one GoogleTest program under Wine (through wine-run.sh), as CTest runs
-# every Windows test program, and says how it ended when that was not the
-# plain pass or fail its tests report: killed by a signal, or an exit code
-# that contradicts its results or comes before they were written. The results
-# file (GoogleTest's JSON report, written once every test has run) tells
-# whether the tests had finished and how many passed. The program's exit code
-# or signal is passed on unchanged, so CTest classes the run as before, with
-# one exception: a SIGKILL that came once the results were complete (see below)
-# counts by the results.
+# wine-test.sh <program> [arguments...]: runs one Windows GoogleTest program
+# under Wine, through wine-run.sh beside this script, as CTest runs every
+# Windows test program, and passes the run only when the program shows that
+# it passed. Everything it needs is in this one file.
+#
+# The program gets two paths in its environment, both on the drive Wine maps
+# to the root of the file system (Z:<unix path>):
+#   GTEST_OUTPUT=json:Z:<path>  GoogleTest's JSON report, written once every
+#       test has run. It is complete when it reads as JSON and has the counts
+#       "tests" and "failures".
+#   KIV_TEST_RECORD=Z:<path>    the record the test programs' main writes
+#       after RUN_ALL_TESTS has returned, so after the global environments'
+#       teardown, which the report does not carry: one line of JSON,
+#       {"passed": true, "exit_code": 0}, with UnitTest::Passed() and the
+#       exit code main returns.
+#
+# How the program ended decides, read from its wait status (a program's exit
+# code of 129 or more is a code, not a signal):
+#   exit code 0        passes only with a complete report without failures,
+#                      and no record that says otherwise (a program that
+#                      writes none is allowed); otherwise fails with exit 1.
+#   exit code N > 0    fails with exit code N.
+#   SIGKILL            passes only with a complete report without failures,
+#                      a record that says passed with exit code 0, and no
+#                      out-of-memory kill of the program in the kernel log.
+#                      The Wine server sends SIGKILL to a process once all its
+#                      Windows threads have ended and its Unix process is
+#                      still there a second later, which a loaded machine can
+#                      cause after a normal end; the record shows that the
+#                      program got as far as returning from main's tests.
+#   any other signal   fails.
+# A run killed by a signal that does not pass ends this script with the same
+# signal (with core files off), so CTest reports it; a signal that would stop
+# a process instead of ending it is never raised here: the script exits with
+# 128 + its number. Whenever the verdict is not the plain one of the program's
+# exit code and report, one line starting "wine-test:" on the standard error
+# says how the program ended, after how many seconds, how far its tests got,
+# and why the run counts as it does.
+#
+# A python3 supervisor waits for the program, because only the wait status
+# tells an exit code from a signal. The program dies with the supervisor
+# (setpriv --pdeathsig KILL): CTest's time-out kills only the process it
+# started, and Wine would otherwise run on unseen.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-name=$(basename "$1")
 
-results_dir=$(mktemp -d "${TMPDIR:-/tmp}/kiv-test.XXXXXX")
-results="$results_dir/results.json"
-started=$SECONDS
+IFS= read -r -d '' supervisor <<'PYTHON'
+import json, os, resource, shutil, signal, subprocess, sys, tempfile, time
 
-# The program sees the file through the drive the prefix maps to the root of
-# the file system. It dies with this script: CTest's time-out kills only the
-# process it started, and Wine would otherwise run on unseen.
-GTEST_OUTPUT="json:Z:$results" setpriv --pdeathsig KILL -- "$here/wine-run.sh" "$@" &
-program=$!
-wait "$program"
-status=$?
-elapsed=$((SECONDS - started))
+wine_run, arguments = sys.argv[1], sys.argv[2:]
+name = os.path.basename(arguments[0]) if arguments else "(no program)"
+work = tempfile.mkdtemp(prefix="kiv-test.")
 
-# How far the tests got, from the results file: its counts, only when the
-# whole file was written and reads as JSON.
-counts=$(python3 -c '
-import json, sys
+
+def say(line):
+    print("wine-test: " + line, file=sys.stderr, flush=True)
+
+
+def end_with_signal(number):
+    """Ends this process with the signal that ended the program, when it is
+    one that ends a process; the ones that stop or are ignored by default
+    become an exit code, so the runner never stops itself."""
+    shutil.rmtree(work, ignore_errors=True)
+    not_ending = {getattr(signal, "SIG" + n, None)
+                  for n in ("STOP", "TSTP", "TTIN", "TTOU", "CHLD", "CONT", "URG", "WINCH")}
+    if number not in not_ending:
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        try:
+            signal.signal(number, signal.SIG_DFL)
+        except (OSError, ValueError):
+            pass  # SIGKILL cannot be handled, and ends the process anyway.
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, [number])
+        os.kill(os.getpid(), number)
+    sys.exit(128 + number)
+
+
+# Interrupted or terminated, the supervisor removes its files and ends the
+# same way; the program follows it through its parent-death signal.
+for interruption in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    signal.signal(interruption, lambda number, frame: end_with_signal(number))
+
+report_path = os.path.join(work, "report.json")
+record_path = os.path.join(work, "record.json")
+environment = dict(os.environ, GTEST_OUTPUT="json:Z:" + report_path,
+                   KIV_TEST_RECORD="Z:" + record_path)
+started = time.monotonic()
 try:
-    with open(sys.argv[1]) as f:
-        r = json.load(f)
-    print(int(r["tests"]), int(r["failures"]))
-except Exception:
-    pass
-' "$results" 2>/dev/null)
-tests=${counts% *}
-failures=${counts#* }
-if [ -z "$tests" ]; then
-  progress="before its tests finished (its results are missing or incomplete)"
-elif [ "${failures:-0}" = 0 ]; then
-  progress="after its $tests tests had finished and passed"
-else
-  progress="after its $tests tests had finished, $failures of them failing"
-fi
-rm -rf "$results_dir"
+    program = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", wine_run] + arguments,
+                               env=environment)
+except OSError as error:
+    say(f"{name} could not be started: {error}")
+    shutil.rmtree(work, ignore_errors=True)
+    sys.exit(1)
+status = program.wait()
+elapsed = round(time.monotonic() - started)
 
-say() { echo "wine-test: $name $1 after ${elapsed} s, $progress." >&2; }
 
-# The shell reports a program ended by signal N as 128+N; Wine passes a
-# Windows exit code on as its low byte, and the test programs end with 0, 1
-# or 3.
-if [ "$status" -gt 128 ] && signal=$(kill -l "$((status - 128))" 2>/dev/null); then
-  say "was killed by signal $((status - 128)) (SIG$signal)"
-  if [ "$signal" = KILL ]; then
-    # It comes from the kernel's out-of-memory killer or from another
-    # process. The Wine server sends it to a process once every Windows
-    # thread of it has ended (ended there, terminated from elsewhere, or at
-    # the server's shutdown) and its Unix process has not gone a second
-    # later, which a loaded machine can cause after a normal end. CTest's
-    # time-out sends it to this script, which then takes the program with it,
-    # and CTest reports a time-out.
-    out_of_memory=unknown
-    if log=$(dmesg 2>/dev/null); then
-      if grep -q "Killed process $program " <<<"$log"; then
-        out_of_memory=yes
-        echo "wine-test: the kernel log records that the out-of-memory killer ended process $program." >&2
-      else
-        out_of_memory=no
-        echo "wine-test: the kernel log records no out-of-memory kill of process $program: another process sent the signal." >&2
-      fi
-    else
-      echo "wine-test: the kernel log cannot be read here, so whether memory ran out is not known." >&2
-    fi
-    # Every test had run and its results were written, so the program's
-    # Windows side had done its work; the kill only cut short its Unix
-    # process's exit. The run counts by its results, as its own exit code
-    # would have.
-    if [ -n "$tests" ] && [ "$out_of_memory" != yes ]; then
-      if [ "${failures:-0}" = 0 ]; then
-        echo "wine-test: $name counts as passed: its results were complete when the kill came." >&2
-        exit 0
-      fi
-      exit 1
-    fi
-  fi
-  # End the same way, so that CTest reports the signal.
-  trap - "$signal"
-  kill -s "$signal" $$
-  exit "$status"
-fi
-if [ "$status" != 0 ] && { [ -z "$tests" ] || [ "${failures:-0}" = 0 ]; }; then
-  say "ended with exit code $status"
-fi
-exit "$status"
+def read_json(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def count(value):
+    if isinstance(value, bool):
+        return None
+    if isinstance(value, int):
+        return value
+    if isinstance(value, str) and value.isdigit():
+        return int(value)
+    return None
+
+
+# The report's counts, only when the whole report was written.
+report = read_json(report_path)
+tests = failures = None
+if isinstance(report, dict):
+    tests, failures = count(report.get("tests")), count(report.get("failures"))
+    if tests is None or failures is None:
+        tests = failures = None
+report_passed = tests is not None and failures == 0
+if tests is None:
+    progress = "before its tests finished (its report is missing or incomplete)"
+elif failures == 0:
+    progress = f"after its {tests} tests had finished and passed"
+else:
+    progress = f"after its {tests} tests had finished, {failures} of them failing"
+
+# The record: absent, saying passed (with exit code 0), or anything else.
+if not os.path.exists(record_path):
+    record = "missing"
+else:
+    entry = read_json(record_path)
+    if (isinstance(entry, dict) and entry.get("passed") is True
+            and count(entry.get("exit_code")) == 0):
+        record = "passed"
+    elif isinstance(entry, dict) and isinstance(entry.get("passed"), bool):
+        record = f"failed (passed: {str(entry['passed']).lower()}, exit code {entry.get('exit_code')})"
+    else:
+        record = "unreadable"
+shutil.rmtree(work, ignore_errors=True)
+
+if status == 0:
+    if not report_passed:
+        say(f"{name} ended with exit code 0 after {elapsed} s, {progress}: "
+            "the run counts as failed.")
+        sys.exit(1)
+    if record != "passed" and record != "missing":
+        say(f"{name} ended with exit code 0 after {elapsed} s, {progress}, but its record, "
+            f"written after its tests and their teardown, is {record}: the run counts as failed.")
+        sys.exit(1)
+    sys.exit(0)
+
+if status > 0:
+    if not (tests is not None and failures > 0):
+        say(f"{name} ended with exit code {status} after {elapsed} s, {progress}.")
+    sys.exit(status)
+
+number = -status
+try:
+    signal_name = signal.Signals(number).name
+except ValueError:
+    signal_name = f"signal {number}"
+say(f"{name} was killed by signal {number} ({signal_name}) after {elapsed} s, {progress}.")
+if number == signal.SIGKILL:
+    # It comes from the kernel's out-of-memory killer, from the Wine server
+    # (see above) or from another process.
+    out_of_memory = None
+    try:
+        log = subprocess.run(["dmesg"], capture_output=True, text=True, errors="replace")
+        if log.returncode == 0:
+            out_of_memory = f"Killed process {program.pid} " in log.stdout
+    except OSError:
+        pass
+    if out_of_memory is None:
+        say("the kernel log cannot be read here, so whether memory ran out is not known.")
+    elif out_of_memory:
+        say(f"the kernel log records that the out-of-memory killer ended process {program.pid}.")
+    else:
+        say(f"the kernel log records no out-of-memory kill of process {program.pid}: "
+            "another process sent the signal.")
+    if report_passed and record == "passed" and not out_of_memory:
+        say(f"{name} counts as passed: its report was complete and its record, written after "
+            "its tests and their teardown, says it passed with exit code 0.")
+        sys.exit(0)
+    if report_passed and not out_of_memory:
+        say(f"{name} counts as failed: its record, written after its tests and their "
+            f"teardown, is {record}.")
+end_with_signal(number)
+PYTHON
+
+exec python3 -c "$supervisor" "$here/wine-run.sh" "$@"

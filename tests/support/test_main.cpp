@@ -1,0 +1,39 @@
+// The main of every Windows test program. After the tests and the global
+// environments' teardown it writes the verdict to the file KIV_TEST_RECORD
+// names, when that is set: one line of JSON,
+//   {"passed": true, "exit_code": 0}
+// The runner (cmake/wine-test.sh) reads it when the program's Unix process was
+// killed after the report was written: the report does not carry a failing
+// teardown or the exit code, and the record shows main got that far.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void write_record(bool passed, int exit_code) {
+  const DWORD size = GetEnvironmentVariableW(L"KIV_TEST_RECORD", nullptr, 0);
+  if (size == 0) return;
+  std::wstring path(size, L'\0');
+  path.resize(GetEnvironmentVariableW(L"KIV_TEST_RECORD", path.data(), size));
+  // A record cut short reads as no verdict, so an error here cannot pass a run.
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  bool written = file != nullptr &&
+                 std::fprintf(file, "{\"passed\": %s, \"exit_code\": %d}\n", passed ? "true" : "false", exit_code) > 0;
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (!written) std::fprintf(stderr, "The test record could not be written: %s\n", std::strerror(errno));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const int exit_code = RUN_ALL_TESTS();
+  write_record(testing::UnitTest::GetInstance()->Passed(), exit_code);
+  return exit_code;
+}
