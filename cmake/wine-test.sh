@@ -122,8 +122,12 @@ if isinstance(report, dict):
     if tests is None or failures is None:
         tests = failures = None
 report_passed = tests is not None and failures == 0
-if tests is None:
-    progress = "before its tests finished (its report is missing or incomplete)"
+if tests is None and not os.path.exists(report_path):
+    progress = "before its tests finished (it wrote no report)"
+elif tests is None:
+    # Cut short, or malformed: GoogleTest writes a report that does not parse
+    # when a global environment's set-up or teardown failed.
+    progress = "with a report that does not read as complete (cut short or malformed)"
 elif failures == 0:
     progress = f"after its {tests} tests had finished and passed"
 else:
