@@ -291,9 +291,11 @@ TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScript
     const std::wstring expected =
         L"Button $idLogin, click: \"" + fromUtf8(c.handler) + L"\" " + reason;
     EXPECT_EQ(warning, L"⚠ \"" + fromUtf8(c.handler) + L"\" " + reason);
-    // Typing the same name is refused; the stored one stays as it was read.
+    // Typing the same name is refused for the same reason; the stored one
+    // stays as it was read.
     validateHandlerName(shell_, "click", fromUtf8(c.handler));
-    EXPECT_EQ(status(), trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字"));
+    EXPECT_EQ(status(), L"\"" + fromUtf8(c.handler) + L"\" " + reason);
+    EXPECT_EQ(button->events.at("click"), c.handler);
 
     exportAu3(shell_);
     EXPECT_EQ(status(), expected);
