@@ -252,7 +252,9 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
     const std::string expected = c.accepted ? toUtf8(c.name) : "Before";
     const auto bound = button->events.find("click");
     EXPECT_EQ(bound == button->events.end() ? std::string() : bound->second, expected);
-    if (!c.accepted) EXPECT_EQ(status(), c.refusal);
+    if (!c.accepted) {
+      EXPECT_EQ(status(), c.refusal);
+    }
   }
 }
 
@@ -291,7 +293,7 @@ TEST_F(Inspector, TheTargetListHoldsOneItemPerChildWindow) {
   EXPECT_EQ(combo->items, expected);
   EXPECT_EQ(combo->selected_index, 1);
 
-  for (std::size_t i = ids.size(); i-- > 0;) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
     SCOPED_TRACE(ids[i]);
     combo = targetList();
     ASSERT_NE(combo, nullptr);
