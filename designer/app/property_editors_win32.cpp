@@ -75,11 +75,18 @@ class SectionBuilder {
   }
   // A choice list of the designer's own words, shown in the current language.
   int choice(const std::vector<std::string>& sourceItems, int selected, std::function<void(int)> changed) {
-    return shownChoice(fromUtf8(trChoiceList(sourceItems)), selected, std::move(changed));
-  }
-  // A choice list whose items are shown as they are ("|"-separated).
-  int shownChoice(const std::wstring& items, int selected, std::function<void(int)> changed) {
+    const std::wstring items = fromUtf8(trChoiceList(sourceItems));
     const int id = keep(KivImpl_UI_Combo(hwnd_, parent_, items.c_str(), selected, 0, 0, 0, 32));
+    if (mui::Element* e = element(id)) e->on_value = [changed = std::move(changed)](int, int v) { changed(v); };
+    return id;
+  }
+  // A choice list of the user's own texts, shown as they are: each text is
+  // one item whatever it holds, a "|" included.
+  int shownChoice(const std::vector<std::wstring>& items, int selected, std::function<void(int)> changed) {
+    const int id = keep(KivImpl_UI_Combo(hwnd_, parent_, L"", 0, 0, 0, 0, 32));
+    if (id == 0) return 0;
+    for (const std::wstring& item : items) KivImpl_UI_ComboAddItem(hwnd_, id, item.c_str());
+    KivImpl_UI_ComboSetSelected(hwnd_, id, selected);
     if (mui::Element* e = element(id)) e->on_value = [changed = std::move(changed)](int, int v) { changed(v); };
     return id;
   }
@@ -303,13 +310,12 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
     }
     const std::vector<ChildWindowChoice> choices = listChildWindows(shell.document);
     // The child windows' titles are the user's and stay as they are.
-    std::wstring items = fromUtf8(trChoiceList({"无"}));
+    std::vector<std::wstring> items{fromUtf8(trChoiceList({"无"}))};
+    for (const std::string& label : childWindowChoiceLabels(choices)) items.push_back(fromUtf8(label));
     int selected = 0;
     const std::string current = node.props.getString("opensWindow", "");
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-      items += L"|" + fromUtf8(choices[i].title);
+    for (std::size_t i = 0; i < choices.size(); ++i)
       if (choices[i].id == current) selected = static_cast<int>(i) + 1;
-    }
     b.text(trW(L"打开哪个窗口"), 18);
     b.shownChoice(items, selected, [s, choices](int index) {
       if (index <= 0) {
@@ -417,7 +423,7 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
       // read from a file): the script commands refuse it, so say why here.
       const HandlerNameClash clash = handler.empty() ? HandlerNameClash::None : handlerNameClash(handler, builders);
       if (clash != HandlerNameClash::None)
-        b.warning(L"⚠ " + fromUtf8("\"" + handler + "\" " + tr(handlerClashReason(clash))));
+        b.warning(L"⚠ " + handlerClashMessage(handler, clash));
     }
   }
   KivImpl_UI_EndUpdate(hwnd);

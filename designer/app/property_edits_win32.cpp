@@ -18,6 +18,7 @@
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/editing/edit_plans.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/tree_validation.h"
 #include "designer/document/validation/value_checks.h"
 #include "designer/language/translation.h"
 #include "src/core/window/window.h"
@@ -195,10 +196,20 @@ bool applyClickAction(ShellState& shell, int64_t kind, const std::string& target
   return true;
 }
 
+std::wstring handlerClashMessage(const std::string& handler, HandlerNameClash clash) {
+  return fromUtf8("\"" + handler + "\" " + tr(handlerClashReason(clash)));
+}
+
 void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text) {
   const std::string name = toUtf8(text);
-  if (!isUsableHandlerName(name, true, windowBuilderNames(shell.document))) {
-    setStatus(shell, L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+  const std::set<std::string> builders = windowBuilderNames(shell.document);
+  if (!isUsableHandlerName(name, true, builders)) {
+    // A well-formed name that the script would define twice: say which
+    // function it meets, as generating the script would.
+    const bool wellFormed = isValidHandlerName(name, false) && name.size() <= kMaxHandlerNameBytes;
+    const HandlerNameClash clash = wellFormed ? handlerNameClash(name, builders) : HandlerNameClash::None;
+    setStatus(shell, clash != HandlerNameClash::None ? handlerClashMessage(name, clash)
+                                                    : L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
     return;
   }
   DesignNode* node = selectedNode(shell);

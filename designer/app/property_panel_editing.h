@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "designer/app/shell_state.h"
+#include "designer/codegen/handler_names.h"
 #include "designer/document/commands/property_edit.h"
 
 namespace kiv::designer {
@@ -33,6 +34,10 @@ void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool m
 void validateClickAction(ShellState& shell, int64_t kind);
 bool applyClickAction(ShellState& shell, int64_t kind, const std::string& targetWindow);
 void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text);
+// The handler in quotes followed by why the script cannot define it, in the
+// current language: what the inspector says beside a stored clashing handler
+// and when a typed one is refused.
+std::wstring handlerClashMessage(const std::string& handler, HandlerNameClash clash);
 void centerHorizontally(ShellState& shell);
 void centerVertically(ShellState& shell);
 // Refreshes the inspector once the current message has been handled (a

@@ -173,11 +173,18 @@ void DesignCanvas::clampScroll(int& x, int& y) const {
 mui::Element* DesignCanvas::hit_test(int x, int y) {
   if (!visible) return nullptr;
   if (zoomedBounds().contains(x, y)) return this;
-  // The window-size handles sit on the canvas's right and bottom edges, so
-  // half of each drawn handle, and of its press radius, lies outside the
-  // zoomed area: those points are the canvas's too.
+  // Handles are drawn wherever their edges are: the window-size handles sit
+  // on the canvas's right and bottom edges, and a selected control may stick
+  // out past the design window, taking its handles with it. Every point a
+  // handle answers to is the canvas's too, or a press there would reach
+  // whatever lies beside the canvas instead.
   toDesignPoint(x, y);
-  return windowHandleAt(Rect{bounds.x, bounds.y, bounds.w, bounds.h}, x, y) >= 0 ? this : nullptr;
+  if (windowHandleAt(Rect{bounds.x, bounds.y, bounds.w, bounds.h}, x, y) >= 0) return this;
+  if (const mui::Element* selected = selectedPreview.get()) {
+    const mui::Rect& e = selected->bounds;
+    if (handleAt(Rect{e.x, e.y, e.w, e.h}, x, y) >= 0) return this;
+  }
+  return nullptr;
 }
 
 void DesignCanvas::paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) {

@@ -79,6 +79,8 @@ int KivImpl_UI_Slider(HWND window, int parent_id, int value, int min, int max, i
 int KivImpl_UI_Rate(HWND window, int parent_id, int value, int max, int x, int y, int w, int h);
 int KivImpl_UI_Segmented(HWND window, int parent_id, const wchar_t* items, int selected, int x, int y, int w, int h);
 int KivImpl_UI_Combo(HWND window, int parent_id, const wchar_t* items, int selected, int x, int y, int w, int h);
+int KivImpl_UI_ComboAddItem(HWND window, int id, const wchar_t* text);
+int KivImpl_UI_ComboSetSelected(HWND window, int id, int index);
 int KivImpl_UI_Tabs(HWND window, int parent_id, const wchar_t* titles, int selected, int x, int y, int w, int h);
 int KivImpl_UI_TabsGetPage(HWND window, int id, int index);
 int KivImpl_UI_TabsSetHeaderHeight(HWND window, int id, int height);

@@ -1,5 +1,7 @@
 #include "designer/document/commands/property_edit.h"
 
+#include <map>
+
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/commands/node_commands.h"
@@ -75,6 +77,20 @@ std::vector<ChildWindowChoice> listChildWindows(const Document& document) {
     choices.push_back({surface.id, title && title->tag == PropValue::kString ? title->stringValue : surface.title});
   }
   return choices;
+}
+
+std::vector<std::string> childWindowChoiceLabels(const std::vector<ChildWindowChoice>& choices) {
+  std::vector<std::string> labels;
+  labels.reserve(choices.size());
+  std::map<std::string, int> uses;
+  for (const ChildWindowChoice& choice : choices) {
+    labels.push_back(choice.title.empty() ? choice.id : choice.title);
+    ++uses[labels.back()];
+  }
+  // A window without a title already reads as its id, which no other window has.
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (!choices[i].title.empty() && uses[labels[i]] > 1) labels[i] += " (" + choices[i].id + ")";
+  return labels;
 }
 
 }  // namespace kiv::designer

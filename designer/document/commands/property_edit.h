@@ -44,4 +44,10 @@ struct ChildWindowChoice {
 // Every surface but the active one and the main window, in document order.
 std::vector<ChildWindowChoice> listChildWindows(const Document& document);
 
+// What each choice reads as in a list of windows, one item per choice in the
+// same order: the title as it is (a "|" in it included), the window's id when
+// the title is empty, and the title followed by the id in brackets when
+// several choices would read the same, so that every window can be told apart.
+std::vector<std::string> childWindowChoiceLabels(const std::vector<ChildWindowChoice>& choices);
+
 }  // namespace kiv::designer

@@ -83,6 +83,29 @@ TEST(PropertyEdit, ClickActionsAndTheirTargets) {
   EXPECT_EQ(doc.findNodeByUid(button)->props.getString("opensWindow", ""), "dlg");
 }
 
+// Each window is one item that reads apart from the others, whatever its
+// title holds: the list's separator, nothing, or another window's title.
+TEST(PropertyEdit, EveryChildWindowReadsAsOneItemOfItsOwn) {
+  const struct {
+    const char* what;
+    std::vector<ChildWindowChoice> choices;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"plain titles", {{"win1", "Settings"}, {"win2", "About"}}, {"Settings", "About"}},
+      {"a separator stays in its title", {{"win1", "x|y"}, {"win2", "z"}}, {"x|y", "z"}},
+      {"only separators", {{"win1", "|"}, {"win2", "||"}}, {"|", "||"}},
+      {"an empty title reads as the id", {{"win1", "A"}, {"win2", ""}}, {"A", "win2"}},
+      {"two empty titles", {{"win1", ""}, {"win2", ""}}, {"win1", "win2"}},
+      {"shared titles name their ids", {{"win1", "Dialog"}, {"win2", "Dialog"}, {"win3", "Other"}},
+       {"Dialog (win1)", "Dialog (win2)", "Other"}},
+      {"a title like another window's id", {{"win1", ""}, {"win2", "win1"}}, {"win1", "win1 (win2)"}},
+      {"shared titles with separators", {{"a", "x|y"}, {"b", "x|y"}}, {"x|y (a)", "x|y (b)"}},
+      {"titles differing in case stay apart", {{"win1", "Tools"}, {"win2", "tools"}}, {"Tools", "tools"}},
+      {"no windows", {}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(childWindowChoiceLabels(c.choices), c.labels) << c.what;
+}
+
 TEST(PropertyEdit, ChildLimits) {
   Document doc = makeSampleDocument();
   const DesignNode* split = findByType(doc, "SplitPane");  // two panes, both taken

@@ -583,6 +583,79 @@ TEST_F(CanvasGestures, WindowHandlesTakePressesOverTheirWholeDrawnArea) {
   EXPECT_EQ(status(), L"窗口尺寸 520 × 384（可撤销）");
 }
 
+// A control that sticks out past the design window's right and bottom edges
+// takes its handles with it: the handles drawn outside the window answer a
+// press like any other, at 100 % and zoomed out, light and dark.
+TEST_F(CanvasGestures, HandlesOutsideTheDesignWindowResize) {
+  shell_.canvas->gridOn = false;  // exact sizes
+  dropFromPalette(shell_, "Heading", form()->uid, 268, 300);
+  DesignNode* heading = form()->children.back().get();
+  ASSERT_EQ(heading->type, "Heading") << toUtf8(status());
+  const uint64_t uid = heading->uid;
+  const uint64_t root = shell_.document.activeTree()->uid;
+
+  struct Step {
+    float zoom;
+    const wchar_t* name;
+    int64_t theme;  // the design window's theme setting
+  };
+  for (const Step& step : {Step{1.0f, L"designer_handles_outside_100_light", 2},
+                           Step{0.75f, L"designer_handles_outside_75_dark", 1}}) {
+    SCOPED_TRACE(step.zoom);
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<SetPropCmd>(root, "theme", PropValue(step.theme)), false));
+    resizeNode(shell_, uid, 268, 300, 224, 40);
+    ASSERT_EQ(heading->w, 224);
+    shell_.canvas->autoFit = false;
+    shell_.canvas->zoom = step.zoom;
+    applyCanvasZoom(shell_, true);
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
+    pump();
+
+    DesignCanvas& canvas = *shell_.canvas;
+    const mui::Rect design = canvas.bounds;
+    const auto onScreen = [&](int x, int y) {
+      return Point{design.x + static_cast<int>(std::lroundf((x - design.x) * step.zoom)),
+                   design.y + static_cast<int>(std::lroundf((y - design.y) * step.zoom))};
+    };
+    // Selected by a click on the part inside the window.
+    mui::Rect e = preview(uid).bounds;
+    ASSERT_GT(e.x + e.w, design.x + design.w) << "sticks out on the right";
+    ASSERT_GT(e.y + e.h, design.y + design.h) << "and at the bottom";
+    const Point body = onScreen(e.x + 20, e.y + 10);
+    press(body);
+    release(body);
+    ASSERT_EQ(canvas.primary, uid);
+
+    // The right handle, drawn beyond the window's edge, narrows the heading.
+    const int inward = static_cast<int>(std::lroundf(32 * step.zoom));
+    const Point right = onScreen(e.x + e.w, e.y + e.h / 2);
+    drag(right, Point{right.x - inward, right.y}, [&] {
+      EXPECT_EQ(canvas.activeHandle, 4);
+      const render_test::Image frame = snapshot(step.name);
+      ASSERT_FALSE(frame.empty());
+      // The handle drawn at the pointer, outside the window: a white square.
+      const Point shown = onScreen(preview(uid).bounds.x + preview(uid).bounds.w, e.y + e.h / 2);
+      EXPECT_TRUE(render_test::near_color(frame.at(shown.x, shown.y), 0xFFFFFFFFu, 16));
+    });
+    EXPECT_EQ(heading->w, 192);
+    EXPECT_EQ(heading->x, 268);
+    EXPECT_EQ(status(), L"已调整大小（可撤销）");
+
+    // The bottom-right corner handle, outside both edges, takes both.
+    e = preview(uid).bounds;
+    ASSERT_GT(e.y + e.h, design.y + design.h);
+    const Point corner = onScreen(e.x + e.w, e.y + e.h);
+    drag(corner, Point{corner.x + inward, corner.y - inward / 2}, [&] { EXPECT_EQ(canvas.activeHandle, 7); });
+    EXPECT_EQ(heading->w, 224);
+    EXPECT_EQ(heading->h, 24);
+    EXPECT_EQ(heading->x, 268);
+    EXPECT_EQ(heading->y, 300);
+  }
+  shell_.canvas->zoom = 1.0f;
+  applyCanvasZoom(shell_, true);
+}
+
 TEST_F(CanvasGestures, AContextMenuCommandLeavesTheKeysOnTheCanvas) {
   mui::Element* nameField = shell_.window->element_by_id(shell_.inspector.nameField);
   ASSERT_NE(nameField, nullptr);

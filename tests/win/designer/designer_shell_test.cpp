@@ -291,9 +291,11 @@ TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScript
     const std::wstring expected =
         L"Button $idLogin, click: \"" + fromUtf8(c.handler) + L"\" " + reason;
     EXPECT_EQ(warning, L"⚠ \"" + fromUtf8(c.handler) + L"\" " + reason);
-    // Typing the same name is refused; the stored one stays as it was read.
+    // Typing the same name is refused for the same reason; the stored one
+    // stays as it was read.
     validateHandlerName(shell_, "click", fromUtf8(c.handler));
-    EXPECT_EQ(status(), trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字"));
+    EXPECT_EQ(status(), L"\"" + fromUtf8(c.handler) + L"\" " + reason);
+    EXPECT_EQ(button->events.at("click"), c.handler);
 
     exportAu3(shell_);
     EXPECT_EQ(status(), expected);
@@ -317,7 +319,8 @@ TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScript
 }
 
 // The clash beside the handler reads in the theme's danger colour, light and
-// dark (pictures in render_png/ for a look).
+// dark; a clashing name typed into the field is refused in the status line
+// with its reason (pictures in render_png/ for a look).
 TEST_F(DesignerShell, AClashingHandlerShowsInTheDangerColourLightAndDark) {
   std::string message;
   std::string text = writeDocumentJson(shell_.document, &message);
@@ -342,6 +345,9 @@ TEST_F(DesignerShell, AClashingHandlerShowsInTheDangerColourLightAndDark) {
     for (int id : shell_.inspectorSections.sectionControls)
       if (const mui::Element* e = shell_.window->element_by_id(id); e && e->text.rfind(L"⚠", 0) == 0) warning = e;
     ASSERT_NE(warning, nullptr);
+    // A clashing name typed now is refused in the status line with its reason.
+    validateHandlerName(shell_, "click", L"MsgBox");
+    EXPECT_EQ(status(), L"\"MsgBox\" " + fromUtf8(tr(handlerClashReason(HandlerNameClash::BuiltInFunction))));
     const render_test::Image frame = snapshot(mode == 1 ? L"designer_handler_clash_light" : L"designer_handler_clash_dark");
     ASSERT_FALSE(frame.empty());
     const uint32_t danger = shell_.window->theme.danger;

@@ -24,9 +24,15 @@
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/window/window.h"
+#include "src/widgets/combo_box.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
+
+int KivImpl_UI_ThemeSetMode(HWND window, int mode);
+int KivImpl_UI_ScrollToBottom(HWND window, int id);
+int KivImpl_UI_ComboOpen(HWND window, int id);
+int KivImpl_UI_ComboClose(HWND window, int id);
 
 namespace kiv::designer {
 namespace {
@@ -213,30 +219,120 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
   validateClickAction(shell_, 0);
   EXPECT_EQ(button->props.getInt("clickAction", 0), 0);
 
+  // A malformed name gets the general refusal; a well-formed one that the
+  // script would define twice is told which function it meets.
+  const std::wstring malformed = trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+  const auto clash = [](const std::wstring& name, const char* reason) {
+    return L"\"" + name + L"\" " + fromUtf8(tr(reason));
+  };
+  const std::wstring builder = fromUtf8("Build" + surfaceFuncName(child));
   const struct {
-    const wchar_t* name;
+    std::wstring name;
     bool accepted;
-  } names[] = {{L"OnLogin", true}, {L"iF", false},      {L"1st", false},    {L"On Login", false},
-               {L"", true},        {L"MsgBox", false}, {L"_ui_run", false}, {L"BuildMain", true}};
+    std::wstring refusal;
+  } names[] = {
+      {L"OnLogin", true, L""},
+      {L"iF", false, malformed},
+      {L"1st", false, malformed},
+      {L"On Login", false, malformed},
+      {L"", true, L""},
+      {L"MsgBox", false, clash(L"MsgBox", "是 AutoIt 内置函数，请给处理函数改名")},
+      {L"_ui_run", false, clash(L"_ui_run", "是 KIV 库的函数，请给处理函数改名")},
+      {builder, false, clash(builder, "是生成的脚本自己定义的函数，请给处理函数改名")},
+      {L"BuildMain", true, L""},
+  };
   for (const auto& c : names) {
+    SCOPED_TRACE(toUtf8(c.name));
     button->events["click"] = "Before";
+    setStatus(shell_, L"");
     const std::size_t steps = shell_.commands.undoEntries().size();
     select(button);
     validateHandlerName(shell_, "click", c.name);
-    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + (c.accepted ? 1 : 0)) << toUtf8(c.name);
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + (c.accepted ? 1 : 0));
     const std::string expected = c.accepted ? toUtf8(c.name) : "Before";
     const auto bound = button->events.find("click");
-    EXPECT_EQ(bound == button->events.end() ? std::string() : bound->second, expected) << toUtf8(c.name);
+    EXPECT_EQ(bound == button->events.end() ? std::string() : bound->second, expected);
     if (!c.accepted) {
-      EXPECT_EQ(status(), trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字"));
+      EXPECT_EQ(status(), c.refusal);
     }
   }
-  // The child window's builder is the script's own function.
-  button->events["click"] = "Before";
+}
+
+// Each child window is one item of the open-window target list whatever its
+// title holds, the current target shows on its own item, and choosing an item
+// binds that window. The open list is kept light and dark for a look.
+TEST_F(Inspector, TheTargetListHoldsOneItemPerChildWindow) {
+  const char* titles[] = {"x|y", "Tools", "Tools", ""};
+  std::vector<std::string> ids;
+  for (const char* title : titles) {
+    addChildWindow(shell_);
+    DesignSurface& surface = shell_.document.surfaces.back();
+    surface.tree->props.set("title", PropValue(std::string(title)));
+    ids.push_back(surface.id);
+  }
+  switchSurface(shell_, 0);
+  DesignNode* button = child("Button");
   select(button);
-  validateHandlerName(shell_, "click", fromUtf8("Build" + surfaceFuncName(child)));
-  EXPECT_EQ(button->events["click"], "Before");
-  EXPECT_EQ(status(), trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字"));
+  validateClickAction(shell_, 1);
+  pump();  // the posted refresh shows the target list
+  ASSERT_EQ(button->props.getString("opensWindow", ""), ids[0]);
+  const auto targetList = [this]() -> mui::ComboBox* {
+    mui::ComboBox* found = nullptr;
+    bool afterLabel = false;
+    for (int id : shell_.inspectorSections.sectionControls) {
+      mui::Element* e = element(id);
+      if (afterLabel && found == nullptr) found = dynamic_cast<mui::ComboBox*>(e);
+      afterLabel = afterLabel || (e != nullptr && e->text == trW(L"打开哪个窗口"));
+    }
+    return found;
+  };
+  mui::ComboBox* combo = targetList();
+  ASSERT_NE(combo, nullptr);
+  const std::vector<std::wstring> expected{fromUtf8(trChoiceList({"无"})), L"x|y", L"Tools (" + fromUtf8(ids[1]) + L")",
+                                           L"Tools (" + fromUtf8(ids[2]) + L")", fromUtf8(ids[3])};
+  EXPECT_EQ(combo->items, expected);
+  EXPECT_EQ(combo->selected_index, 1);
+
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(ids[i]);
+    combo = targetList();
+    ASSERT_NE(combo, nullptr);
+    combo->on_value(combo->id, static_cast<int>(i) + 1);
+    pump();
+    EXPECT_EQ(button->props.getInt("clickAction", 0), 1);
+    EXPECT_EQ(button->props.getString("opensWindow", ""), ids[i]);
+    combo = targetList();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->selected_index, static_cast<int>(i) + 1) << "the current choice shows on its own item";
+  }
+
+  // The list opened on the window with the empty title: its row, the last,
+  // carries the selection's colour, the shared title's rows above it do not.
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "light" : "dark");
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    runDeferredAction(shell_);
+    KivImpl_UI_ScrollToBottom(shell_.hwnd, shell_.ids.inspectorScroll);
+    shell_.window->relayout();
+    combo = targetList();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(KivImpl_UI_ComboOpen(shell_.hwnd, combo->id));
+    const render_test::Image frame =
+        snapshot(mode == 1 ? L"designer_window_targets_light" : L"designer_window_targets_dark");
+    ASSERT_FALSE(frame.empty());
+    const mui::Rect list = combo->dropdown_rect();
+    const int row = combo->row_height();
+    ASSERT_EQ(list.h, row * static_cast<int>(expected.size()));
+    const int x = list.x + list.w - 6;
+    const auto rowPixel = [&](int index) { return frame.at(x, list.y + index * row + row / 2); };
+    const mui::Theme& theme = shell_.window->theme;
+    EXPECT_TRUE(render_test::near_color(rowPixel(4), theme.accent, 24));
+    EXPECT_TRUE(render_test::near_color(rowPixel(3), theme.panel_bg, 24));
+    EXPECT_TRUE(render_test::near_color(rowPixel(1), theme.panel_bg, 24));
+    KivImpl_UI_ComboClose(shell_.hwnd, combo->id);
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
 }
 
 TEST_F(Inspector, CentringUsesThePanelsLaidOutSizeLessItsPadding) {

@@ -148,7 +148,8 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
   // the design's, and left out.
   std::vector<std::wstring> inspectorTexts() {
     std::set<std::wstring> titles;
-    for (const ChildWindowChoice& choice : listChildWindows(shell_.document)) titles.insert(fromUtf8(choice.title));
+    for (const std::string& label : childWindowChoiceLabels(listChildWindows(shell_.document)))
+      titles.insert(fromUtf8(label));
     std::vector<std::wstring> out;
     std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
       if (!e.visible) return;
