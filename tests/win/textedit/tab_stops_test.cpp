@@ -4,6 +4,7 @@
 // use the runtime linked into this program, not KIV.dll.
 #include <string>
 
+#include "src/core/theme/theme.h"
 #include "src/widgets/input.h"
 #include "src/widgets/text_area.h"
 #include "tests/win/render/render_support.h"
@@ -82,6 +83,27 @@ TEST(TabStops, TextAfterTabsIsDrawnAtTheStopsWhereTheCaretStands) {
       EXPECT_TRUE(near_color(image.at(at, y + h / 2), selection, 6)) << "selected tabs cover their room at " << at;
     }
   }
+}
+
+// Text drawn and measured by the render context (labels and the like): the
+// text after a tab is drawn at the stop, and measured to there.
+TEST(TabStops, DrawnAndMeasuredTextReachesTheStop) {
+  render_test::Canvas canvas(300, 40);
+  ASSERT_TRUE(canvas.ready());
+  const std::wstring family = mui::ui_font_family();
+  constexpr float kFont = 14.0f;
+  constexpr int kStop = 56;
+  float with_tab = 0.0f, alone = 0.0f;
+  const Image image = canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+    ctx.draw_text(L"a\tX", mui::Rect{10, 5, 280, 30}, 0xFF000000, kFont, family, mui::kAlignLeading,
+                  mui::kAlignCentre, false, false);
+    with_tab = ctx.measure_text(kFont, L"a\tX", family, false);
+    alone = ctx.measure_text(kFont, L"X", family, false);
+  });
+  const int ink = first_ink(image, 10 + kStop / 2, 10 + kStop + 10, 5, 30, 0xFFFFFFFF);
+  EXPECT_GE(ink, 10 + kStop - 1) << "nothing drawn in the tab's room";
+  EXPECT_LE(ink, 10 + kStop + 3) << "X drawn at the stop";
+  EXPECT_NEAR(with_tab, kStop + alone, 1.0f);
 }
 
 }  // namespace
