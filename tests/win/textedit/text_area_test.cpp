@@ -209,7 +209,7 @@ TEST(TextArea, TabsAreOneCharacterThatReachesTheNextStop) {
   };
   for (const Editor& e : {Editor{"_UI_TextArea", 10, 100, 31}, Editor{"_UI_Input", 140, 36, 158}}) {
     SCOPED_TRACE(e.creator);
-    const int id = w.editor(L"a	b		c", e.creator, 10, e.top, 400, e.height);
+    const int id = w.editor(L"a\tb\t\tc", e.creator, 10, e.top, 400, e.height);
     int left = 0, top = 0, right = 0, bottom = 0;
     ASSERT_EQ(call<int>("_UI_EditGetPadding", h, id, &left, &top, &right, &bottom), 1);
     const int origin = 10 + left;
