@@ -14,6 +14,7 @@
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/graphics_devices.h"
 #include "src/core/render/render_context.h"
+#include "src/core/render/tab_stops.h"
 #include "src/core/render/text_hit_test.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
@@ -207,6 +208,7 @@ IDWriteTextLayout* TextAreaLines::make_layout(const std::wstring& text, int line
   layout->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
   layout->SetWordWrapping(wrap_ ? DWRITE_WORD_WRAPPING_WRAP : DWRITE_WORD_WRAPPING_NO_WRAP);
   layout->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, static_cast<FLOAT>(line_px_), baseline_);
+  place_tabs_on_stops(layout, content);
   return layout;
 }
 

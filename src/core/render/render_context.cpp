@@ -9,6 +9,7 @@
 
 #include "src/core/render/font_families.h"
 #include "src/core/render/icon_font_collection.h"
+#include "src/core/render/tab_stops.h"
 #include "src/core/text/grapheme.h"
 
 namespace mui {
@@ -659,8 +660,9 @@ void RenderContext::draw_text(std::wstring_view text, const Rect& rect, uint32_t
   IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
   if (format == nullptr) return;
   apply_alignment(format, align_h, align_v);
-  if (has_carried_symbols(text)) {
-    // Through a layout, which can draw some characters from another font.
+  if (has_carried_symbols(text) || text.find(L'\t') != std::wstring_view::npos) {
+    // Through a layout, which can draw some characters from another font and
+    // places tabs on their stops as the text's measures do.
     IDWriteTextLayout* layout =
         make_layout(text, format, static_cast<float>(std::max(rect.w, 0)), static_cast<float>(std::max(rect.h, 0)));
     format->Release();
@@ -687,6 +689,7 @@ IDWriteTextLayout* RenderContext::make_layout(std::wstring_view text, IDWriteTex
     return nullptr;
   }
   draw_symbols_from_carried_font(text_factory_, layout, text);
+  place_tabs_on_stops(layout, text);
   return layout;
 }
 

@@ -2,100 +2,13 @@
 
 #include <algorithm>
 
+#include "src/core/render/text_geometry.h"
+
 namespace mui {
 
 namespace {
 
-// A layout's lines and clusters in reading order, with where each line starts
-// in the text and on the page.
-struct Geometry {
-  struct Line {
-    UINT32 start = 0;
-    UINT32 length = 0;
-    UINT32 first_cluster = 0;
-    UINT32 cluster_count = 0;
-    float left = 0.0f;
-    float top = 0.0f;
-    float height = 0.0f;
-  };
-  std::vector<Line> lines;
-  std::vector<DWRITE_CLUSTER_METRICS> clusters;
-  std::vector<UINT32> cluster_starts;
-  UINT32 text_length = 0;
-
-  bool load(IDWriteTextLayout* layout) {
-    UINT32 line_count = 0;
-    layout->GetLineMetrics(nullptr, 0, &line_count);
-    std::vector<DWRITE_LINE_METRICS> line_metrics(line_count);
-    if (line_count == 0 || FAILED(layout->GetLineMetrics(line_metrics.data(), line_count, &line_count))) return false;
-    UINT32 cluster_count = 0;
-    layout->GetClusterMetrics(nullptr, 0, &cluster_count);
-    clusters.resize(cluster_count);
-    if (cluster_count > 0 && FAILED(layout->GetClusterMetrics(clusters.data(), cluster_count, &cluster_count))) {
-      return false;
-    }
-    cluster_starts.resize(cluster_count);
-    UINT32 position = 0;
-    for (UINT32 i = 0; i < cluster_count; ++i) {
-      cluster_starts[i] = position;
-      position += clusters[i].length;
-    }
-    text_length = position;
-
-    DWRITE_TEXT_METRICS text{};
-    const float top = SUCCEEDED(layout->GetMetrics(&text)) ? text.top : 0.0f;
-    const DWRITE_TEXT_ALIGNMENT alignment = layout->GetTextAlignment();
-    const float max_width = layout->GetMaxWidth();
-    UINT32 start = 0;
-    UINT32 cluster = 0;
-    float y = top;
-    for (const DWRITE_LINE_METRICS& m : line_metrics) {
-      Line line;
-      line.start = start;
-      line.length = m.length;
-      line.first_cluster = cluster;
-      while (cluster < cluster_count && cluster_starts[cluster] < start + m.length) ++cluster;
-      line.cluster_count = cluster - line.first_cluster;
-      line.top = y;
-      line.height = m.height;
-      float width = 0.0f;
-      UINT32 end = line.first_cluster + line.cluster_count;
-      while (end > line.first_cluster && (clusters[end - 1].isWhitespace || clusters[end - 1].isNewline)) --end;
-      for (UINT32 i = line.first_cluster; i < end; ++i) width += clusters[i].width;
-      if (alignment == DWRITE_TEXT_ALIGNMENT_CENTER) line.left = (max_width - width) / 2.0f;
-      if (alignment == DWRITE_TEXT_ALIGNMENT_TRAILING) line.left = max_width - width;
-      lines.push_back(line);
-      start += m.length;
-      y += m.height;
-    }
-    return true;
-  }
-
-  // The line holding a text position; the end of the text is on the last line.
-  const Line& line_of(UINT32 position) const {
-    for (const Line& line : lines) {
-      if (position < line.start + line.length) return line;
-    }
-    return lines.back();
-  }
-
-  // x of the leading edge of the cluster holding `position` on its line (the
-  // end of the line for a position past its last cluster), with that cluster.
-  float x_of(const Line& line, UINT32 position, UINT32* cluster_index) const {
-    float x = line.left;
-    for (UINT32 i = line.first_cluster; i < line.first_cluster + line.cluster_count; ++i) {
-      if (position < cluster_starts[i] + clusters[i].length) {
-        *cluster_index = i;
-        return x;
-      }
-      x += clusters[i].width;
-    }
-    *cluster_index = UINT32(-1);
-    return x;
-  }
-};
-
-void fill_metrics(const Geometry& g, const Geometry::Line& line, UINT32 cluster, float left,
+void fill_metrics(const TextGeometry& g, const TextGeometry::Line& line, UINT32 cluster, float left,
                   DWRITE_HIT_TEST_METRICS* metrics) {
   DWRITE_HIT_TEST_METRICS m{};
   m.top = line.top;
@@ -118,9 +31,9 @@ bool hit_test_text_position(IDWriteTextLayout* layout, UINT32 position, BOOL tra
                             DWRITE_HIT_TEST_METRICS* metrics) {
   if (layout == nullptr) return false;
   if (SUCCEEDED(layout->HitTestTextPosition(position, trailing, x, y, metrics))) return true;
-  Geometry g;
+  TextGeometry g;
   if (!g.load(layout) || position > g.text_length) return false;
-  const Geometry::Line& line = g.line_of(position);
+  const TextGeometry::Line& line = g.line_of(position);
   UINT32 cluster = 0;
   float left = g.x_of(line, position, &cluster);
   fill_metrics(g, line, cluster, left, metrics);
@@ -134,11 +47,11 @@ bool hit_test_point(IDWriteTextLayout* layout, FLOAT x, FLOAT y, BOOL* trailing,
                     DWRITE_HIT_TEST_METRICS* metrics) {
   if (layout == nullptr) return false;
   if (SUCCEEDED(layout->HitTestPoint(x, y, trailing, inside, metrics))) return true;
-  Geometry g;
+  TextGeometry g;
   if (!g.load(layout)) return false;
-  const Geometry::Line* line = &g.lines.back();
+  const TextGeometry::Line* line = &g.lines.back();
   bool in_lines = false;
-  for (const Geometry::Line& candidate : g.lines) {
+  for (const TextGeometry::Line& candidate : g.lines) {
     if (y < candidate.top + candidate.height) {
       line = &candidate;
       in_lines = y >= candidate.top;
@@ -182,10 +95,10 @@ std::vector<DWRITE_HIT_TEST_METRICS> hit_test_text_range(IDWriteTextLayout* layo
     ranges.clear();
   }
   if (probe != E_NOTIMPL && SUCCEEDED(probe)) return ranges;
-  Geometry g;
+  TextGeometry g;
   if (!g.load(layout)) return ranges;
   const UINT32 end = position + length;
-  for (const Geometry::Line& line : g.lines) {
+  for (const TextGeometry::Line& line : g.lines) {
     const UINT32 from = std::max(position, line.start);
     const UINT32 to = std::min(end, line.start + line.length);
     if (from >= to) continue;

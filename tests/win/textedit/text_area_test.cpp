@@ -193,6 +193,51 @@ TEST(TextArea, TypingKeepsTheCaretInView) {
   EXPECT_EQ(call<int>("_UI_TextAreaGetFirstVisibleLine", h, id), 0);
 }
 
+// A tab is one character that takes the room up to the next tab stop, 4 font
+// sizes apart (56 logical pixels at the 14-pixel font): the caret steps over
+// it in one move, and a press inside its room lands before or after it by the
+// half it hits, in the text area and in the single-line editor alike.
+TEST(TextArea, TabsAreOneCharacterThatReachesTheNextStop) {
+  EditorWindow w;
+  const HWND h = w.handle();
+  constexpr int kStop = 56;
+  struct Editor {
+    const char* creator;
+    int top;
+    int height;
+    int row_middle;  // the y of the middle of the first row
+  };
+  for (const Editor& e : {Editor{"_UI_TextArea", 10, 100, 31}, Editor{"_UI_Input", 140, 36, 158}}) {
+    SCOPED_TRACE(e.creator);
+    const int id = w.editor(L"a\tb\t\tc", e.creator, 10, e.top, 400, e.height);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(call<int>("_UI_EditGetPadding", h, id, &left, &top, &right, &bottom), 1);
+    const int origin = 10 + left;
+    w.focus(id);
+    struct Move {
+      int from;
+      int key;
+      int to;
+    };
+    for (const Move& m : {Move{1, VK_RIGHT, 2}, Move{2, VK_LEFT, 1}, Move{3, VK_RIGHT, 4}, Move{5, VK_LEFT, 4}}) {
+      w.select(id, m.from, m.from);
+      w.key(m.key);
+      EXPECT_EQ(w.selection(id), (Selection{m.to, m.to})) << "from " << m.from;
+    }
+    struct Press {
+      int x;   // from the text's left edge
+      int pos;
+    };
+    // "a" ends before x 10; the first tab reaches 56, the second 112, the third 168.
+    for (const Press& p : {Press{20, 1}, Press{kStop - 6, 2}, Press{2 * kStop + 10, 4}, Press{3 * kStop - 6, 5}}) {
+      const POINT at = w.client(origin + p.x, e.row_middle);
+      w.mouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+      w.mouse(WM_LBUTTONUP, at);
+      EXPECT_EQ(w.selection(id), (Selection{p.pos, p.pos})) << "press at " << p.x;
+    }
+  }
+}
+
 
 // ---- long texts: lines laid out near the view, the others estimated first ----------------
 
