@@ -10,7 +10,8 @@
 #   with threads), the whole suite runs on the x86-64 build under 64-bit Wine,
 #   and the 32-bit stage builds only what it runs (the DLL, the designer and
 #   win_abi) and runs the binary-interface checks that need the 32-bit build,
-#   in one single-threaded program (win_abi).
+#   in one single-threaded program (win_abi), leaving out the stack check of
+#   the exports that start a worker thread, which brings the emulator down.
 # KIV_EMULATED_32=1 takes the second way on any machine, KIV_EMULATED_32=0
 # the first (cmake/machine-kind.sh decides, for the run command as well).
 #
@@ -56,10 +57,12 @@ windows_suite() {  # <preset> [ctest arguments...]
 # The 32-bit stage of the emulated way: only what it runs is built (the DLL,
 # the designer and the interface-check program), so that the stage fits a
 # small machine; the 32-bit test programs it does not run are not compiled.
+# KIV_EMULATED_32 tells win_abi that it runs through the emulator: it then
+# skips, and names, the rows that start a worker thread.
 windows_abi_stage() {
   cmake --preset windows "${windows_args[@]}" >/dev/null
   cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi
-  ctest --preset windows -j "$jobs" -R '^win_abi$'
+  KIV_EMULATED_32=1 ctest --preset windows -j "$jobs" -R '^win_abi$'
   drop_tree windows
 }
 
@@ -67,8 +70,9 @@ if [ "$emulated" = 1 ]; then
   stage "windows64: x86-64 build, every Windows test under 64-bit Wine"
   windows_suite windows64
   stage "windows: 32-bit DLL, designer and binary-interface checks under the emulator"
+  echo "   left out under the emulator: the other 32-bit test programs, and the stack balance of the exports that start a worker thread (background tasks)"
   windows_abi_stage
-  echo "windows tests: x86-64 suite under 64-bit Wine; 32-bit interface checks through the emulator"
+  echo "windows tests: x86-64 suite under 64-bit Wine; 32-bit interface checks through the emulator, without the exports that start a worker thread (checked where 32-bit programs run natively)"
 else
   stage "windows: 32-bit build, every Windows test under Wine"
   windows_suite windows

@@ -38,6 +38,7 @@ enum Trait : unsigned {
   kNotSwept = 1u << 3,     // blocks, shows system UI or ends the library: called only by its own tests
   kDestroys = 1u << 4,     // destroys or closes its window: swept only with handles that are not windows
   kFailureIsAnAnswer = 1u << 5,  // its failure value is also a valid answer (with code 0)
+  kStartsThreads = 1u << 6,      // starts a worker thread of the library (left out where 32-bit programs are emulated)
 };
 
 struct ExportSignature {

@@ -2,11 +2,13 @@
 // every export pops exactly the argument bytes its signature row says (stdcall
 // on 32-bit Windows), and float, double and 64-bit results come back where a
 // caller reads them (st(0), edx:eax). This program starts no thread of its own:
-// it must also run where 32-bit programs go through a user-mode emulator.
+// it must also run where 32-bit programs go through a user-mode emulator, which
+// is brought down by the threads some exports start (see below).
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +21,21 @@ namespace {
 
 using namespace harness;
 
-TEST(CallingConvention, EveryRowBalancesTheStackWithHarmlessArguments) {
+// Where 32-bit programs run through a user-mode emulator, the test command
+// says so with KIV_EMULATED_32=1 (cmake/machine-kind.sh decides). There the
+// process dies once the library has started a worker thread (the background
+// tasks' workers): the emulated side fails to create it or crashes soon after.
+// The rows marked kStartsThreads are left out there, and checked wherever
+// 32-bit programs run natively. A 64-bit program is never emulated.
+bool emulated_32_bit() {
+  const char* value = std::getenv("KIV_EMULATED_32");
+  return sizeof(void*) == 4 && value != nullptr && std::string(value) == "1";
+}
+
+// Calls every swept row whose kStartsThreads trait is `starting_threads` with
+// harmless arguments on one window and checks that the stack balanced and
+// that real results arrive where a caller reads them.
+void expect_rows_balance_the_stack(bool starting_threads) {
   ScopedWindow window;
   ASSERT_NE(window.get(), nullptr);
   ArgumentStore store;
@@ -28,6 +44,7 @@ TEST(CallingConvention, EveryRowBalancesTheStackWithHarmlessArguments) {
   ASSERT_GT(element, 0);
   for (const ExportSignature& row : kSignatures) {
     if (row.traits & (kNotSwept | kDestroys)) continue;
+    if (((row.traits & kStartsThreads) != 0) != starting_threads) continue;
     const Signature signature = parse_signature(row.signature);
     const CallResult result = call_export(row.name, signature.result, harmless_args(signature, window.get(), store, element));
     EXPECT_EQ(result.unpopped, 0) << row.name << ": the stack did not balance";
@@ -45,6 +62,24 @@ TEST(CallingConvention, EveryRowBalancesTheStackWithHarmlessArguments) {
   volatile double a = 0.1, b = 0.2;
   EXPECT_DOUBLE_EQ(a + b, 0.30000000000000004);
   EXPECT_EQ(call("_UI_IsAlive", {arg_ptr(window.get())}), 1);
+}
+
+TEST(CallingConvention, RowsThatStartNoThreadBalanceTheStackWithHarmlessArguments) {
+  expect_rows_balance_the_stack(false);
+}
+
+TEST(CallingConvention, RowsThatStartThreadsBalanceTheStackWithHarmlessArguments) {
+  if (emulated_32_bit()) {
+    std::string left_out;
+    for (const ExportSignature& row : kSignatures) {
+      if (row.traits & kStartsThreads) left_out += std::string(left_out.empty() ? "" : ", ") + row.name;
+    }
+    GTEST_SKIP() << "32-bit programs run through an emulator here (KIV_EMULATED_32=1), which cannot start the "
+                    "threads these exports start; their stack balance is checked where 32-bit programs run "
+                    "natively. Left out: "
+                 << left_out;
+  }
+  expect_rows_balance_the_stack(true);
 }
 
 // Exports with float, double or 64-bit results, each with arguments that give
