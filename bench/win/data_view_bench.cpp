@@ -123,9 +123,9 @@ HWND show_virtual_grid(int rows, int& grid) {
 VirtualFigures virtual_grid(int rows, int frames) {
   VirtualFigures f;
   int grid = 0;
+  g_rows_supplied = 0;
   HWND window = show_virtual_grid(rows, grid);
   drain();
-  g_rows_supplied = 0;
   f.top = measure(frames, [&](int) { frame(window); });
   check(g_rows_supplied > 0, "the grid of %d rows asked the script for the rows at its top", rows);
   g_rows_supplied = 0;
