@@ -1,15 +1,56 @@
 #pragma once
 // Timing of the programs under bench/win: CPU time of the calling thread and
 // of the whole process (the drawing library may work on threads of its own)
-// and wall time, and the run of one measured step many times over.
+// and wall time, the run of one measured step many times over, and the checks
+// of what the timed steps depend on.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "src/core/loop/queue_round.h"
+
 namespace bench {
+
+// ---- checks -------------------------------------------------------------------------
+
+inline int& failed_checks() {
+  static int failed = 0;
+  return failed;
+}
+
+// Checks what a timed step depends on (a creator answered an id, the count
+// after a fill, the order after a sort): a figure of a step whose work was
+// not done is no figure. A failed check is printed at once; the run then
+// prints no ratio (ratios_hold()) and ends with exit_code() 3.
+inline bool check(bool holds, const char* what, ...) {
+  if (holds) return true;
+  ++failed_checks();
+  std::fflush(stdout);
+  std::fprintf(stderr, "check failed: ");
+  va_list args;
+  va_start(args, what);
+  std::vfprintf(stderr, what, args);
+  va_end(args);
+  std::fprintf(stderr, "\n");
+  std::fflush(stderr);
+  return false;
+}
+
+// Whether the run's ratios may be printed: false after a failed check, said
+// once on the output in place of the first ratio.
+inline bool ratios_hold() {
+  static bool said = false;
+  if (failed_checks() == 0) return true;
+  if (!said) std::printf("(ratios left out: %d check(s) of the timed steps failed, see above)\n", failed_checks());
+  said = true;
+  return false;
+}
+
+inline int exit_code() { return failed_checks() == 0 ? 0 : 3; }
 
 struct Times {
   double thread_ms = 0;
@@ -26,6 +67,13 @@ inline double filetime_ms(const FILETIME& a, const FILETIME& b) {
   return static_cast<double>(x.QuadPart + y.QuadPart) / 10000.0;  // 100 ns units
 }
 
+inline double wall_clock_ms() {
+  LARGE_INTEGER counter, frequency;
+  QueryPerformanceCounter(&counter);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
 inline Times now() {
   Times t;
   FILETIME created, exited, kernel, user;
@@ -33,10 +81,7 @@ inline Times now() {
   t.thread_ms = filetime_ms(kernel, user);
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   t.process_ms = filetime_ms(kernel, user);
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  t.wall_ms = static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  t.wall_ms = wall_clock_ms();
   return t;
 }
 
@@ -45,13 +90,29 @@ inline Times since(const Times& start) {
   return Times{end.thread_ms - start.thread_ms, end.process_ms - start.process_ms, end.wall_ms - start.wall_ms};
 }
 
-// Handles what is queued (other windows' paints, the system's own messages).
-inline void drain() {
+// Handles what is queued (other windows' paints, the system's own messages)
+// and what handling it queues (the frame a posted message asks for), in one
+// round of the queue: a timer or pointer move that came due again meanwhile
+// waits for the next drain, so that a drain ends on a loaded machine, where
+// an animation's frame can take longer than its period. A round that still
+// has not ended after `cap_ms` (messages that keep queuing others) gives up,
+// saying so and after how long, and counts as a failed check.
+inline constexpr double kDrainCapMs = 20000;
+
+inline bool drain(double cap_ms = kDrainCapMs) {
+  const double started = wall_clock_ms();
+  mui::QueueRound round;
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  for (int handled = 0; round.take(msg); ++handled) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+    const double spent = wall_clock_ms() - started;
+    if (spent > cap_ms) {
+      return check(false, "a drain of the message queue gave up after %.0f ms and %d messages; the queue kept filling",
+                   spent, handled + 1);
+    }
   }
+  return true;
 }
 
 // Runs `step` n times after five warming runs and reports the cost per run.

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
         chart->recompute_chart();
         steady[k].push_back(measure(frames, redraw));
         samples[k] = chart->samples.size();
+        bench::check(samples[k] > 0, "the chart of %d points drew from its samples", lengths[k]);
         // Each frame after a data change builds the samples from the whole series.
         rebuilt[k].push_back(measure(frames, [&](int i) {
           chart->recompute_chart();
@@ -131,12 +132,15 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < 3; ++k) {
       const Times a = median(steady[k]);
       const Times b = median(rebuilt[k]);
-      std::printf("%9d points, %5zu samples, steady  %8.3f %8.3f %8.3f   x%.2f of 1,000 (wall)\n", lengths[k],
-                  samples[k], a.thread_ms, a.process_ms, a.wall_ms, a.wall_ms / base_steady.wall_ms);
-      std::printf("%9d points, %5zu samples, rebuilt %8.3f %8.3f %8.3f   x%.2f of 1,000 (wall)\n", lengths[k],
-                  samples[k], b.thread_ms, b.process_ms, b.wall_ms, b.wall_ms / base_rebuilt.wall_ms);
+      std::printf("%9d points, %5zu samples, steady  %8.3f %8.3f %8.3f", lengths[k], samples[k], a.thread_ms,
+                  a.process_ms, a.wall_ms);
+      if (bench::ratios_hold()) std::printf("   x%.2f of 1,000 (wall)", a.wall_ms / base_steady.wall_ms);
+      std::printf("\n%9d points, %5zu samples, rebuilt %8.3f %8.3f %8.3f", lengths[k], samples[k], b.thread_ms,
+                  b.process_ms, b.wall_ms);
+      if (bench::ratios_hold()) std::printf("   x%.2f of 1,000 (wall)", b.wall_ms / base_rebuilt.wall_ms);
+      std::printf("\n");
     }
   }
   window->destroy();
-  return 0;
+  return bench::exit_code();
 }

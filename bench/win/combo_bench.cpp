@@ -28,6 +28,7 @@
 
 int KivImpl_UI_Combo(HWND, int, const wchar_t*, int, int, int, int, int);
 int KivImpl_UI_ComboAddItem(HWND, int, const wchar_t*);
+int KivImpl_UI_ComboGetItemCount(HWND, int);
 int KivImpl_UI_ComboOpen(HWND, int);
 int KivImpl_UI_Destroy(HWND, int);
 
@@ -126,9 +127,12 @@ int main(int argc, char** argv) {
         Stopwatch watch;
         const int id = fill();
         p.fill = watch.mark();
-        KivImpl_UI_ComboOpen(kiv, id);
+        const int opened = KivImpl_UI_ComboOpen(kiv, id);
         redraw(kiv);
         p.draw = watch.mark();
+        const int items = KivImpl_UI_ComboGetItemCount(kiv, id);
+        bench::check(id > 0 && items == n && opened == 1, "the combo box (id %d) holds its %d items (%d) and opened",
+                     id, n, items);
         KivImpl_UI_Destroy(kiv, id);
         redraw(kiv);
         return p;
@@ -158,6 +162,8 @@ int main(int argc, char** argv) {
       }
       SendMessageW(box, WM_SETREDRAW, TRUE, 0);
       p.fill = watch.mark();
+      const int items = static_cast<int>(SendMessageW(box, LB_GETCOUNT, 0, 0));
+      bench::check(items == n, "the list box holds its %d items (%d)", n, items);
       redraw(host);
       p.draw = watch.mark();
       DestroyWindow(box);
@@ -167,12 +173,13 @@ int main(int argc, char** argv) {
     print("combo: AddItem x n, open, draw", n, combo);
     print("combo: creator, open, draw", n, creator);
     print("LISTBOX: LB_ADDSTRING x n, draw", n, listbox);
-    std::printf("ratio combo (AddItem) / list box at %d items: cpu %.2f, wall %.2f\n\n", n,
+    if (bench::ratios_hold())
+      std::printf("ratio combo (AddItem) / list box at %d items: cpu %.2f, wall %.2f\n\n", n,
                 listbox.total_cpu() > 0 ? combo.total_cpu() / listbox.total_cpu() : 0.0,
                 listbox.total_wall() > 0 ? combo.total_wall() / listbox.total_wall() : 0.0);
     std::fflush(stdout);
   }
   DestroyWindow(host);
   window->destroy();
-  return 0;
+  return bench::exit_code();
 }

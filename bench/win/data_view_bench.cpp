@@ -39,6 +39,7 @@
 
 namespace {
 
+using bench::check;
 using bench::drain;
 using bench::measure;
 using bench::print;
@@ -62,6 +63,8 @@ struct Kiv {
   int(__stdcall* scroll_to)(HWND, int, int) = nullptr;
   int(__stdcall* set_rows)(HWND, int, const wchar_t*) = nullptr;
   int(__stdcall* sort)(HWND, int, int, int) = nullptr;
+  int(__stdcall* row_count)(HWND, int) = nullptr;
+  int(__stdcall* cell)(HWND, int, int, int, wchar_t*, int) = nullptr;
 
   // Finds every export; KIV.dll is loaded on the first (the program ends when
   // it does not load).
@@ -72,7 +75,8 @@ struct Kiv {
            find(set_virtual, "_UI_DataViewVirtual") && find(on_range, "_UI_DataViewOnRangeRequest") &&
            find(supply_row, "_UI_DataViewSupplyRow") && find(supply_cell, "_UI_DataViewSupplyCell") &&
            find(commit, "_UI_DataViewCommitRange") && find(scroll_to, "_UI_DataViewScrollToRow") &&
-           find(set_rows, "_UI_DataViewSetRows") && find(sort, "_UI_DataViewSort");
+           find(set_rows, "_UI_DataViewSetRows") && find(sort, "_UI_DataViewSort") &&
+           find(row_count, "_UI_DataViewGetRowCount") && find(cell, "_UI_DataViewGetCell");
   }
 };
 
@@ -105,19 +109,30 @@ struct VirtualFigures {
   int64_t supplied_for_end = 0;
 };
 
+// A shown library window holding a virtual grid of `rows` rows whose pages
+// supply() makes; its id in `grid`.
+HWND show_virtual_grid(int rows, int& grid) {
+  HWND window = g_kiv.window_create(L"KIV grid", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
+  grid = g_kiv.grid(window, 0, L"A|B|C", L"", 1, 0, 0, kWindowW, kWindowH);
+  const bool made = window != nullptr && grid > 0 && g_kiv.on_range(window, grid, &supply) == 1 &&
+                    g_kiv.set_virtual(window, grid, rows, 3) == 1 && g_kiv.window_show(window) == 1;
+  check(made, "a shown window with a virtual grid of %d rows was made (grid id %d)", rows, grid);
+  return window;
+}
+
 VirtualFigures virtual_grid(int rows, int frames) {
   VirtualFigures f;
-  HWND window = g_kiv.window_create(L"KIV grid", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
-  const int grid = g_kiv.grid(window, 0, L"A|B|C", L"", 1, 0, 0, kWindowW, kWindowH);
-  g_kiv.on_range(window, grid, &supply);
-  g_kiv.set_virtual(window, grid, rows, 3);
-  g_kiv.window_show(window);
+  int grid = 0;
+  g_rows_supplied = 0;
+  HWND window = show_virtual_grid(rows, grid);
   drain();
   f.top = measure(frames, [&](int) { frame(window); });
+  check(g_rows_supplied > 0, "the grid of %d rows asked the script for the rows at its top", rows);
   g_rows_supplied = 0;
-  g_kiv.scroll_to(window, grid, rows - 1);
+  check(g_kiv.scroll_to(window, grid, rows - 1) == 1, "the grid of %d rows scrolled to its end", rows);
   frame(window);
   f.supplied_for_end = g_rows_supplied;
+  check(f.supplied_for_end > 0, "the grid of %d rows asked the script for the rows at its end", rows);
   f.end = measure(frames, [&](int) { frame(window); });
   g_kiv.window_close(window);
   drain();
@@ -237,7 +252,7 @@ HWND show_bare_grid(BareGrid& bare, int rows) {
   HWND window = bench::make_bare_window<BareGrid>(L"GridBenchBare", kWindowW, kWindowH);
   ShowWindow(window, SW_SHOWNOACTIVATE);
   bare.rows = rows;
-  if (!bare.start(window)) std::fprintf(stderr, "the bare drawing could not start\n");
+  check(window != nullptr && bare.start(window), "the bare drawing started");
   bench::set_drawer(window, &bare);
   return window;
 }
@@ -261,11 +276,8 @@ Times bare_frames(int rows, int frames) {
 // cells in alternating rounds, each window in front while it draws: the
 // median round of each by wall time.
 std::pair<Times, Times> grid_beside_bare(int rows, int frames) {
-  HWND window = g_kiv.window_create(L"KIV grid", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
-  const int grid = g_kiv.grid(window, 0, L"A|B|C", L"", 1, 0, 0, kWindowW, kWindowH);
-  g_kiv.on_range(window, grid, &supply);
-  g_kiv.set_virtual(window, grid, rows, 3);
-  g_kiv.window_show(window);
+  int grid = 0;
+  HWND window = show_virtual_grid(rows, grid);
   BareGrid bare;
   HWND bare_window = show_bare_grid(bare, rows);
   drain();
@@ -287,7 +299,7 @@ std::pair<Times, Times> grid_beside_bare(int rows, int frames) {
 // costs before any element draws.
 Times empty_window_frames(int frames) {
   HWND window = g_kiv.window_create(L"KIV empty", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
-  g_kiv.window_show(window);
+  check(window != nullptr && g_kiv.window_show(window) == 1, "the empty library window was made and shown");
   drain();
   const Times t = measure(frames, [&](int) { frame(window); });
   g_kiv.window_close(window);
@@ -314,7 +326,7 @@ Times list_view(int rows, int frames) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
   using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
   const auto init = reinterpret_cast<Init>(GetProcAddress(LoadLibraryW(L"comctl32.dll"), "InitCommonControlsEx"));
-  if (init == nullptr || !init(&icc)) std::fprintf(stderr, "the common controls did not start\n");
+  check(init != nullptr && init(&icc), "the common controls started");
   WNDCLASSW wc{};
   wc.lpfnWndProc = list_host_proc;
   wc.hInstance = GetModuleHandleW(nullptr);
@@ -333,6 +345,8 @@ Times list_view(int rows, int frames) {
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
   SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
+  const int items = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  check(list != nullptr && items == rows, "the list view holds its %d rows (%d)", rows, items);
   drain();
   const Times t = measure(frames, [&](int) {
     RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
@@ -394,14 +408,25 @@ struct GridSorter {
   GridSorter(const SortRows& r, int c) : rows(r), column(c) {
     window = g_kiv.window_create(L"KIV sort", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
     grid = g_kiv.grid(window, 0, L"N|T", L"", 1, 0, 0, kWindowW, kWindowH);
+    check(window != nullptr && grid > 0, "the grid to sort was made (id %d)", grid);
   }
   ~GridSorter() {
     g_kiv.window_close(window);
     drain();
   }
-  void reset() { g_kiv.set_rows(window, grid, rows.text.c_str()); }
+  void reset() {
+    const bool set = g_kiv.set_rows(window, grid, rows.text.c_str()) == 1;
+    const int count = g_kiv.row_count(window, grid);
+    check(set && count == kSortRows, "the grid took its %d rows (%d)", kSortRows, count);
+  }
   void first() { resort(false); }
   void resort(bool descending) { g_kiv.sort(window, grid, column, descending ? 2 : 1); }
+  // The sorted column's cell in row `row` of the present order.
+  std::wstring cell_at(int row) const {
+    wchar_t text[64] = {};
+    g_kiv.cell(window, grid, row, column, text, 64);
+    return text;
+  }
 };
 
 // Row numbers in the present order, ordered by `less` stably in either
@@ -418,6 +443,27 @@ std::vector<int> unsorted_order(std::size_t n) {
   std::vector<int> order(n);
   for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<int>(k);
   return order;
+}
+
+// Whether the cells, read in the present order through `cell_at(row)`, stand
+// in the order of the last sort: by value for the numeric column, by the
+// user's locale for the text column.
+template <class CellAt>
+bool in_sorted_order(int column, bool descending, std::size_t n, CellAt&& cell_at) {
+  const std::wstring locale = user_locale();
+  std::wstring before = cell_at(0);
+  for (std::size_t k = 1; k < n; ++k) {
+    std::wstring after = cell_at(static_cast<int>(k));
+    const std::wstring& low = descending ? after : before;
+    const std::wstring& high = descending ? before : after;
+    const bool out_of_order =
+        column == 0 ? std::wcstod(high.c_str(), nullptr) < std::wcstod(low.c_str(), nullptr)
+                    : CompareStringEx(locale.c_str(), 0, high.c_str(), static_cast<int>(high.size()), low.c_str(),
+                                      static_cast<int>(low.size()), nullptr, nullptr, 0) == CSTR_LESS_THAN;
+    if (out_of_order) return false;
+    before = std::move(after);
+  }
+  return true;
 }
 
 // As the grid sorted before it kept keys: numbers parsed, or texts compared
@@ -447,6 +493,7 @@ struct ComparingSorter {
       });
     }
   }
+  std::wstring cell_at(int row) const { return rows.cells[static_cast<std::size_t>(present[static_cast<std::size_t>(row)])]; }
 };
 
 // The floor: the grid's kind of keys made once in the first sort and kept,
@@ -495,6 +542,10 @@ struct FloorSorter {
       stable_order(present, descending, [&](int a, int b) { return keys[a] < keys[b]; });
     }
   }
+  std::wstring cell_at(int row) const {
+    const std::size_t k = static_cast<std::size_t>(row);
+    return rows.cells[static_cast<std::size_t>(column == 0 ? numbers[k].second : present[k])];
+  }
 };
 
 struct SortTimes {
@@ -502,15 +553,24 @@ struct SortTimes {
   Times resort;  // the other direction from the order the last sort left, keys kept
 };
 
+// Times the sorts of `sorter` (`who` in a failed check), each phase checked
+// by the order it left.
 template <class Sorter>
-SortTimes time_sorts(Sorter& sorter) {
+SortTimes time_sorts(const char* who, Sorter& sorter) {
   SortTimes t;
+  const auto check_order = [&](const char* phase, bool descending) {
+    check(in_sorted_order(sorter.column, descending, kSortRows, [&](int row) { return sorter.cell_at(row); }),
+          "%s left column %d in %s order after its %s", who, sorter.column, descending ? "descending" : "ascending",
+          phase);
+  };
   t.first = bench::measure_prepared(kSortRuns, [&] { sorter.reset(); }, [&] { sorter.first(); });
+  check_order("first sorts", false);
   bool descending = false;  // the last first sort was ascending
   t.resort = measure(kSortRuns, [&](int) {
     descending = !descending;
     sorter.resort(descending);
   });
+  check_order("re-sorts", descending);
   return t;
 }
 
@@ -525,12 +585,12 @@ SortFigures sort_stored(int column) {
   SortFigures f;
   {
     GridSorter grid{rows, column};
-    f.grid = time_sorts(grid);
+    f.grid = time_sorts("the grid", grid);
   }
   ComparingSorter comparing{rows, column};
-  f.comparing = time_sorts(comparing);
+  f.comparing = time_sorts("std::stable_sort comparing on every sort", comparing);
   FloorSorter floor{rows, column};
-  f.floor = time_sorts(floor);
+  f.floor = time_sorts("std::stable_sort over kept keys", floor);
   return f;
 }
 
@@ -539,6 +599,7 @@ void print_sorts(const char* what, const Times& grid, const Times& comparing, co
   print(what, grid, kSortRuns);
   print("  std::stable_sort, comparison made on every sort", comparing, kSortRuns);
   print(keys, floor, kSortRuns);
+  if (!bench::ratios_hold()) return;
   std::printf("  ratio grid / comparison on every sort (wall): %.3f\n", grid.wall_ms / comparing.wall_ms);
   std::printf("  ratio grid / floor (wall): %.3f (aim %s)\n", grid.wall_ms / floor.wall_ms, aim);
 }
@@ -560,7 +621,8 @@ int main(int argc, char** argv) {
   print("virtual grid 1,000,000 rows, frame at the end", million.end, frames);
   std::printf("rows asked of the script to show the end: %lld of 1,000 and %lld of 1,000,000\n",
               static_cast<long long>(thousand.supplied_for_end), static_cast<long long>(million.supplied_for_end));
-  std::printf("frame ratio 1,000,000 / 1,000 rows (wall, top): %.3f\n", million.top.wall_ms / thousand.top.wall_ms);
+  if (bench::ratios_hold())
+    std::printf("frame ratio 1,000,000 / 1,000 rows (wall, top): %.3f\n", million.top.wall_ms / thousand.top.wall_ms);
   const Times empty = empty_window_frames(frames);
   print("library window without elements, frame", empty, frames);
   const Times bare = bare_frames(1000000, frames);
@@ -569,14 +631,17 @@ int main(int argc, char** argv) {
   const int per_round = std::max(1, frames / 7) * 7;
   print("virtual grid 1,000,000 rows, top (median of 7 rounds)", grid_median, per_round);
   print("bare drawing, same cells (median of 7 rounds)", bare_median, per_round);
-  std::printf("frame ratio grid / bare drawing at 1,000,000 rows (wall, medians): %.3f (aim 1.1 or less)\n",
-              grid_median.wall_ms / bare_median.wall_ms);
-  // What the grid adds to a frame, apart from what every library frame costs.
-  std::printf("frame ratio (grid - window without elements) / bare drawing (wall): %.3f\n",
-              (million.top.wall_ms - empty.wall_ms) / bare.wall_ms);
+  if (bench::ratios_hold()) {
+    std::printf("frame ratio grid / bare drawing at 1,000,000 rows (wall, medians): %.3f (aim 1.1 or less)\n",
+                grid_median.wall_ms / bare_median.wall_ms);
+    // What the grid adds to a frame, apart from what every library frame costs.
+    std::printf("frame ratio (grid - window without elements) / bare drawing (wall): %.3f\n",
+                (million.top.wall_ms - empty.wall_ms) / bare.wall_ms);
+  }
   const Times list = list_view(1000000, frames);
   print("system list view, virtual, 1,000,000 rows, frame", list, frames);
-  std::printf("frame ratio grid / list view at 1,000,000 rows (wall): %.3f\n", million.top.wall_ms / list.wall_ms);
+  if (bench::ratios_hold())
+    std::printf("frame ratio grid / list view at 1,000,000 rows (wall): %.3f\n", million.top.wall_ms / list.wall_ms);
   std::printf("sorts of 100,000 stored rows: the first from the rows' unsorted order, ascending, keys made;\n"
               "re-sorts each the other direction from the order the last sort left, keys kept\n");
   for (int column : {0, 1}) {
@@ -588,5 +653,5 @@ int main(int argc, char** argv) {
     print_sorts(column == 0 ? "sort, numeric column, re-sorts (grid)" : "sort, text column, re-sorts (grid)",
                 f.grid.resort, f.comparing.resort, f.floor.resort, "  std::stable_sort, keys kept (floor)", aim);
   }
-  return 0;
+  return bench::exit_code();
 }

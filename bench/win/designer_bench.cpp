@@ -143,7 +143,9 @@ int main(int argc, char** argv) {
   bench::print("designer: start-up to the first frame", designerStart, startups);
   const Times emptyWindow = bench::measure(startups, [&](int) {
     HWND window = KivImpl_UI_WindowCreateEx(L"KIV", 0, 0, windowW, windowH, 0);
-    KivImpl_UI_WindowShow(window);
+    if (!bench::check(window != nullptr && KivImpl_UI_WindowShow(window) == 1, "the empty library window was shown")) {
+      std::exit(bench::exit_code());
+    }
     mui::render_frame(*mui::find_window(window), nullptr);
     DestroyWindow(window);
   });
@@ -207,9 +209,12 @@ int main(int argc, char** argv) {
   const Times frameOnly = bench::measure(rebuilds, [&](int) { mui::render_frame(*shell.window, nullptr); });
 
   HWND window = KivImpl_UI_WindowCreateEx(L"KIV", 0, 0, windowW, windowH, 0);
-  KivImpl_UI_WindowShow(window);
+  if (!bench::check(window != nullptr && KivImpl_UI_WindowShow(window) == 1, "the floor's library window was shown")) {
+    return bench::exit_code();
+  }
   int panel = 0;
   const Times direct = bench::measure(rebuilds, [&](int) { panel = buildDirectly(window, panel); });
+  bench::check(panel > 0, "the 1,000 elements were created directly (panel %d)", panel);
   const Times directFrame = bench::measure(rebuilds, [&](int) {
     panel = buildDirectly(window, panel);
     mui::render_frame(*mui::find_window(window), nullptr);
@@ -223,14 +228,16 @@ int main(int argc, char** argv) {
   bench::print("floor: frame of the 1,000 elements", directFrameOnly, rebuilds);
   bench::print("designer: frame of the shell and 1,000 nodes", frameOnly, rebuilds);
 
-  std::printf("\n%-50s %9s %9s %9s   (designer / floor)\n", "ratio", "thread", "process", "wall");
-  printRatio("start-up to the first frame", designerStart, emptyWindow);
-  printRatio("drag to the settled frame / one frame", gesture, shellFrame);
-  printRatio("rebuild of 1,000 nodes", rebuild, direct);
-  printRatio("rebuild of 1,000 nodes + frame", rebuildFrame, directFrame);
-  printRatio("frame alone", frameOnly, directFrameOnly);
+  if (bench::ratios_hold()) {
+    std::printf("\n%-50s %9s %9s %9s   (designer / floor)\n", "ratio", "thread", "process", "wall");
+    printRatio("start-up to the first frame", designerStart, emptyWindow);
+    printRatio("drag to the settled frame / one frame", gesture, shellFrame);
+    printRatio("rebuild of 1,000 nodes", rebuild, direct);
+    printRatio("rebuild of 1,000 nodes + frame", rebuildFrame, directFrame);
+    printRatio("frame alone", frameOnly, directFrameOnly);
+  }
   DestroyWindow(window);
   teardownDesigner(shell);
   DestroyWindow(shell.hwnd);
-  return 0;
+  return bench::exit_code();
 }

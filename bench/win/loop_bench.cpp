@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/win/bench_timing.h"
 #include "bench/win/dll_bench.h"
 
 namespace {
@@ -55,6 +56,7 @@ void tasks_from_the_ui_thread() {
     const double posted = now_seconds();
     call<int>("_UI_Run");
     const double ran = now_seconds();
+    bench::check(g_remaining == 0, "every task the UI thread posted ran (%d left)", g_remaining.load());
     post_rates.push_back(kBatch / (posted - start));
     run_rates.push_back(kBatch / (ran - posted));
     total_rates.push_back(kBatch / (ran - start));
@@ -82,6 +84,7 @@ void tasks_from_other_threads(int threads, int per_thread) {
     call<int>("_UI_Run");
     const double ran = now_seconds();
     for (std::thread& poster : posters) poster.join();
+    bench::check(g_remaining == 0, "every task %d thread(s) posted ran (%d left)", threads, g_remaining.load());
     rates.push_back(threads * per_thread / (ran - start));
     refused_total += refused.load();
   }
@@ -102,6 +105,7 @@ double ns_per_message(HWND window, Drain drain) {
     for (int i = 0; i < kBatch; ++i) PostMessageW(window, kProbeMessage, 0, 0);
     const double start = now_seconds();
     const int handled = drain();
+    bench::check(handled >= kBatch, "the batch of %d posted messages was handled (%d)", kBatch, handled);
     costs.push_back((now_seconds() - start) * 1e9 / std::max(handled, 1));
   }
   return median(costs);
@@ -169,5 +173,5 @@ int main() {
   tasks_from_other_threads(8, 10000);
   loop_overhead();
   call<int>("_UI_Shutdown");
-  return 0;
+  return bench::exit_code();
 }

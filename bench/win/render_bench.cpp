@@ -420,14 +420,15 @@ int main(int argc, char** argv) {
     print("raw Direct2D, same scene (median of 7 rounds)", raw_whole, per_round * kRounds);
     bench::set_drawer<RawScene>(raw, nullptr);
   } else {
-    std::printf("raw Direct2D scene could not be made\n");
+    bench::check(false, "the raw Direct2D scene was made");
   }
   if (raw != nullptr) DestroyWindow(raw);
 
-  std::printf("ratio whole frame (thread CPU): library / raw Direct2D = %.2f, library / controls = %.2f\n",
+  if (bench::ratios_hold())
+    std::printf("ratio whole frame (thread CPU): library / raw Direct2D = %.2f, library / controls = %.2f\n",
               raw_whole.thread_ms > 0 ? library_whole.thread_ms / raw_whole.thread_ms : 0.0,
               controls_whole.thread_ms > 0 ? whole.thread_ms / controls_whole.thread_ms : 0.0);
   DestroyWindow(host);
   window->destroy();
-  return 0;
+  return bench::exit_code();
 }

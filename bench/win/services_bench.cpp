@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/win/bench_timing.h"
 #include "bench/win/dll_bench.h"
 #include "src/services/formats/image_rules.h"
 #include "src/services/images/image_decoder.h"
@@ -35,6 +36,7 @@
 
 namespace {
 
+using bench::check;
 using dll_bench::call;
 using dll_bench::median;
 using dll_bench::now_seconds;
@@ -73,8 +75,9 @@ int run_task(Start start) {
 }
 
 void report(const char* what, double library, double bare, const char* bare_name, const char* unit = "s") {
-  std::printf("%-40s library %9.3f %s   %-18s %9.3f %s   ratio %.3f\n", what, library, unit, bare_name, bare, unit,
-              library / bare);
+  std::printf("%-40s library %9.3f %s   %-18s %9.3f %s", what, library, unit, bare_name, bare, unit);
+  if (bench::ratios_hold()) std::printf("   ratio %.3f", library / bare);
+  std::printf("\n");
 }
 
 // ---- hashing ---------------------------------------------------------------------------
@@ -133,7 +136,7 @@ void bench_hash(HWND window) {
       return call<int>("_UI_FileHashAsync", window, path.c_str(), 2, static_cast<void(__stdcall*)(int, int)>(&on_done));
     });
     library.push_back(now_seconds() - start);
-    if (status != 1) std::printf("hash: status %d\n", status);
+    check(status == 1, "the library hashed the file (status %d)", status);
     bare.push_back(raw_hash(path));
   }
   report("hash 256 MiB (SHA-256)", median(library), median(bare), "raw CryptoAPI");
@@ -162,7 +165,7 @@ double bare_get(int port) {
       body.resize(before + read);
     }
   }
-  if (body.size() != 1048576) std::printf("bare GET: %zu bytes\n", body.size());
+  check(body.size() == 1048576, "the bare GET read the megabyte (%zu bytes)", body.size());
   WinHttpCloseHandle(request);
   WinHttpCloseHandle(connection);
   WinHttpCloseHandle(session);
@@ -187,7 +190,7 @@ void bench_http(HWND window) {
                          0);
       });
       library_total += now_seconds() - start;
-      if (status != 1) std::printf("GET: status %d\n", status);
+      check(status == 1, "the library's GET ended well (status %d)", status);
       bare_total += bare_get(loopback::ports().http);
     }
     library.push_back(library_total);
@@ -274,8 +277,10 @@ void bench_scan(HWND window) {
       return call<int>("_UI_DirScanAsync", window, root.c_str(), 0, static_cast<void(__stdcall*)(int, int)>(&on_done));
     });
     library.push_back(now_seconds() - start);
-    if (status != 1) std::printf("scan: status %d\n", status);
+    check(status == 1, "the library scanned the tree (status %d)", status);
     bare.push_back(bare_walk(root, &files, &bytes));
+    check(files == uint64_t{kDirectories} * kFilesPerDirectory + 1, "the bare walk counted every file (%llu)",
+          static_cast<unsigned long long>(files));
   }
   report("scan of 100,000 files", median(library), median(bare), "bare FindFirstFileW");
   remove_tree(root);
@@ -335,10 +340,11 @@ int main(int argc, char** argv) {
     return false;
   };
   HWND window = call<HWND>("_UI_WindowCreateEx", L"bench", -1, -1, 200, 100, 0x0080);
+  if (!check(window != nullptr, "the library window was made")) return bench::exit_code();
   if (wanted("hash")) bench_hash(window);
   if (wanted("http")) bench_http(window);
   if (wanted("scan")) bench_scan(window);
   if (wanted("cache")) bench_cache_hit();
   call<int>("_UI_WindowClose", window);
-  return 0;
+  return bench::exit_code();
 }

@@ -26,6 +26,7 @@
 
 namespace {
 
+using bench::check;
 using bench::drain;
 using dll_bench::call;
 
@@ -73,9 +74,11 @@ struct Result {
   double keystroke_avg = 0;  // mean of the keystrokes
 };
 
+constexpr int kWarmingKeystrokes = 5;
+
 template <class Keystroke>
 void time_keystrokes(int count, Keystroke&& keystroke, Result& result) {
-  for (int i = 0; i < 5; ++i) keystroke();  // warm up (and start the merged undo step)
+  for (int i = 0; i < kWarmingKeystrokes; ++i) keystroke();  // warm up (and start the merged undo step)
   std::vector<double> times;
   times.reserve(static_cast<std::size_t>(count));
   double total = 0;
@@ -95,7 +98,7 @@ void time_keystrokes(int count, Keystroke&& keystroke, Result& result) {
 
 HWND library_window() {
   HWND window = call<HWND>("_UI_WindowCreateEx", L"KIV text area", 0, 0, kWindowW, kWindowH, 0x0010 | 0x1000);
-  call<int>("_UI_WindowShow", window);
+  check(window != nullptr && call<int>("_UI_WindowShow", window) == 1, "the library window was made and shown");
   settle(kSettleMs);
   return window;
 }
@@ -111,10 +114,15 @@ Result library_keystrokes(int lines, int keystrokes) {
   call<int>("_UI_EditSetSelection", window, id, middle, middle);
   drain();
   result.load_ms = now_ms() - start;
+  const int loaded = call<int>("_UI_TextAreaGetLineCount", window, id);
+  check(id > 0 && loaded == lines, "the library text area holds its %d lines (id %d, %d lines)", lines, id, loaded);
   time_keystrokes(keystrokes, [&] {
     PostMessageW(window, WM_CHAR, L'x', 1);
     drain();
   }, result);
+  const int typed = call<int>("_UI_EditGetTextLength", window, id) - static_cast<int>(text.size());
+  check(typed == kWarmingKeystrokes + keystrokes, "every keystroke reached the library text area (%d of %d)", typed,
+        kWarmingKeystrokes + keystrokes);
   call<int>("_UI_WindowClose", window);
   drain();
   return result;
@@ -123,6 +131,7 @@ Result library_keystrokes(int lines, int keystrokes) {
 double library_append() {
   const HWND window = library_window();
   const int id = call<int>("_UI_TextArea", window, 0, L"", L"", kAreaX, kAreaY, kAreaW, kAreaH);
+  check(id > 0, "the library text area was made (id %d)", id);
   drain();
   const double start = now_ms();
   for (int i = 0; i < kAppendedLines; ++i) {
@@ -132,7 +141,10 @@ double library_append() {
   }
   drain();
   const double elapsed = now_ms() - start;
-  if (call<int>("_UI_TextAreaGetLineCount", window, id) != kAppendedLines + 1) std::fprintf(stderr, "append lost lines\n");
+  // Each appended line ends with its line feed: the lines and the empty one after them.
+  const int appended = call<int>("_UI_TextAreaGetLineCount", window, id);
+  check(appended == kAppendedLines + 1, "the library text area holds the %d appended lines and the empty last one (%d)",
+        kAppendedLines, appended);
   call<int>("_UI_WindowClose", window);
   drain();
   return elapsed;
@@ -182,10 +194,15 @@ Result edit_keystrokes(int lines, int keystrokes) {
   UpdateWindow(w.host);
   drain();
   result.load_ms = now_ms() - start;
+  const int loaded = static_cast<int>(SendMessageW(w.edit, EM_GETLINECOUNT, 0, 0));
+  check(loaded == lines, "the EDIT control holds its %d lines (%d)", lines, loaded);
   time_keystrokes(keystrokes, [&] {
     PostMessageW(w.edit, WM_CHAR, L'x', 1);
     drain();
   }, result);
+  const int typed = GetWindowTextLengthW(w.edit) - static_cast<int>(text.size());
+  check(typed == kWarmingKeystrokes + keystrokes, "every keystroke reached the EDIT control (%d of %d)", typed,
+        kWarmingKeystrokes + keystrokes);
   return result;
 }
 
@@ -200,12 +217,18 @@ double edit_append() {
     SendMessageW(w.edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line));
   }
   drain();
-  return now_ms() - start;
+  const double elapsed = now_ms() - start;
+  const int appended = static_cast<int>(SendMessageW(w.edit, EM_GETLINECOUNT, 0, 0));
+  check(appended == kAppendedLines + 1, "the EDIT control holds the %d appended lines and the empty last one (%d)",
+        kAppendedLines, appended);
+  return elapsed;
 }
 
-void print_row(const char* what, const Result& library, const Result& edit) {
-  std::printf("%-34s %10.3f %10.3f %8.2f\n", what, library.keystroke_ms, edit.keystroke_ms,
-              edit.keystroke_ms > 0 ? library.keystroke_ms / edit.keystroke_ms : 0.0);
+// A row of the two figures and, when the run's checks held, their ratio.
+void print_row(const char* what, const char* format, double library, double edit) {
+  std::printf(format, what, library, edit);
+  if (bench::ratios_hold() && edit > 0) std::printf(" %8.2f", library / edit);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -222,12 +245,12 @@ int main(int argc, char** argv) {
 
   std::printf("text area beside the EDIT control, wall ms (median of %d keystrokes)\n", keystrokes);
   std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
-  print_row("keystroke, 1,000 lines (52 KiB)", small_library, small_edit);
-  print_row("keystroke, 20,000 lines (1 MiB)", big_library, big_edit);
+  const char* const fine = "%-34s %10.3f %10.3f";
+  const char* const coarse = "%-34s %10.1f %10.1f";
+  print_row("keystroke, 1,000 lines (52 KiB)", fine, small_library.keystroke_ms, small_edit.keystroke_ms);
+  print_row("keystroke, 20,000 lines (1 MiB)", fine, big_library.keystroke_ms, big_edit.keystroke_ms);
   std::printf("%-34s %10.3f %10.3f\n", "keystroke mean, 20,000 lines", big_library.keystroke_avg, big_edit.keystroke_avg);
-  std::printf("%-34s %10.1f %10.1f %8.2f\n", "load 20,000 lines and first frame", big_library.load_ms, big_edit.load_ms,
-              big_edit.load_ms > 0 ? big_library.load_ms / big_edit.load_ms : 0.0);
-  std::printf("%-34s %10.1f %10.1f %8.2f\n", "append 10,000 lines, one per call", append_library, append_edit,
-              append_edit > 0 ? append_library / append_edit : 0.0);
-  return 0;
+  print_row("load 20,000 lines and first frame", coarse, big_library.load_ms, big_edit.load_ms);
+  print_row("append 10,000 lines, one per call", coarse, append_library, append_edit);
+  return bench::exit_code();
 }

@@ -23,6 +23,7 @@
 
 namespace {
 
+using bench::check;
 using bench::drain;
 using bench::measure;
 using bench::now;
@@ -102,10 +103,9 @@ LibraryTree library_tree(Kiv& kiv, int x, int roots, int children, int grandchil
   start = now();
   kiv.expand_all(t.window, t.tree, -1, 1);
   t.expand = since(start);
-  if (kiv.visible_count(t.window, t.tree) != t.nodes) {
-    std::fprintf(stderr, "not every node is visible\n");
-    std::exit(1);
-  }
+  const int visible = kiv.visible_count(t.window, t.tree);
+  check(visible == t.nodes, "every one of the %lld nodes is visible after expanding all (%d)",
+        static_cast<long long>(t.nodes), visible);
   start = now();
   RedrawWindow(t.window, nullptr, nullptr, RDW_INVALIDATE);
   UpdateWindow(t.window);
@@ -176,7 +176,7 @@ ControlFigures control_tree(int roots, int children, int n_frames) {
   HMODULE comctl = LoadLibraryW(L"comctl32.dll");
   auto init = comctl != nullptr ? reinterpret_cast<InitFunction>(GetProcAddress(comctl, "InitCommonControlsEx")) : nullptr;
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TREEVIEW_CLASSES};
-  if (init == nullptr || !init(&icc)) std::fprintf(stderr, "the common controls did not start\n");
+  check(init != nullptr && init(&icc), "the common controls started");
 
   WNDCLASSW wc{};
   wc.lpfnWndProc = host_proc;
@@ -219,6 +219,8 @@ ControlFigures control_tree(int roots, int children, int n_frames) {
   start = now();
   for (HTREEITEM parent : parents) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
   f.expand = since(start);
+  const int items = static_cast<int>(SendMessageW(tree, TVM_GETCOUNT, 0, 0));
+  check(items == roots + roots * children, "the tree control holds its %d items (%d)", roots + roots * children, items);
   f.frame = measure(n_frames, [&](int) {
     RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
     UpdateWindow(tree);
@@ -253,10 +255,12 @@ int main(int argc, char** argv) {
   std::vector<FrameFigures> middle = alternate_frames({thousand.window, million.window}, rounds);
   print_frames("1,000 nodes, scrolled to the middle", middle[0]);
   print_frames("1,000,000 nodes, scrolled to the middle", middle[1]);
-  std::printf("ratio 1,000,000 / 1,000 nodes: at the top wall %.2f thread %.2f; in the middle wall %.2f thread %.2f\n",
-              top[1].wall_median() / top[0].wall_median(), top[1].thread_per_frame() / top[0].thread_per_frame(),
-              middle[1].wall_median() / middle[0].wall_median(),
-              middle[1].thread_per_frame() / middle[0].thread_per_frame());
+  if (bench::ratios_hold()) {
+    std::printf("ratio 1,000,000 / 1,000 nodes: at the top wall %.2f thread %.2f; in the middle wall %.2f thread %.2f\n",
+                top[1].wall_median() / top[0].wall_median(), top[1].thread_per_frame() / top[0].thread_per_frame(),
+                middle[1].wall_median() / middle[0].wall_median(),
+                middle[1].thread_per_frame() / middle[0].thread_per_frame());
+  }
   kiv.window_close(thousand.window);
   kiv.window_close(million.window);
   drain();
@@ -272,8 +276,10 @@ int main(int argc, char** argv) {
   print("  insert (redraw off)", control.insert, 1);
   print("  expand every root", control.expand, 1);
   print("  frame", control.frame, rounds);
-  std::printf("ratio library / control at 100,000 (wall): add %.2f, expand %.2f, frame (median) %.2f\n",
-              flat.add.wall_ms / control.insert.wall_ms, flat.expand.wall_ms / control.expand.wall_ms,
-              flat_frames.wall_median() / control.frame.wall_ms);
-  return 0;
+  if (bench::ratios_hold()) {
+    std::printf("ratio library / control at 100,000 (wall): add %.2f, expand %.2f, frame (median) %.2f\n",
+                flat.add.wall_ms / control.insert.wall_ms, flat.expand.wall_ms / control.expand.wall_ms,
+                flat_frames.wall_median() / control.frame.wall_ms);
+  }
+  return bench::exit_code();
 }

@@ -128,9 +128,10 @@ Round library_round(Kiv& kiv, int n) {
   r.create = g.fill(n, [&](int i, int x, int y, int w, int h) { return create_widget(kiv, window, i, x, y, w, h) != 0; });
   // The first frame: shown, laid out and drawn by the paint message.
   const Times shown = now();
-  kiv.window_show(window);
+  const int showed = kiv.window_show(window);
   UpdateWindow(window);
   r.first_frame = since(shown);
+  bench::check(showed == 1, "the library window of %d widgets was shown", n);
   kiv.window_close(window);
   kiv.settle();
   return r;
@@ -182,6 +183,7 @@ Round controls_round(int n) {
   ShowWindow(host, SW_SHOWNOACTIVATE);
   RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   r.first_frame = since(shown);
+  bench::check(host != nullptr && IsWindowVisible(host), "the window of %d controls was made and shown", n);
   DestroyWindow(host);
   drain();
   return r;
@@ -235,10 +237,11 @@ int main(int argc, char** argv) {
     const Summary c = summarize(sys);
     print("library widgets", n, l);
     print("BUTTON/STATIC controls", n, c);
+    if (!bench::ratios_hold()) continue;
     std::printf("  controls / library, creation: %.1fx wall, %.1fx thread;  library / controls, first frame: %.2f wall, "
                 "%.2f thread\n",
                 ratio(c.create_wall, l.create_wall), ratio(c.create_thread, l.create_thread),
                 ratio(l.frame_wall, c.frame_wall), ratio(l.frame_thread, c.frame_thread));
   }
-  return 0;
+  return bench::exit_code();
 }

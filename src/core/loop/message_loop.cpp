@@ -5,6 +5,7 @@
 
 #include "src/core/base/last_error.h"
 #include "src/core/log/log.h"
+#include "src/core/loop/queue_round.h"
 #include "src/core/loop/startup.h"
 #include "src/core/loop/task_window.h"
 #include "src/core/window/messages.h"
@@ -37,61 +38,6 @@ bool modal_by_nature(UINT message) {
 }
 
 bool is_last_window_message(const MSG& msg) { return msg.message == WM_KIV_NO_WINDOWS && msg.hwnd == nullptr; }
-
-// Takes the message that PeekMessage just showed, and only that one: a
-// filter on its window and number keeps a message that arrived meanwhile (and
-// that a nested pump must leave queued) in the queue.
-bool take_shown_message(const MSG& shown, MSG& taken) {
-  if (shown.message == WM_NULL) return PeekMessageW(&taken, nullptr, 0, 0, PM_REMOVE) != FALSE;
-  return PeekMessageW(&taken, shown.hwnd, shown.message, shown.message, PM_REMOVE) != FALSE;
-}
-
-// A timer's message and a pointer move are made anew by the system whenever
-// they come due: a timer whose handling (with the frame it asks for) takes
-// longer than its period, or a pointer that keeps moving over a window whose
-// frames are slow, never leaves the queue empty. A pump handles everything
-// that was queued when it began, and each of these once per window (and
-// timer id) beyond that: the same one showing up again after it came due
-// while the pump ran waits for the next pump, so that the pump returns.
-struct RenewedMessage {
-  HWND hwnd = nullptr;
-  UINT message = 0;
-  WPARAM timer_id = 0;
-};
-
-bool renews_itself(UINT message) { return message == WM_TIMER || message == WM_MOUSEMOVE; }
-
-RenewedMessage renewed_key(const MSG& msg) {
-  return RenewedMessage{msg.hwnd, msg.message, msg.message == WM_TIMER ? msg.wParam : 0};
-}
-
-// The time on the clock that stamps queued messages, read from a thread
-// message of the pump's own, posted and taken back at once. GetTickCount is
-// not that clock everywhere: under Wine a message posted before the pump
-// began can carry a time a millisecond after the tick count read then.
-DWORD queue_clock_now() {
-  static const UINT mark = RegisterWindowMessageW(L"KIV.PumpStart");
-  MSG taken;
-  if (mark != 0 && PostThreadMessageW(GetCurrentThreadId(), mark, 0, 0) &&
-      PeekMessageW(&taken, reinterpret_cast<HWND>(-1), mark, mark, PM_REMOVE)) {
-    return taken.time;
-  }
-  return GetTickCount();
-}
-
-// Whether the message shown is one that came due again while the pump ran.
-// A timer is queued at most once at a time, so a second one of a handled
-// timer came due during the pump; pointer moves queue up (posted ones do not
-// merge), so a move counts as renewed only when it was queued after the pump
-// began.
-bool came_due_again(const std::vector<RenewedMessage>& handled, const MSG& msg, DWORD pump_start) {
-  if (!renews_itself(msg.message)) return false;
-  if (msg.message == WM_MOUSEMOVE && static_cast<LONG>(msg.time - pump_start) <= 0) return false;
-  const RenewedMessage key = renewed_key(msg);
-  return std::any_of(handled.begin(), handled.end(), [&key](const RenewedMessage& h) {
-    return h.hwnd == key.hwnd && h.message == key.message && h.timer_id == key.timer_id;
-  });
-}
 
 }  // namespace
 
@@ -220,18 +166,10 @@ int pump_once() {
   ensure_task_window();
   const bool nested = dispatch_depth() > 0;
   int count = 0;
-  std::vector<RenewedMessage> renewed;
-  const DWORD started = queue_clock_now();
+  QueueRound round;
   for (;;) {
-    // Looks before it takes: a held-back message, and a timer or pointer move
-    // that came due again, stay queued.
-    MSG shown;
     MSG msg;
-    if (!PeekMessageW(&shown, nullptr, 0, 0, PM_NOREMOVE) || (nested && held_back_in_nested_pump(shown.message)) ||
-        came_due_again(renewed, shown, started) || !take_shown_message(shown, msg)) {
-      break;
-    }
-    if (renews_itself(msg.message)) renewed.push_back(renewed_key(msg));
+    if (!round.take(msg, nested ? held_back_in_nested_pump : nullptr)) break;
     const bool quit = msg.message == WM_QUIT;
     if (is_last_window_message(msg) && registered_window_count() != 0) continue;  // dropped, not counted
     if (quit || is_last_window_message(msg)) {

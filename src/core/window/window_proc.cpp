@@ -458,6 +458,13 @@ LRESULT window_proc_impl(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
   switch (message) {
     case WM_DESTROY:
       stop_window_timers(w);
+      // The swap chain and the drawing objects go now, while the window and
+      // its device contexts are still whole: under Wine, releasing them at the
+      // final teardown let Direct3D switch its OpenGL context to a drawable
+      // that was already going away, which faulted on a loaded machine.
+      // Nothing draws between here and the final teardown, which releases
+      // them again should a frame have made them anew.
+      if (window_hooks().release_graphics != nullptr) window_hooks().release_graphics(w);
       return 0;
     case WM_SIZE:
       on_size(w, wparam, lparam);
