@@ -418,6 +418,85 @@ TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
   EXPECT_GT(luma(frame.width - 100, frame.height - 50), 200) << "the light shell beside it";
 }
 
+// The inspector's editor that follows the label of a Window property.
+mui::Element* windowEditor(ShellState& shell, const char* key, const char* label) {
+  const std::wstring caption = fromUtf8(trKeyUtf8(std::string("property.window.") + key, label));
+  const std::vector<int>& controls = shell.inspectorSections.sectionControls;
+  for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
+    const mui::Element* text = shell.window->element_by_id(controls[i]);
+    if (text != nullptr && text->text == caption) return shell.window->element_by_id(controls[i + 1]);
+  }
+  return nullptr;
+}
+
+TEST_F(DesignerShell, ThePreviewWindowStaysWhereTheUserPutItAsTheDesignWindowChanges) {
+  DesignNode* designWindow = shell_.document.activeTree();
+  shell_.canvas->primary = designWindow->uid;
+  runDeferredAction(shell_);  // the inspector shows the design window
+  openPreviewWindow(shell_.previewWindows);
+  ASSERT_NE(shell_.previewWindows.previewWindow, nullptr) << toUtf8(status());
+  pump();
+  // Moved and resized as a user does, away from where it opened.
+  ASSERT_TRUE(SetWindowPos(shell_.previewWindows.previewWindow, nullptr, 23, 17, 530, 420,
+                           SWP_NOZORDER | SWP_NOACTIVATE));
+  pump();
+  RECT placed{};
+  ASSERT_TRUE(GetWindowRect(shell_.previewWindows.previewWindow, &placed));
+
+  struct Row {
+    const char* key;
+    const char* label;
+    bool newWindow;  // the window's buttons or frame change: a new window replaces it
+  };
+  const Row rows[] = {
+      {"noMinMax", "无最小/最大化钮", true},
+      {"noThemeBtn", "无主题切换钮", true},
+      {"centered", "居中显示", false},
+      {"noTitlebar", "无标题栏", true},
+      {"noTitlebar", "无标题栏", true},
+      {"noMinMax", "无最小/最大化钮", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    mui::Element* toggle = windowEditor(shell_, row.key, row.label);
+    ASSERT_NE(toggle, nullptr);
+    const bool before = designWindow->props.getBool(row.key, false);
+    const HWND previous = shell_.previewWindows.previewWindow;
+    // A click on the inspector's switch, posted as the system posts it.
+    const mui::Rect b = toggle->bounds;
+    POINT at{b.x + b.w / 2, b.y + b.h / 2};
+    const LPARAM point = MAKELPARAM(at.x, at.y);
+    ClientToScreen(shell_.hwnd, &at);
+    SetCursorPos(at.x, at.y);
+    ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point));
+    ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, point));
+    pump();
+    ASSERT_NE(designWindow->props.getBool(row.key, false), before) << "the click did not reach the switch";
+
+    const HWND preview = shell_.previewWindows.previewWindow;
+    ASSERT_NE(preview, nullptr) << toUtf8(status());
+    EXPECT_TRUE(IsWindowVisible(preview));
+    EXPECT_EQ(preview != previous, row.newWindow);
+    EXPECT_EQ(IsWindow(previous) != FALSE, !row.newWindow) << "the replaced window is closed";
+    EXPECT_EQ(shell_.previewWindows.previewFlags, windowFlagsSummary(designWindow));
+    RECT now{};
+    ASSERT_TRUE(GetWindowRect(preview, &now));
+    EXPECT_EQ(now.left, placed.left);
+    EXPECT_EQ(now.top, placed.top);
+    EXPECT_EQ(now.right - now.left, placed.right - placed.left);
+    EXPECT_EQ(now.bottom - now.top, placed.bottom - placed.top);
+    // Its content is laid out over its whole area.
+    mui::Window* window = mui::find_window(preview);
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(preview, &client));
+    EXPECT_EQ(window->root->bounds.w, client.right);
+    EXPECT_EQ(window->root->bounds.h, client.bottom);
+  }
+  SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+  DestroyWindow(shell_.previewWindows.previewWindow);
+}
+
 TEST_F(DesignerShell, AMessageBoxActionOpensItsDialogInThePreviewWindow) {
   // The starter's login button gets click action 2 (message box) with two buttons.
   DesignNode* login = nullptr;
