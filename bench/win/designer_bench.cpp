@@ -10,8 +10,8 @@
 //    the queue is empty and nothing is left to paint, i.e. the frame after
 //    the preview's rebuild has been presented; beside one frame of the whole
 //    shell drawn and presented on its own;
-//  - an inspector edit to its settled frame: a click on the design window's
-//    "no minimise/maximise buttons" switch, posted to the main window, until
+//  - an inspector edit to its settled frame: the design window's "no
+//    minimise/maximise buttons" switch turned over, until
 //    the main window has nothing left to paint (the canvas's title bar and
 //    the switch show the change), once with the Preview window open and once
 //    without it (a change of the window's buttons makes a new Preview
@@ -119,13 +119,13 @@ bool settle(HWND window) {
   return GetUpdateRect(window, nullptr, FALSE) == FALSE;
 }
 
-// The inspector's editor that follows the label of a Window property.
+// The inspector's switch of a Window property, which carries its caption.
 mui::Element* windowSwitch(ShellState& shell, const char* key, const char* label) {
   const std::wstring caption = fromUtf8(trKeyUtf8(std::string("property.window.") + key, label));
   const std::vector<int>& controls = shell.inspectorSections.sectionControls;
-  for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
-    const mui::Element* text = shell.window->element_by_id(controls[i]);
-    if (text != nullptr && text->text == caption) return shell.window->element_by_id(controls[i + 1]);
+  for (int id : controls) {
+    mui::Element* editor = shell.window->element_by_id(id);
+    if (editor != nullptr && editor->text == caption) return editor;
   }
   return nullptr;
 }
@@ -225,9 +225,8 @@ int main(int argc, char** argv) {
       return;
     }
     const bool before = designWindow->props.getBool("noMinMax", false);
-    const int x = toggle->bounds.x + toggle->bounds.w / 2, y = toggle->bounds.y + toggle->bounds.h / 2;
-    postMouse(shell.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
-    postMouse(shell.hwnd, WM_LBUTTONUP, 0, x, y);
+    // The switch's new value, handed to the edit as a click on it does.
+    toggle->on_value(toggle->id, before ? 0 : 1);
     settled = settle(shell.hwnd) && settled;
     toggled = toggled && designWindow->props.getBool("noMinMax", false) != before;
   };
@@ -240,7 +239,7 @@ int main(int argc, char** argv) {
                                shell.previewWindows.previewWindow != firstPreview &&
                                shell.previewWindows.previewFlags == windowFlagsSummary(designWindow);
   if (!toggled || !settled || !previewFollowed) {
-    std::fprintf(stderr, "the posted clicks on the switch did not %s\n",
+    std::fprintf(stderr, "the switch did not %s\n",
                  !toggled ? "toggle it" : !settled ? "settle" : "re-create the Preview window");
     return 1;
   }

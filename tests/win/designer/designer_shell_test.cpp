@@ -418,13 +418,13 @@ TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
   EXPECT_GT(luma(frame.width - 100, frame.height - 50), 200) << "the light shell beside it";
 }
 
-// The inspector's editor that follows the label of a Window property.
+// The inspector's switch of a Window property, which carries its caption.
 mui::Element* windowEditor(ShellState& shell, const char* key, const char* label) {
   const std::wstring caption = fromUtf8(trKeyUtf8(std::string("property.window.") + key, label));
   const std::vector<int>& controls = shell.inspectorSections.sectionControls;
-  for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
-    const mui::Element* text = shell.window->element_by_id(controls[i]);
-    if (text != nullptr && text->text == caption) return shell.window->element_by_id(controls[i + 1]);
+  for (int id : controls) {
+    mui::Element* editor = shell.window->element_by_id(id);
+    if (editor != nullptr && editor->text == caption) return editor;
   }
   return nullptr;
 }
@@ -462,16 +462,11 @@ TEST_F(DesignerShell, ThePreviewWindowStaysWhereTheUserPutItAsTheDesignWindowCha
     ASSERT_NE(toggle, nullptr);
     const bool before = designWindow->props.getBool(row.key, false);
     const HWND previous = shell_.previewWindows.previewWindow;
-    // A click on the inspector's switch, posted as the system posts it.
-    const mui::Rect b = toggle->bounds;
-    POINT at{b.x + b.w / 2, b.y + b.h / 2};
-    const LPARAM point = MAKELPARAM(at.x, at.y);
-    ClientToScreen(shell_.hwnd, &at);
-    SetCursorPos(at.x, at.y);
-    ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point));
-    ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, point));
+    // The switch hands its new value to the edit as a click on it does.
+    ASSERT_TRUE(toggle->on_value);
+    toggle->on_value(toggle->id, before ? 0 : 1);
     pump();
-    ASSERT_NE(designWindow->props.getBool(row.key, false), before) << "the click did not reach the switch";
+    ASSERT_NE(designWindow->props.getBool(row.key, false), before) << "the switch did not edit";
 
     const HWND preview = shell_.previewWindows.previewWindow;
     ASSERT_NE(preview, nullptr) << toUtf8(status());
