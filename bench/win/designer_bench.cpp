@@ -10,6 +10,12 @@
 //    the queue is empty and nothing is left to paint, i.e. the frame after
 //    the preview's rebuild has been presented; beside one frame of the whole
 //    shell drawn and presented on its own;
+//  - an inspector edit to its settled frame: the design window's "no
+//    minimise/maximise buttons" switch turned over, until
+//    the main window has nothing left to paint (the canvas's title bar and
+//    the switch show the change), once with the Preview window open and once
+//    without it (a change of the window's buttons makes a new Preview
+//    window);
 //  - the live preview's full rebuild of a 1,000-node design (validation,
 //    candidate container, every element with its properties, commit, structure
 //    tree), beside the same 1,000 elements created directly through the
@@ -17,20 +23,24 @@
 // Figures per run: CPU time of the UI thread and of the whole process, and
 // wall time; the ratios are designer / floor.
 //
-//   bench_designer_bench.exe [start-ups] [rebuilds] [gestures]
+//   bench_designer_bench.exe [start-ups] [rebuilds] [gestures] [edits]
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/win/bench_timing.h"
 #include "designer/app/designer_startup.h"
 #include "designer/app/gesture_handlers.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/canvas/preview_windows.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/render/frame_renderer.h"
@@ -109,6 +119,17 @@ bool settle(HWND window) {
   return GetUpdateRect(window, nullptr, FALSE) == FALSE;
 }
 
+// The inspector's switch of a Window property, which carries its caption.
+mui::Element* windowSwitch(ShellState& shell, const char* key, const char* label) {
+  const std::wstring caption = fromUtf8(trKeyUtf8(std::string("property.window.") + key, label));
+  const std::vector<int>& controls = shell.inspectorSections.sectionControls;
+  for (int id : controls) {
+    mui::Element* editor = shell.window->element_by_id(id);
+    if (editor != nullptr && editor->text == caption) return editor;
+  }
+  return nullptr;
+}
+
 void printRatio(const char* what, const Times& designer, const Times& floor) {
   std::printf("%-50s %9.2f %9.2f %9.2f\n", what, designer.thread_ms / floor.thread_ms,
               designer.process_ms / floor.process_ms, designer.wall_ms / floor.wall_ms);
@@ -120,6 +141,7 @@ int main(int argc, char** argv) {
   const int startups = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const int rebuilds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
   const int gestures = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+  const int edits = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
   mui::wire_runtime();
   std::printf("%-50s %9s %9s %9s   (ms per run)\n", "", "thread", "process", "wall");
   // The floor windows take the size the designer's main window has when it draws.
@@ -191,6 +213,43 @@ int main(int argc, char** argv) {
   bench::print("floor: one frame of the whole shell", shellFrame, gestures);
   SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
 
+  // ---- an inspector edit to its settled frame, with and without the Preview window
+  DesignNode* designWindow = shell.document.activeTree();
+  shell.canvas->clearSelection();
+  shell.canvas->primary = designWindow->uid;
+  runDeferredAction(shell);  // the inspector shows the design window
+  settle(shell.hwnd);
+  bool toggled = true;
+  const auto clickSwitch = [&](int) {
+    mui::Element* toggle = windowSwitch(shell, "noMinMax", "无最小/最大化钮");
+    if (toggle == nullptr) {
+      toggled = false;
+      return;
+    }
+    const bool before = designWindow->props.getBool("noMinMax", false);
+    // The switch's new value, handed to the edit as a click on it does.
+    toggle->on_value(toggle->id, before ? 0 : 1);
+    settled = settle(shell.hwnd) && settled;
+    toggled = toggled && designWindow->props.getBool("noMinMax", false) != before;
+  };
+  const Times editAlone = bench::measure(edits, clickSwitch);
+  openPreviewWindow(shell.previewWindows);
+  const HWND firstPreview = shell.previewWindows.previewWindow;
+  settle(shell.hwnd);
+  const Times editWithPreview = bench::measure(edits, clickSwitch);
+  const bool previewFollowed = shell.previewWindows.previewWindow != nullptr &&
+                               shell.previewWindows.previewWindow != firstPreview &&
+                               shell.previewWindows.previewFlags == windowFlagsSummary(designWindow);
+  if (!toggled || !settled || !previewFollowed) {
+    std::fprintf(stderr, "the switch did not %s\n",
+                 !toggled ? "toggle it" : !settled ? "settle" : "re-create the Preview window");
+    return 1;
+  }
+  bench::print("designer: inspector edit, no Preview window", editAlone, edits);
+  bench::print("designer: the same edit, Preview window open", editWithPreview, edits);
+  if (shell.previewWindows.previewWindow != nullptr) DestroyWindow(shell.previewWindows.previewWindow);
+  bench::drain();
+
   // ---- live preview rebuild of 1,000 nodes ------------------------------------
   shell.canvas->clearSelection();
   shell.document = largeDesign();
@@ -232,6 +291,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-50s %9s %9s %9s   (designer / floor)\n", "ratio", "thread", "process", "wall");
     printRatio("start-up to the first frame", designerStart, emptyWindow);
     printRatio("drag to the settled frame / one frame", gesture, shellFrame);
+    printRatio("inspector edit, Preview window open / none", editWithPreview, editAlone);
     printRatio("rebuild of 1,000 nodes", rebuild, direct);
     printRatio("rebuild of 1,000 nodes + frame", rebuildFrame, directFrame);
     printRatio("frame alone", frameOnly, directFrameOnly);

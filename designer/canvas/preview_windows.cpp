@@ -173,7 +173,12 @@ bool previewMedia(PreviewWindowsContext& context, HWND window, const DesignNode*
   return ok;
 }
 
-void openPreviewWindow(PreviewWindowsContext& context) {
+namespace {
+
+// Shows the design window in a new preview window, which replaces the open
+// one. With `place` (screen rectangle, physical pixels) the new window stands
+// there at that size; otherwise it takes the design's size, centred.
+void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
   if (context.document == nullptr) return;
   const Document& document = *context.document;
   std::string message;
@@ -214,6 +219,10 @@ void openPreviewWindow(PreviewWindowsContext& context) {
     context.setStatus(statusPrefix() + fromUtf8(message));
     return;
   }
+  if (place != nullptr) {
+    SetWindowPos(created, nullptr, place->left, place->top, place->right - place->left, place->bottom - place->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   showAtOnce(*panel);
   bindPreviewClicks(context, created, root, map);
   window->relayout();
@@ -235,6 +244,10 @@ void openPreviewWindow(PreviewWindowsContext& context) {
   }
 }
 
+}  // namespace
+
+void openPreviewWindow(PreviewWindowsContext& context) { openPreviewWindowAt(context, nullptr); }
+
 void refreshPreviewWindow(PreviewWindowsContext& context) {
   if (context.previewWindow == nullptr || context.document == nullptr) return;
   const Document& document = *context.document;
@@ -245,7 +258,12 @@ void refreshPreviewWindow(PreviewWindowsContext& context) {
   }
   const DesignNode* root = document.activeTree();
   if (windowFlagsSummary(root) != context.previewFlags) {
-    openPreviewWindow(context);
+    // A window is made with its buttons and frame: a new one replaces it,
+    // where the user left the old one and at the size they gave it.
+    RECT place{};
+    const bool placed = !IsIconic(context.previewWindow) && GetWindowRect(context.previewWindow, &place) &&
+                        place.right > place.left && place.bottom > place.top;
+    openPreviewWindowAt(context, placed ? &place : nullptr);
     return;
   }
   const HWND handle = context.previewWindow;

@@ -424,6 +424,80 @@ TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
   EXPECT_GT(luma(frame.width - 100, frame.height - 50), 200) << "the light shell beside it";
 }
 
+// The inspector's switch of a Window property, which carries its caption.
+mui::Element* windowEditor(ShellState& shell, const char* key, const char* label) {
+  const std::wstring caption = fromUtf8(trKeyUtf8(std::string("property.window.") + key, label));
+  const std::vector<int>& controls = shell.inspectorSections.sectionControls;
+  for (int id : controls) {
+    mui::Element* editor = shell.window->element_by_id(id);
+    if (editor != nullptr && editor->text == caption) return editor;
+  }
+  return nullptr;
+}
+
+TEST_F(DesignerShell, ThePreviewWindowStaysWhereTheUserPutItAsTheDesignWindowChanges) {
+  DesignNode* designWindow = shell_.document.activeTree();
+  shell_.canvas->primary = designWindow->uid;
+  runDeferredAction(shell_);  // the inspector shows the design window
+  openPreviewWindow(shell_.previewWindows);
+  ASSERT_NE(shell_.previewWindows.previewWindow, nullptr) << toUtf8(status());
+  pump();
+  // Moved and resized as a user does, away from where it opened.
+  ASSERT_TRUE(SetWindowPos(shell_.previewWindows.previewWindow, nullptr, 23, 17, 530, 420,
+                           SWP_NOZORDER | SWP_NOACTIVATE));
+  pump();
+  RECT placed{};
+  ASSERT_TRUE(GetWindowRect(shell_.previewWindows.previewWindow, &placed));
+
+  struct Row {
+    const char* key;
+    const char* label;
+    bool newWindow;  // the window's buttons or frame change: a new window replaces it
+  };
+  const Row rows[] = {
+      {"noMinMax", "无最小/最大化钮", true},
+      {"noThemeBtn", "无主题切换钮", true},
+      {"centered", "居中显示", false},
+      {"noTitlebar", "无标题栏", true},
+      {"noTitlebar", "无标题栏", true},
+      {"noMinMax", "无最小/最大化钮", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    mui::Element* toggle = windowEditor(shell_, row.key, row.label);
+    ASSERT_NE(toggle, nullptr);
+    const bool before = designWindow->props.getBool(row.key, false);
+    const HWND previous = shell_.previewWindows.previewWindow;
+    // The switch hands its new value to the edit as a click on it does.
+    ASSERT_TRUE(toggle->on_value);
+    toggle->on_value(toggle->id, before ? 0 : 1);
+    pump();
+    ASSERT_NE(designWindow->props.getBool(row.key, false), before) << "the switch did not edit";
+
+    const HWND preview = shell_.previewWindows.previewWindow;
+    ASSERT_NE(preview, nullptr) << toUtf8(status());
+    EXPECT_TRUE(IsWindowVisible(preview));
+    EXPECT_EQ(preview != previous, row.newWindow);
+    EXPECT_EQ(IsWindow(previous) != FALSE, !row.newWindow) << "the replaced window is closed";
+    EXPECT_EQ(shell_.previewWindows.previewFlags, windowFlagsSummary(designWindow));
+    RECT now{};
+    ASSERT_TRUE(GetWindowRect(preview, &now));
+    EXPECT_EQ(now.left, placed.left);
+    EXPECT_EQ(now.top, placed.top);
+    EXPECT_EQ(now.right - now.left, placed.right - placed.left);
+    EXPECT_EQ(now.bottom - now.top, placed.bottom - placed.top);
+    // Its content is laid out over its whole area.
+    mui::Window* window = mui::find_window(preview);
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(preview, &client));
+    EXPECT_EQ(window->root->bounds.w, client.right);
+    EXPECT_EQ(window->root->bounds.h, client.bottom);
+  }
+  SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+  DestroyWindow(shell_.previewWindows.previewWindow);
+}
+
 TEST_F(DesignerShell, AMessageBoxActionOpensItsDialogInThePreviewWindow) {
   // The starter's login button gets click action 2 (message box) with two buttons.
   DesignNode* login = nullptr;
