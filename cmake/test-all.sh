@@ -10,8 +10,9 @@
 #   with threads), the whole suite runs on the x86-64 build under 64-bit Wine,
 #   and the 32-bit stage builds only what it runs (the DLL, the designer and
 #   win_abi) and runs the binary-interface checks that need the 32-bit build,
-#   in one single-threaded program (win_abi), leaving out the stack check of
-#   the exports that start a worker thread, which brings the emulator down.
+#   in one single-threaded program (win_abi) that opens no library window and
+#   starts no worker thread of the library, both of which bring the emulated
+#   process down.
 # KIV_EMULATED_32=1 takes the second way on any machine, KIV_EMULATED_32=0
 # the first (cmake/machine-kind.sh decides, for the run command as well).
 #
@@ -58,7 +59,8 @@ windows_suite() {  # <preset> [ctest arguments...]
 # the designer and the interface-check program), so that the stage fits a
 # small machine; the 32-bit test programs it does not run are not compiled.
 # KIV_EMULATED_32 tells win_abi that it runs through the emulator: it then
-# skips, and names, the rows that start a worker thread.
+# opens no library window, skips (and names) what needs one or starts a
+# worker thread, and ends at once once its results are written.
 windows_abi_stage() {
   cmake --preset windows "${windows_args[@]}" >/dev/null
   cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi
@@ -70,9 +72,9 @@ if [ "$emulated" = 1 ]; then
   stage "windows64: x86-64 build, every Windows test under 64-bit Wine"
   windows_suite windows64
   stage "windows: 32-bit DLL, designer and binary-interface checks under the emulator"
-  echo "   left out under the emulator: the other 32-bit test programs, and the stack balance of the exports that start a worker thread (background tasks)"
+  echo "   left out under the emulator: the other 32-bit test programs; in win_abi the stack balance of the exports that start a worker thread (background tasks) and the real and wide results that need a library window (every other export's stack balance is checked without a window)"
   windows_abi_stage
-  echo "windows tests: x86-64 suite under 64-bit Wine; 32-bit interface checks through the emulator, without the exports that start a worker thread (checked where 32-bit programs run natively)"
+  echo "windows tests: x86-64 suite under 64-bit Wine; 32-bit interface checks through the emulator, without a library window or worker thread (those run where 32-bit programs run natively)"
 else
   stage "windows: 32-bit build, every Windows test under Wine"
   windows_suite windows

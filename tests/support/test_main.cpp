@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,5 +36,16 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const int exit_code = RUN_ALL_TESTS();
   write_record(testing::UnitTest::GetInstance()->Passed(), exit_code);
+  // Where 32-bit programs run through a user-mode emulator (the test command
+  // sets KIV_EMULATED_32=1 for the one 32-bit program it runs there), the
+  // emulated loader often crashes while a process that loaded the library
+  // ends normally, after every test has passed. The report and the record are
+  // written by now, so the process ends here at once, with the same exit code.
+  const char* emulated = std::getenv("KIV_EMULATED_32");
+  if (sizeof(void*) == 4 && emulated != nullptr && std::strcmp(emulated, "1") == 0) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code));
+  }
   return exit_code;
 }
