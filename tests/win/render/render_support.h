@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/core/element/panel.h"
@@ -201,6 +202,16 @@ inline bool rounded_masks_clip() {
     ctx.pop_layer();
   });
   return !image.empty() && near_color(image.at(1, 1), 0xFFFFFFFF, 8);
+}
+
+// Adds a `T` made from `args` under the window's root at `at`, registered
+// with the window as a script-created element is.
+template <class T, class... Args>
+T* add(TestWindow& w, mui::Rect at, Args&&... args) {
+  T* element = w->root->add_child<T>(std::forward<Args>(args)...);
+  element->requested = at;
+  w->register_element(element);
+  return element;
 }
 
 }  // namespace render_test

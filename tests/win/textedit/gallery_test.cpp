@@ -15,18 +15,11 @@ namespace {
 
 using render_test::capture;
 using render_test::hex;
+using render_test::add;
 using render_test::Image;
 using render_test::near_color;
 using render_test::save_png;
 using render_test::TestWindow;
-
-template <class T, class... Args>
-T* add(TestWindow& w, mui::Rect at, Args&&... args) {
-  T* element = w->root->add_child<T>(std::forward<Args>(args)...);
-  element->requested = at;
-  w->register_element(element);
-  return element;
-}
 
 using render_test::over;
 
