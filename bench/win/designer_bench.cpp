@@ -10,12 +10,13 @@
 //    the queue is empty and nothing is left to paint, i.e. the frame after
 //    the preview's rebuild has been presented; beside one frame of the whole
 //    shell drawn and presented on its own;
-//  - an inspector edit to its settled frame: the design window's "no
-//    minimise/maximise buttons" switch turned over, until
-//    the main window has nothing left to paint (the canvas's title bar and
-//    the switch show the change), once with the Preview window open and once
-//    without it (a change of the window's buttons makes a new Preview
-//    window);
+//  - an inspector edit to the main window's frame that shows it: a switch of
+//    the design window turned over, until the main window has drawn the
+//    canvas and the switch with the change, once with the Preview window
+//    open and once without it; with the Preview window open, also on until
+//    the Preview window's frame shows it. Two switches: "no minimise/maximise
+//    buttons", which the open Preview window takes in place, and "resizable",
+//    for which a new Preview window replaces it;
 //  - the live preview's full rebuild of a 1,000-node design (validation,
 //    candidate container, every element with its properties, commit, structure
 //    tree), beside the same 1,000 elements created directly through the
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,61 @@ mui::Element* windowSwitch(ShellState& shell, const char* key, const char* label
   return nullptr;
 }
 
+// Notes which windows the library draws and when each frame was done,
+// through its drawing hook, so that a step can end at the frame that shows
+// its change (even where that frame is drawn inside a longer message).
+struct FramesDrawn {
+  struct Frame {
+    const mui::Window* window;
+    Times done;
+  };
+  std::vector<Frame> frames;  // drawn since the last clear, in order
+  void (*drawn)(mui::Window&, const RECT*) = nullptr;
+
+  static void noting(mui::Window& window, const RECT* dirty);
+  void wrap() {
+    drawn = mui::window_hooks().render_frame;
+    mui::window_hooks().render_frame = &FramesDrawn::noting;
+  }
+  void unwrap() { mui::window_hooks().render_frame = drawn; }
+  // The first frame of the window at or after `from` (an index into frames), or null.
+  const Frame* first(const mui::Window* window, std::size_t from = 0) const {
+    for (std::size_t i = from; window != nullptr && i < frames.size(); ++i) {
+      if (frames[i].window == window) return &frames[i];
+    }
+    return nullptr;
+  }
+} framesDrawn;
+
+void FramesDrawn::noting(mui::Window& window, const RECT* dirty) {
+  if (framesDrawn.drawn) framesDrawn.drawn(window, dirty);
+  framesDrawn.frames.push_back(Frame{&window, bench::now()});
+}
+
+Times between(const Times& start, const Times& end) {
+  return Times{end.thread_ms - start.thread_ms, end.process_ms - start.process_ms, end.wall_ms - start.wall_ms};
+}
+
+void add(Times& total, const Times& more) {
+  total.thread_ms += more.thread_ms;
+  total.process_ms += more.process_ms;
+  total.wall_ms += more.wall_ms;
+}
+
+// Handles the queue, waiting for timers when it is empty, until `done` holds
+// or 30 s have passed; whether `done` held.
+template <class Done>
+bool waitFor(Done&& done) {
+  const double started = bench::wall_clock_ms();
+  while (!done()) {
+    if (bench::wall_clock_ms() - started > 30000) return false;
+    if (mui::pump_once() == 0) Sleep(1);
+  }
+  return true;
+}
+
+Times perRun(const Times& total, int n) { return Times{total.thread_ms / n, total.process_ms / n, total.wall_ms / n}; }
+
 void printRatio(const char* what, const Times& designer, const Times& floor) {
   std::printf("%-50s %9.2f %9.2f %9.2f\n", what, designer.thread_ms / floor.thread_ms,
               designer.process_ms / floor.process_ms, designer.wall_ms / floor.wall_ms);
@@ -213,41 +270,96 @@ int main(int argc, char** argv) {
   bench::print("floor: one frame of the whole shell", shellFrame, gestures);
   SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
 
-  // ---- an inspector edit to its settled frame, with and without the Preview window
+  // ---- an inspector edit to the main window's frame, with and without the Preview window
   DesignNode* designWindow = shell.document.activeTree();
   shell.canvas->clearSelection();
   shell.canvas->primary = designWindow->uid;
   runDeferredAction(shell);  // the inspector shows the design window
   settle(shell.hwnd);
-  bool toggled = true;
-  const auto clickSwitch = [&](int) {
-    mui::Element* toggle = windowSwitch(shell, "noMinMax", "无最小/最大化钮");
+  int rebuildsSeen = 0;
+  const std::function<void()> refreshCode = shell.rebuild.codePreviewHook;
+  shell.rebuild.codePreviewHook = [&rebuildsSeen, refreshCode] {
+    ++rebuildsSeen;
+    if (refreshCode) refreshCode();
+  };
+  Times editToMain{}, editToPreview{};
+  bool edited = true, shown = true;
+  // Turns the design window's switch over once and notes how long until the
+  // main window's frame shows it and, with the Preview window open, until the
+  // Preview window's frame does.
+  const auto clickSwitch = [&](const char* key, const char* label, bool withPreview) {
+    mui::Element* toggle = windowSwitch(shell, key, label);
     if (toggle == nullptr) {
-      toggled = false;
+      edited = false;
       return;
     }
-    const bool before = designWindow->props.getBool("noMinMax", false);
+    const bool before = designWindow->props.getBool(key, false);
+    const int rebuiltBefore = rebuildsSeen;
+    framesDrawn.frames.clear();
+    const Times start = bench::now();
     // The switch's new value, handed to the edit as a click on it does.
     toggle->on_value(toggle->id, before ? 0 : 1);
-    settled = settle(shell.hwnd) && settled;
-    toggled = toggled && designWindow->props.getBool("noMinMax", false) != before;
+    // The rebuild that shows the change runs in the edit; the main window's
+    // first frame after it is the one that shows the change.
+    const std::size_t afterEdit = framesDrawn.frames.size();
+    edited = edited && rebuildsSeen > rebuiltBefore && designWindow->props.getBool(key, false) != before;
+    const bool mainDrawn = waitFor([&] { return framesDrawn.first(shell.window, afterEdit) != nullptr; });
+    if (mainDrawn) add(editToMain, between(start, framesDrawn.first(shell.window, afterEdit)->done));
+    edited = edited && mainDrawn;
+    if (withPreview) {
+      // On until the Preview window (the same one, or the new one that
+      // replaced it) has drawn a frame after its refresh. Nothing else makes
+      // it draw here: no pointer is over it.
+      const mui::Window* preview = nullptr;
+      const bool previewDrawn = waitFor([&] {
+        if (shell.previewWindows.refreshPending || shell.previewWindows.previewWindow == nullptr) return false;
+        preview = mui::find_window(shell.previewWindows.previewWindow);
+        return framesDrawn.first(preview, afterEdit) != nullptr;
+      });
+      if (previewDrawn) add(editToPreview, between(start, framesDrawn.first(preview, afterEdit)->done));
+      shown = shown && previewDrawn && shell.previewWindows.previewFlags == windowFlagsSummary(designWindow);
+    }
+    settle(shell.hwnd);
   };
-  const Times editAlone = bench::measure(edits, clickSwitch);
-  openPreviewWindow(shell.previewWindows);
-  const HWND firstPreview = shell.previewWindows.previewWindow;
-  settle(shell.hwnd);
-  const Times editWithPreview = bench::measure(edits, clickSwitch);
-  const bool previewFollowed = shell.previewWindows.previewWindow != nullptr &&
-                               shell.previewWindows.previewWindow != firstPreview &&
-                               shell.previewWindows.previewFlags == windowFlagsSummary(designWindow);
-  if (!toggled || !settled || !previewFollowed) {
-    std::fprintf(stderr, "the switch did not %s\n",
-                 !toggled ? "toggle it" : !settled ? "settle" : "re-create the Preview window");
-    return 1;
+  struct EditFigures {
+    Times alone, withPreview, previewFrame;
+  };
+  // `edits` runs of each, after two warming runs.
+  const auto measureEdits = [&](const char* key, const char* label) {
+    EditFigures figures;
+    for (int i = 0; i < 2; ++i) clickSwitch(key, label, false);
+    editToMain = Times{};
+    for (int i = 0; i < edits; ++i) clickSwitch(key, label, false);
+    figures.alone = perRun(editToMain, edits);
+    openPreviewWindow(shell.previewWindows);
+    settle(shell.hwnd);
+    for (int i = 0; i < 2; ++i) clickSwitch(key, label, true);
+    editToMain = Times{};
+    editToPreview = Times{};
+    for (int i = 0; i < edits; ++i) clickSwitch(key, label, true);
+    figures.withPreview = perRun(editToMain, edits);
+    figures.previewFrame = perRun(editToPreview, edits);
+    if (shell.previewWindows.previewWindow != nullptr) DestroyWindow(shell.previewWindows.previewWindow);
+    settle(shell.hwnd);
+    return figures;
+  };
+  framesDrawn.wrap();
+  // The caption buttons change in the open Preview window; a sizing frame
+  // needs a new Preview window.
+  const EditFigures buttons = measureEdits("noMinMax", "无最小/最大化钮");
+  const EditFigures frame = measureEdits("resizable", "可调整大小");
+  framesDrawn.unwrap();
+  shell.rebuild.codePreviewHook = refreshCode;
+  if (!bench::check(edited, "the switches edited the design and the main window drew each change") ||
+      !bench::check(shown, "the Preview window drew each change with the window's new settings")) {
+    return bench::exit_code();
   }
-  bench::print("designer: inspector edit, no Preview window", editAlone, edits);
-  bench::print("designer: the same edit, Preview window open", editWithPreview, edits);
-  if (shell.previewWindows.previewWindow != nullptr) DestroyWindow(shell.previewWindows.previewWindow);
+  bench::print("buttons: edit to main frame, no Preview window", buttons.alone, edits);
+  bench::print("buttons: edit to main frame, Preview window open", buttons.withPreview, edits);
+  bench::print("buttons: edit to the Preview window's frame", buttons.previewFrame, edits);
+  bench::print("frame: edit to main frame, no Preview window", frame.alone, edits);
+  bench::print("frame: edit to main frame, Preview window open", frame.withPreview, edits);
+  bench::print("frame: edit to the new Preview window's frame", frame.previewFrame, edits);
   bench::drain();
 
   // ---- live preview rebuild of 1,000 nodes ------------------------------------
@@ -291,7 +403,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-50s %9s %9s %9s   (designer / floor)\n", "ratio", "thread", "process", "wall");
     printRatio("start-up to the first frame", designerStart, emptyWindow);
     printRatio("drag to the settled frame / one frame", gesture, shellFrame);
-    printRatio("inspector edit, Preview window open / none", editWithPreview, editAlone);
+    printRatio("buttons edit to main frame, Preview open / none", buttons.withPreview, buttons.alone);
+    printRatio("frame edit to main frame, Preview open / none", frame.withPreview, frame.alone);
     printRatio("rebuild of 1,000 nodes", rebuild, direct);
     printRatio("rebuild of 1,000 nodes + frame", rebuildFrame, directFrame);
     printRatio("frame alone", frameOnly, directFrameOnly);

@@ -37,15 +37,18 @@ constexpr int kMainFlags = 0x84;  // centred on the monitor, Mica backdrop
 std::function<void(const std::wstring& path)> openPathHandler;
 std::function<void()> deferredAction;
 std::function<void()> debouncedRebuild;
+std::function<void()> scheduledPreviewRefresh;
 std::function<bool()> closeQuery;
 WNDPROC previousWindowProc = nullptr;
 
 void unhookMainWindow(HWND window) {
   KillTimer(window, kRebuildTimerId);
+  KillTimer(window, kPreviewRefreshTimerId);
   DragAcceptFiles(window, FALSE);
   openPathHandler = nullptr;
   deferredAction = nullptr;
   debouncedRebuild = nullptr;
+  scheduledPreviewRefresh = nullptr;
   closeQuery = nullptr;
 }
 
@@ -75,6 +78,15 @@ LRESULT mainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         if (debouncedRebuild) {
           auto run = debouncedRebuild;
           run();
+        }
+        return 0;
+      }
+      if (wparam == kPreviewRefreshTimerId) {
+        if (scheduledPreviewRefresh) {
+          auto run = scheduledPreviewRefresh;
+          run();
+        } else {
+          KillTimer(window, kPreviewRefreshTimerId);
         }
         return 0;
       }
@@ -191,6 +203,7 @@ bool startDesigner(ShellState& shell, const std::wstring& designPath) {
   closeQuery = [&shell] { return confirmDiscardChanges(shell); };
   deferredAction = [&shell] { runDeferredAction(shell); };
   debouncedRebuild = [&shell] { runDebouncedRebuild(shell); };
+  scheduledPreviewRefresh = [&shell] { runScheduledPreviewRefresh(shell.previewWindows, shell.hwnd); };
   shell.window->relayout();
 
   // The first preview is built like every later one, into a container of its

@@ -273,7 +273,7 @@ void bindMainWindow(ShellState& shell) {
   rebuild.fitOutlineHeight = [&shell] { fitOutlineHeight(shell); };
   rebuild.codePreviewHook = [&shell] { refreshCodePreview(shell); };
   rebuild.applyCanvasZoom = [&shell](bool resetPosition) { applyCanvasZoom(shell, resetPosition); };
-  rebuild.refreshPreviewWindow = [&shell] { refreshPreviewWindow(shell.previewWindows); };
+  rebuild.refreshPreviewWindow = [&shell] { schedulePreviewRefresh(shell.previewWindows, shell.hwnd); };
   buildSurfaceTabs(shell);
 
   shell.paletteDrag.canvas.reset(shell.canvas);

@@ -13,6 +13,7 @@
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
 #include "src/core/window/registry.h"
+#include "src/core/window/title_bar.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {
@@ -175,6 +176,12 @@ bool previewMedia(PreviewWindowsContext& context, HWND window, const DesignNode*
 
 namespace {
 
+// The preview window's title: the design window's, marked as a preview.
+std::wstring previewTitle(const DesignNode* root) {
+  std::wstring title = root ? fromUtf8(root->props.getString("title", tr("预览"))) : trW(L"预览");
+  return title + L" " + trW(L"— 预览");
+}
+
 // Shows the design window in a new preview window, which replaces the open
 // one. With `place` (screen rectangle, physical pixels) the new window stands
 // there at that size; otherwise it takes the design's size, centred.
@@ -190,8 +197,7 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
   const DesignNode* root = document.activeTree();
   const int width = intProp(root, "w", 480);
   const int height = intProp(root, "h", 360);
-  std::wstring title = root ? fromUtf8(root->props.getString("title", tr("预览"))) : trW(L"预览");
-  title += L" " + trW(L"— 预览");
+  const std::wstring title = previewTitle(root);
   const int flags = windowFlagsSummary(root);
   int x = 0, y = 0;
   centreOnScreen(width, height, x, y);
@@ -248,6 +254,23 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
 
 void openPreviewWindow(PreviewWindowsContext& context) { openPreviewWindowAt(context, nullptr); }
 
+void schedulePreviewRefresh(PreviewWindowsContext& context, HWND owner) {
+  if (context.previewWindow == nullptr) return;
+  if (owner == nullptr || SetTimer(owner, kPreviewRefreshTimerId, USER_TIMER_MINIMUM, nullptr) == 0) {
+    refreshPreviewWindow(context);  // no timer to wait for: refresh at once rather than never
+    return;
+  }
+  context.refreshPending = true;
+}
+
+void runScheduledPreviewRefresh(PreviewWindowsContext& context, HWND owner) {
+  if (owner != nullptr) KillTimer(owner, kPreviewRefreshTimerId);
+  if (!context.refreshPending) return;
+  context.refreshPending = false;
+  if (owner != nullptr) UpdateWindow(owner);
+  refreshPreviewWindow(context);
+}
+
 void refreshPreviewWindow(PreviewWindowsContext& context) {
   if (context.previewWindow == nullptr || context.document == nullptr) return;
   const Document& document = *context.document;
@@ -257,9 +280,17 @@ void refreshPreviewWindow(PreviewWindowsContext& context) {
     return;
   }
   const DesignNode* root = document.activeTree();
-  if (windowFlagsSummary(root) != context.previewFlags) {
-    // A window is made with its buttons and frame: a new one replaces it,
-    // where the user left the old one and at the size they gave it.
+  const int flags = windowFlagsSummary(root);
+  constexpr int kButtonFlags = mui::kWindowNoMinMaxButtons | mui::kWindowNoThemeButton;
+  mui::Window* open = mui::find_window(context.previewWindow);
+  if (flags != context.previewFlags && ((flags ^ context.previewFlags) & ~kButtonFlags) == 0 && open != nullptr) {
+    // The caption buttons change in place.
+    mui::set_caption_button_flags(*open, flags);
+    context.previewFlags = flags;
+  }
+  if (flags != context.previewFlags) {
+    // A window is made with its frame and its other settings: a new one
+    // replaces it, where the user left the old one and at the size they gave it.
     RECT place{};
     const bool placed = !IsIconic(context.previewWindow) && GetWindowRect(context.previewWindow, &place) &&
                         place.right > place.left && place.bottom > place.top;
@@ -269,6 +300,8 @@ void refreshPreviewWindow(PreviewWindowsContext& context) {
   const HWND handle = context.previewWindow;
   mui::Window* window = mui::find_window(handle);
   if (window == nullptr || !window->root) return;
+  const std::wstring title = previewTitle(root);
+  if (window->title != title) KivImpl_UI_WindowSetTitle(handle, title.c_str());
   std::vector<mui::Element*> oldContent;
   for (const auto& child : window->root->children) {
     if (child && child.get() != window->title_bar) oldContent.push_back(child.get());

@@ -20,6 +20,7 @@ struct PreviewWindowsContext {
   std::function<void(const std::wstring& text)> setStatus;
   HWND previewWindow = nullptr;  // 0 while no preview window is open
   int previewFlags = -1;         // creation flags of the open preview window
+  bool refreshPending = false;   // a refresh waits for the main window's next frame
   PreviewUidMap previewMap;
   // Surface id -> its child preview; entries stay after the window closes
   // and a stale handle is recognised by the registry.
@@ -29,8 +30,20 @@ struct PreviewWindowsContext {
 // Creation flags a preview window of the design window gets.
 int windowFlagsSummary(const DesignNode* root);
 
+// Timer of the main window that runs a scheduled preview refresh. The system
+// hands out WM_TIMER only once nothing else is queued and no window is left to
+// paint, so the refresh runs after the main window has drawn the edit.
+inline constexpr UINT_PTR kPreviewRefreshTimerId = 54706;
+
 void openPreviewWindow(PreviewWindowsContext& context);
 void refreshPreviewWindow(PreviewWindowsContext& context);
+// Asks for refreshPreviewWindow once `owner` (the main window) has drawn what
+// changed. A new preview window takes far longer to make than the edit that
+// asks for it: the canvas and the inspector show the edit first, the preview
+// follows. Nothing when no preview window is open.
+void schedulePreviewRefresh(PreviewWindowsContext& context, HWND owner);
+// The timer's handler: the scheduled refresh, after any paint `owner` still owes.
+void runScheduledPreviewRefresh(PreviewWindowsContext& context, HWND owner);
 // The open-window click action: shows the surface's child preview (building
 // it when none is open), modal over the owner when the window is modal.
 bool previewChildWindow(PreviewWindowsContext& context, const std::string& surfaceId, HWND owner);

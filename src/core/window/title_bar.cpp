@@ -162,15 +162,33 @@ void TitleBar::on_mouse_up(int x, int y, MouseButton button) {
   }
 }
 
+namespace {
+
+void show_buttons_for_flags(TitleBar& bar, int flags) {
+  const CaptionButtons buttons = caption_buttons_for_flags(flags);
+  bar.show_theme_toggle = buttons.has(kTitleBarThemeToggle);
+  bar.show_min_max = buttons.has(kTitleBarMinimize);
+}
+
+}  // namespace
+
 Element* make_title_bar(Window& window) {
   if (!window.root) return nullptr;
   auto* bar = window.root->add_child<TitleBar>();
   bar->text = window.title;
-  const CaptionButtons buttons = caption_buttons_for_flags(window.flags);
-  bar->show_theme_toggle = buttons.has(kTitleBarThemeToggle);
-  bar->show_min_max = buttons.has(kTitleBarMinimize);
+  show_buttons_for_flags(*bar, window.flags);
   bar->requested = Rect{0, 0, 0, window.title_bar_height};
   return bar;
+}
+
+void set_caption_button_flags(Window& window, int flags) {
+  constexpr int kButtonFlags = kWindowNoMinMaxButtons | kWindowNoThemeButton;
+  window.flags = (window.flags & ~kButtonFlags) | (flags & kButtonFlags);
+  if (window.title_bar == nullptr || window.title_bar->type_name() != L"TitleBar") return;
+  auto& bar = static_cast<TitleBar&>(*window.title_bar);
+  show_buttons_for_flags(bar, window.flags);
+  bar.hovered_part = kTitleBarNone;
+  bar.invalidate_self();
 }
 
 int title_bar_button_at(Element& title_bar, int x, int y) {

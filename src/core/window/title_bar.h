@@ -66,6 +66,11 @@ class TitleBar : public Element {
 // flags), appends it to the root's children and returns it.
 Element* make_title_bar(Window& window);
 
+// Takes the "no min/max" and "no theme button" bits of `flags` into the
+// window's flags and shows the caption buttons they give on its title bar
+// (if it has one), in place; the window's other flags stay as it was made.
+void set_caption_button_flags(Window& window, int flags);
+
 // The part of a title bar element under a client point; 0 for anything else.
 int title_bar_button_at(Element& title_bar, int x, int y);
 

@@ -27,6 +27,7 @@
 #include "src/core/loop/message_loop.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/window/clipboard.h"
+#include "src/core/window/title_bar.h"
 #include "src/widgets/dialog.h"
 #include "tests/unit/codegen/codegen_fixture.h"
 #include "tests/win/designer/running_designer.h"
@@ -452,15 +453,17 @@ TEST_F(DesignerShell, ThePreviewWindowStaysWhereTheUserPutItAsTheDesignWindowCha
   struct Row {
     const char* key;
     const char* label;
-    bool newWindow;  // the window's buttons or frame change: a new window replaces it
+    bool newWindow;  // the window's frame changes: a new window replaces it; caption buttons change in place
   };
   const Row rows[] = {
-      {"noMinMax", "无最小/最大化钮", true},
-      {"noThemeBtn", "无主题切换钮", true},
+      {"noMinMax", "无最小/最大化钮", false},
+      {"noThemeBtn", "无主题切换钮", false},
       {"centered", "居中显示", false},
       {"noTitlebar", "无标题栏", true},
+      {"noMinMax", "无最小/最大化钮", false},  // no title bar to show it on
       {"noTitlebar", "无标题栏", true},
-      {"noMinMax", "无最小/最大化钮", true},
+      {"noMinMax", "无最小/最大化钮", false},
+      {"resizable", "可调整大小", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.key);
@@ -471,8 +474,13 @@ TEST_F(DesignerShell, ThePreviewWindowStaysWhereTheUserPutItAsTheDesignWindowCha
     // The switch hands its new value to the edit as a click on it does.
     ASSERT_TRUE(toggle->on_value);
     toggle->on_value(toggle->id, before ? 0 : 1);
-    pump();
     ASSERT_NE(designWindow->props.getBool(row.key, false), before) << "the switch did not edit";
+    // The edit returns with the canvas rebuilt and the preview's refresh
+    // waiting for the main window's frame, the old preview still up.
+    EXPECT_TRUE(shell_.previewWindows.refreshPending);
+    EXPECT_EQ(shell_.previewWindows.previewWindow, previous);
+    EXPECT_TRUE(IsWindow(previous));
+    ASSERT_TRUE(pumpUntilPreviewRefreshed());
 
     const HWND preview = shell_.previewWindows.previewWindow;
     ASSERT_NE(preview, nullptr) << toUtf8(status());
@@ -493,6 +501,45 @@ TEST_F(DesignerShell, ThePreviewWindowStaysWhereTheUserPutItAsTheDesignWindowCha
     ASSERT_TRUE(GetClientRect(preview, &client));
     EXPECT_EQ(window->root->bounds.w, client.right);
     EXPECT_EQ(window->root->bounds.h, client.bottom);
+    // Its caption has the buttons the design window's settings give.
+    ASSERT_EQ(window->title_bar == nullptr, designWindow->props.getBool("noTitlebar", false));
+    if (window->title_bar != nullptr) {
+      mui::render_frame(*window, nullptr);
+      const mui::CaptionButtons want = mui::caption_buttons_for_flags(windowFlagsSummary(designWindow));
+      const mui::Rect t = window->title_bar->bounds;
+      const int bw = t.h * 4 / 3;
+      for (int slot = 0; slot < want.count; ++slot) {
+        const int x = t.x + t.w - (want.count - slot) * bw + bw / 2;
+        EXPECT_EQ(mui::title_bar_button_at(*window->title_bar, x, t.y + t.h / 2), want.parts[slot]) << slot;
+      }
+      EXPECT_EQ(mui::title_bar_button_at(*window->title_bar, t.x + t.w - want.count * bw - bw / 2, t.y + t.h / 2),
+                mui::kTitleBarNone);
+    }
+  }
+
+  // Light and dark: the theme button goes from the open window in place.
+  for (const int64_t theme : {int64_t{2}, int64_t{1}}) {
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<SetPropCmd>(designWindow->uid, "theme", PropValue(theme)), false));
+    ASSERT_TRUE(shell_.commands.push(
+        shell_.document, std::make_unique<SetPropCmd>(designWindow->uid, "noThemeBtn", PropValue(false)), false));
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
+    ASSERT_TRUE(pumpUntilPreviewRefreshed());
+    const HWND shown = shell_.previewWindows.previewWindow;
+    mui::Element* toggle = windowEditor(shell_, "noThemeBtn", "无主题切换钮");
+    ASSERT_NE(toggle, nullptr);
+    toggle->on_value(toggle->id, 1);
+    ASSERT_TRUE(pumpUntilPreviewRefreshed());
+    ASSERT_EQ(shell_.previewWindows.previewWindow, shown);
+    mui::Window* window = mui::find_window(shown);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->title_bar, nullptr);
+    const mui::Rect t = window->title_bar->bounds;
+    EXPECT_EQ(mui::title_bar_button_at(*window->title_bar, t.x + t.w - t.h * 4 / 3 * 3 - 2, t.y + t.h / 2),
+              mui::kTitleBarNone);
+    const render_test::Image frame =
+        snapshotOf(*window, theme == 1 ? L"designer_preview_buttons_dark" : L"designer_preview_buttons_light");
+    EXPECT_FALSE(frame.empty());
   }
   SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
   DestroyWindow(shell_.previewWindows.previewWindow);

@@ -47,6 +47,17 @@ class RunningDesigner : public testing::Test {
     }
   }
 
+  // Handles the queue, waiting for timers while it is empty, until a refresh
+  // of the Preview window that an edit scheduled has run; whether it ran.
+  bool pumpUntilPreviewRefreshed() {
+    const DWORD started = GetTickCount();
+    while (shell_.previewWindows.refreshPending && GetTickCount() - started < 30000) {
+      if (mui::pump_once() == 0) Sleep(2);
+    }
+    pump();
+    return !shell_.previewWindows.refreshPending;
+  }
+
   // The form panel of the window being edited.
   DesignNode* form() { return shell_.document.activeTree()->children[0].get(); }
 
