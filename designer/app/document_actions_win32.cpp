@@ -105,13 +105,22 @@ void afterHistoryMove(ShellState& shell) {
 
 }  // namespace
 
-void resetView(ShellState& shell, bool clearStarterSample) {
+bool resetView(ShellState& shell, bool clearStarterSample) {
   if (clearStarterSample) shell.starterSample = false;
   if (shell.canvas != nullptr) shell.canvas->document = &shell.document;
   clearCanvasSelection(shell);
-  rebuildCanvas(shell.rebuild);
+  bool built = false;
+  try {
+    built = rebuildCanvas(shell.rebuild);
+  } catch (...) {
+    // Reporting the failure ran out of memory as well.
+    dropCanvasPreview(shell.rebuild);
+    throw;
+  }
+  if (!built) dropCanvasPreview(shell.rebuild);
   refreshInspector(shell, nullptr);
   buildSurfaceTabs(shell);
+  return built;
 }
 
 bool confirmDiscardChanges(ShellState& shell) {
@@ -133,8 +142,7 @@ void newDocument(ShellState& shell) {
     setStatus(shell, L"无法新建文档");
     return;
   }
-  resetView(shell, true);
-  setStatus(shell, L"已新建空白文档（Ctrl+Z 可恢复之前的设计）");
+  if (resetView(shell, true)) setStatus(shell, L"已新建空白文档（Ctrl+Z 可恢复之前的设计）");
 }
 
 void openDocument(ShellState& shell, const std::wstring& path) {
@@ -148,8 +156,8 @@ void openDocument(ShellState& shell, const std::wstring& path) {
       return;
     }
     putDesignInPlace(shell, loaded, replaced);
-    resetView(shell, true);
-    setStatus(shell, trW(L"已打开") + L": " + path);
+    // A preview that could not be built keeps its reason in the status line.
+    if (resetView(shell, true)) setStatus(shell, trW(L"已打开") + L": " + path);
   });
 }
 
@@ -207,8 +215,7 @@ void importAu3(ShellState& shell) {
     putDesignInPlace(shell, imported, replaced);
     shell.commands.markModified();
     shell.document.filePath.clear();
-    resetView(shell, true);
-    setStatus(shell, trW(L"已导入") + L": " + path);
+    if (resetView(shell, true)) setStatus(shell, trW(L"已导入") + L": " + path);
   });
 }
 

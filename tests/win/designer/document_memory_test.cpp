@@ -5,7 +5,10 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <new>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "designer/document/document_json.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/language_packs.h"
+#include "designer/language/translation.h"
 #include "tests/win/designer/failing_allocations.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
@@ -119,10 +123,61 @@ class DocumentMemory : public designer_test::BilingualDesigner<ScriptDialogs> {
     return runWithFailingAllocations(failure, [this, command] { run(command); });
   }
 
+  // Runs the command with the failure armed and notes, in rebuildEnds_, after
+  // how many allocations each preview build of the canvas ended.
+  AllocationReport runNoting(Command command, const AllocationFailure& failure) {
+    rebuildEnds_.clear();
+    const std::function<void()> refreshCode = shell_.rebuild.codePreviewHook;
+    shell_.rebuild.codePreviewHook = [this, refreshCode] {
+      rebuildEnds_.push_back(designer_test::allocationsSoFar());
+      refreshCode();
+    };
+    AllocationReport report;
+    try {
+      report = runFailing(command, failure);
+    } catch (...) {
+      shell_.rebuild.codePreviewHook = refreshCode;
+      throw;
+    }
+    shell_.rebuild.codePreviewHook = refreshCode;
+    return report;
+  }
+
+  static std::wstring previewFailed() { return trW(L"预览构建失败") + labelColon(); }
+
+  // Preview containers shown on the canvas.
+  int visiblePreviews() {
+    int shown = 0;
+    for (const auto& child : shell_.canvas->children) {
+      if (child && child->visible) ++shown;
+    }
+    return shown;
+  }
+
+  // Each element the canvas maps to a node, as that node's uid and the element's kind.
+  std::multiset<std::pair<uint64_t, std::wstring>> mappedElements() {
+    std::multiset<std::pair<uint64_t, std::wstring>> mapped;
+    for (const auto& [id, uid] : shell_.canvas->previewUids) {
+      const mui::Element* element = shell_.window->element_by_id(id);
+      mapped.emplace(uid, element ? std::wstring(element->type_name()) : L"(gone)");
+    }
+    return mapped;
+  }
+
+  // Either nothing on the canvas maps to a node, or what maps is the preview
+  // of the design in place, as a fresh build makes it.
+  void expectPreviewOfTheDesign(const std::string& where) {
+    const auto mapped = mappedElements();
+    if (mapped.empty()) return;
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << where;
+    EXPECT_EQ(mapped, mappedElements()) << where << ": the canvas maps elements of another design";
+  }
+
   std::wstring succeeded(Command command) {
     return command == Command::Open ? L"已打开: " + designPath_ : L"已导入: " + dialogs_.scriptPath;
   }
 
+  std::vector<long> rebuildEnds_;
   std::string designJson_;
   std::string script_;
   std::wstring designPath_;
@@ -162,14 +217,19 @@ TEST_F(DocumentMemory, AFileThatCannotBeHeldInMemoryLeavesTheDesignAndSaysSo) {
     run(command);
     EXPECT_EQ(status(), succeeded(command));
     EXPECT_FALSE(state() == before);
+    EXPECT_FALSE(shell_.canvas->previewUids.empty());
+    expectPreviewOfTheDesign(command == Command::Open ? "open" : "import");
   }
 }
 
 TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothing) {
   // One allocation after another fails: reading, parsing, building the new
-  // design, the importer's tables, showing the result. Each run either reports
-  // the lack of memory with the design untouched, or (where the failure was
-  // absorbed on the way, as the preview does) ends like a normal run.
+  // design, the importer's tables, building and showing its preview. Each run
+  // either reports the lack of memory with the design untouched, or (where
+  // the failure was absorbed on the way) ends with the whole new design in
+  // place: with its preview, or, where the preview could not be built, with
+  // that reason in the status line and no preview at all. Whatever design
+  // ends in place, the canvas never shows the other one's.
   for (Command command : {Command::Open, Command::Import}) {
     SCOPED_TRACE(command == Command::Open ? "open" : "import");
     // How many allocations a whole run makes; afterwards back to the start.
@@ -179,21 +239,33 @@ TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothi
     enterStartState();
     DesignState before = state();
     int reported = 0;
+    int previewsLost = 0;
+    // The last failure after which the previous design was put back and its
+    // view built again: one past the new design's committed preview.
+    long putBack = 0;
+    std::vector<long> putBackRebuilds;
     for (long n = 1; n <= total + 1; ++n) {
+      const std::string where = "allocation " + std::to_string(n) + " of " + std::to_string(total);
       AllocationReport report;
       try {
-        report = runFailing(command, {n, 0});
+        report = runNoting(command, {n, 0});
       } catch (const std::bad_alloc&) {
-        FAIL() << "the failure of allocation " << n << " of " << total << " escaped the command";
+        FAIL() << "the failure of " << where << " escaped the command";
       }
       if (report.refused == 0) break;  // past the last allocation
-      if (status() == succeeded(command)) {
+      if (status() == succeeded(command) || status().rfind(previewFailed(), 0) == 0) {
         // The failure was absorbed on the way: the whole new design is in place.
         const DesignState after = state();
-        EXPECT_EQ(after.undoSteps, 0u) << "allocation " << n;
-        EXPECT_EQ(after.dirty, command == Command::Import) << "allocation " << n;
-        EXPECT_EQ(after.filePath, command == Command::Open ? toUtf8(designPath_) : "") << "allocation " << n;
-        if (command == Command::Open) EXPECT_EQ(after.json, designJson_) << "allocation " << n;
+        EXPECT_EQ(after.undoSteps, 0u) << where;
+        EXPECT_EQ(after.dirty, command == Command::Import) << where;
+        EXPECT_EQ(after.filePath, command == Command::Open ? toUtf8(designPath_) : "") << where;
+        if (command == Command::Open) EXPECT_EQ(after.json, designJson_) << where;
+        if (status() != succeeded(command)) {
+          ++previewsLost;
+          EXPECT_TRUE(shell_.canvas->previewUids.empty()) << where << ": the previous design's preview stayed";
+          EXPECT_EQ(visiblePreviews(), 0) << where;
+        }
+        expectPreviewOfTheDesign(where);
         enterStartState();
         before = state();
         continue;
@@ -201,10 +273,43 @@ TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothi
       ++reported;
       ASSERT_EQ(status(), command == Command::Open ? L"打开失败：内存不足，当前设计未改变"
                                                    : L"导入失败：内存不足，当前设计未改变")
-          << "allocation " << n << " of " << total;
-      ASSERT_TRUE(state() == before) << "allocation " << n << " of " << total;
+          << where;
+      ASSERT_TRUE(state() == before) << where;
+      if (rebuildEnds_.size() >= 2) {
+        putBack = n;
+        putBackRebuilds = rebuildEnds_;
+      }
+      expectPreviewOfTheDesign(where);
+      enterStartState();
+      before = state();
     }
     EXPECT_GT(reported, 50) << "runs that reported the lack of memory, of " << total;
+    EXPECT_GT(previewsLost, 0) << "runs where the new design's preview could not be built";
+
+    // The design put back after the failure at `putBack` has its preview
+    // built again; now that build fails too, at each of its allocations in
+    // turn. Whatever the canvas held, nothing on it maps to a node unless it
+    // is the put-back design's own preview.
+    ASSERT_GT(putBack, 0) << "no failure put the previous design back after its view was built";
+    const long retryEnd = putBackRebuilds.back();
+    int retriesFailed = 0;
+    for (long m = putBack + 1; m <= retryEnd; ++m) {
+      const std::string where = "allocation " + std::to_string(putBack) + " and " + std::to_string(m);
+      try {
+        runNoting(command, {putBack, 0, m});
+      } catch (const std::bad_alloc&) {
+        FAIL() << "the failure of " << where << " escaped the command";
+      }
+      ASSERT_TRUE(state() == before) << where;
+      EXPECT_EQ(status(), command == Command::Open ? L"打开失败：内存不足，当前设计未改变"
+                                                   : L"导入失败：内存不足，当前设计未改变")
+          << where;
+      if (shell_.canvas->previewUids.empty()) ++retriesFailed;
+      expectPreviewOfTheDesign(where);
+      enterStartState();
+      before = state();
+    }
+    EXPECT_GT(retriesFailed, 0) << "put-back views whose preview could not be built";
   }
 }
 

@@ -30,6 +30,8 @@ AllocationReport runWithFailingAllocations(const AllocationFailure& failure, con
   return report;
 }
 
+long allocationsSoFar() { return armedThread.load() == GetCurrentThreadId() ? report.allocations : 0; }
+
 }  // namespace kiv::designer::designer_test
 
 void* operator new(std::size_t size) {
@@ -37,7 +39,8 @@ void* operator new(std::size_t size) {
   const DWORD thread = armedThread.load(std::memory_order_relaxed);
   if (thread != 0 && thread == GetCurrentThreadId()) {
     ++report.allocations;
-    if ((armed.nth != 0 && report.allocations == armed.nth) || (armed.atLeast != 0 && size >= armed.atLeast)) {
+    const bool counted = report.allocations == armed.nth || report.allocations == armed.alsoNth;
+    if (counted || (armed.atLeast != 0 && size >= armed.atLeast)) {
       ++report.refused;
       throw std::bad_alloc();
     }

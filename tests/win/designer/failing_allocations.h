@@ -11,6 +11,7 @@ namespace kiv::designer::designer_test {
 struct AllocationFailure {
   long nth = 0;              // the nth allocation of the action fails (1 = its first); 0: none by count
   std::size_t atLeast = 0;   // every allocation of at least this many bytes fails; 0: none by size
+  long alsoNth = 0;          // a second allocation that fails as well, counted the same way; 0: none
 };
 
 struct AllocationReport {
@@ -21,5 +22,9 @@ struct AllocationReport {
 // Runs the action with the failure armed on the calling thread only (the
 // library's other threads allocate as usual).
 AllocationReport runWithFailingAllocations(const AllocationFailure& failure, const std::function<void()>& action);
+
+// The allocations the running action has asked for so far (0 outside one),
+// for a test to note where a step of the action ends.
+long allocationsSoFar();
 
 }  // namespace kiv::designer::designer_test
