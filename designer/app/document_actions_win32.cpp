@@ -89,7 +89,12 @@ void replaceDesignOrReportMemory(ShellState& shell, const wchar_t* failure, Comm
       // The design is back in place; the view catches up with the next edit.
     }
   }
-  setStatus(shell, trW(failure) + trW(L"：内存不足，当前设计未改变"));
+  try {
+    setStatus(shell, trW(failure) + trW(L"：内存不足，当前设计未改变"));
+  } catch (const std::bad_alloc&) {
+    // Showing the text takes memory as well. The design is as it was, and no
+    // exception may leave a command run from the window's messages.
+  }
 }
 
 void clearCanvasSelection(ShellState& shell) {

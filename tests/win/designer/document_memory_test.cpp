@@ -123,14 +123,16 @@ class DocumentMemory : public designer_test::BilingualDesigner<ScriptDialogs> {
     return runWithFailingAllocations(failure, [this, command] { run(command); });
   }
 
-  // Runs the command with the failure armed and notes, in rebuildEnds_, after
-  // how many allocations each preview build of the canvas ended.
-  AllocationReport runNoting(Command command, const AllocationFailure& failure) {
-    rebuildEnds_.clear();
+  // Runs the command with the failure armed and counts, in rebuilds_, the
+  // preview builds of the canvas. With `failAfterFirstBuild`, the first
+  // allocation after the first build (which committed the new design's
+  // preview, or failed) fails as well.
+  AllocationReport runNoting(Command command, const AllocationFailure& failure, bool failAfterFirstBuild = false) {
+    rebuilds_ = 0;
     const std::function<void()> refreshCode = shell_.rebuild.codePreviewHook;
-    shell_.rebuild.codePreviewHook = [this, refreshCode] {
-      rebuildEnds_.push_back(designer_test::allocationsSoFar());
+    shell_.rebuild.codePreviewHook = [this, refreshCode, failAfterFirstBuild] {
       refreshCode();
+      if (++rebuilds_ == 1 && failAfterFirstBuild) designer_test::failNextAllocation();
     };
     AllocationReport report;
     try {
@@ -173,11 +175,46 @@ class DocumentMemory : public designer_test::BilingualDesigner<ScriptDialogs> {
     EXPECT_EQ(mapped, mappedElements()) << where << ": the canvas maps elements of another design";
   }
 
+  static const wchar_t* reportedLack(Command command) {
+    return command == Command::Open ? L"打开失败：内存不足，当前设计未改变" : L"导入失败：内存不足，当前设计未改变";
+  }
+
+  enum class Outcome { Reported, Shown, PreviewLost };
+
+  // What a run that ran out of memory may end in: the lack of memory
+  // reported with the design as it was before; or the whole new design in
+  // place, with its preview, or with the reason its preview could not be
+  // built and nothing on the canvas mapped to a node. Whatever design is in
+  // place, the canvas maps no element of another one.
+  Outcome expectSoundEnd(Command command, const DesignState& before, const std::string& where) {
+    Outcome outcome = Outcome::Reported;
+    if (status() == succeeded(command) || status().rfind(previewFailed(), 0) == 0) {
+      outcome = status() == succeeded(command) ? Outcome::Shown : Outcome::PreviewLost;
+      const DesignState after = state();
+      EXPECT_EQ(after.undoSteps, 0u) << where;
+      EXPECT_EQ(after.dirty, command == Command::Import) << where;
+      EXPECT_EQ(after.filePath, command == Command::Open ? toUtf8(designPath_) : "") << where;
+      if (command == Command::Open) EXPECT_EQ(after.json, designJson_) << where;
+      if (outcome == Outcome::PreviewLost) {
+        EXPECT_TRUE(shell_.canvas->previewUids.empty()) << where << ": the previous design's preview stayed";
+        EXPECT_EQ(visiblePreviews(), 0) << where;
+      }
+    } else {
+      EXPECT_EQ(status(), reportedLack(command)) << where;
+      EXPECT_TRUE(state() == before) << where;
+      // The design in place maps elements; a canvas that maps none had its
+      // preview taken off and shows nothing.
+      if (shell_.canvas->previewUids.empty()) EXPECT_EQ(visiblePreviews(), 0) << where;
+    }
+    expectPreviewOfTheDesign(where);
+    return outcome;
+  }
+
   std::wstring succeeded(Command command) {
     return command == Command::Open ? L"已打开: " + designPath_ : L"已导入: " + dialogs_.scriptPath;
   }
 
-  std::vector<long> rebuildEnds_;
+  int rebuilds_ = 0;
   std::string designJson_;
   std::string script_;
   std::wstring designPath_;
@@ -224,12 +261,9 @@ TEST_F(DocumentMemory, AFileThatCannotBeHeldInMemoryLeavesTheDesignAndSaysSo) {
 
 TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothing) {
   // One allocation after another fails: reading, parsing, building the new
-  // design, the importer's tables, building and showing its preview. Each run
-  // either reports the lack of memory with the design untouched, or (where
-  // the failure was absorbed on the way) ends with the whole new design in
-  // place: with its preview, or, where the preview could not be built, with
-  // that reason in the status line and no preview at all. Whatever design
-  // ends in place, the canvas never shows the other one's.
+  // design, the importer's tables, building and showing its preview. How
+  // many allocations a run makes varies a little from run to run (the
+  // library keeps layout caches), so each run is judged on its own.
   for (Command command : {Command::Open, Command::Import}) {
     SCOPED_TRACE(command == Command::Open ? "open" : "import");
     // How many allocations a whole run makes; afterwards back to the start.
@@ -237,79 +271,58 @@ TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothi
     ASSERT_EQ(status(), succeeded(command));
     ASSERT_GT(total, 10);
     enterStartState();
-    DesignState before = state();
     int reported = 0;
     int previewsLost = 0;
-    // The last failure after which the previous design was put back and its
-    // view built again: one past the new design's committed preview.
-    long putBack = 0;
-    std::vector<long> putBackRebuilds;
     for (long n = 1; n <= total + 1; ++n) {
       const std::string where = "allocation " + std::to_string(n) + " of " + std::to_string(total);
+      const DesignState before = state();
       AllocationReport report;
       try {
-        report = runNoting(command, {n, 0});
+        report = runNoting(command, {n});
       } catch (const std::bad_alloc&) {
         FAIL() << "the failure of " << where << " escaped the command";
       }
       if (report.refused == 0) break;  // past the last allocation
-      if (status() == succeeded(command) || status().rfind(previewFailed(), 0) == 0) {
-        // The failure was absorbed on the way: the whole new design is in place.
-        const DesignState after = state();
-        EXPECT_EQ(after.undoSteps, 0u) << where;
-        EXPECT_EQ(after.dirty, command == Command::Import) << where;
-        EXPECT_EQ(after.filePath, command == Command::Open ? toUtf8(designPath_) : "") << where;
-        if (command == Command::Open) EXPECT_EQ(after.json, designJson_) << where;
-        if (status() != succeeded(command)) {
-          ++previewsLost;
-          EXPECT_TRUE(shell_.canvas->previewUids.empty()) << where << ": the previous design's preview stayed";
-          EXPECT_EQ(visiblePreviews(), 0) << where;
-        }
-        expectPreviewOfTheDesign(where);
-        enterStartState();
-        before = state();
-        continue;
-      }
-      ++reported;
-      ASSERT_EQ(status(), command == Command::Open ? L"打开失败：内存不足，当前设计未改变"
-                                                   : L"导入失败：内存不足，当前设计未改变")
-          << where;
-      ASSERT_TRUE(state() == before) << where;
-      if (rebuildEnds_.size() >= 2) {
-        putBack = n;
-        putBackRebuilds = rebuildEnds_;
-      }
-      expectPreviewOfTheDesign(where);
+      const Outcome outcome = expectSoundEnd(command, before, where);
+      if (HasFailure()) return;
+      reported += outcome == Outcome::Reported;
+      previewsLost += outcome == Outcome::PreviewLost;
       enterStartState();
-      before = state();
     }
     EXPECT_GT(reported, 50) << "runs that reported the lack of memory, of " << total;
     EXPECT_GT(previewsLost, 0) << "runs where the new design's preview could not be built";
 
-    // The design put back after the failure at `putBack` has its preview
-    // built again; now that build fails too, at each of its allocations in
-    // turn. Whatever the canvas held, nothing on it maps to a node unless it
-    // is the put-back design's own preview.
-    ASSERT_GT(putBack, 0) << "no failure put the previous design back after its view was built";
-    const long retryEnd = putBackRebuilds.back();
-    int retriesFailed = 0;
-    for (long m = putBack + 1; m <= retryEnd; ++m) {
-      const std::string where = "allocation " + std::to_string(putBack) + " and " + std::to_string(m);
+    // The first allocation after the new design's preview was committed
+    // fails, so the previous design is put back while the canvas shows the
+    // new one, and its view is built again; now the m-th allocation after
+    // that first failure fails too, wherever it is in that second build.
+    int putBack = 0;
+    int putBackPreviewsLost = 0;
+    for (long m = 1;; ++m) {
+      const std::string where = "the first allocation after the preview, and " + std::to_string(m) + " after it";
+      const DesignState before = state();
+      const std::wstring statusBefore = status();
+      AllocationReport report;
       try {
-        runNoting(command, {putBack, 0, m});
+        report = runNoting(command, {0, 0, m}, true);
       } catch (const std::bad_alloc&) {
         FAIL() << "the failure of " << where << " escaped the command";
       }
-      ASSERT_TRUE(state() == before) << where;
-      EXPECT_EQ(status(), command == Command::Open ? L"打开失败：内存不足，当前设计未改变"
-                                                   : L"导入失败：内存不足，当前设计未改变")
-          << where;
-      if (shell_.canvas->previewUids.empty()) ++retriesFailed;
-      expectPreviewOfTheDesign(where);
+      if (report.refused < 2) break;  // past the last allocation
+      if (status() == statusBefore && !shell_.canvas->previewUids.empty()) {
+        // The second failure hit the report itself, once the design and its
+        // preview were back: the line cannot say it, nothing else is amiss.
+        EXPECT_TRUE(state() == before) << where;
+        expectPreviewOfTheDesign(where);
+      } else if (expectSoundEnd(command, before, where) == Outcome::Reported && rebuilds_ >= 2) {
+        ++putBack;
+        putBackPreviewsLost += shell_.canvas->previewUids.empty();
+      }
+      if (HasFailure()) return;
       enterStartState();
-      before = state();
     }
-    EXPECT_GT(retriesFailed, 0) << "put-back views whose preview could not be built";
+    EXPECT_GT(putBack, 0) << "runs that put the previous design back after the new one's preview";
+    EXPECT_GT(putBackPreviewsLost, 0) << "put-back designs whose preview could not be built";
   }
 }
 
