@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
@@ -101,11 +102,22 @@ void clearCanvasSelection(ShellState& shell) {
   if (shell.canvas != nullptr) shell.canvas->clearSelection();
 }
 
-void afterHistoryMove(ShellState& shell) {
+// Whether the step at the end of the list replaces the whole design (a new
+// document): node ids of the designs on either side of it collide.
+bool replacesDesign(const std::vector<HistoryEntry>& entries) {
+  return !entries.empty() && entries.back().command && entries.back().command->name() == "new-doc";
+}
+
+// After undo or redo: false when the step replaced the whole design and the
+// preview of the design now in place could not be built; the other design's
+// preview is then taken off the canvas, and the status line says why.
+bool afterHistoryMove(ShellState& shell, bool designReplaced) {
   clearCanvasSelection(shell);
-  rebuildCanvas(shell.rebuild);
+  const bool built = rebuildCanvas(shell.rebuild);
+  if (!built && designReplaced) dropCanvasPreview(shell.rebuild);
   refreshInspector(shell, nullptr);
   buildSurfaceTabs(shell);
+  return built || !designReplaced;
 }
 
 }  // namespace
@@ -187,15 +199,15 @@ bool saveDocument(ShellState& shell) {
 }
 
 void undo(ShellState& shell) {
-  shell.commands.undo(shell.document);
-  afterHistoryMove(shell);
-  setStatus(shell, L"已撤销");
+  const bool replacing = replacesDesign(shell.commands.undoEntries());
+  const bool moved = shell.commands.undo(shell.document);
+  if (afterHistoryMove(shell, moved && replacing)) setStatus(shell, L"已撤销");
 }
 
 void redo(ShellState& shell) {
-  shell.commands.redo(shell.document);
-  afterHistoryMove(shell);
-  setStatus(shell, L"已重做");
+  const bool replacing = replacesDesign(shell.commands.redoEntries());
+  const bool moved = shell.commands.redo(shell.document);
+  if (afterHistoryMove(shell, moved && replacing)) setStatus(shell, L"已重做");
 }
 
 void importAu3(ShellState& shell) {

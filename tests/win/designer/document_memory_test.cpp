@@ -326,5 +326,45 @@ TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothi
   }
 }
 
+TEST_F(DocumentMemory, UndoingOrRedoingANewDesignWhosePreviewFailsShowsNoOtherDesign) {
+  // Undo and redo of a new document swap whole designs, whose node ids
+  // collide. Wherever an allocation of the step fails, the canvas ends with
+  // the preview of the design in place or, with the reason in the status
+  // line, none. (Undo and redo have no memory handling of their own: a run
+  // whose failure left the step is not judged here.)
+  for (const bool redoing : {false, true}) {
+    SCOPED_TRACE(redoing ? "redo" : "undo");
+    const auto step = [this, redoing] { redoing ? redo(shell_) : undo(shell_); };
+    const auto prepare = [this, redoing] {
+      enterStartState();
+      newDocument(shell_);
+      if (redoing) undo(shell_);
+    };
+    prepare();
+    const long total = runWithFailingAllocations({}, step).allocations;
+    ASSERT_EQ(status(), redoing ? L"已重做" : L"已撤销");
+    int previewsLost = 0;
+    for (long n = 1; n <= total; ++n) {
+      const std::string where = "allocation " + std::to_string(n) + " of " + std::to_string(total);
+      prepare();
+      try {
+        if (runWithFailingAllocations({n}, step).refused == 0) break;
+      } catch (const std::bad_alloc&) {
+        continue;
+      }
+      if (status().rfind(previewFailed(), 0) == 0) {
+        ++previewsLost;
+        EXPECT_TRUE(shell_.canvas->previewUids.empty()) << where << ": the other design's preview stayed";
+        EXPECT_EQ(visiblePreviews(), 0) << where;
+      } else {
+        EXPECT_EQ(status(), redoing ? L"已重做" : L"已撤销") << where;
+      }
+      expectPreviewOfTheDesign(where);
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(previewsLost, 0) << "steps whose preview could not be built";
+  }
+}
+
 }  // namespace
 }  // namespace kiv::designer
