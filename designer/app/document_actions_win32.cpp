@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
@@ -89,29 +90,54 @@ void replaceDesignOrReportMemory(ShellState& shell, const wchar_t* failure, Comm
       // The design is back in place; the view catches up with the next edit.
     }
   }
-  setStatus(shell, trW(failure) + trW(L"：内存不足，当前设计未改变"));
+  try {
+    setStatus(shell, trW(failure) + trW(L"：内存不足，当前设计未改变"));
+  } catch (const std::bad_alloc&) {
+    // Showing the text takes memory as well. The design is as it was, and no
+    // exception may leave a command run from the window's messages.
+  }
 }
 
 void clearCanvasSelection(ShellState& shell) {
   if (shell.canvas != nullptr) shell.canvas->clearSelection();
 }
 
-void afterHistoryMove(ShellState& shell) {
+// Whether the step at the end of the list replaces the whole design (a new
+// document): node ids of the designs on either side of it collide.
+bool replacesDesign(const std::vector<HistoryEntry>& entries) {
+  return !entries.empty() && entries.back().command && entries.back().command->name() == "new-doc";
+}
+
+// After undo or redo: false when the step replaced the whole design and the
+// preview of the design now in place could not be built; the other design's
+// preview is then taken off the canvas, and the status line says why.
+bool afterHistoryMove(ShellState& shell, bool designReplaced) {
   clearCanvasSelection(shell);
-  rebuildCanvas(shell.rebuild);
+  const bool built = rebuildCanvas(shell.rebuild);
+  if (!built && designReplaced) dropCanvasPreview(shell.rebuild);
   refreshInspector(shell, nullptr);
   buildSurfaceTabs(shell);
+  return built || !designReplaced;
 }
 
 }  // namespace
 
-void resetView(ShellState& shell, bool clearStarterSample) {
+bool resetView(ShellState& shell, bool clearStarterSample) {
   if (clearStarterSample) shell.starterSample = false;
   if (shell.canvas != nullptr) shell.canvas->document = &shell.document;
   clearCanvasSelection(shell);
-  rebuildCanvas(shell.rebuild);
+  bool built = false;
+  try {
+    built = rebuildCanvas(shell.rebuild);
+  } catch (...) {
+    // Reporting the failure ran out of memory as well.
+    dropCanvasPreview(shell.rebuild);
+    throw;
+  }
+  if (!built) dropCanvasPreview(shell.rebuild);
   refreshInspector(shell, nullptr);
   buildSurfaceTabs(shell);
+  return built;
 }
 
 bool confirmDiscardChanges(ShellState& shell) {
@@ -133,8 +159,7 @@ void newDocument(ShellState& shell) {
     setStatus(shell, L"无法新建文档");
     return;
   }
-  resetView(shell, true);
-  setStatus(shell, L"已新建空白文档（Ctrl+Z 可恢复之前的设计）");
+  if (resetView(shell, true)) setStatus(shell, L"已新建空白文档（Ctrl+Z 可恢复之前的设计）");
 }
 
 void openDocument(ShellState& shell, const std::wstring& path) {
@@ -148,8 +173,8 @@ void openDocument(ShellState& shell, const std::wstring& path) {
       return;
     }
     putDesignInPlace(shell, loaded, replaced);
-    resetView(shell, true);
-    setStatus(shell, trW(L"已打开") + L": " + path);
+    // A preview that could not be built keeps its reason in the status line.
+    if (resetView(shell, true)) setStatus(shell, trW(L"已打开") + L": " + path);
   });
 }
 
@@ -174,15 +199,15 @@ bool saveDocument(ShellState& shell) {
 }
 
 void undo(ShellState& shell) {
-  shell.commands.undo(shell.document);
-  afterHistoryMove(shell);
-  setStatus(shell, L"已撤销");
+  const bool replacing = replacesDesign(shell.commands.undoEntries());
+  const bool moved = shell.commands.undo(shell.document);
+  if (afterHistoryMove(shell, moved && replacing)) setStatus(shell, L"已撤销");
 }
 
 void redo(ShellState& shell) {
-  shell.commands.redo(shell.document);
-  afterHistoryMove(shell);
-  setStatus(shell, L"已重做");
+  const bool replacing = replacesDesign(shell.commands.redoEntries());
+  const bool moved = shell.commands.redo(shell.document);
+  if (afterHistoryMove(shell, moved && replacing)) setStatus(shell, L"已重做");
 }
 
 void importAu3(ShellState& shell) {
@@ -207,8 +232,7 @@ void importAu3(ShellState& shell) {
     putDesignInPlace(shell, imported, replaced);
     shell.commands.markModified();
     shell.document.filePath.clear();
-    resetView(shell, true);
-    setStatus(shell, trW(L"已导入") + L": " + path);
+    if (resetView(shell, true)) setStatus(shell, trW(L"已导入") + L": " + path);
   });
 }
 

@@ -20,8 +20,11 @@ bool saveDocument(ShellState& shell);
 void undo(ShellState& shell);
 void redo(ShellState& shell);
 void importAu3(ShellState& shell);
-// The canvas selection cleared, preview rebuilt, inspector emptied, tabs rebuilt.
-void resetView(ShellState& shell, bool clearStarterSample);
+// The view of a design that replaced the previous one: the canvas selection
+// cleared, preview rebuilt, inspector emptied, tabs rebuilt. When the preview
+// cannot be built, the previous design's preview is taken off the canvas and
+// the status line says why; false then.
+bool resetView(ShellState& shell, bool clearStarterSample);
 
 // ---- script output ---------------------------------------------------------------------
 // Generating, copying and viewing the script, and importing one, are refused

@@ -189,6 +189,29 @@ bool rebuildCanvas(RebuildContext& context) {
   return true;
 }
 
+void dropCanvasPreview(RebuildContext& context) noexcept {
+  if (context.canvas == nullptr) return;
+  DesignCanvas& canvas = *context.canvas;
+  canvas.clearSelection();
+  canvas.previewUids.clear();
+  std::vector<mui::Element*> oldContent;
+  try {
+    for (const auto& child : canvas.children) {
+      if (!child) continue;
+      child->visible = false;
+      oldContent.push_back(child.get());
+    }
+    if (context.window != nullptr && !oldContent.empty()) context.window->retire_roots(oldContent);
+  } catch (...) {
+    // Hidden and unmapped, the old elements wait for the next commit, which retires them.
+    for (const auto& child : canvas.children) {
+      if (child) child->visible = false;
+    }
+  }
+  if (context.outline != nullptr) context.outline->selectedUid = 0;
+  canvas.invalidate();
+}
+
 int previewElementOf(RebuildContext& context, uint64_t uid) {
   if (context.canvas == nullptr || context.window == nullptr) return 0;
   for (const auto& [id, mapped] : context.canvas->previewUids) {
@@ -231,9 +254,10 @@ bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* ele
   DesignCanvas& canvas = *context.canvas;
   int parentElement = 0;
   if (node->parent->type == "Window") {
-    // The committed preview container stands for the window root.
+    // The committed preview container stands for the window root; a hidden
+    // one is a preview that was taken off the canvas.
     for (const auto& child : canvas.children) {
-      if (child && child->id > 0) {
+      if (child && child->id > 0 && child->visible) {
         parentElement = child->id;
         break;
       }

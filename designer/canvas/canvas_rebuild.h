@@ -46,6 +46,13 @@ struct RebuildContext {
 // Builds a new preview in a hidden container under the canvas and commits it.
 // True when the new preview was committed.
 bool rebuildCanvas(RebuildContext& context);
+// Takes the committed preview off the canvas and forgets which node each of
+// its elements showed. For a design that replaced another one and could not
+// be built: node ids start again in every design, so the old elements would
+// otherwise select or move unrelated nodes of the new one. Allocates nothing
+// that it needs: where freeing the old elements cannot be arranged, they stay
+// hidden and unmapped.
+void dropCanvasPreview(RebuildContext& context) noexcept;
 // The element id of the node's preview element, 0 when there is none.
 int previewElementOf(RebuildContext& context, uint64_t uid);
 // Moves and resizes the preview elements of the listed nodes to their bounds

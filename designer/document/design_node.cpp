@@ -3,14 +3,24 @@
 namespace kiv::designer {
 
 DesignNode::~DesignNode() {
-    // Collect every descendant into one flat list before any of them is
-    // destroyed; each destructor then finds its children already taken.
-    std::vector<DesignNodePtr> pending = std::move(children);
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (!pending[i]) continue;
-        auto& grandChildren = pending[i]->children;
-        for (auto& c : grandChildren) pending.push_back(std::move(c));
-        grandChildren.clear();
+    // Depth first along each node's last child, freeing a node once it has
+    // no children left. The way back up follows parent links set on the way
+    // down. Nothing here allocates: a destructor that ran out of memory would
+    // end the program, and trees are freed exactly when memory runs out.
+    DesignNode* node = this;
+    for (;;) {
+        if (!node->children.empty()) {
+            DesignNodePtr& last = node->children.back();
+            if (last && !last->children.empty()) {
+                last->parent = node;
+                node = last.get();
+            } else {
+                node->children.pop_back();  // a leaf: its own destructor finds nothing to do
+            }
+            continue;
+        }
+        if (node == this) break;
+        node = node->parent;  // whose last child `node` is, now childless
     }
 }
 

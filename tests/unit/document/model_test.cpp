@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer/catalog/widget_catalog.h"
@@ -340,6 +341,22 @@ TEST(TreeOperations, DeepTreesAreTornDownWithoutRecursion) {
     DesignNode* at = root.get();
     for (uint64_t i = 2; i <= 200000; ++i) at = add(*at, node("Panel", i));
     EXPECT_EQ(findNodeInSubtree(root.get(), 200000)->uid, 200000u);
+    root.reset();
+
+    // Every level with leaves, an empty slot and a stale parent link beside
+    // the way down: the sanitizers' leak check sees each node freed.
+    root = node("Panel", 1);
+    at = root.get();
+    uint64_t uid = 2;
+    for (int level = 0; level < 50000; ++level) {
+        add(*at, node("Label", uid++));
+        at->children.push_back(nullptr);
+        DesignNode* next = add(*at, node("Panel", uid++));
+        add(*at, node("Button", uid++));
+        std::swap(at->children[2], at->children[3]);  // the way down is not the last child
+        next->parent = nullptr;
+        at = next;
+    }
     root.reset();
 }
 

@@ -5,7 +5,10 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <new>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "designer/document/document_json.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/language_packs.h"
+#include "designer/language/translation.h"
 #include "tests/win/designer/failing_allocations.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
@@ -119,10 +123,98 @@ class DocumentMemory : public designer_test::BilingualDesigner<ScriptDialogs> {
     return runWithFailingAllocations(failure, [this, command] { run(command); });
   }
 
+  // Runs the command with the failure armed and counts, in rebuilds_, the
+  // preview builds of the canvas. With `failAfterFirstBuild`, the first
+  // allocation after the first build (which committed the new design's
+  // preview, or failed) fails as well.
+  AllocationReport runNoting(Command command, const AllocationFailure& failure, bool failAfterFirstBuild = false) {
+    rebuilds_ = 0;
+    const std::function<void()> refreshCode = shell_.rebuild.codePreviewHook;
+    shell_.rebuild.codePreviewHook = [this, refreshCode, failAfterFirstBuild] {
+      refreshCode();
+      if (++rebuilds_ == 1 && failAfterFirstBuild) designer_test::failNextAllocation();
+    };
+    AllocationReport report;
+    try {
+      report = runFailing(command, failure);
+    } catch (...) {
+      shell_.rebuild.codePreviewHook = refreshCode;
+      throw;
+    }
+    shell_.rebuild.codePreviewHook = refreshCode;
+    return report;
+  }
+
+  static std::wstring previewFailed() { return trW(L"预览构建失败") + labelColon(); }
+
+  // Preview containers shown on the canvas.
+  int visiblePreviews() {
+    int shown = 0;
+    for (const auto& child : shell_.canvas->children) {
+      if (child && child->visible) ++shown;
+    }
+    return shown;
+  }
+
+  // Each element the canvas maps to a node, as that node's uid and the element's kind.
+  std::multiset<std::pair<uint64_t, std::wstring>> mappedElements() {
+    std::multiset<std::pair<uint64_t, std::wstring>> mapped;
+    for (const auto& [id, uid] : shell_.canvas->previewUids) {
+      const mui::Element* element = shell_.window->element_by_id(id);
+      mapped.emplace(uid, element ? std::wstring(element->type_name()) : L"(gone)");
+    }
+    return mapped;
+  }
+
+  // Either nothing on the canvas maps to a node, or what maps is the preview
+  // of the design in place, as a fresh build makes it.
+  void expectPreviewOfTheDesign(const std::string& where) {
+    const auto mapped = mappedElements();
+    if (mapped.empty()) return;
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << where;
+    EXPECT_EQ(mapped, mappedElements()) << where << ": the canvas maps elements of another design";
+  }
+
+  static const wchar_t* reportedLack(Command command) {
+    return command == Command::Open ? L"打开失败：内存不足，当前设计未改变" : L"导入失败：内存不足，当前设计未改变";
+  }
+
+  enum class Outcome { Reported, Shown, PreviewLost };
+
+  // What a run that ran out of memory may end in: the lack of memory
+  // reported with the design as it was before; or the whole new design in
+  // place, with its preview, or with the reason its preview could not be
+  // built and nothing on the canvas mapped to a node. Whatever design is in
+  // place, the canvas maps no element of another one.
+  Outcome expectSoundEnd(Command command, const DesignState& before, const std::string& where) {
+    Outcome outcome = Outcome::Reported;
+    if (status() == succeeded(command) || status().rfind(previewFailed(), 0) == 0) {
+      outcome = status() == succeeded(command) ? Outcome::Shown : Outcome::PreviewLost;
+      const DesignState after = state();
+      EXPECT_EQ(after.undoSteps, 0u) << where;
+      EXPECT_EQ(after.dirty, command == Command::Import) << where;
+      EXPECT_EQ(after.filePath, command == Command::Open ? toUtf8(designPath_) : "") << where;
+      if (command == Command::Open) EXPECT_EQ(after.json, designJson_) << where;
+      if (outcome == Outcome::PreviewLost) {
+        EXPECT_TRUE(shell_.canvas->previewUids.empty()) << where << ": the previous design's preview stayed";
+        EXPECT_EQ(visiblePreviews(), 0) << where;
+      }
+    } else {
+      EXPECT_EQ(status(), reportedLack(command)) << where;
+      EXPECT_TRUE(state() == before) << where;
+      // The design in place maps elements; a canvas that maps none had its
+      // preview taken off and shows nothing.
+      if (shell_.canvas->previewUids.empty()) EXPECT_EQ(visiblePreviews(), 0) << where;
+    }
+    expectPreviewOfTheDesign(where);
+    return outcome;
+  }
+
   std::wstring succeeded(Command command) {
     return command == Command::Open ? L"已打开: " + designPath_ : L"已导入: " + dialogs_.scriptPath;
   }
 
+  int rebuilds_ = 0;
   std::string designJson_;
   std::string script_;
   std::wstring designPath_;
@@ -162,14 +254,16 @@ TEST_F(DocumentMemory, AFileThatCannotBeHeldInMemoryLeavesTheDesignAndSaysSo) {
     run(command);
     EXPECT_EQ(status(), succeeded(command));
     EXPECT_FALSE(state() == before);
+    EXPECT_FALSE(shell_.canvas->previewUids.empty());
+    expectPreviewOfTheDesign(command == Command::Open ? "open" : "import");
   }
 }
 
 TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothing) {
   // One allocation after another fails: reading, parsing, building the new
-  // design, the importer's tables, showing the result. Each run either reports
-  // the lack of memory with the design untouched, or (where the failure was
-  // absorbed on the way, as the preview does) ends like a normal run.
+  // design, the importer's tables, building and showing its preview. How
+  // many allocations a run makes varies a little from run to run (the
+  // library keeps layout caches), so each run is judged on its own.
   for (Command command : {Command::Open, Command::Import}) {
     SCOPED_TRACE(command == Command::Open ? "open" : "import");
     // How many allocations a whole run makes; afterwards back to the start.
@@ -177,34 +271,98 @@ TEST_F(DocumentMemory, WhereverAnAllocationFailsTheCommandFinishesOrChangesNothi
     ASSERT_EQ(status(), succeeded(command));
     ASSERT_GT(total, 10);
     enterStartState();
-    DesignState before = state();
     int reported = 0;
+    int previewsLost = 0;
     for (long n = 1; n <= total + 1; ++n) {
+      const std::string where = "allocation " + std::to_string(n) + " of " + std::to_string(total);
+      const DesignState before = state();
       AllocationReport report;
       try {
-        report = runFailing(command, {n, 0});
+        report = runNoting(command, {n});
       } catch (const std::bad_alloc&) {
-        FAIL() << "the failure of allocation " << n << " of " << total << " escaped the command";
+        FAIL() << "the failure of " << where << " escaped the command";
       }
       if (report.refused == 0) break;  // past the last allocation
-      if (status() == succeeded(command)) {
-        // The failure was absorbed on the way: the whole new design is in place.
-        const DesignState after = state();
-        EXPECT_EQ(after.undoSteps, 0u) << "allocation " << n;
-        EXPECT_EQ(after.dirty, command == Command::Import) << "allocation " << n;
-        EXPECT_EQ(after.filePath, command == Command::Open ? toUtf8(designPath_) : "") << "allocation " << n;
-        if (command == Command::Open) EXPECT_EQ(after.json, designJson_) << "allocation " << n;
-        enterStartState();
-        before = state();
-        continue;
-      }
-      ++reported;
-      ASSERT_EQ(status(), command == Command::Open ? L"打开失败：内存不足，当前设计未改变"
-                                                   : L"导入失败：内存不足，当前设计未改变")
-          << "allocation " << n << " of " << total;
-      ASSERT_TRUE(state() == before) << "allocation " << n << " of " << total;
+      const Outcome outcome = expectSoundEnd(command, before, where);
+      if (HasFailure()) return;
+      reported += outcome == Outcome::Reported;
+      previewsLost += outcome == Outcome::PreviewLost;
+      enterStartState();
     }
     EXPECT_GT(reported, 50) << "runs that reported the lack of memory, of " << total;
+    EXPECT_GT(previewsLost, 0) << "runs where the new design's preview could not be built";
+
+    // The first allocation after the new design's preview was committed
+    // fails, so the previous design is put back while the canvas shows the
+    // new one, and its view is built again; now the m-th allocation after
+    // that first failure fails too, wherever it is in that second build.
+    int putBack = 0;
+    int putBackPreviewsLost = 0;
+    for (long m = 1;; ++m) {
+      const std::string where = "the first allocation after the preview, and " + std::to_string(m) + " after it";
+      const DesignState before = state();
+      const std::wstring statusBefore = status();
+      AllocationReport report;
+      try {
+        report = runNoting(command, {0, 0, m}, true);
+      } catch (const std::bad_alloc&) {
+        FAIL() << "the failure of " << where << " escaped the command";
+      }
+      if (report.refused < 2) break;  // past the last allocation
+      if (status() == statusBefore && !shell_.canvas->previewUids.empty()) {
+        // The second failure hit the report itself, once the design and its
+        // preview were back: the line cannot say it, nothing else is amiss.
+        EXPECT_TRUE(state() == before) << where;
+        expectPreviewOfTheDesign(where);
+      } else if (expectSoundEnd(command, before, where) == Outcome::Reported && rebuilds_ >= 2) {
+        ++putBack;
+        putBackPreviewsLost += shell_.canvas->previewUids.empty();
+      }
+      if (HasFailure()) return;
+      enterStartState();
+    }
+    EXPECT_GT(putBack, 0) << "runs that put the previous design back after the new one's preview";
+    EXPECT_GT(putBackPreviewsLost, 0) << "put-back designs whose preview could not be built";
+  }
+}
+
+TEST_F(DocumentMemory, UndoingOrRedoingANewDesignWhosePreviewFailsShowsNoOtherDesign) {
+  // Undo and redo of a new document swap whole designs, whose node ids
+  // collide. Wherever an allocation of the step fails, the canvas ends with
+  // the preview of the design in place or, with the reason in the status
+  // line, none. (Undo and redo have no memory handling of their own: a run
+  // whose failure left the step is not judged here.)
+  for (const bool redoing : {false, true}) {
+    SCOPED_TRACE(redoing ? "redo" : "undo");
+    const auto step = [this, redoing] { redoing ? redo(shell_) : undo(shell_); };
+    const auto prepare = [this, redoing] {
+      enterStartState();
+      newDocument(shell_);
+      if (redoing) undo(shell_);
+    };
+    prepare();
+    const long total = runWithFailingAllocations({}, step).allocations;
+    ASSERT_EQ(status(), redoing ? L"已重做" : L"已撤销");
+    int previewsLost = 0;
+    for (long n = 1; n <= total; ++n) {
+      const std::string where = "allocation " + std::to_string(n) + " of " + std::to_string(total);
+      prepare();
+      try {
+        if (runWithFailingAllocations({n}, step).refused == 0) break;
+      } catch (const std::bad_alloc&) {
+        continue;
+      }
+      if (status().rfind(previewFailed(), 0) == 0) {
+        ++previewsLost;
+        EXPECT_TRUE(shell_.canvas->previewUids.empty()) << where << ": the other design's preview stayed";
+        EXPECT_EQ(visiblePreviews(), 0) << where;
+      } else {
+        EXPECT_EQ(status(), redoing ? L"已重做" : L"已撤销") << where;
+      }
+      expectPreviewOfTheDesign(where);
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(previewsLost, 0) << "steps whose preview could not be built";
   }
 }
 

@@ -13,12 +13,14 @@ namespace {
 std::atomic<DWORD> armedThread{0};
 AllocationFailure armed;
 AllocationReport report;
+long firstRefused = 0;  // the count at the first refused allocation, 0 before it
 
 }  // namespace
 
 AllocationReport runWithFailingAllocations(const AllocationFailure& failure, const std::function<void()>& action) {
   armed = failure;
   report = AllocationReport{};
+  firstRefused = 0;
   armedThread.store(GetCurrentThreadId());
   try {
     action();
@@ -30,6 +32,10 @@ AllocationReport runWithFailingAllocations(const AllocationFailure& failure, con
   return report;
 }
 
+void failNextAllocation() {
+  if (armedThread.load() == GetCurrentThreadId()) armed.nth = report.allocations + 1;
+}
+
 }  // namespace kiv::designer::designer_test
 
 void* operator new(std::size_t size) {
@@ -37,8 +43,11 @@ void* operator new(std::size_t size) {
   const DWORD thread = armedThread.load(std::memory_order_relaxed);
   if (thread != 0 && thread == GetCurrentThreadId()) {
     ++report.allocations;
-    if ((armed.nth != 0 && report.allocations == armed.nth) || (armed.atLeast != 0 && size >= armed.atLeast)) {
+    const bool counted = report.allocations == armed.nth ||
+                         (armed.thenNth != 0 && firstRefused != 0 && report.allocations == firstRefused + armed.thenNth);
+    if (counted || (armed.atLeast != 0 && size >= armed.atLeast)) {
       ++report.refused;
+      if (firstRefused == 0) firstRefused = report.allocations;
       throw std::bad_alloc();
     }
   }
