@@ -625,9 +625,8 @@ bool Window::retire_roots(const std::vector<Element*>& roots) {
     }
   }
 
-  for (Element* element : order) element->lifetime.reset();
-
   // Context menus being removed are unlinked from the elements that stay.
+  std::vector<Element*> menu_holders;
   if (root) {
     std::vector<Element*> pending{root.get()};
     while (!pending.empty()) {
@@ -635,11 +634,19 @@ bool Window::retire_roots(const std::vector<Element*>& roots) {
       pending.pop_back();
       if (collected.count(element) != 0) continue;
       if (element->context_menu != nullptr && collected.count(element->context_menu) != 0) {
-        element->context_menu = nullptr;
+        menu_holders.push_back(element);
       }
       for (const auto& child : element->children) pending.push_back(child.get());
     }
   }
+  // Everything above may run out of memory and leaves the tree as it was;
+  // nothing below allocates, so the elements are retired all together or not
+  // at all (a retired element that could not be kept would be freed while a
+  // callback of it may still be running).
+  retired_elements.reserve(retired_elements.size() + tops.size());
+
+  for (Element* element : order) element->lifetime.reset();
+  for (Element* element : menu_holders) element->context_menu = nullptr;
 
   bool focus_removed = false;
   for (Element* element : order) {

@@ -366,5 +366,49 @@ TEST_F(DocumentMemory, UndoingOrRedoingANewDesignWhosePreviewFailsShowsNoOtherDe
   }
 }
 
+TEST_F(DocumentMemory, ThePreviewTakenOffTheCanvasGoesWholeOrStays) {
+  // The library retires a committed preview in one step: wherever memory
+  // runs out on the way, every element stays linked and found by its id, or
+  // every element is gone from the window.
+  for (long n = 1;; ++n) {
+    const std::string where = "allocation " + std::to_string(n);
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << where;
+    std::vector<mui::Element*> tops;
+    for (const auto& child : shell_.canvas->children) tops.push_back(child.get());
+    ASSERT_FALSE(tops.empty());
+    std::vector<std::pair<int, mui::Element*>> elements;  // the id and parent of every element under them
+    for (const auto& [id, uid] : shell_.canvas->previewUids) {
+      mui::Element* element = shell_.window->element_by_id(id);
+      ASSERT_NE(element, nullptr) << where;
+      elements.emplace_back(id, element->parent);
+    }
+    bool retired = false;
+    AllocationReport report;
+    try {
+      report = runWithFailingAllocations({n}, [&] { retired = shell_.window->retire_roots(tops); });
+    } catch (const std::bad_alloc&) {
+      for (const auto& [id, parent] : elements) {
+        const mui::Element* element = shell_.window->element_by_id(id);
+        ASSERT_NE(element, nullptr) << where << ": element " << id << " lost";
+        EXPECT_EQ(element->parent, parent) << where << ": element " << id;
+        EXPECT_EQ(element->window, shell_.window) << where << ": element " << id;
+        // Callbacks hold an element through its lifetime token: still alive.
+        EXPECT_NE(element->lifetime_serial(), 0u) << where << ": element " << id << " reads as freed";
+      }
+      EXPECT_EQ(shell_.canvas->children.size(), tops.size()) << where;
+      if (HasFailure()) return;
+      continue;
+    }
+    ASSERT_TRUE(retired) << where;
+    for (const auto& [id, parent] : elements) {
+      EXPECT_EQ(shell_.window->element_by_id(id), nullptr) << where << ": element " << id << " stayed";
+    }
+    EXPECT_TRUE(shell_.canvas->children.empty()) << where;
+    shell_.canvas->previewUids.clear();
+    ASSERT_GT(n, 1) << "the retire allocated nothing to fail";
+    if (report.refused == 0) break;  // past its last allocation
+  }
+}
+
 }  // namespace
 }  // namespace kiv::designer
