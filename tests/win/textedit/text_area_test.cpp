@@ -388,14 +388,29 @@ TEST(TextArea, ALargeLoadIsOneFrameAndLinesLaidOutWhenIdleRedrawOnlyBarsThatChan
     }
 
     w.set_text(id, c.text);
-    const std::vector<RECT> load = pump_frames(h);
-    EXPECT_EQ(load.size(), 1u) << "the load is drawn in one frame";
-
-    // Until the lines are laid out (no frame for a second), frames come only
-    // for the bars, and only when what they show changed.
-    std::vector<RECT> idle;
     const ULONGLONG start = GetTickCount64();
-    ULONGLONG last = start;
+    std::vector<RECT> load = pump_frames(h);
+    // Until the lines are laid out (no frame for a second), frames come only
+    // for the bars, and only when what they show changed. On a loaded machine
+    // the first of them can come before the queue was ever empty after the
+    // load: a frame after the first that reaches no further left than the bar
+    // is one of them.
+    std::vector<RECT> idle;
+    for (std::size_t i = 1; i < load.size();) {
+      if (load[i].left >= kTextRight) {
+        idle.push_back(load[i]);
+        load.erase(load.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+    std::string drawn;
+    for (const RECT& r : load) {
+      drawn += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom) + ")";
+    }
+    EXPECT_EQ(load.size(), 1u) << "the load is drawn in one frame; frames drawn:" << drawn;
+    ULONGLONG last = GetTickCount64();
     while (GetTickCount64() - last < 1000 && GetTickCount64() - start < 60000) {
       const std::vector<RECT> frames = pump_frames(h);
       if (!frames.empty()) last = GetTickCount64();
