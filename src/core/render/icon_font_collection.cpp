@@ -5,6 +5,8 @@
 #include <mutex>
 #include <new>
 
+#include "src/core/platform/com_object.h"
+
 namespace mui {
 
 // The font file's bytes, compiled in from the asset by the build.
@@ -81,25 +83,9 @@ MemoryFontFileLoader g_file_loader;
 constexpr uint32_t kFileKey = 0x4B495649;  // any constant: the loader has one file
 
 // Yields the one font file once.
-class OneFileEnumerator final : public IDWriteFontFileEnumerator {
+class OneFileEnumerator final : public ComObject<IDWriteFontFileEnumerator> {
  public:
   explicit OneFileEnumerator(IDWriteFactory* factory) : factory_(factory) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDWriteFontFileEnumerator)) {
-      *out = static_cast<IDWriteFontFileEnumerator*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   HRESULT STDMETHODCALLTYPE MoveNext(BOOL* has_current) override {
     if (has_current == nullptr) return E_POINTER;
@@ -132,7 +118,6 @@ class OneFileEnumerator final : public IDWriteFontFileEnumerator {
   }
   IDWriteFactory* factory_;
   IDWriteFontFile* file_ = nullptr;
-  LONG references_ = 1;
   bool done_ = false;
 };
 

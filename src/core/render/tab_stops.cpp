@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "src/core/platform/com_object.h"
 #include "src/core/render/text_geometry.h"
 
 namespace mui {
@@ -20,26 +21,9 @@ constexpr int kMaxWrappedPasses = 4;
 
 // The room a tab takes: no ink, no height (the row keeps the height of its
 // text), and a place to break the row after it, as after a space.
-class TabGap final : public IDWriteInlineObject {
+class TabGap final : public ComObject<IDWriteInlineObject> {
  public:
   explicit TabGap(float width) : width_(width) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IDWriteInlineObject)) {
-      *object = static_cast<IDWriteInlineObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   HRESULT STDMETHODCALLTYPE Draw(void*, IDWriteTextRenderer*, FLOAT, FLOAT, BOOL, BOOL, IUnknown*) override {
     return S_OK;
@@ -64,7 +48,6 @@ class TabGap final : public IDWriteInlineObject {
 
  private:
   ~TabGap() = default;
-  LONG references_ = 1;
   float width_;
 };
 
