@@ -19,6 +19,16 @@
 namespace {
 
 DWORD g_main_thread = GetCurrentThreadId();
+// A real handle to the main thread, so that a crash on another thread can also
+// show where the main thread was at the time.
+HANDLE g_main_thread_handle = [] {
+  HANDLE handle = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &handle,
+                       THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, 0)) {
+    return static_cast<HANDLE>(nullptr);
+  }
+  return handle;
+}();
 // The running test's name, kept in a fixed buffer so that the handler reads it
 // without taking GoogleTest's lock or allocating.
 char g_running_test[256] = "";
@@ -124,6 +134,20 @@ LONG WINAPI report_unhandled(EXCEPTION_POINTERS* info) {
   if (record != nullptr) {
     print_frame(0, reinterpret_cast<uintptr_t>(record->ExceptionAddress));
     if (info->ContextRecord != nullptr) print_stack(*info->ContextRecord);
+  }
+  if (thread != g_main_thread && g_main_thread_handle != nullptr &&
+      SuspendThread(g_main_thread_handle) != static_cast<DWORD>(-1)) {
+    CONTEXT main_context{};
+    main_context.ContextFlags = CONTEXT_FULL;
+    if (GetThreadContext(g_main_thread_handle, &main_context)) {
+      std::fprintf(stderr, "  the main thread at the time:\n");
+#if defined(_M_X64) || defined(__x86_64__)
+      print_frame(0, static_cast<uintptr_t>(main_context.Rip));
+#elif defined(_M_IX86) || defined(__i386__)
+      print_frame(0, static_cast<uintptr_t>(main_context.Eip));
+#endif
+      print_stack(main_context);
+    }
   }
   std::fflush(stderr);
   TerminateProcess(GetCurrentProcess(), 3);

@@ -10,6 +10,7 @@
 
 #include "src/core/base/last_error.h"
 #include "src/core/log/log.h"
+#include "src/core/platform/system_library.h"
 #include "src/core/window/messages.h"
 #include "src/core/window/registry.h"
 #include "src/core/window/window.h"
@@ -38,15 +39,6 @@ HINSTANCE g_task_class_instance = nullptr;
 std::mutex g_outstanding_lock;
 std::unordered_set<TaskRecord*> g_outstanding;
 uint32_t g_next_token = 0;
-
-HINSTANCE library_module() {
-  HMODULE module = nullptr;
-  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&library_module), &module)) {
-    return module;
-  }
-  return GetModuleHandleW(nullptr);
-}
 
 // Takes the record behind a message if this library posted it and it has not
 // run or been dropped yet; null for anything else.

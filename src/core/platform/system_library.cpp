@@ -7,4 +7,13 @@ HMODULE load_system_library(const wchar_t* name) {
   return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+HINSTANCE library_module() {
+  HMODULE module = nullptr;
+  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCWSTR>(&library_module), &module)) {
+    return module;
+  }
+  return GetModuleHandleW(nullptr);
+}
+
 }  // namespace mui

@@ -1,5 +1,6 @@
 #pragma once
-// The one way the library and the designer load a system DLL at run time.
+// The one way the library and the designer load a system DLL at run time, and
+// the module the library's own window classes belong to.
 //
 // A plain LoadLibraryW searches the folder of the program first; inside a
 // script host that is the script's folder, so a DLL planted there under a
@@ -13,5 +14,9 @@ namespace mui {
 // system folder; null when it is missing there. A caller that is done with
 // the module frees it with FreeLibrary.
 HMODULE load_system_library(const wchar_t* name);
+
+// The module this code is linked into: the library DLL, or the program that
+// links the library statically. Window classes are registered under it.
+HINSTANCE library_module();
 
 }  // namespace mui

@@ -85,9 +85,117 @@ HRESULT dxgi_objects(ID3D11Device* device, IDXGIDevice** dxgi_device, IDXGIFacto
   return hr;
 }
 
+// ---- the drawing context's resting place --------------------------------------------
+//
+// Under Wine, Direct3D draws through one OpenGL context per thread, shared by
+// every swap chain of the device. The context remembers the swap chain it last
+// drew to and keeps that pointer when the swap chain is freed; the next
+// resource unload that takes the context without a target of its own then
+// reads the freed swap chain, which faults once its memory has gone (seen on
+// loaded machines, as windows closed). So before a window's swap chain is
+// released, a clear of a small swap chain that lives as long as the device
+// moves the context there. Windows' own Direct3D needs none of this, and there
+// nothing is done.
+
+bool running_on_wine() {
+  static const bool wine = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  return wine;
+}
+
+constexpr wchar_t kAnchorClassName[] = L"KIVSwapChainAnchor";
+
+struct SwapChainAnchor {
+  ID3D11Device* device = nullptr;  // the device it was made on; not a reference of its own
+  HWND window = nullptr;
+  HINSTANCE class_instance = nullptr;
+  IDXGISwapChain1* chain = nullptr;
+  ID3D11RenderTargetView* view = nullptr;
+};
+SwapChainAnchor g_anchor;
+
+void drop_anchor() {
+  release(g_anchor.view);
+  release(g_anchor.chain);
+  if (g_anchor.window != nullptr) DestroyWindow(g_anchor.window);
+  g_anchor.window = nullptr;
+  g_anchor.device = nullptr;
+}
+
+// Makes the anchor for `device`: a hidden 8x8 window and a one-buffer chain on
+// it. False when any part fails; the caller then goes on without it.
+bool make_anchor(ID3D11Device* device) {
+  const HINSTANCE instance = library_module();
+  if (g_anchor.class_instance == nullptr) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = kAnchorClassName;
+    if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    g_anchor.class_instance = instance;
+  }
+  g_anchor.window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kAnchorClassName, L"", WS_POPUP, 0, 0, 8,
+                                    8, nullptr, nullptr, instance, nullptr);
+  if (g_anchor.window == nullptr) return false;
+  g_anchor.device = device;
+  IDXGIDevice* dxgi = nullptr;
+  IDXGIFactory2* factory = nullptr;
+  HRESULT hr = dxgi_objects(device, &dxgi, &factory);
+  if (SUCCEEDED(hr)) {
+    PresenterRequest request;
+    request.window = g_anchor.window;
+    request.device = device;
+    request.width = 8;
+    request.height = 8;
+    const DXGI_SWAP_CHAIN_DESC1 desc = swap_chain_desc(request, false, true);
+    hr = factory->CreateSwapChainForHwnd(device, g_anchor.window, &desc, nullptr, nullptr, &g_anchor.chain);
+    if (FAILED(hr)) g_anchor.chain = nullptr;
+    factory->Release();
+    dxgi->Release();
+  }
+  ID3D11Texture2D* buffer = nullptr;
+  if (SUCCEEDED(hr)) hr = g_anchor.chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&buffer));
+  if (SUCCEEDED(hr)) {
+    hr = device->CreateRenderTargetView(buffer, nullptr, &g_anchor.view);
+    if (FAILED(hr)) g_anchor.view = nullptr;
+    buffer->Release();
+  }
+  if (FAILED(hr)) {
+    drop_anchor();
+    return false;
+  }
+  return true;
+}
+
+// Moves the device's drawing context onto the anchor, before a window-bound
+// swap chain of `device` is released.
+void rest_drawing_context(ID3D11Device* device) {
+  if (device == nullptr || !running_on_wine()) return;
+  if (g_anchor.device != device) {
+    drop_anchor();
+    if (!make_anchor(device)) return;
+  }
+  ID3D11DeviceContext* context = nullptr;
+  device->GetImmediateContext(&context);
+  if (context == nullptr) return;
+  static const float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  context->ClearRenderTargetView(g_anchor.view, kClear);
+  context->Release();
+}
+
 class SwapChainPresenter : public FramePresenter {
  public:
   ~SwapChainPresenter() override {
+    if (swap_chain_ != nullptr && composition_ == nullptr) {
+      ID3D11Device* device = nullptr;
+      if (SUCCEEDED(swap_chain_->GetDevice(__uuidof(ID3D11Device), reinterpret_cast<void**>(&device)))) {
+        rest_drawing_context(device);
+        device->Release();
+      }
+    }
     // Swap chain first, then the composition objects that showed it.
     release(swap_chain_);
     release(visual_);
@@ -196,6 +304,14 @@ HRESULT create_frame_presenter(const PresenterRequest& request, std::unique_ptr<
   const HRESULT hr = presenter->create_for_window(request);
   if (SUCCEEDED(hr)) *out = std::move(presenter);
   return hr;
+}
+
+void release_swap_chain_anchor() {
+  drop_anchor();
+  if (g_anchor.class_instance != nullptr &&
+      (UnregisterClassW(kAnchorClassName, g_anchor.class_instance) || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST)) {
+    g_anchor.class_instance = nullptr;
+  }
 }
 
 void set_presenter_factory(PresenterFactory factory) { g_factory = factory; }

@@ -57,6 +57,11 @@ class FramePresenter {
 // window-bound path and is retried there at once.
 HRESULT create_frame_presenter(const PresenterRequest& request, std::unique_ptr<FramePresenter>* out);
 
+// Releases what a window-bound presenter keeps for the device (under Wine, a
+// small swap chain its drawing context rests on while others are released).
+// Called before the device itself is released.
+void release_swap_chain_anchor();
+
 // The seam the frame renderer makes its presenters through: null restores
 // create_frame_presenter. Tests install a factory that wraps the real one.
 using PresenterFactory = HRESULT (*)(const PresenterRequest& request, std::unique_ptr<FramePresenter>* out);

@@ -5,6 +5,7 @@
 #include <dxgi.h>
 
 #include "src/core/log/log.h"
+#include "src/core/render/frame_presenter.h"
 #include "src/core/render/icon_font_collection.h"
 
 namespace mui {
@@ -108,6 +109,7 @@ bool ensure_d3d_device() {
 
 void release_graphics_devices(uint64_t generation) {
   if (generation != 0 && generation != g_generation) return;
+  release_swap_chain_anchor();
   release(g_d2d_device);
   release(g_d3d_device);
   ++g_generation;
@@ -120,6 +122,9 @@ void release_graphics_factories() {
   // Through the generation, so that every window rebuilds its device objects
   // should the library be used again.
   if (g_d2d_device != nullptr || g_d3d_device != nullptr) release_graphics_devices(0);
+  // Also when the devices went earlier: a window released after a device loss
+  // may have made its anchor on the old device.
+  release_swap_chain_anchor();
   release(g_wic_factory);
   // The carried icon font's loaders are registered with the text factory.
   release_carried_icon_collection();

@@ -67,16 +67,6 @@ class WindowServicesImpl final : public WindowServices {
 };
 WindowServicesImpl g_window_services;
 
-
-HINSTANCE library_instance() {
-  HMODULE module = nullptr;
-  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&library_instance), &module)) {
-    return module;
-  }
-  return GetModuleHandleW(nullptr);
-}
-
 // Stand-in class procedure until the window procedure is installed: a frameless
 // client area and the record's part of the final teardown, nothing else.
 LRESULT CALLBACK fallback_window_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -237,7 +227,7 @@ bool Window::create(const wchar_t* new_title, int x, int y, int w, int h, int ne
   flags = new_flags;
   title = new_title != nullptr ? new_title : L"";
 
-  const HINSTANCE instance = library_instance();
+  const HINSTANCE instance = library_module();
   if (window_hooks().ensure_graphics_factories != nullptr) window_hooks().ensure_graphics_factories();
   if (!ensure_window_class(instance)) {
     set_last_error(LastErrorCode::Failed);
