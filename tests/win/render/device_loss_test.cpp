@@ -1,7 +1,10 @@
 // The presenter seam: what frames hand to the presenter, the one path of the
 // process, and injected failures: lost devices are released once per
 // generation, every window rebuilds at its next frame and draws again.
+#include <cwchar>
+
 #include "src/core/loop/startup.h"
+#include "src/core/platform/system_library.h"
 #include "src/core/render/frame_presenter.h"
 #include "tests/win/render/render_support.h"
 
@@ -54,6 +57,25 @@ struct FactoryScope {
     g_fail_next_present = g_fail_next_create = S_OK;
   }
 };
+
+constexpr wchar_t kAnchorClass[] = L"KIVSwapChainAnchor";
+
+// This thread's windows of the anchor's class (other test programs may have
+// their own on the same desktop).
+int anchor_windows() {
+  int count = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[64] = L"";
+        if (GetClassNameW(window, name, 64) > 0 && std::wcscmp(name, kAnchorClass) == 0) {
+          ++*reinterpret_cast<int*>(found);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
 
 bool retry_scheduled(mui::Window& w) {
   return w.timing.scheduled.count(mui::RepaintKey{w.lifetime.get(), 2, 0}) != 0;
@@ -140,8 +162,17 @@ TEST(DeviceLoss, ShutdownReleasesDevicesAndFactoriesAndTheNextWindowMakesThemAga
   }
   ASSERT_NE(mui::d3d_device(), nullptr);
   const uint64_t generation = mui::device_generation();
+  // Under Wine the closed window's swap chain was released with the drawing
+  // context moved to the device's hidden anchor; elsewhere there is none.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  EXPECT_EQ(anchor_windows(), wine ? 1 : 0);
 
   ASSERT_TRUE(mui::shutdown_library());
+  EXPECT_EQ(anchor_windows(), 0) << "the anchor goes with the devices";
+  WNDCLASSEXW anchor_class{};
+  anchor_class.cbSize = sizeof(anchor_class);
+  EXPECT_FALSE(GetClassInfoExW(mui::library_module(), kAnchorClass, &anchor_class)) << "and so does its class";
   EXPECT_EQ(mui::d2d_device(), nullptr);
   EXPECT_EQ(mui::d3d_device(), nullptr);
   EXPECT_EQ(mui::d2d_factory(), nullptr);
