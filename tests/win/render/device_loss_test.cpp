@@ -60,20 +60,17 @@ struct FactoryScope {
 
 constexpr wchar_t kAnchorClass[] = L"KIVSwapChainAnchor";
 
+BOOL CALLBACK count_anchor(HWND window, LPARAM found) {
+  wchar_t name[64] = L"";
+  if (GetClassNameW(window, name, 64) > 0 && std::wcscmp(name, kAnchorClass) == 0) ++*reinterpret_cast<int*>(found);
+  return TRUE;
+}
+
 // This thread's windows of the anchor's class (other test programs may have
 // their own on the same desktop).
 int anchor_windows() {
   int count = 0;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) -> BOOL {
-        wchar_t name[64] = L"";
-        if (GetClassNameW(window, name, 64) > 0 && std::wcscmp(name, kAnchorClass) == 0) {
-          ++*reinterpret_cast<int*>(found);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  EnumThreadWindows(GetCurrentThreadId(), count_anchor, reinterpret_cast<LPARAM>(&count));
   return count;
 }
 
