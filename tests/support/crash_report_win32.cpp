@@ -48,14 +48,22 @@ bool readable(const void* address, size_t size) {
   return start + size <= reinterpret_cast<uintptr_t>(region.BaseAddress) + region.RegionSize;
 }
 
+// The module that holds `address`, or null.
+HMODULE module_at(uintptr_t address) {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCSTR>(address), &module)) {
+    return nullptr;
+  }
+  return module;
+}
+
 // Writes "  #n module.dll+0xoffset (address)", or the bare address outside
 // every module. Returns whether the address lies in a module.
 bool print_frame(int index, uintptr_t address) {
-  HMODULE module = nullptr;
+  const HMODULE module = module_at(address);
   char path[MAX_PATH] = "";
-  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCSTR>(address), &module) &&
-      GetModuleFileNameA(module, path, MAX_PATH) != 0) {
+  if (module != nullptr && GetModuleFileNameA(module, path, MAX_PATH) != 0) {
     const char* name = std::strrchr(path, '\\');
     name = name != nullptr ? name + 1 : path;
     std::fprintf(stderr, "  #%d %s+0x%lx (%p)\n", index, name,
@@ -69,8 +77,10 @@ bool print_frame(int index, uintptr_t address) {
 
 constexpr int kMaxFrames = 32;
 
+// Frame 0 at the context's instruction, then the frames above it.
 void print_stack(const CONTEXT& faulting) {
 #if defined(_M_X64) || defined(__x86_64__)
+  print_frame(0, static_cast<uintptr_t>(faulting.Rip));
   CONTEXT context = faulting;
   for (int i = 1; i < kMaxFrames; ++i) {
     DWORD64 image_base = 0;
@@ -93,6 +103,7 @@ void print_stack(const CONTEXT& faulting) {
   // Optimised 32-bit code keeps no frame-pointer chain, so the stack is
   // scanned instead: a word that points into a module just after a call
   // instruction is most likely a return address. Stale words can show up too.
+  print_frame(0, static_cast<uintptr_t>(faulting.Eip));
   const auto* word = reinterpret_cast<const uintptr_t*>(faulting.Esp);
   int index = 1;
   for (int scanned = 0; scanned < 2048 && index < kMaxFrames; ++scanned, ++word) {
@@ -105,13 +116,7 @@ void print_stack(const CONTEXT& faulting) {
                             (code[-3] == 0xFF && (code[-2] & 0x38) == 0x10) ||      // call [reg+disp8]
                             (code[-6] == 0xFF && (code[-5] & 0x38) == 0x10) ||      // call [disp32] / [reg+disp32]
                             (code[-7] == 0xFF && (code[-6] & 0x38) == 0x10);        // call [sib+disp32]
-    if (!after_call) continue;
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCSTR>(candidate), &module)) {
-      continue;
-    }
-    print_frame(index++, candidate);
+    if (after_call && module_at(candidate) != nullptr) print_frame(index++, candidate);
   }
 #else
   (void)faulting;
@@ -131,9 +136,10 @@ LONG WINAPI report_unhandled(EXCEPTION_POINTERS* info) {
   std::fprintf(stderr, "  in thread %lu (%s), test %s\n", static_cast<unsigned long>(thread),
                thread == g_main_thread ? "the main thread" : "not the main thread",
                g_running_test[0] != '\0' ? g_running_test : "(none running)");
-  if (record != nullptr) {
+  if (info != nullptr && info->ContextRecord != nullptr) {
+    print_stack(*info->ContextRecord);
+  } else if (record != nullptr) {
     print_frame(0, reinterpret_cast<uintptr_t>(record->ExceptionAddress));
-    if (info->ContextRecord != nullptr) print_stack(*info->ContextRecord);
   }
   if (thread != g_main_thread && g_main_thread_handle != nullptr &&
       SuspendThread(g_main_thread_handle) != static_cast<DWORD>(-1)) {
@@ -141,11 +147,6 @@ LONG WINAPI report_unhandled(EXCEPTION_POINTERS* info) {
     main_context.ContextFlags = CONTEXT_FULL;
     if (GetThreadContext(g_main_thread_handle, &main_context)) {
       std::fprintf(stderr, "  the main thread at the time:\n");
-#if defined(_M_X64) || defined(__x86_64__)
-      print_frame(0, static_cast<uintptr_t>(main_context.Rip));
-#elif defined(_M_IX86) || defined(__i386__)
-      print_frame(0, static_cast<uintptr_t>(main_context.Eip));
-#endif
       print_stack(main_context);
     }
   }
