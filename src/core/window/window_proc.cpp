@@ -883,7 +883,10 @@ LRESULT non_client_hit_test(Window& window, int screen_x, int screen_y) {
   const int height = client.bottom - client.top;
   const int b = to_physical(6, usable_scale(window));
 
-  if (window.flags == 0 && !window.maximized) {
+  // Every window has resize zones at its edges and corners unless it was made
+  // fixed-size (which also leaves out the sizing frame) or is maximised; its
+  // other flags (theme, corners, title bar, buttons, placement) do not change that.
+  if ((window.flags & kWindowFixedSize) == 0 && !window.maximized) {
     if (y < b && x < b) return HTTOPLEFT;
     if (y < b && x >= width - b) return HTTOPRIGHT;
     if (y < height - b) {

@@ -545,6 +545,44 @@ TEST_F(DesignerShell, ThePreviewWindowStaysWhereTheUserPutItAsTheDesignWindowCha
   DestroyWindow(shell_.previewWindows.previewWindow);
 }
 
+// The Preview window of a design with default options is centred and can be
+// sized by its corner like the window the script makes; with "resizable" off
+// it has neither a sizing frame nor resize zones.
+TEST_F(DesignerShell, ThePreviewWindowIsSizedByItsCornerUnlessTheDesignIsFixedSize) {
+  DesignNode* designWindow = shell_.document.activeTree();
+  ASSERT_TRUE(designWindow->props.getBool("resizable", true));
+  shell_.canvas->primary = designWindow->uid;
+  runDeferredAction(shell_);
+  openPreviewWindow(shell_.previewWindows);
+  ASSERT_NE(shell_.previewWindows.previewWindow, nullptr) << toUtf8(status());
+  pump();
+  const auto hitAtCorner = [](HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT corner{client.right - 2, client.bottom - 2};
+    ClientToScreen(window, &corner);
+    return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y));
+  };
+  HWND preview = shell_.previewWindows.previewWindow;
+  EXPECT_NE(shell_.previewWindows.previewFlags & mui::kWindowCenter, 0);
+  EXPECT_NE(GetWindowLongPtrW(preview, GWL_STYLE) & WS_THICKFRAME, 0);
+  EXPECT_EQ(hitAtCorner(preview), HTBOTTOMRIGHT);
+
+  mui::Element* toggle = windowEditor(shell_, "resizable", "可调整大小");
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(toggle->on_value);
+  toggle->on_value(toggle->id, 0);
+  ASSERT_FALSE(designWindow->props.getBool("resizable", true));
+  ASSERT_TRUE(pumpUntilPreviewRefreshed());
+  preview = shell_.previewWindows.previewWindow;
+  ASSERT_NE(preview, nullptr) << toUtf8(status());
+  EXPECT_NE(shell_.previewWindows.previewFlags & mui::kWindowFixedSize, 0);
+  EXPECT_EQ(GetWindowLongPtrW(preview, GWL_STYLE) & WS_THICKFRAME, 0);
+  const LRESULT fixed = hitAtCorner(preview);
+  EXPECT_TRUE(fixed < HTLEFT || fixed > HTBOTTOMRIGHT) << "a sizing zone: " << fixed;
+  DestroyWindow(preview);
+}
+
 TEST_F(DesignerShell, AMessageBoxActionOpensItsDialogInThePreviewWindow) {
   // The starter's login button gets click action 2 (message box) with two buttons.
   DesignNode* login = nullptr;

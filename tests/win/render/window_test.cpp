@@ -144,6 +144,84 @@ TEST(WindowFlags, EachFlagShapesTheWindow) {
   }
 }
 
+// The hit test's answer at the edges and corners: every window can be sized
+// by its user unless it was made fixed-size or is maximised, whatever its
+// other flags. Points are taken 1 pixel inside the client area, on the
+// middle of each edge and at each corner.
+TEST(WindowFlags, EveryWindowButAFixedOrMaximisedOneHasResizeZones) {
+  struct Case {
+    const char* name;
+    int flags;
+    bool maximise;
+    bool resizable;
+  };
+  const Case cases[] = {
+      {"none", 0, false, true},
+      {"square corners", 0x0002, false, true},
+      {"mica", 0x0004, false, true},
+      {"acrylic", 0x0008, false, true},
+      {"no title bar", 0x0010, false, true},
+      {"tool window", 0x0020, false, true},
+      {"topmost", 0x0040, false, true},
+      {"centred", 0x0080, false, true},
+      {"dark", 0x0100, false, true},
+      {"light", 0x0200, false, true},
+      {"no minimise and maximise", 0x0400, false, true},
+      {"no theme button", 0x0800, false, true},
+      {"centred without a theme button (a designed child window)", 0x0880, false, true},
+      {"dark, topmost, no title bar", 0x0150, false, true},
+      {"everything but fixed size", 0x0EF6, false, true},
+      {"fixed size", 0x1000, false, false},
+      {"fixed size, centred, no theme button", 0x1880, false, false},
+      {"fixed size with everything", 0x1EF6, false, false},
+      {"maximised", 0, true, false},
+      {"maximised, centred", 0x0080, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow w(c.flags, 320, 200);
+    ASSERT_TRUE(w.window);
+    if (c.maximise) {
+      ShowWindow(w->handle, SW_MAXIMIZE);
+      ASSERT_TRUE(w->maximized);
+    }
+    const RECT client = w->client_rect();
+    const int right = client.right - client.left - 2;
+    const int bottom = client.bottom - client.top - 2;
+    const int mid_x = (client.right - client.left) / 2;
+    const int mid_y = (client.bottom - client.top) / 2;
+    const struct {
+      const char* where;
+      int x, y;
+      LRESULT zone;
+    } points[] = {
+        {"top left", 1, 1, HTTOPLEFT},        {"top", mid_x, 1, HTTOP},
+        {"top right", right, 1, HTTOPRIGHT},  {"left", 1, mid_y, HTLEFT},
+        {"right", right, mid_y, HTRIGHT},     {"bottom left", 1, bottom, HTBOTTOMLEFT},
+        {"bottom", mid_x, bottom, HTBOTTOM},  {"bottom right", right, bottom, HTBOTTOMRIGHT},
+    };
+    for (const auto& p : points) {
+      SCOPED_TRACE(p.where);
+      POINT screen{p.x, p.y};
+      ASSERT_TRUE(ClientToScreen(w->handle, &screen));
+      const LRESULT hit = mui::non_client_hit_test(*w, screen.x, screen.y);
+      if (c.resizable) {
+        EXPECT_EQ(hit, p.zone);
+      } else {
+        EXPECT_TRUE(hit < HTLEFT || hit > HTBOTTOMRIGHT) << "a sizing zone: " << hit;
+      }
+      // The window procedure gives the same answer.
+      EXPECT_EQ(SendMessageW(w->handle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), hit);
+    }
+    // Inside the zones the title bar still moves the window.
+    if ((c.flags & 0x0010) == 0) {
+      POINT caption{40, 12};
+      ASSERT_TRUE(ClientToScreen(w->handle, &caption));
+      EXPECT_EQ(mui::non_client_hit_test(*w, caption.x, caption.y), HTCAPTION);
+    }
+  }
+}
+
 TEST(WindowFlags, ShowingUncloaksOnlyAfterTheFirstFrame) {
   AttributeScope attributes;
   TestWindow w;
