@@ -153,6 +153,8 @@ void onTextFieldChanged(ShellState& shell, const std::wstring& text) {
   if (def == nullptr || def->textProp.primaryTextKey.empty()) return;
   pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, def->textProp.primaryTextKey, PropValue(toUtf8(text))), true);
   rebuildCanvas(shell.rebuild);
+  // A window's title is also the caption of its surface tab.
+  if (node->type == "Window") buildSurfaceTabs(shell);
 }
 
 void onXFieldChanged(ShellState& shell, const std::wstring& text) { editPosition(shell, text, true); }

@@ -322,6 +322,33 @@ TEST_F(Inspector, ARefusedHandlerNameKeepsTheHandlerFromBeforeTheTyping) {
   }
 }
 
+// A window's title is the caption of its surface tab: retitling a child
+// window in the head's text field renames its tab as the keys are typed.
+TEST_F(Inspector, RetitlingAChildWindowInTheTextFieldRenamesItsTab) {
+  const auto captions = [&] {
+    std::vector<std::wstring> out;
+    for (int row : shell_.tabRows)
+      for (const auto& button : element(row)->children) out.push_back(button->text);
+    return out;
+  };
+  const std::wstring mainTitle = captions().at(0);
+  addChildWindow(shell_);
+  DesignNode* window = shell_.document.activeTree();
+  ASSERT_FALSE(shell_.document.surfaces.at(1).isMain);
+  select(window);
+  // The field's change callback, once per keystroke as the field calls it;
+  // no message is pumped, so the tabs show only what this path rebuilt.
+  mui::Element* field = element(shell_.inspector.textField);
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->on_change);
+  for (const wchar_t* text : {L"S", L"Se", L"Settings"}) field->on_change(field->id, text);
+  EXPECT_EQ(window->props.getString("title", ""), "Settings");
+  const std::vector<std::wstring> tabs = captions();
+  ASSERT_GE(tabs.size(), 2u);
+  EXPECT_EQ(tabs[0], mainTitle);
+  EXPECT_EQ(tabs[1], L"Settings");
+}
+
 // Each child window is one item of the open-window target list whatever its
 // title holds, the current target shows on its own item, and choosing an item
 // binds that window. The open list is kept light and dark for a look.
