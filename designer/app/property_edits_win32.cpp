@@ -4,6 +4,7 @@
 // centring buttons. Each change is one command on the stack, followed by a
 // rebuild of the live preview at once or, for typed text, 60 ms after the
 // last keystroke.
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/handler_names.h"
+#include "designer/document/commands/command_stack.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/editing/edit_plans.h"
@@ -96,6 +98,24 @@ void editSize(ShellState& shell, const std::wstring& text, bool width) {
   rebuildCanvas(shell.rebuild);
 }
 
+// The handler the event had before the open run of typing in its field, when
+// the last step is that run (a SetEventCmd of this node and event that later
+// keystrokes still merge into); nothing when no such run is open.
+std::optional<std::string> handlerBeforeRun(const CommandStack& commands, uint64_t uid, const std::string& eventKey) {
+  if (!commands.mergingOpen() || commands.undoEntries().empty()) return std::nullopt;
+  const auto* step = dynamic_cast<const SetEventCmd*>(commands.undoEntries().back().command.get());
+  if (step == nullptr || step->uid != uid || step->event != eventKey) return std::nullopt;
+  return step->oldHandler;
+}
+
+// The end of a refusal: the typed name was not taken, and which handler the
+// event keeps.
+std::wstring keptHandlerNote(const DesignNode& node, const std::string& eventKey) {
+  const auto bound = node.events.find(eventKey);
+  if (bound == node.events.end() || bound->second.empty()) return trW(L"；未采用，此事件仍无处理函数");
+  return trW(L"；未采用，处理函数仍为") + L" \"" + fromUtf8(bound->second) + L"\"";
+}
+
 }  // namespace
 
 void postDeferredRefresh(ShellState& shell) {
@@ -133,6 +153,8 @@ void onTextFieldChanged(ShellState& shell, const std::wstring& text) {
   if (def == nullptr || def->textProp.primaryTextKey.empty()) return;
   pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, def->textProp.primaryTextKey, PropValue(toUtf8(text))), true);
   rebuildCanvas(shell.rebuild);
+  // A window's title is also the caption of its surface tab.
+  if (node->type == "Window") buildSurfaceTabs(shell);
 }
 
 void onXFieldChanged(ShellState& shell, const std::wstring& text) { editPosition(shell, text, true); }
@@ -203,16 +225,29 @@ std::wstring handlerClashMessage(const std::string& handler, HandlerNameClash cl
 void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text) {
   const std::string name = toUtf8(text);
   const std::set<std::string> builders = windowBuilderNames(shell.document);
+  DesignNode* node = selectedNode(shell);
   if (!isUsableHandlerName(name, true, builders)) {
     // A well-formed name that the script would define twice: say which
     // function it meets, as generating the script would.
     const bool wellFormed = isValidHandlerName(name, false) && name.size() <= kMaxHandlerNameBytes;
     const HandlerNameClash clash = wellFormed ? handlerNameClash(name, builders) : HandlerNameClash::None;
-    setStatus(shell, clash != HandlerNameClash::None ? handlerClashMessage(name, clash)
-                                                    : L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+    std::wstring message = clash != HandlerNameClash::None
+                               ? handlerClashMessage(name, clash)
+                               : trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+    if (node != nullptr) {
+      // The field stores on every keystroke, so the prefixes of a refused
+      // name ("MsgBo" of "MsgBox") are in the document already: the run's
+      // step goes back to the handler it started from, so that neither the
+      // script nor the undo history keeps a name the user never chose.
+      const std::optional<std::string> start = handlerBeforeRun(shell.commands, node->uid, eventKey);
+      const auto bound = node->events.find(eventKey);
+      const std::string current = bound != node->events.end() ? bound->second : std::string();
+      if (start && *start != current) pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, *start), true);
+      message += keptHandlerNote(*node, eventKey);
+    }
+    setStatus(shell, message);
     return;
   }
-  DesignNode* node = selectedNode(shell);
   if (node == nullptr) return;
   // Handler names do not show in the preview: no rebuild.
   pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, name), true);

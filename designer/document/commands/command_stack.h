@@ -44,6 +44,8 @@ class CommandStack {
   void noteUidCounter(const Document& document);
   // The next mergeable push starts a step of its own.
   void closeMerging() { mergeOpen_ = false; }
+  // Whether the next mergeable push may fold into the last step.
+  bool mergingOpen() const { return mergeOpen_; }
   bool isDirty() const { return currentRevision_ != savedRevision_; }
 
   const std::vector<HistoryEntry>& undoEntries() const { return undoEntries_; }

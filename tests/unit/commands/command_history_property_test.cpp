@@ -88,6 +88,7 @@ TEST(CommandHistoryProperty, RandomHistoriesUndoAndRedoExactly) {
       ASSERT_EQ(stack.undoEntries().size(), undo.size()) << "step " << step;
       ASSERT_EQ(stack.redoEntries().size(), redo.size()) << "step " << step;
       ASSERT_EQ(stack.isDirty(), current != saved) << "step " << step;
+      ASSERT_EQ(stack.mergingOpen(), mergeOpen) << "step " << step;
     }
 
     while (!redo.empty()) {

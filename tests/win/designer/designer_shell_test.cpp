@@ -295,7 +295,8 @@ TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScript
     // Typing the same name is refused for the same reason; the stored one
     // stays as it was read.
     validateHandlerName(shell_, "click", fromUtf8(c.handler));
-    EXPECT_EQ(status(), L"\"" + fromUtf8(c.handler) + L"\" " + reason);
+    EXPECT_EQ(status(), L"\"" + fromUtf8(c.handler) + L"\" " + reason + trW(L"；未采用，处理函数仍为") + L" \"" +
+                            fromUtf8(c.handler) + L"\"");
     EXPECT_EQ(button->events.at("click"), c.handler);
 
     exportAu3(shell_);
@@ -348,7 +349,8 @@ TEST_F(DesignerShell, AClashingHandlerShowsInTheDangerColourLightAndDark) {
     ASSERT_NE(warning, nullptr);
     // A clashing name typed now is refused in the status line with its reason.
     validateHandlerName(shell_, "click", L"MsgBox");
-    EXPECT_EQ(status(), L"\"MsgBox\" " + fromUtf8(tr(handlerClashReason(HandlerNameClash::BuiltInFunction))));
+    EXPECT_EQ(status(), L"\"MsgBox\" " + fromUtf8(tr(handlerClashReason(HandlerNameClash::BuiltInFunction))) +
+                            trW(L"；未采用，处理函数仍为") + L" \"Run\"");
     const render_test::Image frame = snapshot(mode == 1 ? L"designer_handler_clash_light" : L"designer_handler_clash_dark");
     ASSERT_FALSE(frame.empty());
     const uint32_t danger = shell_.window->theme.danger;

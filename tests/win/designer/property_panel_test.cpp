@@ -253,9 +253,100 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
     const auto bound = button->events.find("click");
     EXPECT_EQ(bound == button->events.end() ? std::string() : bound->second, expected);
     if (!c.accepted) {
-      EXPECT_EQ(status(), c.refusal);
+      EXPECT_EQ(status(), c.refusal + trW(L"；未采用，处理函数仍为") + L" \"Before\"");
     }
   }
+}
+
+// The handler field stores on every keystroke, so a refused name has left its
+// prefixes in the document ("MsgBo" of "MsgBox"): the refusal takes the run's
+// step back to the handler the event had before the run, and neither the
+// script nor one undo meets a name the user never chose.
+TEST_F(Inspector, ARefusedHandlerNameKeepsTheHandlerFromBeforeTheTyping) {
+  DesignNode* button = child("Button");
+  ASSERT_NE(button, nullptr);
+  const std::wstring malformed = trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+  const std::wstring builtIn = L"\" " + fromUtf8(tr("是 AutoIt 内置函数，请给处理函数改名"));
+  const std::wstring library = L"\" " + fromUtf8(tr("是 KIV 库的函数，请给处理函数改名"));
+  const std::wstring none = trW(L"；未采用，此事件仍无处理函数");
+  const std::wstring keptOnClick = trW(L"；未采用，处理函数仍为") + L" \"OnClick\"";
+  const struct {
+    const char* before;  // the click handler before the typing, "" for none
+    std::wstring typed;
+    const char* bound;     // the click handler after it
+    std::wstring refusal;  // the status line, "" when the name is taken
+  } cases[] = {
+      {"", L"MsgBox", "", L"\"MsgBox" + builtIn + none},
+      {"", L"While", "", malformed + none},
+      {"", L"Run", "", L"\"Run" + builtIn + none},
+      {"", L"_UI_Run", "", L"\"_UI_Run" + library + none},
+      {"", L"Runner", "Runner", L""},  // passes through the refused "Run"
+      {"OnClick", L"MsgBox", "OnClick", L"\"MsgBox" + builtIn + keptOnClick},
+  };
+  const auto handler = [&] {
+    const auto bound = button->events.find("click");
+    return bound == button->events.end() ? std::string() : bound->second;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.typed) + " over \"" + c.before + "\"");
+    if (*c.before != '\0')
+      button->events["click"] = c.before;
+    else
+      button->events.erase("click");
+    select(button);  // a fresh inspector: no run of typing is open
+    int field = 0;
+    for (int id : shell_.inspectorSections.sectionControls)
+      if (field == 0 && element(id)->placeholder == trW(L"处理函数名，如 OnClick")) field = id;
+    ASSERT_NE(field, 0);
+    const std::size_t steps = shell_.commands.undoEntries().size();
+    setStatus(shell_, L"");
+    type(field, c.typed);
+
+    EXPECT_EQ(element(field)->text, c.typed) << "the field keeps what was typed";
+    EXPECT_EQ(handler(), c.bound);
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1) << "the run is one step";
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(status(), c.refusal);
+    }
+    const std::string script = CodeGenerator::generate(shell_.document, "KIV.au3", {});
+    for (std::size_t n = 1; n <= c.typed.size(); ++n) {
+      const std::string name = toUtf8(c.typed.substr(0, n));
+      const bool defined = script.find("Func " + name + "($id)") != std::string::npos;
+      EXPECT_EQ(defined, name == c.bound) << name;
+    }
+    if (*c.before != '\0') {
+      EXPECT_NE(script.find("Func " + std::string(c.before) + "($id)"), std::string::npos);
+    }
+    undo(shell_);
+    EXPECT_EQ(handler(), c.before) << "one undo returns to the handler before the typing";
+  }
+}
+
+// A window's title is the caption of its surface tab: retitling a child
+// window in the head's text field renames its tab as the keys are typed.
+TEST_F(Inspector, RetitlingAChildWindowInTheTextFieldRenamesItsTab) {
+  const auto captions = [&] {
+    std::vector<std::wstring> out;
+    for (int row : shell_.tabRows)
+      for (const auto& button : element(row)->children) out.push_back(button->text);
+    return out;
+  };
+  const std::wstring mainTitle = captions().at(0);
+  addChildWindow(shell_);
+  DesignNode* window = shell_.document.activeTree();
+  ASSERT_FALSE(shell_.document.surfaces.at(1).isMain);
+  select(window);
+  // The field's change callback, once per keystroke as the field calls it;
+  // no message is pumped, so the tabs show only what this path rebuilt.
+  mui::Element* field = element(shell_.inspector.textField);
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->on_change);
+  for (const wchar_t* text : {L"S", L"Se", L"Settings"}) field->on_change(field->id, text);
+  EXPECT_EQ(window->props.getString("title", ""), "Settings");
+  const std::vector<std::wstring> tabs = captions();
+  ASSERT_GE(tabs.size(), 2u);
+  EXPECT_EQ(tabs[0], mainTitle);
+  EXPECT_EQ(tabs[1], L"Settings");
 }
 
 // Each child window is one item of the open-window target list whatever its
