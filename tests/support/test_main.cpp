@@ -4,38 +4,27 @@
 //   {"passed": true, "exit_code": 0}
 // The runner (cmake/wine-test.sh) reads it when the program's Unix process was
 // killed after the report was written: the report does not carry a failing
-// teardown or the exit code, and the record shows main got that far.
+// teardown or the exit code, and the record shows main got that far. A crash
+// or an abort after this point overwrites it with a failing one
+// (crash_report_win32.cpp).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-namespace {
-
-void write_record(bool passed, int exit_code) {
-  const DWORD size = GetEnvironmentVariableW(L"KIV_TEST_RECORD", nullptr, 0);
-  if (size == 0) return;
-  std::wstring path(size, L'\0');
-  path.resize(GetEnvironmentVariableW(L"KIV_TEST_RECORD", path.data(), size));
-  // A record cut short reads as no verdict, so an error here cannot pass a run.
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  bool written = file != nullptr &&
-                 std::fprintf(file, "{\"passed\": %s, \"exit_code\": %d}\n", passed ? "true" : "false", exit_code) > 0;
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::fprintf(stderr, "The test record could not be written: %s\n", std::strerror(errno));
-}
-
-}  // namespace
+#include "tests/support/test_record.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const int exit_code = RUN_ALL_TESTS();
-  write_record(testing::UnitTest::GetInstance()->Passed(), exit_code);
+  if (!test_support::write_test_record(testing::UnitTest::GetInstance()->Passed(), exit_code) &&
+      GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
+    std::fprintf(stderr, "The test record could not be written: system error %lu\n",
+                 static_cast<unsigned long>(GetLastError()));
+  }
   // Where 32-bit programs run through a user-mode emulator (the test command
   // sets KIV_EMULATED_32=1 for the one 32-bit program it runs there), the
   // emulated loader often crashes while a process that loaded the library
