@@ -39,9 +39,11 @@ function(kiv_add_test_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest kiv_options)
   if(WIN32)
     # The project's own main writes the record wine-test.sh reads after the
-    # tests; the crash report ends a crashing program at once.
+    # tests; the crash report ends a crashing program at once, and marks the
+    # record failed.
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
-      ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp)
+      ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp
+      ${PROJECT_SOURCE_DIR}/tests/support/test_record_win32.cpp)
     # Run through wine-test.sh, which passes a run only when the program
     # shows it passed, and says how it ended otherwise.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-test.sh)

@@ -4,7 +4,9 @@
 # Wine stands in for them. Sets kiv_emulated to 1 or 0.
 #
 # KIV_EMULATED_32=1 takes the emulated way on any machine; KIV_EMULATED_32=0
-# keeps the 32-bit programs even where they are emulated.
+# keeps the 32-bit programs even where they are emulated. It chooses the way
+# only: the test programs learn that they run through the emulator from
+# KIV_TEST_UNDER_EMULATOR, which test-all.sh sets for the emulated stage alone.
 case "${KIV_EMULATED_32:-}" in
 1) kiv_emulated=1 ;;
 0) kiv_emulated=0 ;;

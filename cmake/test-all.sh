@@ -14,7 +14,8 @@
 #   starts no worker thread of the library, both of which bring the emulated
 #   process down.
 # KIV_EMULATED_32=1 takes the second way on any machine, KIV_EMULATED_32=0
-# the first (cmake/machine-kind.sh decides, for the run command as well).
+# the first (cmake/machine-kind.sh decides, for the run command as well); it
+# only chooses the way, the test programs never read it.
 #
 # KIV_CI_LEAN=1 (set by .ci/run) keeps the disk use of a one-off run small:
 # no compiler cache, Windows objects without debug information, and each
@@ -40,6 +41,9 @@ drop_tree() { if [ "$lean" = 1 ]; then rm -rf "build/$1"; fi; }
 
 . cmake/machine-kind.sh
 emulated=$kiv_emulated
+# Only the emulated stage below tells a test program that it runs through the
+# emulator: one left set in the caller's shell would thin out every suite.
+unset KIV_TEST_UNDER_EMULATOR
 
 stage "native: build and test (sanitizers)"
 cmake --preset native >/dev/null
@@ -58,13 +62,16 @@ windows_suite() {  # <preset> [ctest arguments...]
 # The 32-bit stage of the emulated way: only what it runs is built (the DLL,
 # the designer and the interface-check program), so that the stage fits a
 # small machine; the 32-bit test programs it does not run are not compiled.
-# KIV_EMULATED_32 tells win_abi that it runs through the emulator: it then
-# opens no library window, skips (and names) what needs one or starts a
-# worker thread, and ends at once once its results are written.
+# KIV_TEST_UNDER_EMULATOR=1 tells win_abi that it runs through the emulator,
+# and is set here only: the test programs' main then leaves out, through
+# GoogleTest's filter, the tests that open a library window or start a worker
+# thread (suites named *NotUnderEmulator; they show as not run, and main
+# prints their names), and ends the process as soon as its results are
+# written.
 windows_abi_stage() {
   cmake --preset windows "${windows_args[@]}" >/dev/null
   cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi
-  KIV_EMULATED_32=1 ctest --preset windows -j "$jobs" -R '^win_abi$'
+  KIV_TEST_UNDER_EMULATOR=1 ctest --preset windows -j "$jobs" -R '^win_abi$'
   drop_tree windows
 }
 
@@ -72,7 +79,7 @@ if [ "$emulated" = 1 ]; then
   stage "windows64: x86-64 build, every Windows test under 64-bit Wine"
   windows_suite windows64
   stage "windows: 32-bit DLL, designer and binary-interface checks under the emulator"
-  echo "   left out under the emulator: the other 32-bit test programs; in win_abi the stack balance of the exports that start a worker thread (background tasks) and the real and wide results that need a library window (every other export's stack balance is checked without a window)"
+  echo "   left out under the emulator: the other 32-bit test programs; in win_abi the tests that need a library window or start a worker thread (suites named *NotUnderEmulator, left out by KIV_TEST_UNDER_EMULATOR=1 and reported as not run): the stack balance with a window and of the exports that start a worker thread (background tasks), and the real and wide results that need a window (every export that starts no thread has its stack balance checked without a window)"
   windows_abi_stage
   echo "windows tests: x86-64 suite under 64-bit Wine; 32-bit interface checks through the emulator, without a library window or worker thread (those run where 32-bit programs run natively)"
 else

@@ -13,7 +13,9 @@
 #       after RUN_ALL_TESTS has returned, so after the global environments'
 #       teardown, which the report does not carry: one line of JSON,
 #       {"passed": true, "exit_code": 0}, with UnitTest::Passed() and the
-#       exit code main returns.
+#       exit code main returns. A crash or abort() later in the process
+#       (static destructors, atexit handlers, DLL detach) overwrites it with
+#       {"passed": false, "exit_code": 3} before the process ends.
 #
 # How the program ended decides, read from its wait status (a program's exit
 # code of 129 or more is a code, not a signal):
@@ -28,7 +30,8 @@
 #                      Windows threads have ended and its Unix process is
 #                      still there a second later, which a loaded machine can
 #                      cause after a normal end; the record shows that the
-#                      program got as far as returning from main's tests.
+#                      program got as far as returning from main's tests,
+#                      and that nothing crashed or aborted after that.
 #   any other signal   fails.
 # A run killed by a signal that does not pass ends this script with the same
 # signal (with core files off), so CTest reports it; a signal that would stop

@@ -43,10 +43,13 @@ FAILED = json.dumps({"tests": 3, "failures": 1, "disabled": 0, "errors": 0,
 CUT = PASSED[:30]
 RECORD_PASSED = {"passed": True, "exit_code": 0}
 RECORD_FAILED = {"passed": False, "exit_code": 1}
+# What the crash report and the abort hook write over a passing record.
+RECORD_CRASHED = {"passed": False, "exit_code": 3}
 
 # (case, report, record, how the program ends, runner's verdict, says why)
 # A record is written as JSON, or as it is when it is text (cut short). An
-# ending is ("exit", code) or ("signal", name); so is a verdict.
+# ending is ("exit", code) or ("signal", name); so is a verdict. "Says why" is
+# whether a "wine-test:" line is expected, or a text the lines must contain.
 CASES = [
     ("plain pass", PASSED, RECORD_PASSED, ("exit", 0), ("exit", 0), False),
     ("pass without a record", PASSED, None, ("exit", 0), ("exit", 0), False),
@@ -61,6 +64,9 @@ CASES = [
     ("kill after the report, no record", PASSED, None, ("signal", "SIGKILL"), ("signal", "SIGKILL"), True),
     ("kill after the report and the record", PASSED, RECORD_PASSED, ("signal", "SIGKILL"), ("exit", 0), True),
     ("kill after a failed teardown", PASSED, RECORD_FAILED, ("signal", "SIGKILL"), ("signal", "SIGKILL"), True),
+    ("kill after a crash that followed the record", PASSED, RECORD_CRASHED, ("signal", "SIGKILL"),
+     ("signal", "SIGKILL"), "counts as failed: its record, written after its tests and their teardown, "
+     "is failed (passed: false, exit code 3)"),
     ("kill after failures", FAILED, RECORD_FAILED, ("signal", "SIGKILL"), ("signal", "SIGKILL"), True),
     ("exit 137", None, None, ("exit", 137), ("exit", 137), True),
     ("exit 147", None, None, ("exit", 147), ("exit", 147), True),
@@ -121,11 +127,18 @@ def main():
         wrong = 0
         for name, report, record, ending, expected, says in CASES:
             verdict, stderr = run_case(runner, directory, report, record, ending)
-            said = "wine-test:" in stderr
-            ok = verdict == expected and said == says
+            lines = "\n".join(line for line in stderr.splitlines() if line.startswith("wine-test:"))
+            said = bool(lines)
+            said_right = said == bool(says) and (not isinstance(says, str) or says in lines)
+            ok = verdict == expected and said_right
             wrong += not ok
-            print(f"{'ok  ' if ok else 'FAIL'} {name}: {verdict[0]} {verdict[1]}"
-                  f"{'' if said == says else (' (no wine-test line)' if says else ' (an unexpected wine-test line)')}"
+            if said_right:
+                about_lines = ""
+            elif not says:
+                about_lines = " (an unexpected wine-test line)"
+            else:
+                about_lines = " (no wine-test line)" if not said else f" (no wine-test line says {says!r})"
+            print(f"{'ok  ' if ok else 'FAIL'} {name}: {verdict[0]} {verdict[1]}{about_lines}"
                   f"{'' if verdict == expected else f' (expected {expected[0]} {expected[1]})'}")
             if not ok and stderr:
                 print("     | " + stderr.rstrip().replace("\n", "\n     | "))

@@ -8,8 +8,6 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,42 +22,28 @@ namespace {
 using namespace harness;
 
 // Where 32-bit programs run through a user-mode emulator, the test command
-// says so with KIV_EMULATED_32=1 (cmake/machine-kind.sh decides). Two things
-// bring such a process down there, so this program avoids both:
+// runs this program with KIV_TEST_UNDER_EMULATOR=1. Two things bring such a
+// process down there:
 // - a worker thread of the library (the background tasks' workers): the
-//   emulated side fails to create it or crashes soon after. The rows marked
-//   kStartsThreads are left out.
+//   emulated side fails to create it or crashes soon after (the rows marked
+//   kStartsThreads start one).
 // - a library window: its graphics device draws through Wine's OpenGL path,
 //   which under the emulator hangs while a window is made after other work,
-//   or crashes while one is closed or at the process's exit. No window is
-//   made: the rows are called with a handle that names no window (see below),
-//   and only the real and wide results that need no window are checked.
-// What is left out runs wherever 32-bit programs run natively. A 64-bit
-// program is never emulated.
-bool emulated_32_bit() {
-  const char* value = std::getenv("KIV_EMULATED_32");
-  return sizeof(void*) == 4 && value != nullptr && std::string(value) == "1";
-}
-
-// Says on the standard output what a test leaves out under the emulator. Not
-// a GoogleTest skip: GoogleTest hands every skip and failure message to
-// OutputDebugString too, and Wine's debug-output exception is one more thing
-// the emulated process does not reliably survive.
-void say_left_out_under_the_emulator(const std::string& what) {
-  std::printf("win_abi: left out where 32-bit programs run through an emulator (KIV_EMULATED_32=1), checked where "
-              "they run natively: %s\n",
-              what.c_str());
-  std::fflush(stdout);
-}
+//   or crashes while one is closed or at the process's exit.
+// So the tests that need either are in the suite
+// CallingConventionNotUnderEmulator, which the test programs' main leaves out
+// there through GoogleTest's filter (they show as not run, and run wherever
+// 32-bit programs run natively); the CallingConvention tests open no window,
+// start no thread, and run everywhere.
 
 // Calls every swept row whose kStartsThreads trait is `starting_threads` with
 // harmless arguments and checks that the stack balanced and that real results
-// arrive where a caller reads them. The rows act on one window and element;
-// under the emulator on a handle that names no window and an element id never
-// given out, so each row returns through its failure path: a stdcall function
-// pops the same bytes on every path, so the stack check holds all the same.
-void expect_rows_balance_the_stack(bool starting_threads) {
-  const bool windowless = emulated_32_bit();
+// arrive where a caller reads them. With `in_a_window` the rows act on one
+// window and element; without, on a handle that names no window and an
+// element id never given out, so each row returns through its failure path:
+// a stdcall function pops the same bytes on every path, so the stack check
+// holds all the same.
+void expect_rows_balance_the_stack(bool starting_threads, bool in_a_window) {
   std::optional<ScopedWindow> owned;
   HWND window = bogus_handle();
   int element = 999999;
@@ -67,7 +51,7 @@ void expect_rows_balance_the_stack(bool starting_threads) {
     return static_cast<int>(
         call("_UI_Panel", {arg_ptr(window), arg_int(0), arg_int(0), arg_int(0), arg_int(100), arg_int(60)}));
   };
-  if (!windowless) {
+  if (in_a_window) {
     owned.emplace();
     ASSERT_NE(owned->get(), nullptr);
     window = owned->get();
@@ -85,7 +69,7 @@ void expect_rows_balance_the_stack(bool starting_threads) {
       EXPECT_FALSE(std::isnan(result.real)) << row.name << ": no real result where the caller reads it";
     }
     // A row may have removed or reshaped the element: later rows get a new one.
-    if (!windowless && call("_UI_IsVisible", {arg_ptr(window), arg_int(element)}) == 0 && last_error() == 2) {
+    if (in_a_window && call("_UI_IsVisible", {arg_ptr(window), arg_int(element)}) == 0 && last_error() == 2) {
       element = new_element();
     }
   }
@@ -93,25 +77,21 @@ void expect_rows_balance_the_stack(bool starting_threads) {
   // left or took an x87 register would show here as a wrong sum or a NaN.
   volatile double a = 0.1, b = 0.2;
   EXPECT_DOUBLE_EQ(a + b, 0.30000000000000004);
-  if (!windowless) {
+  if (in_a_window) {
     EXPECT_EQ(call("_UI_IsAlive", {arg_ptr(window)}), 1);
   }
 }
 
-TEST(CallingConvention, RowsThatStartNoThreadBalanceTheStackWithHarmlessArguments) {
-  expect_rows_balance_the_stack(false);
+TEST(CallingConvention, RowsThatStartNoThreadBalanceTheStackOnTheirFailurePath) {
+  expect_rows_balance_the_stack(/*starting_threads=*/false, /*in_a_window=*/false);
 }
 
-TEST(CallingConvention, RowsThatStartThreadsBalanceTheStackWithHarmlessArguments) {
-  if (emulated_32_bit()) {
-    std::string left_out;
-    for (const ExportSignature& row : kSignatures) {
-      if (row.traits & kStartsThreads) left_out += std::string(left_out.empty() ? "" : ", ") + row.name;
-    }
-    say_left_out_under_the_emulator("the stack balance of the exports that start a worker thread: " + left_out);
-    return;
-  }
-  expect_rows_balance_the_stack(true);
+TEST(CallingConventionNotUnderEmulator, RowsThatStartNoThreadBalanceTheStackWithHarmlessArguments) {
+  expect_rows_balance_the_stack(/*starting_threads=*/false, /*in_a_window=*/true);
+}
+
+TEST(CallingConventionNotUnderEmulator, RowsThatStartThreadsBalanceTheStackWithHarmlessArguments) {
+  expect_rows_balance_the_stack(/*starting_threads=*/true, /*in_a_window=*/true);
 }
 
 // Exports with float, double or 64-bit results, each with arguments that give
@@ -155,9 +135,9 @@ void expect_wide_results(const std::vector<WideResult>& cases, HWND window) {
   }
 }
 
-TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
-  // Answers that need no window: a handle that names none gets the failure
-  // value, which comes back where a caller reads it like any other.
+TEST(CallingConvention, RealAndWideResultsWithoutAWindowArriveWhereACallerReadsThem) {
+  // A handle that names no window gets the failure value, which comes back
+  // where a caller reads it like any other.
   const std::vector<WideResult> windowless = {
       {"_UI_GetDpiScale", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle())}; }, 1.0},
       {"_UI_GetPaintMs", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle())}; }, 0.0},
@@ -167,12 +147,9 @@ TEST(CallingConvention, RealAndWideResultsArriveWhereACallerReadsThem) {
       {"_UI_SplitGetRatio", [](HWND) { return std::vector<Arg>{arg_ptr(bogus_handle()), arg_int(1)}; }, -1.0},
   };
   expect_wide_results(windowless, bogus_handle());
-  if (emulated_32_bit()) {
-    say_left_out_under_the_emulator(
-        "the real and wide results that need a library window (tree, number input, split pane, chart, media view "
-        "and data grid)");
-    return;
-  }
+}
+
+TEST(CallingConventionNotUnderEmulator, RealAndWideResultsArriveWhereACallerReadsThem) {
   ScopedWindow window;
   ASSERT_NE(window.get(), nullptr);
   // A tree with a top-level node 1 and its child 2: node ids come back as

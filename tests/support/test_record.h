@@ -1,0 +1,19 @@
+#pragma once
+// The record wine-test.sh reads after a Windows test program's tests: one line
+// of JSON, {"passed": true, "exit_code": 0}, in the file KIV_TEST_RECORD names.
+// The test programs' main writes it after the tests and their teardown; the
+// crash report and the abort hook overwrite it with a failing one when the
+// process crashes or aborts later (static destructors, atexit handlers, DLL
+// detach), so a run whose process is then killed cannot pass on the record.
+//
+// The path is read once at start-up, and writing takes neither the heap nor a
+// lock of the C runtime, so that a crash handler can call it whatever the
+// other threads hold.
+namespace test_support {
+
+// Writes the record; returns false when none is asked for (KIV_TEST_RECORD
+// unset) or it could not be written completely, with the system's error code
+// in GetLastError.
+bool write_test_record(bool passed, int exit_code);
+
+}  // namespace test_support
