@@ -109,9 +109,13 @@ bool ensure_d3d_device() {
 
 void release_graphics_devices(uint64_t generation) {
   if (generation != 0 && generation != g_generation) return;
-  release_swap_chain_anchor();
+  // The device references go first and the swap-chain anchor last: the
+  // anchor's chain holds the device too, so a device that nothing else holds
+  // is torn down while the anchor is still its drawing context's target, and
+  // no unload of the device's resources meets a swap chain already freed.
   release(g_d2d_device);
   release(g_d3d_device);
+  release_swap_chain_anchor();
   ++g_generation;
   if (g_generation == 0) g_generation = 1;
 }
