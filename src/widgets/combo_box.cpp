@@ -34,10 +34,8 @@ void draw_text_with_ellipsis(RenderContext& ctx, std::wstring_view text, const R
   IDWriteTextFormat* format = ctx.text_format(font_size, family, false, false);
   if (format == nullptr) return;
   text = ctx.shown_single_line(text, static_cast<float>(rect.w), font_size);
-  IDWriteTextLayout* layout = nullptr;
-  if (SUCCEEDED(ctx.text_factory()->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format,
-                                                     static_cast<float>(rect.w), static_cast<float>(rect.h),
-                                                     &layout))) {
+  if (IDWriteTextLayout* layout =
+          ctx.make_layout(text, format, static_cast<float>(rect.w), static_cast<float>(rect.h))) {
     layout->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_LEADING);
     layout->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
     layout->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);

@@ -122,6 +122,11 @@ class RenderContext final : public ITextMeasurer {
   // (nor safely takes) more than this.
   std::wstring_view shown_single_line(std::wstring_view text, float box_width, float font_size) const;
   void draw_text_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb);
+  // A new layout of `text` in `format` as every text the library draws gets
+  // it: symbols the face lacks drawn from the carried icon font, and tabs on
+  // their stops (set the format's wrapping first). Null when it cannot be made;
+  // the caller releases it.
+  IDWriteTextLayout* make_layout(std::wstring_view text, IDWriteTextFormat* format, float width, float height);
   // One-line width including trailing white space.
   float measure_text(float font_size, const std::wstring& text, const std::wstring& family, bool bold);
   // Height of the text wrapped at `max_width`, in the weight it is drawn with.
@@ -141,7 +146,6 @@ class RenderContext final : public ITextMeasurer {
   void update_transform_scale(const D2D1_MATRIX_3X2_F& transform);
   // Fills the path (if any) and releases it.
   void fill_path(ID2D1PathGeometry* path, uint32_t argb);
-  IDWriteTextLayout* make_layout(std::wstring_view text, IDWriteTextFormat* format, float width, float height);
 
   ID2D1RenderTarget* target_ = nullptr;
   IDWriteFactory* text_factory_ = nullptr;

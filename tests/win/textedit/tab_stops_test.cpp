@@ -5,6 +5,7 @@
 #include <string>
 
 #include "src/core/theme/theme.h"
+#include "src/widgets/combo_box.h"
 #include "src/widgets/input.h"
 #include "src/widgets/text_area.h"
 #include "tests/win/render/render_support.h"
@@ -97,6 +98,32 @@ TEST(TabStops, DrawnAndMeasuredTextReachesTheStop) {
   EXPECT_GE(ink, 10 + kStop - 1) << "nothing drawn in the tab's room";
   EXPECT_LE(ink, 10 + kStop + 3) << "X drawn at the stop";
   EXPECT_NEAR(with_tab, kStop + alone, 1.0f);
+}
+
+// The combo box draws its shown item through a layout of its own (cut with an
+// ellipsis): a tab there reaches the stop too, light and dark.
+TEST(TabStops, TheComboBoxShowsItsItemWithTabsOnTheStops) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    TestWindow w(dark ? 0x0100 | 0x0010 : 0x0200 | 0x0010, 420, 120, L"Tabs");
+    ASSERT_TRUE(w.window);
+    auto* combo = add<mui::ComboBox>(w, {20, 20, 360, 36}, std::vector<std::wstring>{L"a\tX", L"b"}, 0);
+    w->relayout();
+    const Image image = w.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, dark ? L"tabs_combo_dark" : L"tabs_combo_light");
+    const float scale = w->dpi_scale;
+    const int stop = static_cast<int>(4.0f * w->theme.font_size * scale);
+    const int text_x = combo->bounds.x + static_cast<int>(12.0f * scale);
+    const int top = combo->bounds.y + 4;
+    const int height = combo->bounds.h - 8;
+    const int start = first_ink(image, text_x - 2, text_x + stop / 2, top, height, w->theme.panel_bg);
+    EXPECT_GE(start, text_x - 2) << "the text starts at its cell";
+    EXPECT_LE(start, text_x + 3) << "the text starts at its cell";
+    const int ink = first_ink(image, text_x + stop / 2, text_x + stop + 10, top, height, w->theme.panel_bg);
+    EXPECT_GE(ink, text_x + stop - 1) << "nothing drawn in the tab's room";
+    EXPECT_LE(ink, text_x + stop + 3) << "X drawn at the stop";
+  }
 }
 
 }  // namespace
