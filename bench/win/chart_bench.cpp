@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
   mui::wire_runtime();
   auto window = std::make_unique<mui::Window>();
   if (!window->create(L"Chart", 0, 0, 900, 600, 0x0200 | 0x0040 | 0x0010)) {
-    std::fprintf(stderr, "window creation failed\n");
-    return 1;
+    bench::check(false, "window creation failed");
+    return bench::exit_code();
   }
   auto* chart = window->root->add_child<mui::Chart>(mui::ChartLine, mui::ChartData{});
   chart->requested = mui::Rect{20, 20, 860, 560};

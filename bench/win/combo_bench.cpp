@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
   mui::wire_runtime();
   auto window = std::make_unique<mui::Window>();
   if (!window->create(L"Combo box", 0, 0, kWindowW, kWindowH, 0x0200 | 0x0010 | 0x0040)) {
-    std::fprintf(stderr, "window creation failed\n");
-    return 1;
+    bench::check(false, "window creation failed");
+    return bench::exit_code();
   }
   window->show();
   HWND kiv = window->handle;

@@ -609,8 +609,8 @@ void print_sorts(const char* what, const Times& grid, const Times& comparing, co
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
   if (!g_kiv.load()) {
-    std::fprintf(stderr, "KIV.dll could not be loaded\n");
-    return 1;
+    bench::check(false, "KIV.dll could not be loaded");
+    return bench::exit_code();
   }
   std::printf("%-50s %9s %9s %9s\n", "ms", "thread", "process", "wall");
   const VirtualFigures thousand = virtual_grid(1000, frames);

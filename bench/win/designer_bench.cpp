@@ -207,10 +207,7 @@ int main(int argc, char** argv) {
   // ---- start-up to the first frame ----------------------------------------------
   const Times designerStart = bench::measure(startups, [&](int) {
     ShellState shell;
-    if (!startDesigner(shell, L"")) {
-      std::fprintf(stderr, "the designer did not start\n");
-      std::exit(1);
-    }
+    if (!bench::check(startDesigner(shell, L""), "the designer started")) std::exit(bench::exit_code());
     mui::render_frame(*shell.window, nullptr);
     RECT client{};
     GetClientRect(shell.hwnd, &client);
@@ -234,7 +231,7 @@ int main(int argc, char** argv) {
 
   // ---- a drag on the canvas to its settled frame ----------------------------
   ShellState shell;
-  if (!startDesigner(shell, L"")) return 1;
+  if (!bench::check(startDesigner(shell, L""), "the designer started")) return bench::exit_code();
   // 100 % zoom, so that design units and window points coincide.
   while (shell.zoomStep != 3) cycleZoom(shell);
   settle(shell.hwnd);
@@ -262,9 +259,8 @@ int main(int argc, char** argv) {
     ++moves;
   });
   const Times shellFrame = bench::measure(gestures, [&](int) { mui::render_frame(*shell.window, nullptr); });
-  if (!moved || !settled) {
-    std::fprintf(stderr, "the posted drag did not %s\n", moved ? "settle" : "move the button");
-    return 1;
+  if (!bench::check(moved, "the posted drag moved the button") || !bench::check(settled, "the posted drag settled")) {
+    return bench::exit_code();
   }
   bench::print("designer: drag on the canvas to the settled frame", gesture, gestures);
   bench::print("floor: one frame of the whole shell", shellFrame, gestures);
@@ -367,14 +363,15 @@ int main(int argc, char** argv) {
   shell.document = largeDesign();
   bool committed = true;
   const Times rebuild = bench::measure(rebuilds, [&](int) { committed = rebuildCanvas(shell.rebuild) && committed; });
-  if (!committed || shell.canvas->previewUids.size() != kNodes + 1) {
-    std::fprintf(stderr, "the rebuild did not commit %d nodes (%zu)\n", kNodes + 1, shell.canvas->previewUids.size());
-    return 1;
+  if (!bench::check(committed && shell.canvas->previewUids.size() == kNodes + 1,
+                    "the rebuild committed %d nodes (%zu)", kNodes + 1, shell.canvas->previewUids.size())) {
+    return bench::exit_code();
   }
   const Times rebuildFrame = bench::measure(rebuilds, [&](int) {
-    rebuildCanvas(shell.rebuild);
+    committed = rebuildCanvas(shell.rebuild) && committed;
     mui::render_frame(*shell.window, nullptr);
   });
+  bench::check(committed, "every rebuild before a frame committed the design");
 
   // A frame alone: the whole shell around the 1,000-node preview.
   const Times frameOnly = bench::measure(rebuilds, [&](int) { mui::render_frame(*shell.window, nullptr); });

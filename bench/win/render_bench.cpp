@@ -337,8 +337,8 @@ int main(int argc, char** argv) {
   mui::wire_runtime();
   auto window = std::make_unique<mui::Window>();
   if (!window->create(L"1,000 elements", 0, 0, kWindowW, kWindowH, 0x0200 | 0x0040 | 0x0010)) {
-    std::fprintf(stderr, "window creation failed\n");
-    return 1;
+    bench::check(false, "window creation failed");
+    return bench::exit_code();
   }
   SetWindowPos(window->handle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   const std::vector<mui::Element*> elements = build_library_grid(*window);

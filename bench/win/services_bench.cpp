@@ -51,11 +51,26 @@ std::wstring temp_path(const std::wstring& name) {
 
 // ---- the library through the DLL --------------------------------------------------
 
+// A task's result text, as _UI_AsyncResult gives it while its done callback runs.
+std::wstring task_result(int id) {
+  const int length = call<int>("_UI_AsyncResult", id, static_cast<wchar_t*>(nullptr), 0);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  call<int>("_UI_AsyncResult", id, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
 int g_done_id = 0;
 int g_done_status = -1;
+// The result is copied out only where a step checks it, so that the copy is
+// not timed with the other steps.
+bool g_keep_result = false;
+std::wstring g_done_result;
 void __stdcall on_done(int id, int status) {
   g_done_id = id;
   g_done_status = status;
+  g_done_result = g_keep_result ? task_result(id) : std::wstring();
 }
 
 // Runs one task to its end; its status.
@@ -84,6 +99,8 @@ void report(const char* what, double library, double bare, const char* bare_name
 
 constexpr DWORD kBlock = 65536;
 
+// Writes `size` bytes of a fixed pattern to `path`, unless a file of that size
+// is there already. False when the file could not be written whole.
 bool make_big_file(const std::wstring& path, uint64_t size) {
   WIN32_FILE_ATTRIBUTE_DATA info{};
   if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info) &&
@@ -94,41 +111,67 @@ bool make_big_file(const std::wstring& path, uint64_t size) {
   if (file == INVALID_HANDLE_VALUE) return false;
   std::vector<uint8_t> block(1 << 20);
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 31 + 7);
-  for (uint64_t written = 0; written < size; written += block.size()) {
+  uint64_t written = 0;
+  while (written < size) {
+    const DWORD wanted = static_cast<DWORD>(std::min<uint64_t>(block.size(), size - written));
     DWORD n = 0;
-    if (!WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &n, nullptr)) break;
+    if (!WriteFile(file, block.data(), wanted, &n, nullptr) || n != wanted) break;
+    written += n;
   }
-  CloseHandle(file);
-  return true;
+  const bool closed = CloseHandle(file) != FALSE;
+  if (written == size && closed) return true;
+  // A file cut short would be taken as whole by the next run's size check.
+  DeleteFileW(path.c_str());
+  return false;
 }
 
-double raw_hash(const std::wstring& path) {
+// The SHA-256 of the file through raw CryptoAPI calls with the library's
+// block size: its seconds and, in `digest`, the lower-case hex digest (empty
+// when a call failed or the file was not read to its end).
+double raw_hash(const std::wstring& path, uint64_t size, std::wstring& digest) {
+  digest.clear();
   const double start = now_seconds();
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   HCRYPTPROV provider = 0;
   HCRYPTHASH hash = 0;
-  CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT);
-  CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash);
+  bool ok = file != INVALID_HANDLE_VALUE &&
+            CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
+            CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash);
+  uint64_t total = 0;
   std::vector<uint8_t> block(kBlock);
-  DWORD read = 0;
-  while (ReadFile(file, block.data(), kBlock, &read, nullptr) && read > 0) CryptHashData(hash, block.data(), read, 0);
-  BYTE digest[32];
-  DWORD length = sizeof(digest);
-  CryptGetHashParam(hash, HP_HASHVAL, digest, &length, 0);
-  CryptDestroyHash(hash);
-  CryptReleaseContext(provider, 0);
-  CloseHandle(file);
-  return now_seconds() - start;
+  while (ok) {
+    DWORD read = 0;
+    if (!ReadFile(file, block.data(), kBlock, &read, nullptr)) ok = false;
+    if (!ok || read == 0) break;
+    total += read;
+    ok = CryptHashData(hash, block.data(), read, 0) != FALSE;
+  }
+  BYTE value[32];
+  DWORD length = sizeof(value);
+  ok = ok && total == size && CryptGetHashParam(hash, HP_HASHVAL, value, &length, 0) && length == sizeof(value);
+  const double seconds = now_seconds() - start;
+  if (hash != 0) CryptDestroyHash(hash);
+  if (provider != 0) CryptReleaseContext(provider, 0);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (ok) {
+    static const wchar_t kHex[] = L"0123456789abcdef";
+    for (BYTE b : value) {
+      digest += kHex[b >> 4];
+      digest += kHex[b & 15];
+    }
+  }
+  return seconds;
 }
 
 void bench_hash(HWND window) {
   const std::wstring path = temp_path(L"kiv-bench-256mib.bin");
-  if (!make_big_file(path, 256ull << 20)) {
-    std::printf("hash: could not write the file\n");
-    return;
-  }
-  raw_hash(path);  // warms the file cache for both
+  constexpr uint64_t kSize = 256ull << 20;
+  if (!check(make_big_file(path, kSize), "the 256 MiB file was written")) return;
+  std::wstring expected;
+  raw_hash(path, kSize, expected);  // warms the file cache for both
+  if (!check(!expected.empty(), "the raw CryptoAPI loop hashed the whole file")) return;
+  g_keep_result = true;  // a 64-character digest: its copy is within the noise
   std::vector<double> library, bare;
   for (int round = 0; round < kRounds; ++round) {
     const double start = now_seconds();
@@ -137,8 +180,12 @@ void bench_hash(HWND window) {
     });
     library.push_back(now_seconds() - start);
     check(status == 1, "the library hashed the file (status %d)", status);
-    bare.push_back(raw_hash(path));
+    check(g_done_result == expected, "the library's digest is the raw loop's");
+    std::wstring digest;
+    bare.push_back(raw_hash(path, kSize, digest));
+    check(digest == expected, "the raw CryptoAPI loop hashed the whole file again to the same digest");
   }
+  g_keep_result = false;
   report("hash 256 MiB (SHA-256)", median(library), median(bare), "raw CryptoAPI");
   DeleteFileW(path.c_str());
 }

@@ -81,8 +81,8 @@ LibraryTree library_tree(Kiv& kiv, int x, int roots, int children, int grandchil
   const int column = kiv.column(t.window, 0, 0, 0, 0, 0);
   t.tree = kiv.tree(t.window, column, 0, 0, kWindowW - 40, 0);
   if (t.window == nullptr || t.tree <= 0 || kiv.window_show(t.window) == 0) {
-    std::fprintf(stderr, "the library window could not be made or shown (is there a display?)\n");
-    std::exit(1);
+    bench::check(false, "the library window could not be made or shown (is there a display?)");
+    std::exit(bench::exit_code());
   }
   drain();
 
@@ -236,8 +236,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
   Kiv kiv;
   if (!kiv.load()) {
-    std::fprintf(stderr, "KIV.dll could not be loaded\n");
-    return 1;
+    bench::check(false, "KIV.dll could not be loaded");
+    return bench::exit_code();
   }
   std::printf("%-50s %9s %9s %9s\n", "ms", "thread", "process", "wall");
   const LibraryTree thousand = library_tree(kiv, 0, 10, 9, 10);

@@ -39,8 +39,8 @@ struct Grid {
     const Times start = now();
     for (int i = 0; i < n; ++i) {
       if (!make(i, 4 + (i % columns) * cell_w, 4 + (i / columns) * cell_h, cell_w - 2, cell_h - 2)) {
-        std::fprintf(stderr, "creation %d failed\n", i);
-        std::exit(1);
+        bench::check(false, "creation %d", i);
+        std::exit(bench::exit_code());
       }
     }
     return since(start);
@@ -83,7 +83,7 @@ struct Kiv {
                        find(tag, "_UI_Tag") &&
                        find(badge, "_UI_Badge") &&
                        find(rate, "_UI_Rate");
-    if (!found) std::exit(1);
+    if (!bench::check(found, "every widget export was found")) std::exit(bench::exit_code());
   }
 
   void settle() {
@@ -120,8 +120,8 @@ Round library_round(Kiv& kiv, int n) {
   const Grid g = grid_for(n);
   HWND window = kiv.window_create(L"widgets", 0, 0, g.width(), g.height(), kFlagsNoTitleBarFixed);
   if (window == nullptr) {
-    std::fprintf(stderr, "window creation failed\n");
-    std::exit(1);
+    bench::check(false, "window creation failed");
+    std::exit(bench::exit_code());
   }
   drain();
   Round r;
