@@ -261,6 +261,7 @@ void bindMainWindow(ShellState& shell) {
   ToolbarIds& t = shell.ids.toolbar;
 
   window->on_resize = [&shell](HWND, int width, int height) { onMainWindowResize(shell, width, height); };
+  window->focus_observer = [&shell](HWND, int lostId, int) { onFocusLeft(shell, lostId); };
 
   RebuildContext& rebuild = shell.rebuild;
   rebuild.hwnd = hwnd;

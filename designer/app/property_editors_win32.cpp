@@ -371,6 +371,7 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
   for (int id : controls)
     if (id != 0) KivImpl_UI_Destroy(hwnd, id);
   controls.clear();
+  shell.inspectorSections.handlerFields.clear();
   const WidgetDef* def = node != nullptr && shell.catalog != nullptr ? shell.catalog->find(node->type) : nullptr;
   if (def == nullptr || (def->props.empty() && def->events.empty())) {
     KivImpl_UI_EndUpdate(hwnd);
@@ -417,8 +418,9 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
       b.text(trKey("inspector.event_label", L"事件") + L" · " + eventLabel(event) + L" →", 20);
       const auto bound = node->events.find(event);
       const std::string handler = bound != node->events.end() ? bound->second : std::string();
-      b.input(trW(L"处理函数名，如 OnClick"), fromUtf8(handler),
-              [s, event](const std::wstring& t) { validateHandlerName(*s, event, t); });
+      const int field = b.input(trW(L"处理函数名，如 OnClick"), fromUtf8(handler),
+                                [s, event](const std::wstring& t) { validateHandlerName(*s, event, t); });
+      if (field != 0) shell.inspectorSections.handlerFields[field] = {node->uid, event};
       // A handler the file format allows but the script cannot define (one
       // read from a file): the script commands refuse it, so say why here.
       const HandlerNameClash clash = handler.empty() ? HandlerNameClash::None : handlerNameClash(handler, builders);

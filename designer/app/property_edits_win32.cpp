@@ -4,7 +4,6 @@
 // centring buttons. Each change is one command on the stack, followed by a
 // rebuild of the live preview at once or, for typed text, 60 ms after the
 // last keystroke.
-#include <optional>
 #include <set>
 #include <string>
 
@@ -98,14 +97,13 @@ void editSize(ShellState& shell, const std::wstring& text, bool width) {
   rebuildCanvas(shell.rebuild);
 }
 
-// The handler the event had before the open run of typing in its field, when
-// the last step is that run (a SetEventCmd of this node and event that later
-// keystrokes still merge into); nothing when no such run is open.
-std::optional<std::string> handlerBeforeRun(const CommandStack& commands, uint64_t uid, const std::string& eventKey) {
-  if (!commands.mergingOpen() || commands.undoEntries().empty()) return std::nullopt;
+// Whether the last undo step is the open run of typing in this event's
+// handler field: a SetEventCmd of this node and event that later keystrokes
+// still merge into.
+bool lastStepIsHandlerRun(const CommandStack& commands, uint64_t uid, const std::string& eventKey) {
+  if (!commands.mergingOpen() || commands.undoEntries().empty()) return false;
   const auto* step = dynamic_cast<const SetEventCmd*>(commands.undoEntries().back().command.get());
-  if (step == nullptr || step->uid != uid || step->event != eventKey) return std::nullopt;
-  return step->oldHandler;
+  return step != nullptr && step->uid == uid && step->event == eventKey;
 }
 
 // The end of a refusal: the typed name was not taken, and which handler the
@@ -133,7 +131,12 @@ void bindInspector(ShellState& shell) {
 }
 
 bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {
-  if (command && shell.commands.push(shell.document, std::move(command), mergeable)) return true;
+  if (command && shell.commands.push(shell.document, std::move(command), mergeable)) {
+    // Edits that skip the preview's rebuild (handler names) reach the code
+    // preview here; the rebuild that follows the others finds it current.
+    refreshCodePreview(shell);
+    return true;
+  }
   setStatus(shell, L"修改未生效");
   return false;
 }
@@ -237,20 +240,37 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
     if (node != nullptr) {
       // The field stores on every keystroke, so the prefixes of a refused
       // name ("MsgBo" of "MsgBox") are in the document already: the run's
-      // step goes back to the handler it started from, so that neither the
-      // script nor the undo history keeps a name the user never chose.
-      const std::optional<std::string> start = handlerBeforeRun(shell.commands, node->uid, eventKey);
-      const auto bound = node->events.find(eventKey);
-      const std::string current = bound != node->events.end() ? bound->second : std::string();
-      if (start && *start != current) pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, *start), true);
+      // step is withdrawn, so that the event keeps the handler it had before
+      // this run of typing, and neither the script nor the undo history (nor
+      // the unsaved-changes flag) keeps a name the user never chose.
+      if (lastStepIsHandlerRun(shell.commands, node->uid, eventKey) && shell.commands.withdrawLast(shell.document))
+        refreshCodePreview(shell);
       message += keptHandlerNote(*node, eventKey);
     }
     setStatus(shell, message);
+    shell.inspectorSections.handlerRefusal = statusText(shell);
     return;
   }
   if (node == nullptr) return;
   // Handler names do not show in the preview: no rebuild.
-  pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, name), true);
+  if (!pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, name), true)) return;
+  // The name is taken: a refusal the status line still shows is out of date.
+  std::wstring& refusal = shell.inspectorSections.handlerRefusal;
+  if (!refusal.empty() && statusText(shell) == refusal) setStatus(shell, L"");
+  refusal.clear();
+}
+
+void onFocusLeft(ShellState& shell, int lostId) {
+  shell.commands.closeMerging();
+  const auto& fields = shell.inspectorSections.handlerFields;
+  const auto field = fields.find(lostId);
+  if (field == fields.end() || shell.window == nullptr) return;
+  const DesignNode* node = shell.document.findNodeByUid(field->second.uid);
+  const mui::Element* input = shell.window->element_by_id(lostId);
+  if (node == nullptr || input == nullptr) return;
+  const auto bound = node->events.find(field->second.event);
+  const std::wstring stored = bound != node->events.end() ? fromUtf8(bound->second) : std::wstring();
+  if (input->text != stored) KivImpl_UI_SetText(shell.hwnd, lostId, stored.c_str());
 }
 
 void centerHorizontally(ShellState& shell) { centerSelection(shell, true); }

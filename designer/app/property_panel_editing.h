@@ -34,6 +34,10 @@ void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool m
 void validateClickAction(ShellState& shell, int64_t kind);
 bool applyClickAction(ShellState& shell, int64_t kind, const std::string& targetWindow);
 void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text);
+// Keyboard focus left the element (an id of the main window, 0 for none): a
+// run of typing ends there, so the next keystroke is a new undo step, and a
+// handler field left showing a refused name shows the stored handler again.
+void onFocusLeft(ShellState& shell, int lostId);
 // The handler in quotes followed by why the script cannot define it, in the
 // current language: what the inspector says beside a stored clashing handler
 // and when a typed one is refused.

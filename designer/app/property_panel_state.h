@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@ struct InspectorSections {
   std::vector<int> sectionControls;
   // Untranslated names of the sections the user collapsed, for every type.
   std::set<std::string> collapsedSections;
+  // The handler inputs of the current build: element id to the node and the
+  // event it names the handler of.
+  struct HandlerField {
+    uint64_t uid = 0;
+    std::string event;
+  };
+  std::map<int, HandlerField> handlerFields;
+  // The status text of the last refused handler name, while the status line
+  // may still show it; an accepted name clears it.
+  std::wstring handlerRefusal;
 };
 
 // One list editor window and the elements of its last list build.

@@ -160,6 +160,7 @@ void openCodePreview(ShellState& shell) {
   applyWindowLocale(preview.window);
   SetWindowLongPtrW(preview.window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(shell.hwnd));
   preview.text = generateScript(shell);
+  preview.revision = shell.commands.currentRevision();
   preview.editor = KivImpl_UI_TextArea(preview.window, 0, L"", fromUtf8(preview.text).c_str(), 0, kEditorTop,
                                        kPreviewWidth, kPreviewHeight - kEditorTop);
   mui::Window* window = mui::find_window(preview.window);

@@ -40,6 +40,11 @@ void setStatus(ShellView& shell, const std::wstring& text) {
   if (shell.ids.status != 0) KivImpl_UI_SetText(shell.hwnd, shell.ids.status, trW(text).c_str());
 }
 
+std::wstring statusText(const ShellView& shell) {
+  const mui::Element* line = shell.window && shell.ids.status != 0 ? shell.window->element_by_id(shell.ids.status) : nullptr;
+  return line != nullptr ? line->text : std::wstring();
+}
+
 DesignNode* selectedNode(ShellState& shell) {
   if (shell.canvas == nullptr || shell.canvas->primary == 0) return nullptr;
   return shell.document.findNodeByUid(shell.canvas->primary);
@@ -143,8 +148,13 @@ std::wstring codePreviewTitle(ShellState& shell) {
 void refreshCodePreview(ShellState& shell) {
   CodePreviewState& preview = shell.codePreview;
   if (preview.window == nullptr) return;
-  preview.text = CodeGenerator::generate(shell.document, "KIV.au3", {});
   KivImpl_UI_WindowSetTitle(preview.window, codePreviewTitle(shell).c_str());
+  // Every state of the design has a revision of its own (a replaced
+  // document too), so an unchanged revision means an unchanged script.
+  const uint64_t revision = shell.commands.currentRevision();
+  if (preview.revision == revision) return;
+  preview.text = CodeGenerator::generate(shell.document, "KIV.au3", {});
+  preview.revision = revision;
   KivImpl_UI_SetText(preview.window, preview.editor, fromUtf8(preview.text).c_str());
 }
 

@@ -70,6 +70,7 @@ struct CodePreviewState {
   HWND window = nullptr;  // null while closed
   int editor = 0;         // its text area
   std::string text;       // the last script generated for it
+  uint64_t revision = 0;  // the history's revision that script shows; 0: none yet
 };
 
 // One palette entry: an icon-font glyph, the Chinese label and the widget type.
@@ -152,6 +153,8 @@ struct ShellState : ShellDocument, ShellView, ShellInspector {
 // ---- helpers shared by the actions -------------------------------------------------
 // The status line: the translation of the text.
 void setStatus(ShellView& shell, const std::wstring& text);
+// What the status line shows now.
+std::wstring statusText(const ShellView& shell);
 // The primary selected node, or null.
 DesignNode* selectedNode(ShellState& shell);
 // The canvas takes the design window's size ("w" and "h", 480 x 360 by default).
@@ -166,7 +169,8 @@ void addSeparator(ShellView& shell, int container);
 int addSplitHandle(ShellView& shell, int container, int direction);
 void setGapAndStretch(ShellView& shell, int row, int gap, const std::vector<int>& ids);
 std::wstring codePreviewTitle(ShellState& shell);
-// Regenerates the open code preview; nothing while it is closed.
+// Regenerates the open code preview when the design changed since it was
+// generated (the history's revision); nothing while it is closed.
 void refreshCodePreview(ShellState& shell);
 // Rebuilds at once unless a canvas gesture or a palette drag is running, in
 // which case the rebuild timer is armed again.

@@ -36,9 +36,7 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
   return true;
 }
 
-bool CommandStack::undo(Document& document) {
-  if (undoEntries_.empty()) return false;
-  redoEntries_.reserve(redoEntries_.size() + 1);
+bool CommandStack::revertLast(Document& document) {
   HistoryEntry& entry = undoEntries_.back();
   if (!entry.command || !entry.command->revert(document)) {
     mergeOpen_ = false;
@@ -54,9 +52,24 @@ bool CommandStack::undo(Document& document) {
   }
   settledNextUid_ = document.nextUid;
   currentRevision_ = entry.revisionBefore;
-  redoEntries_.push_back(std::move(entry));
-  undoEntries_.pop_back();
   mergeOpen_ = false;
+  return true;
+}
+
+bool CommandStack::undo(Document& document) {
+  if (undoEntries_.empty()) return false;
+  redoEntries_.reserve(redoEntries_.size() + 1);
+  if (!revertLast(document)) return false;
+  redoEntries_.push_back(std::move(undoEntries_.back()));
+  undoEntries_.pop_back();
+  trim();
+  return true;
+}
+
+bool CommandStack::withdrawLast(Document& document) {
+  if (undoEntries_.empty() || !revertLast(document)) return false;
+  undoEntries_.pop_back();
+  redoEntries_.clear();
   trim();
   return true;
 }

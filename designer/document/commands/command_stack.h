@@ -31,6 +31,12 @@ class CommandStack {
   bool push(Document& document, std::unique_ptr<Command> command, bool mergeable);
   bool undo(Document& document);
   bool redo(Document& document);
+  // Reverts the last undo step and forgets it, as if it had never been
+  // pushed: the revision (and so the saved state) and the uid counter go back
+  // to where the step found them, and merging closes. The redo steps go too,
+  // as a push drops them: each was made on the state the withdrawn step left.
+  // For an edit that is taken back before the user could undo it.
+  bool withdrawLast(Document& document);
   // Forgets the history; the current state counts as saved.
   void clear();
   void markSaved();
@@ -55,6 +61,9 @@ class CommandStack {
   uint64_t savedRevision() const { return savedRevision_; }
 
  private:
+  // Reverts the last undo step in the document and the counters; the caller
+  // decides where the entry goes.
+  bool revertLast(Document& document);
   void trim();
   void recomputeCosts();
   void dropOldest();

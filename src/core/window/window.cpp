@@ -789,6 +789,7 @@ void Window::destroy() {
   idle_callback = nullptr;
   element_observer = nullptr;
   window_observer = nullptr;
+  focus_observer = nullptr;
   on_before_close = nullptr;
   on_resize = nullptr;
   on_close = nullptr;

@@ -286,6 +286,9 @@ class Window {
   std::function<int(HWND, int)> on_before_close;  // 0 keeps the window
   std::function<void(HWND)> window_observer;      // at the final teardown
   std::function<void(HWND, int id)> element_observer;  // for every retired element
+  // Keyboard focus moved from one element to another (ids; 0 for none or an
+  // element without one), after both were told.
+  std::function<void(HWND, int lost_id, int gained_id)> focus_observer;
   std::function<int(HWND)> idle_callback;
   uint8_t idle_active = 0;
   uint32_t idle_generation = 0;

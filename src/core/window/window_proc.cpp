@@ -829,6 +829,7 @@ void set_focus(Window& window, Element* element) {
   if (element != nullptr) token = element->weak_lifetime();
 
   Element* old = window.focused;
+  const int lost_id = old != nullptr ? old->id : 0;
   Rect old_area;
   if (old != nullptr) {
     old_area = old->bounds;
@@ -847,6 +848,10 @@ void set_focus(Window& window, Element* element) {
   invalidate_area(window, old_area);
   if (window.focused != nullptr) invalidate_area(window, window.focused->bounds);
   if (service_hooks().raise_focus_changed) service_hooks().raise_focus_changed(window, window.focused);
+  if (window.focus_observer) {
+    auto observer = window.focus_observer;  // the observer may replace or clear the slot while it runs
+    observer(window.handle, lost_id, window.focused != nullptr ? window.focused->id : 0);
+  }
 }
 
 void update_ime(Window& window, bool force) {

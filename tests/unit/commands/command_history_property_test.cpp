@@ -1,6 +1,6 @@
-// Random edit histories on multi-window documents: every undo and redo must
-// land on exactly the state it names, merging must follow its rules, and the
-// unsaved-changes flag must follow the revisions.
+// Random edit histories on multi-window documents: every undo, redo and
+// withdrawal must land on exactly the state it names, merging must follow its
+// rules, and the unsaved-changes flag must follow the revisions.
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(CommandHistoryProperty, RandomHistoriesUndoAndRedoExactly) {
           ASSERT_EQ(canonicalJson(doc), states[current]) << "undo at step " << step;
           mergeOpen = false;  // with nothing to undo the call changes nothing
         }
-      } else if (roll < 95) {
+      } else if (roll < 88) {
         const bool done = stack.redo(doc);
         ASSERT_EQ(done, !redo.empty()) << "step " << step;
         if (done) {
@@ -78,6 +78,18 @@ TEST(CommandHistoryProperty, RandomHistoriesUndoAndRedoExactly) {
           redo.pop_back();
           current = undo.back().after;
           ASSERT_EQ(canonicalJson(doc), states[current]) << "redo at step " << step;
+          mergeOpen = false;
+        }
+      } else if (roll < 95) {
+        // A withdrawn step goes as if never pushed: its state before, and
+        // no redo entry, neither its own nor those made on its state.
+        const bool done = stack.withdrawLast(doc);
+        ASSERT_EQ(done, !undo.empty()) << "step " << step;
+        if (done) {
+          current = undo.back().before;
+          undo.pop_back();
+          redo.clear();
+          ASSERT_EQ(canonicalJson(doc), states[current]) << "withdraw at step " << step;
           mergeOpen = false;
         }
       } else {

@@ -191,3 +191,35 @@ TEST(CommandStack, CostLimit) {
     EXPECT_FALSE(stack.undo(doc2));
   }
 }
+
+TEST(CommandStack, AWithdrawnStepLeavesNoTrace) {
+  Document doc = makeSampleDocument();
+  const uint64_t button = findByType(doc, "Button")->uid;
+  CommandStack stack;
+  EXPECT_FALSE(stack.withdrawLast(doc));
+  ASSERT_TRUE(stack.push(doc, move(button, 1), true));
+  stack.markSaved();
+  const std::string saved = canonicalJson(doc);
+  // A run of merged edits, then withdrawn: the saved state, not modified, no
+  // step, and the next edit does not fold into the step before the run.
+  ASSERT_TRUE(stack.push(doc, move(button, 2), true));
+  ASSERT_TRUE(stack.push(doc, move(button, 3), true));
+  ASSERT_TRUE(stack.withdrawLast(doc));
+  EXPECT_EQ(canonicalJson(doc), saved);
+  EXPECT_FALSE(stack.isDirty());
+  EXPECT_FALSE(stack.mergingOpen());
+  EXPECT_EQ(stack.undoEntries().size(), 1u);
+  EXPECT_TRUE(stack.redoEntries().empty());
+  ASSERT_TRUE(stack.push(doc, move(button, 4), true));
+  EXPECT_EQ(stack.undoEntries().size(), 2u);
+
+  // A withdrawn step that made a node gives its uid back.
+  const uint64_t nextUid = doc.nextUid;
+  DesignNodePtr node = doc.cloneSubtree(*doc.findNodeByUid(button));
+  ASSERT_TRUE(node);
+  const uint64_t parent = doc.findNodeByUid(button)->parent->uid;
+  ASSERT_TRUE(stack.push(doc, std::make_unique<AddNodeCmd>(parent, 0, std::move(node)), false));
+  ASSERT_TRUE(stack.withdrawLast(doc));
+  EXPECT_EQ(doc.nextUid, nextUid);
+  EXPECT_EQ(stack.undoEntries().size(), 2u);
+}

@@ -64,8 +64,39 @@ class Inspector : public designer_test::RunningDesigner<SavingDialogs> {
     ASSERT_NE(element(id), nullptr);
     KivImpl_UI_SetFocus(shell_.hwnd, id);
     KivImpl_UI_SetText(shell_.hwnd, id, L"");  // as after select-all, without a change notification
+    keys(text);
+  }
+  // Characters typed into whatever has the keyboard.
+  void keys(const std::wstring& text) {
     for (wchar_t c : text) PostMessageW(shell_.hwnd, WM_CHAR, c, 1);
     pump();
+  }
+  // Focus comes back to an input as a click brings it: the whole text
+  // selected, so that typing replaces it.
+  void enter(int id) {
+    ASSERT_NE(element(id), nullptr);
+    KivImpl_UI_SetFocus(shell_.hwnd, id);
+    pump();
+  }
+  // A left click at the middle of an element of the main window, posted as
+  // the mouse sends it.
+  void clickOn(int id) {
+    const mui::Element* target = element(id);
+    ASSERT_NE(target, nullptr);
+    POINT point{target->bounds.x + target->bounds.w / 2, target->bounds.y + target->bounds.h / 2};
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    // The real pointer goes there first: Wine sends a move of its own at it.
+    ClientToScreen(shell_.hwnd, &point);
+    SetCursorPos(point.x, point.y);
+    PostMessageW(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, at);
+    pump();
+  }
+  // The handler input of the event in the inspector's current build.
+  int handlerField(const std::string& event) {
+    for (const auto& [id, field] : shell_.inspectorSections.handlerFields)
+      if (field.event == event) return id;
+    return 0;
   }
 };
 
@@ -274,7 +305,7 @@ TEST_F(Inspector, ARefusedHandlerNameKeepsTheHandlerFromBeforeTheTyping) {
     const char* before;  // the click handler before the typing, "" for none
     std::wstring typed;
     const char* bound;     // the click handler after it
-    std::wstring refusal;  // the status line, "" when the name is taken
+    std::wstring refusal;  // the status line after it
   } cases[] = {
       {"", L"MsgBox", "", L"\"MsgBox" + builtIn + none},
       {"", L"While", "", malformed + none},
@@ -299,15 +330,18 @@ TEST_F(Inspector, ARefusedHandlerNameKeepsTheHandlerFromBeforeTheTyping) {
       if (field == 0 && element(id)->placeholder == trW(L"处理函数名，如 OnClick")) field = id;
     ASSERT_NE(field, 0);
     const std::size_t steps = shell_.commands.undoEntries().size();
+    shell_.commands.markSaved();
     setStatus(shell_, L"");
     type(field, c.typed);
 
     EXPECT_EQ(element(field)->text, c.typed) << "the field keeps what was typed";
     EXPECT_EQ(handler(), c.bound);
-    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1) << "the run is one step";
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(status(), c.refusal);
-    }
+    // A run that ends refused goes back to where it began: no step, and the
+    // design is as saved.
+    const bool taken = std::string(c.bound) != c.before;
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + (taken ? 1 : 0)) << "the run is one step or none";
+    EXPECT_EQ(shell_.commands.isDirty(), taken);
+    EXPECT_EQ(status(), c.refusal) << "a refusal passed through is gone once a name is taken";
     const std::string script = CodeGenerator::generate(shell_.document, "KIV.au3", {});
     for (std::size_t n = 1; n <= c.typed.size(); ++n) {
       const std::string name = toUtf8(c.typed.substr(0, n));
@@ -317,9 +351,98 @@ TEST_F(Inspector, ARefusedHandlerNameKeepsTheHandlerFromBeforeTheTyping) {
     if (*c.before != '\0') {
       EXPECT_NE(script.find("Func " + std::string(c.before) + "($id)"), std::string::npos);
     }
-    undo(shell_);
+    if (taken) undo(shell_);
     EXPECT_EQ(handler(), c.before) << "one undo returns to the handler before the typing";
   }
+}
+
+// A run of typing ends when its field loses the keyboard: a name refused in a
+// later run goes back only to the handler that run began with, so an accepted
+// handler is never lost, and the field left showing a refused name shows the
+// stored one again.
+TEST_F(Inspector, AnAcceptedHandlerOutlivesANameRefusedInALaterRun) {
+  DesignNode* login = child("Button");
+  ASSERT_NE(login, nullptr);
+  ASSERT_EQ(login->events["click"], "OnLogin");
+  select(login);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  int field = handlerField("click");
+  ASSERT_NE(field, 0);
+  setStatus(shell_, L"");
+  type(field, L"Runner");
+  EXPECT_EQ(login->events["click"], "Runner");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1);
+
+  // Another field takes the keyboard; the inspector is not built again.
+  clickOn(shell_.inspector.nameField);
+  ASSERT_EQ(handlerField("click"), field);
+  ASSERT_EQ(shell_.window->focused, element(shell_.inspector.nameField));
+  enter(field);
+  keys(L"Run");
+  EXPECT_EQ(login->events["click"], "Runner") << "the refusal goes back to where this run began";
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1) << "the refused run leaves no step";
+  EXPECT_EQ(status(), L"\"Run\" " + fromUtf8(tr("是 AutoIt 内置函数，请给处理函数改名")) +
+                          trW(L"；未采用，处理函数仍为") + L" \"Runner\"");
+  EXPECT_EQ(element(field)->text, L"Run");
+  clickOn(shell_.inspector.nameField);
+  EXPECT_EQ(element(field)->text, L"Runner") << "the field left shows the stored handler";
+
+  undo(shell_);
+  EXPECT_EQ(login->events["click"], "OnLogin");
+  redo(shell_);
+  EXPECT_EQ(login->events["click"], "Runner");
+}
+
+// Leaving a field and typing in it again makes a second undo step, and a run
+// of a handler field that ends refused where it began leaves the design as
+// saved.
+TEST_F(Inspector, EachVisitToAFieldIsAnUndoStepOfItsOwn) {
+  DesignNode* login = child("Button");
+  ASSERT_NE(login, nullptr);
+  select(login);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  type(shell_.inspector.textField, L"Sign");
+  clickOn(shell_.inspector.nameField);
+  enter(shell_.inspector.textField);
+  keys(L"Sign in");
+  EXPECT_EQ(login->props.getString("text", ""), "Sign in");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 2);
+  undo(shell_);
+  EXPECT_EQ(login->props.getString("text", ""), "Sign");
+
+  select(login);
+  shell_.commands.markSaved();
+  const std::size_t saved = shell_.commands.undoEntries().size();
+  const int field = handlerField("click");
+  ASSERT_NE(field, 0);
+  type(field, L"MsgBox");  // "M" to "MsgBo" are taken as they are typed
+  EXPECT_EQ(login->events["click"], "OnLogin");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), saved);
+  EXPECT_FALSE(shell_.commands.isDirty());
+}
+
+// The open code preview follows a handler edit, which does not rebuild the
+// canvas, as it follows every other edit.
+TEST_F(Inspector, TheCodePreviewFollowsAHandlerEdit) {
+  DesignNode* login = child("Button");
+  ASSERT_NE(login, nullptr);
+  select(login);
+  openCodePreview(shell_);
+  ASSERT_NE(shell_.codePreview.window, nullptr);
+  const auto shown = [&] {
+    const mui::Element* editor = mui::find_window(shell_.codePreview.window)->element_by_id(shell_.codePreview.editor);
+    return editor ? toUtf8(editor->text) : std::string();
+  };
+  ASSERT_NE(shown().find("Func OnLogin("), std::string::npos);
+  const int field = handlerField("click");
+  ASSERT_NE(field, 0);
+  type(field, L"OnSignIn");
+  const std::string script = shown();
+  EXPECT_NE(script.find(", \"OnSignIn\")"), std::string::npos) << "the click is registered to the new handler";
+  EXPECT_NE(script.find("Func OnSignIn("), std::string::npos);
+  EXPECT_EQ(script.find("Func OnLogin("), std::string::npos);
+  EXPECT_EQ(script, CodeGenerator::generate(shell_.document, "KIV.au3", {}));
+  toggleCodePreview(shell_);
 }
 
 // A window's title is the caption of its surface tab: retitling a child
