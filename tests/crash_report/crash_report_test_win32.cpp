@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ struct ChildRun {
   DWORD seconds = 0;
   std::string output;  // standard output: GoogleTest's progress
   std::string report;  // standard error: the crash report
-  std::string record;  // the record file; "(none)" when it was not written
+  std::string record;  // the record file; "(no file)" when there is none
 };
 
 std::wstring folder_of_this_program() {
@@ -128,7 +129,7 @@ ChildRun run_scenario(const char* scenario) {
   }
   run.output = read_file(output_path, "");
   run.report = read_file(report_path, "");
-  run.record = read_file(record_path, "(none)");
+  run.record = read_file(record_path, "(no file)");
   for (const std::wstring& path : {record_path, output_path, report_path}) DeleteFileW(path.c_str());
   RemoveDirectoryW(folder.c_str());
   return run;
