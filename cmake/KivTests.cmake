@@ -28,6 +28,23 @@ function(kiv_use_loopback_server)
   endforeach()
 endfunction()
 
+# kiv_add_test_executable(<name> SOURCES ... LIBS ...): a GoogleTest program
+# built as every test program is, with nothing to run it: under Windows the
+# project's own main writes the record wine-test.sh reads after the tests; the
+# crash report ends a crashing program at once, and marks the record failed.
+function(kiv_add_test_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest kiv_options)
+  if(WIN32)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
+      ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp
+      ${PROJECT_SOURCE_DIR}/tests/support/test_record_win32.cpp)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+endfunction()
+
 # kiv_add_test_program(<name> SOURCES ... LIBS ...): one GoogleTest program.
 # Natively every test case is a CTest test of its own. Under Windows each program
 # is one CTest test that runs all its cases in one Wine process: where 32-bit code
@@ -35,15 +52,8 @@ endfunction()
 # minute, so one process per case would not fit in a CI run.
 function(kiv_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest kiv_options)
+  kiv_add_test_executable(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
   if(WIN32)
-    # The project's own main writes the record wine-test.sh reads after the
-    # tests; the crash report ends a crashing program at once, and marks the
-    # record failed.
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
-      ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp
-      ${PROJECT_SOURCE_DIR}/tests/support/test_record_win32.cpp)
     # Run through wine-test.sh, which passes a run only when the program
     # shows it passed, and says how it ended otherwise.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-test.sh)
@@ -51,7 +61,6 @@ function(kiv_add_test_program name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
       ENVIRONMENT "${KIV_TEST_ENVIRONMENT}" TIMEOUT 900)
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
     gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endif()
 endfunction()

@@ -15,7 +15,10 @@
 #       {"passed": true, "exit_code": 0}, with UnitTest::Passed() and the
 #       exit code main returns. A crash or abort() later in the process
 #       (static destructors, atexit handlers, DLL detach) overwrites it with
-#       {"passed": false, "exit_code": 3} before the process ends.
+#       {"passed": false, "exit_code": 3} before the process ends. The
+#       program creates the file, empty, when it starts and keeps it open for
+#       that overwrite: a program that ends before main wrote it leaves it
+#       empty, which reads as unreadable.
 #
 # How the program ended decides, read from its wait status (a program's exit
 # code of 129 or more is a code, not a signal):

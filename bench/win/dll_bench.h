@@ -8,15 +8,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/win/bench_timing.h"
+
 namespace dll_bench {
 
-// KIV.dll, loaded on first use; the program ends when it does not load.
+// KIV.dll, loaded on first use; the program ends with the failed-check exit
+// code when it does not load.
 inline HMODULE library() {
   static HMODULE module = [] {
     HMODULE loaded = LoadLibraryW(L"KIV.dll");
     if (loaded == nullptr) {
-      std::fprintf(stderr, "KIV.dll did not load\n");
-      ExitProcess(1);
+      bench::check(false, "KIV.dll did not load");
+      ExitProcess(static_cast<UINT>(bench::exit_code()));
     }
     return loaded;
   }();
@@ -27,8 +30,8 @@ template <class Result = int, class... Args>
 Result call(const char* name, Args... args) {
   FARPROC address = GetProcAddress(library(), name);
   if (address == nullptr) {
-    std::fprintf(stderr, "KIV.dll does not export %s\n", name);
-    ExitProcess(2);
+    bench::check(false, "KIV.dll does not export %s", name);
+    ExitProcess(static_cast<UINT>(bench::exit_code()));
   }
   return reinterpret_cast<Result(__stdcall*)(Args...)>(address)(args...);
 }

@@ -165,8 +165,8 @@ int main() {
   // A window keeps the loop from ending on its own while the task rounds run.
   HWND keeper = call<HWND>("_UI_WindowCreateEx", L"keeper", -1, -1, 200, 100, 0x0080 | 0x0010 | 0x1000);
   if (keeper == nullptr) {
-    std::fprintf(stderr, "no window: code %d\n", call<int>("_UI_GetLastError"));
-    return 2;
+    bench::check(false, "no window: code %d", call<int>("_UI_GetLastError"));
+    return bench::exit_code();
   }
   tasks_from_the_ui_thread();
   tasks_from_other_threads(1, 40000);

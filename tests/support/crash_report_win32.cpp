@@ -19,9 +19,10 @@
 // DLL is loaded or unloaded, the x86-64 unwind entries are read from the
 // mapped images themselves, and the report is formatted on the stack and
 // written with WriteFile. Before the report, the record the test main wrote
-// is overwritten with a failing one: a crash after the tests (static
+// is overwritten with a failing one, through the handle the record keeps open
+// from start-up (test_record_win32.cpp): a crash after the tests (static
 // destructors, atexit handlers, DLL detach) must not leave a record that says
-// passed.
+// passed. tests/crash_report checks these from outside.
 #include <windows.h>
 #include <tlhelp32.h>
 #include <winternl.h>

@@ -6,9 +6,10 @@
 // process crashes or aborts later (static destructors, atexit handlers, DLL
 // detach), so a run whose process is then killed cannot pass on the record.
 //
-// The path is read once at start-up, and writing takes neither the heap nor a
-// lock of the C runtime, so that a crash handler can call it whatever the
-// other threads hold.
+// The file is created (empty) at start-up and kept open; writing goes through
+// that handle and takes neither the heap nor a lock, so that a crash handler
+// can call it whatever the other threads hold and whatever state the heap is
+// in.
 namespace test_support {
 
 // Writes the record; returns false when none is asked for (KIV_TEST_RECORD

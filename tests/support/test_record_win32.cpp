@@ -5,20 +5,36 @@
 namespace test_support {
 namespace {
 
-// Zero until the start-up read below has run, which reads as "no record asked
-// for": a crash in another file's static initialiser writes none, and no
-// passing record exists yet to correct. 4096 characters hold any path the
-// runner hands over (its temporary folder plus a short name).
-wchar_t g_record_path[4096];
+// The record's file, opened at start-up and kept open to the end, so that a
+// crash handler rewrites it through the handle: opening a path at crash time
+// would convert the path on the process heap and take the heap's lock, which a
+// corrupted heap, or another thread stopped while holding the lock, makes
+// fault or wait for ever before the report is written.
+struct RecordFile {
+  // Null until the start-up open below has run, which reads as "no record
+  // asked for": a crash in another file's static initialiser writes none, and
+  // no passing record exists yet to correct. INVALID_HANDLE_VALUE when the
+  // open failed, with the system's error code in open_error.
+  HANDLE handle;
+  DWORD open_error;
+};
 
-const bool g_record_path_read = [] {
-  const DWORD length = GetEnvironmentVariableW(L"KIV_TEST_RECORD", g_record_path, ARRAYSIZE(g_record_path));
+RecordFile open_record_file() {
+  // 4096 characters hold any path the runner hands over (its temporary folder
+  // plus a short name).
+  wchar_t path[4096];
+  const DWORD length = GetEnvironmentVariableW(L"KIV_TEST_RECORD", path, ARRAYSIZE(path));
   // Too long for the buffer: the variable's length is returned and nothing is
   // copied; no record is written, and the runner counts a run without one
   // only on its exit code and report.
-  if (length == 0 || length >= ARRAYSIZE(g_record_path)) g_record_path[0] = L'\0';
-  return g_record_path[0] != L'\0';
-}();
+  if (length == 0 || length >= ARRAYSIZE(path)) return {nullptr, 0};
+  // The handle is not inherited: a program the tests start never writes here.
+  const HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return {file, file == INVALID_HANDLE_VALUE ? GetLastError() : 0};
+}
+
+RecordFile g_record = open_record_file();
 
 // Appends `text`, then returns the new end; `end` bounds the buffer.
 char* append(char* out, const char* end, const char* text) {
@@ -42,8 +58,13 @@ char* append_int(char* out, const char* end, int value) {
 }  // namespace
 
 bool write_test_record(bool passed, int exit_code) {
-  if (!g_record_path_read) {
+  const HANDLE file = g_record.handle;
+  if (file == nullptr) {
     SetLastError(ERROR_ENVVAR_NOT_FOUND);
+    return false;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    SetLastError(g_record.open_error);
     return false;
   }
   char line[64];
@@ -51,17 +72,13 @@ bool write_test_record(bool passed, int exit_code) {
   char* out = append(line, end, passed ? "{\"passed\": true, \"exit_code\": " : "{\"passed\": false, \"exit_code\": ");
   out = append_int(out, end, exit_code);
   out = append(out, end, "}\n");
-  // A record cut short reads as no verdict, so an error here cannot pass a run.
-  const HANDLE file =
-      CreateFileW(g_record_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  // The line replaces whatever the file held. A record cut short reads as no
+  // verdict, so an error here cannot pass a run.
   const DWORD size = static_cast<DWORD>(out - line);
   DWORD written = 0;
-  const bool complete = WriteFile(file, line, size, &written, nullptr) && written == size;
-  const DWORD error = GetLastError();
-  CloseHandle(file);
-  SetLastError(error);
-  return complete;
+  const LARGE_INTEGER start{};
+  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteFile(file, line, size, &written, nullptr) &&
+         written == size && SetEndOfFile(file);
 }
 
 }  // namespace test_support
