@@ -90,8 +90,9 @@ bool checkChildSlot(const DesignNode& node, const DesignNode& child, std::set<in
 
 template <int Form>
 bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
-                   std::string* message) {
+                   std::string* message, const DesignNode** failedNode) {
   constexpr bool normalising = Form == kNormalisingValidation;
+  if (failedNode) *failedNode = &node;
   if (depth > kMaxTreeDepth) return fail(message, "Designer schema limit exceeded.");
   if (++nodeCount > kMaxDocumentNodes) return fail(message, "Designer schema limit exceeded.");
 
@@ -127,6 +128,9 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
 
   std::set<int32_t> slotsSeen;
   for (const auto& child : node.children) {
+    // What goes wrong from here on is the child's (its link, slot or type),
+    // or the node's when the child is missing.
+    if (failedNode) *failedNode = child ? child.get() : &node;
     if (!child) return fail(message, "Null design child.");
     if constexpr (normalising)
       child->parent = &node;
@@ -134,15 +138,15 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
       return fail(message, "Design tree parent pointer is inconsistent.");
     if (!checkChildSlot(node, *child, slotsSeen, message)) return false;
     if (child->type == "Window") return fail(message, "A Window cannot be nested inside another design tree.");
-    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message)) return false;
+    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message, failedNode)) return false;
   }
   return true;
 }
 
 template bool validateNodes<kReadOnlyValidation>(const DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
-                                                 std::string*);
+                                                 std::string*, const DesignNode**);
 template bool validateNodes<kNormalisingValidation>(DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
-                                                    std::string*);
+                                                    std::string*, const DesignNode**);
 
 bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message) {
   return validateNodes<kReadOnlyValidation>(root, 1, nodeCount, uids, message);

@@ -91,7 +91,7 @@ TEST(HandlerNames, ThroughOpenSaveGenerateAndImport) {
   const std::string builtIn = "是 AutoIt 内置函数，请给处理函数改名";
   const std::string library = "是 KIV 库的函数，请给处理函数改名";
   const std::string generated = "是生成的脚本自己定义的函数，请给处理函数改名";
-  const std::string invalid = "Invalid event handler on widget Button.";
+  const std::string invalid = "Button $idLogin in window main: Invalid event handler on widget Button.";
   const struct {
     const char* handler;
     const char* openMessage;  // "" when the file opens
@@ -105,7 +105,7 @@ TEST(HandlerNames, ThroughOpenSaveGenerateAndImport) {
       {"_UI_Run", "", "Button $idLogin, click: \"_UI_Run\" " + library},
       {"__KivDesigner_TreeAddOutline", "", "Button $idLogin, click: \"__KivDesigner_TreeAddOutline\" " + generated},
       {"BuildSettings", "", "Button $idLogin, click: \"BuildSettings\" " + generated},
-      {"EndFunc", "Invalid event handler on widget Button.", ""},
+      {"EndFunc", "Button $idLogin in window main: Invalid event handler on widget Button.", ""},
       // The text form itself takes identifiers only.
       {"1st", "The main design surface is invalid.", ""},
       {"On-Login", "The main design surface is invalid.", ""},
