@@ -44,6 +44,11 @@ bool hasCapability(const ShellState& shell, const DesignNode& node, Capability f
   return def != nullptr && def->textProp.caps[flag];
 }
 
+std::wstring statusText(ShellState& shell) {
+  const mui::Element* status = shell.window != nullptr ? shell.window->element_by_id(shell.ids.status) : nullptr;
+  return status != nullptr ? status->text : std::wstring();
+}
+
 bool laidOutByParent(const DesignNode& node) { return node.parent != nullptr && node.parent->dir != 0; }
 
 // Pixels of an element at the canvas's zoom, back in design units.
@@ -116,6 +121,19 @@ std::wstring keptHandlerNote(const DesignNode& node, const std::string& eventKey
   return trW(L"；未采用，处理函数仍为") + L" \"" + fromUtf8(bound->second) + L"\"";
 }
 
+// Why the name cannot serve the node's event: another event, whose handler
+// gets another number of arguments, already uses it. Nothing when the name
+// may serve it.
+std::optional<std::wstring> handlerArityRefusal(ShellState& shell, const DesignNode* node, const std::string& eventKey,
+                                                const std::string& name) {
+  if (node == nullptr) return std::nullopt;
+  const std::optional<HandlerArityClash> clash = findHandlerArityClash(shell.document, name, node->uid, eventKey);
+  if (!clash) return std::nullopt;
+  return L"\"" + fromUtf8(name) + L"\" " + trW(L"已用于参数个数不同的事件") + labelColon() + fromUtf8(clash->widget) +
+         L", " + fromUtf8(clash->event) + L" " + trW(L"传") + L" " + std::to_wstring(clash->arity) + L" " +
+         trW(L"个参数") + trW(L"，此事件传") + L" " + std::to_wstring(clash->wanted) + L" " + trW(L"个参数");
+}
+
 }  // namespace
 
 void postDeferredRefresh(ShellState& shell) {
@@ -133,9 +151,25 @@ void bindInspector(ShellState& shell) {
 }
 
 bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {
-  if (command && shell.commands.push(shell.document, std::move(command), mergeable)) return true;
-  setStatus(shell, L"修改未生效");
+  if (command && shell.commands.push(shell.document, std::move(command), mergeable)) {
+    // A keystroke taken after refused ones ("150" after "1" and "15" in a
+    // window's width): the refusal on the status line no longer holds.
+    if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) setStatus(shell, L"");
+    shell.shownRefusal.clear();
+    return true;
+  }
+  reportRefusedEdit(shell);
   return false;
+}
+
+void reportRefusedEdit(ShellState& shell) {
+  const std::string& reason = shell.commands.refusal();
+  if (reason.empty()) {
+    setStatus(shell, trW(L"修改未生效"));
+    return;
+  }
+  shell.shownRefusal = trW(L"修改未生效") + labelColon() + fromUtf8(reason);
+  setStatus(shell, shell.shownRefusal);
 }
 
 // ---- the head's fields -------------------------------------------------------------
@@ -226,14 +260,16 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
   const std::string name = toUtf8(text);
   const std::set<std::string> builders = windowBuilderNames(shell.document);
   DesignNode* node = selectedNode(shell);
-  if (!isUsableHandlerName(name, true, builders)) {
+  const std::optional<std::wstring> arityClash = handlerArityRefusal(shell, node, eventKey, name);
+  if (!isUsableHandlerName(name, true, builders) || arityClash) {
     // A well-formed name that the script would define twice: say which
     // function it meets, as generating the script would.
     const bool wellFormed = isValidHandlerName(name, false) && name.size() <= kMaxHandlerNameBytes;
     const HandlerNameClash clash = wellFormed ? handlerNameClash(name, builders) : HandlerNameClash::None;
     std::wstring message = clash != HandlerNameClash::None
                                ? handlerClashMessage(name, clash)
-                               : trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+                               : arityClash ? *arityClash
+                                            : trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
     if (node != nullptr) {
       // The field stores on every keystroke, so the prefixes of a refused
       // name ("MsgBo" of "MsgBox") are in the document already: the run's
