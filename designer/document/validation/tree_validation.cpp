@@ -1,8 +1,9 @@
 #include "designer/document/validation/tree_validation.h"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
@@ -44,13 +45,32 @@ bool usesOnlySupportedFields(const DesignNode& node, const WidgetDef& def) {
   return supported;
 }
 
+// The property specs of each catalog type sorted by key, made once with the
+// catalog and never changed: a node's properties, sorted too, are matched
+// against them in one pass. The whole design is validated on every edit.
+const std::vector<const PropSpec*>& specsByKey(const WidgetDef& def) {
+  static const std::unordered_map<const WidgetDef*, std::vector<const PropSpec*>> index = [] {
+    std::unordered_map<const WidgetDef*, std::vector<const PropSpec*>> byType;
+    for (const WidgetDef& type : WidgetCatalog::instance().definitions()) {
+      std::vector<const PropSpec*>& specs = byType[&type];
+      for (const PropSpec& spec : type.props) specs.push_back(&spec);
+      std::stable_sort(specs.begin(), specs.end(), [](const PropSpec* a, const PropSpec* b) { return a->key < b->key; });
+    }
+    return byType;
+  }();
+  static const std::vector<const PropSpec*> none;
+  const auto it = index.find(&def);
+  return it != index.end() ? it->second : none;
+}
+
 bool checkProperties(const DesignNode& node, const WidgetDef& def, std::string* message) {
-  std::map<std::string_view, const PropSpec*> propSpecs;
-  for (const PropSpec& propSpec : def.props) propSpecs.emplace(propSpec.key, &propSpec);
+  const std::vector<const PropSpec*>& specs = specsByKey(def);
+  auto next = specs.begin();
   for (const auto& [key, value] : node.props) {
-    const auto it = propSpecs.find(key);
-    if (it == propSpecs.end()) return fail(message, "Unknown property '" + key + "' on widget " + node.type + ".");
-    const PropSpec& propSpec = *it->second;
+    while (next != specs.end() && (*next)->key < key) ++next;
+    if (next == specs.end() || (*next)->key != key)
+      return fail(message, "Unknown property '" + key + "' on widget " + node.type + ".");
+    const PropSpec& propSpec = **next;
     const int32_t tag = valueTagForKind(propSpec.kind);
     if (value.tag != tag)
       return fail(message, "Property '" + key + "' on widget " + node.type + " must be " + valueKindName(tag) + ".");
@@ -105,12 +125,16 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
     return fail(message, "Invalid AutoIt variable name on widget " + node.type + ".");
 
   if (!checkProperties(node, *def, message)) return false;
-  for (const PropSpec& propSpec : def->props) {
-    if (node.props.contains(propSpec.key)) continue;
-    if constexpr (normalising)
-      node.props.set(propSpec.key, propSpec.defaultValue);
-    else
-      return fail(message, "Missing property '" + propSpec.key + "' on widget " + node.type + ".");
+  // Every property of the node is one of the type's: as many as the type has
+  // means none is missing.
+  if (node.props.size() != def->props.size()) {
+    for (const PropSpec& propSpec : def->props) {
+      if (node.props.contains(propSpec.key)) continue;
+      if constexpr (normalising)
+        node.props.set(propSpec.key, propSpec.defaultValue);
+      else
+        return fail(message, "Missing property '" + propSpec.key + "' on widget " + node.type + ".");
+    }
   }
 
   if (!def->isContainer && !node.children.empty())
