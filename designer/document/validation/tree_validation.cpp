@@ -54,7 +54,8 @@ const std::vector<const PropSpec*>& specsByKey(const WidgetDef& def) {
     for (const WidgetDef& type : WidgetCatalog::instance().definitions()) {
       std::vector<const PropSpec*>& specs = byType[&type];
       for (const PropSpec& spec : type.props) specs.push_back(&spec);
-      std::stable_sort(specs.begin(), specs.end(), [](const PropSpec* a, const PropSpec* b) { return a->key < b->key; });
+      std::stable_sort(specs.begin(), specs.end(),
+                       [](const PropSpec* a, const PropSpec* b) { return a->key < b->key; });
     }
     return byType;
   }();

@@ -230,7 +230,7 @@ TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScript
       {"Run", ""},
       {"_UI_Run", ""},
       {"__KivDesigner_TreeAddOutline", ""},
-      {"While", "Invalid event handler on widget Button."},
+      {"While", "Button $idLogin in window main: Invalid event handler on widget Button."},
       {"1st", "The main design surface is invalid."},
   };
   std::string message;

@@ -131,7 +131,7 @@ class EditSequences : public designer_test::RunningDesigner<designer_test::Savin
       case 2:
       case 3: {
         const std::vector<WidgetDef>& defs = catalog.definitions();
-        const std::string& type = defs[static_cast<std::size_t>(number(rng, 0, static_cast<int>(defs.size()) - 1))].type;
+        const std::string& type = pick(rng, defs).type;
         if (type == "Window") return "palette: skipped the window";
         addFromPalette(shell_, type);
         return "add " + type;
@@ -254,7 +254,9 @@ TEST_P(EditSequences, EveryStepLeavesADesignThatSaves) {
     const uint64_t revision = shell_.commands.currentRevision();
     done.push_back(step(rng));
     if (shell_.commands.currentRevision() != revision) ++changes;
-    if (std::getenv("KIV_EDIT_TRACE")) std::printf("%d %s%s\n", i, done.back().c_str(), shell_.commands.currentRevision() != revision ? " *" : "");
+    // KIV_EDIT_TRACE=1 lists every step, a star marking those that changed the design.
+    if (std::getenv("KIV_EDIT_TRACE") != nullptr)
+      std::printf("%d %s%s\n", i, done.back().c_str(), shell_.commands.currentRevision() != revision ? " *" : "");
     if (i % 8 == 7) pump();
     if (!validateDocumentForGenerate(shell_.document, &problem)) {
       std::ostringstream last;

@@ -342,8 +342,11 @@ TEST_F(Inspector, AHandlerNameServesEventsOfOneArgumentCountOnly) {
     const std::string before = bound == c.node->events.end() ? std::string() : bound->second;
     validateHandlerName(shell_, c.event, c.name);
     const auto after = c.node->events.find(c.event);
-    EXPECT_EQ(after == c.node->events.end() ? std::string() : after->second, c.refusal.empty() ? toUtf8(c.name) : before);
-    if (!c.refusal.empty()) EXPECT_EQ(status(), c.refusal);
+    EXPECT_EQ(after == c.node->events.end() ? std::string() : after->second,
+              c.refusal.empty() ? toUtf8(c.name) : before);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(status(), c.refusal);
+    }
     std::string problem;
     EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
   }
