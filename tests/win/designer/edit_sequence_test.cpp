@@ -254,9 +254,11 @@ TEST_P(EditSequences, EveryStepLeavesADesignThatSaves) {
     const uint64_t revision = shell_.commands.currentRevision();
     done.push_back(step(rng));
     if (shell_.commands.currentRevision() != revision) ++changes;
-    // KIV_EDIT_TRACE=1 lists every step, a star marking those that changed the design.
+    // KIV_EDIT_TRACE=1 lists every step, a star marking those that changed
+    // the design, with the reason of a step the design check refused.
     if (std::getenv("KIV_EDIT_TRACE") != nullptr)
-      std::printf("%d %s%s\n", i, done.back().c_str(), shell_.commands.currentRevision() != revision ? " *" : "");
+      std::printf("%d %s%s %s\n", i, done.back().c_str(), shell_.commands.currentRevision() != revision ? " *" : "",
+                  shell_.commands.refusal().c_str());
     if (i % 8 == 7) pump();
     if (!validateDocumentForGenerate(shell_.document, &problem)) {
       std::ostringstream last;
