@@ -65,7 +65,7 @@ std::wstring droppedLinksNote(ShellState& shell, const std::vector<DroppedWindow
     if (!node->name.empty()) names += L" " + fromUtf8(node->name);
   }
   std::wstring note;
-  const std::wstring head = L" " + trW(L"点击动作已设为“无”") + labelColon();
+  const std::wstring head = trW(L"；点击动作已设为“无”") + labelColon();
   if (!ownWindow.empty()) note += head + ownWindow + L" " + trW(L"会打开它所在的窗口");
   if (!elsewhere.empty()) note += head + elsewhere + L" " + trW(L"要打开的窗口不是本设计的子窗口");
   return note;
@@ -129,10 +129,7 @@ void addFromPalette(ShellState& shell, const std::string& type) {
   const uint64_t uid = node->uid;
   if (!shell.commands.push(shell.document, std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node)),
                            false)) {
-    if (shell.commands.refusal().empty())
-      setStatus(shell, trW(L"目标容器的子项槽位已满"));
-    else
-      reportRefusedEdit(shell);
+    reportRefusedEdit(shell, trW(L"目标容器的子项槽位已满"));
     return;
   }
   if (shell.canvas != nullptr) {

@@ -162,10 +162,10 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
   return false;
 }
 
-void reportRefusedEdit(ShellState& shell) {
+void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise) {
   const std::string& reason = shell.commands.refusal();
   if (reason.empty()) {
-    setStatus(shell, trW(L"修改未生效"));
+    setStatus(shell, otherwise.empty() ? trW(L"修改未生效") : otherwise);
     return;
   }
   shell.shownRefusal = trW(L"修改未生效") + labelColon() + fromUtf8(reason);

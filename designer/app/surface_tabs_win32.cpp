@@ -133,10 +133,7 @@ void addChildWindow(ShellState& shell) {
     return;
   }
   if (!shell.commands.push(document, std::make_unique<AddSurfaceCmd>(std::move(*surface), -1, true), false)) {
-    if (shell.commands.refusal().empty())
-      setStatus(shell, L"无法新建子窗口");
-    else
-      reportRefusedEdit(shell);
+    reportRefusedEdit(shell, trW(L"无法新建子窗口"));
     return;
   }
   shell.starterSample = false;
@@ -154,10 +151,7 @@ void deleteChildWindow(ShellState& shell) {
   if (document.surfaces.size() < 2 || active < 0 || document.surfaces[static_cast<std::size_t>(active)].isMain) return;
   const std::string id = document.surfaces[static_cast<std::size_t>(active)].id;
   if (!shell.commands.push(document, std::make_unique<DeleteSurfaceCmd>(id), false)) {
-    if (shell.commands.refusal().empty())
-      setStatus(shell, L"无法删除子窗口");
-    else
-      reportRefusedEdit(shell);
+    reportRefusedEdit(shell, trW(L"无法删除子窗口"));
     return;
   }
   if (shell.canvas != nullptr) shell.canvas->clearSelection();

@@ -303,7 +303,7 @@ TEST_F(EditActions, APasteNeverLeavesAClickActionThatCannotOpenItsWindow) {
   validateClickAction(shell_, 1);
   ASSERT_EQ(login->props.getString("opensWindow", ""), dialog);
   const std::wstring button = fromUtf8(widgetDisplayName(WidgetCatalog::instance(), "Button")) + L" idLogin";
-  const std::wstring dropped = L" " + trW(L"点击动作已设为“无”") + labelColon() + button + L" ";
+  const std::wstring dropped = trW(L"；点击动作已设为“无”") + labelColon() + button + L" ";
   const std::wstring ownWindow = dropped + trW(L"会打开它所在的窗口");
   const std::wstring elsewhere = dropped + trW(L"要打开的窗口不是本设计的子窗口");
 
