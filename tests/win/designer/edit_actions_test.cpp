@@ -349,6 +349,19 @@ TEST_F(EditActions, APasteNeverLeavesAClickActionThatCannotOpenItsWindow) {
   EXPECT_EQ(login->props.getString("opensWindow", ""), dialog) << "the original keeps its click action";
 }
 
+// A design holds at most 128 windows: the tab bar's "+" past them says so and
+// changes nothing, and the design still saves.
+TEST_F(EditActions, AWindowPastTheLimitIsRefusedWithItsReason) {
+  while (shell_.document.surfaces.size() < kMaxSurfaces) addChildWindow(shell_);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  addChildWindow(shell_);
+  EXPECT_EQ(shell_.document.surfaces.size(), kMaxSurfaces);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
+  EXPECT_EQ(status(), trW(L"无法新建子窗口：一个设计最多有 128 个窗口"));
+  std::string problem;
+  EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
+}
+
 TEST_F(EditActions, LanguagesFollowEachOtherClickByClick) {
   const std::map<std::string, LanguagePack> loaded = languagePacks();
   std::string error;
