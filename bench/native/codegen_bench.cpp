@@ -1,13 +1,15 @@
 // Generating the AutoIt script of the largest design the .kivd format holds,
 // beside writing the same design as its .kivd text (validation and JSON
-// serialization), the designer's other whole-document output; and importing
-// that script beside reading the .kivd text.
+// serialization), the designer's other whole-document output; importing
+// that script beside reading the .kivd text; and the validation every edit
+// of a design passes.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/native/largest_design.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/codegen/script_importer.h"
+#include "designer/document/validation/document_validation.h"
 
 namespace {
 
@@ -55,6 +57,22 @@ void BM_WriteLargestKivd(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_WriteLargestKivd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The validation of saving, which the command stack also runs on the design
+// after every edit before it records the step (so once per keystroke in an
+// inspector field), over designs of 1,000 and 10,000 catalog widgets of every
+// type spread over 128 windows. Goal: a 1,000-widget design well below a
+// 16.7 ms frame (under 2 ms).
+void BM_ValidateEditedDesign(benchmark::State& state) {
+  const Document doc = kiv::bench::buildDesign(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string message;
+    if (!validateDocumentForGenerate(doc, &message)) state.SkipWithError(message.c_str());
+    benchmark::DoNotOptimize(message);
+  }
+  state.counters["widgets"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ValidateEditedDesign)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Importing the largest script the importer reads, beside reading the same
 // design's .kivd text (parsing and validation), the other way a whole design

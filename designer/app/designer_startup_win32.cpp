@@ -18,6 +18,7 @@
 #include "designer/canvas/window_locale.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
@@ -184,6 +185,9 @@ std::wstring parseCommandLine(const wchar_t* commandLine) {
 bool startDesigner(ShellState& shell, const std::wstring& designPath) {
   if (shell.dialogs == nullptr) shell.dialogs = &systemDialogs();
   shell.catalog = &WidgetCatalog::instance();
+  // Every edit keeps a design that saves: a step that would make the design
+  // fail the validation of saving is refused and leaves no trace.
+  shell.commands.setDesignCheck(validateDocumentForGenerate);
   shell.document = buildStarterDocument();
   shell.starterSample = true;
   shell.document.ensureMainSurface();

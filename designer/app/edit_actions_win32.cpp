@@ -48,25 +48,48 @@ void rebuildAndRefresh(ShellState& shell, const std::vector<uint64_t>& extras = 
   refreshInspector(shell, selectedNode(shell));
 }
 
+std::wstring displayName(ShellState& shell, const std::string& type) {
+  return fromUtf8(widgetDisplayName(shellCatalog(shell), type));
+}
+
+// What the status line adds when copies lost their click actions: the
+// widgets, named by type and name, and why each lost it.
+std::wstring droppedLinksNote(ShellState& shell, const std::vector<DroppedWindowLink>& dropped) {
+  std::wstring ownWindow, elsewhere;
+  for (const DroppedWindowLink& link : dropped) {
+    const DesignNode* node = shell.document.findNodeByUid(link.uid);
+    if (node == nullptr) continue;
+    std::wstring& names = link.ownWindow ? ownWindow : elsewhere;
+    if (!names.empty()) names += L", ";
+    names += displayName(shell, node->type);
+    if (!node->name.empty()) names += L" " + fromUtf8(node->name);
+  }
+  std::wstring note;
+  const std::wstring head = trW(L"；点击动作已设为“无”") + labelColon();
+  if (!ownWindow.empty()) note += head + ownWindow + L" " + trW(L"会打开它所在的窗口");
+  if (!elsewhere.empty()) note += head + elsewhere + L" " + trW(L"要打开的窗口不是本设计的子窗口");
+  return note;
+}
+
 // Puts a copied subtree under the target (a window redirected to its first
 // container child); false, with the node discarded, when there is no room.
-bool insertCopiedNode(ShellState& shell, DesignNodePtr node, InsertTarget target) {
+// Click actions of the copy that would open no other child window from there
+// become none in the same step; *note then says which.
+bool insertCopiedNode(ShellState& shell, DesignNodePtr node, InsertTarget target, std::wstring* note) {
   target = redirectWindowTarget(shellCatalog(shell), target);
   if (!node || !canAcceptChildren(target.parent, 1, false)) {
     setStatus(shell, trW(L"该容器的子项槽位已满，无法复制或粘贴"));
     return false;
   }
   if (target.parent->dir == 0) offsetCopy(*node);
+  const std::vector<DroppedWindowLink> dropped = dropBrokenWindowLinks(*node, shell.document, *target.parent);
   const uint64_t uid = node->uid;
   auto add = std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node));
   if (!pushEdit(shell, std::move(add), false)) return false;
   selectOnly(shell, uid);
   rebuildAndRefresh(shell);
+  *note = droppedLinksNote(shell, dropped);
   return true;
-}
-
-std::wstring displayName(ShellState& shell, const std::string& type) {
-  return fromUtf8(widgetDisplayName(shellCatalog(shell), type));
 }
 
 }  // namespace
@@ -106,7 +129,7 @@ void addFromPalette(ShellState& shell, const std::string& type) {
   const uint64_t uid = node->uid;
   if (!shell.commands.push(shell.document, std::make_unique<AddNodeCmd>(target.parent->uid, target.index, std::move(node)),
                            false)) {
-    setStatus(shell, trW(L"目标容器的子项槽位已满"));
+    reportRefusedEdit(shell, trW(L"目标容器的子项槽位已满"));
     return;
   }
   if (shell.canvas != nullptr) {
@@ -165,8 +188,9 @@ void duplicateSelection(ShellState& shell) {
       reportRefused(shell);
       return;
     }
-    if (insertCopiedNode(shell, std::move(copy), InsertTarget{node->parent, node->indexInParent() + 1})) {
-      setStatus(shell, trW(L"已复制（可撤销）"));
+    std::wstring note;
+    if (insertCopiedNode(shell, std::move(copy), InsertTarget{node->parent, node->indexInParent() + 1}, &note)) {
+      setStatus(shell, trW(L"已复制（可撤销）") + note);
     }
     return;
   }
@@ -178,7 +202,8 @@ void duplicateSelection(ShellState& shell) {
   if (!plan.command || !pushEdit(shell, std::move(plan.command), false)) return;
   selectOnly(shell, plan.copies.front());
   rebuildAndRefresh(shell, plan.copies);
-  setStatus(shell, trW(L"已复制") + L" " + number(plan.copies.size()) + L" " + trW(L"个（可撤销）"));
+  setStatus(shell, trW(L"已复制") + L" " + number(plan.copies.size()) + L" " + trW(L"个（可撤销）") +
+                       droppedLinksNote(shell, plan.droppedLinks));
 }
 
 void copyNodes(ShellState& shell) {
@@ -209,9 +234,10 @@ void pasteNodes(ShellState& shell) {
     reportRefused(shell);
     return;
   }
-  if (!insertCopiedNode(shell, std::move(copy), target)) return;
+  std::wstring note;
+  if (!insertCopiedNode(shell, std::move(copy), target, &note)) return;
   offsetCopy(*shell.clipboard);
-  setStatus(shell, trW(L"已粘贴（可撤销）"));
+  setStatus(shell, trW(L"已粘贴（可撤销）") + note);
 }
 
 void groupSelection(ShellState& shell) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designer/app/gesture_handlers.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/document_commands.h"
@@ -35,7 +36,7 @@ bool push(ShellState& shell, std::unique_ptr<Command> command) {
 }
 
 // What the shell shows when the document refuses a gesture's command.
-void reportRefused(ShellState& shell) { setStatus(shell, L"修改未生效"); }
+void reportRefused(ShellState& shell) { reportRefusedEdit(shell); }
 
 // Puts the dragged preview back where the document has it.
 void restorePreview(ShellState& shell) {

@@ -270,7 +270,7 @@ void rebuildDataViewRows(ShellState& shell) {
 }
 
 void saveTreeNodes(ShellState& shell) {
-  writeList(shell, shell.listEditors.tree.uid, "nodes", formatTreeText(shell.listEditors.treeRows));
+  writeList(shell, shell.listEditors.tree.uid, "nodes", formatEditedTree(shell.listEditors.treeRows));
 }
 
 void saveDataViewRows(ShellState& shell) {

@@ -4,6 +4,7 @@
 // centring buttons. Each change is one command on the stack, followed by a
 // rebuild of the live preview at once or, for typed text, 60 ms after the
 // last keystroke.
+#include <optional>
 #include <set>
 #include <string>
 
@@ -114,6 +115,19 @@ std::wstring keptHandlerNote(const DesignNode& node, const std::string& eventKey
   return trW(L"；未采用，处理函数仍为") + L" \"" + fromUtf8(bound->second) + L"\"";
 }
 
+// Why the name cannot serve the node's event: another event, whose handler
+// gets another number of arguments, already uses it. Nothing when the name
+// may serve it.
+std::optional<std::wstring> handlerArityRefusal(ShellState& shell, const DesignNode* node, const std::string& eventKey,
+                                                const std::string& name) {
+  if (node == nullptr) return std::nullopt;
+  const std::optional<HandlerArityClash> clash = findHandlerArityClash(shell.document, name, node->uid, eventKey);
+  if (!clash) return std::nullopt;
+  return L"\"" + fromUtf8(name) + L"\" " + trW(L"已用于参数个数不同的事件") + labelColon() + fromUtf8(clash->widget) +
+         L", " + fromUtf8(clash->event) + L" " + trW(L"传") + L" " + std::to_wstring(clash->arity) + L" " +
+         trW(L"个参数") + trW(L"，此事件传") + L" " + std::to_wstring(clash->wanted) + L" " + trW(L"个参数");
+}
+
 }  // namespace
 
 void postDeferredRefresh(ShellState& shell) {
@@ -135,10 +149,25 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
     // Edits that skip the preview's rebuild (handler names) reach the code
     // preview here; the rebuild that follows the others finds it current.
     refreshCodePreview(shell);
+    // An edit taken after refused ones ("150" after "1" and "15" in a
+    // window's width, a handler name after a refused one): the refusal on
+    // the status line no longer holds.
+    if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) setStatus(shell, L"");
+    shell.shownRefusal.clear();
     return true;
   }
-  setStatus(shell, L"修改未生效");
+  reportRefusedEdit(shell);
   return false;
+}
+
+void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise) {
+  const std::string& reason = shell.commands.refusal();
+  if (reason.empty()) {
+    setStatus(shell, otherwise.empty() ? trW(L"修改未生效") : otherwise);
+    return;
+  }
+  shell.shownRefusal = trW(L"修改未生效") + labelColon() + fromUtf8(reason);
+  setStatus(shell, shell.shownRefusal);
 }
 
 // ---- the head's fields -------------------------------------------------------------
@@ -229,14 +258,16 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
   const std::string name = toUtf8(text);
   const std::set<std::string> builders = windowBuilderNames(shell.document);
   DesignNode* node = selectedNode(shell);
-  if (!isUsableHandlerName(name, true, builders)) {
+  const std::optional<std::wstring> arityClash = handlerArityRefusal(shell, node, eventKey, name);
+  if (!isUsableHandlerName(name, true, builders) || arityClash) {
     // A well-formed name that the script would define twice: say which
     // function it meets, as generating the script would.
     const bool wellFormed = isValidHandlerName(name, false) && name.size() <= kMaxHandlerNameBytes;
     const HandlerNameClash clash = wellFormed ? handlerNameClash(name, builders) : HandlerNameClash::None;
     std::wstring message = clash != HandlerNameClash::None
                                ? handlerClashMessage(name, clash)
-                               : trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+                               : arityClash ? *arityClash
+                                            : trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
     if (node != nullptr) {
       // The field stores on every keystroke, so the prefixes of a refused
       // name ("MsgBo" of "MsgBox") are in the document already: the run's
@@ -248,16 +279,12 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
       message += keptHandlerNote(*node, eventKey);
     }
     setStatus(shell, message);
-    shell.inspectorSections.handlerRefusal = statusText(shell);
+    shell.shownRefusal = statusText(shell);
     return;
   }
   if (node == nullptr) return;
   // Handler names do not show in the preview: no rebuild.
-  if (!pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, name), true)) return;
-  // The name is taken: a refusal the status line still shows is out of date.
-  std::wstring& refusal = shell.inspectorSections.handlerRefusal;
-  if (!refusal.empty() && statusText(shell) == refusal) setStatus(shell, L"");
-  refusal.clear();
+  pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, name), true);
 }
 
 void onFocusLeft(ShellState& shell, int lostId) {

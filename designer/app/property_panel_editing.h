@@ -30,6 +30,10 @@ void onHeightFieldChanged(ShellState& shell, const std::wstring& text);
 void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValue& value, bool debounce);
 // Pushes the command; a refused push says so on the status line.
 bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable);
+// Says on the status line that the last push was refused: with the reason
+// the design check gave (the rule and the widget) when it refused it, else
+// with `otherwise` ("修改未生效" when none is given).
+void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise = std::wstring());
 void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable);
 void validateClickAction(ShellState& shell, int64_t kind);
 bool applyClickAction(ShellState& shell, int64_t kind, const std::string& targetWindow);

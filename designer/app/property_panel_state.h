@@ -27,9 +27,6 @@ struct InspectorSections {
     std::string event;
   };
   std::map<int, HandlerField> handlerFields;
-  // The status text of the last refused handler name, while the status line
-  // may still show it; an accepted name clears it.
-  std::wstring handlerRefusal;
 };
 
 // One list editor window and the elements of its last list build.

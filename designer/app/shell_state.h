@@ -132,6 +132,9 @@ struct ShellView {
   std::vector<int> tabRows;
   RebuildContext rebuild;
   ContextMenuState contextMenu;
+  // The refusal of an edit that the status line was given last; the next
+  // edit taken clears the line while it still shows it.
+  std::wstring shownRefusal;
 };
 
 // The inspector: its head and property sections and the two list editors.

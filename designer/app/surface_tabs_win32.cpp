@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "designer/app/child_windows.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
@@ -121,13 +123,17 @@ void switchSurface(ShellState& shell, int index) {
 
 void addChildWindow(ShellState& shell) {
   Document& document = shell.document;
+  if (document.surfaces.size() >= kMaxSurfaces) {
+    setStatus(shell, trW(L"无法新建子窗口：一个设计最多有 128 个窗口"));
+    return;
+  }
   std::optional<DesignSurface> surface = makeChildWindow(*shell.catalog, document, tr("子窗口"));
   if (!surface) {
     setStatus(shell, L"无法新建子窗口");
     return;
   }
   if (!shell.commands.push(document, std::make_unique<AddSurfaceCmd>(std::move(*surface), -1, true), false)) {
-    setStatus(shell, L"无法新建子窗口");
+    reportRefusedEdit(shell, trW(L"无法新建子窗口"));
     return;
   }
   shell.starterSample = false;
@@ -145,7 +151,7 @@ void deleteChildWindow(ShellState& shell) {
   if (document.surfaces.size() < 2 || active < 0 || document.surfaces[static_cast<std::size_t>(active)].isMain) return;
   const std::string id = document.surfaces[static_cast<std::size_t>(active)].id;
   if (!shell.commands.push(document, std::make_unique<DeleteSurfaceCmd>(id), false)) {
-    setStatus(shell, L"无法删除子窗口");
+    reportRefusedEdit(shell, trW(L"无法删除子窗口"));
     return;
   }
   if (shell.canvas != nullptr) shell.canvas->clearSelection();

@@ -45,6 +45,18 @@ bool applyTreeRowOp(std::vector<TreeLine>& rows, std::size_t i, ListRowOp op) {
   return moveOrRemove(rows, i, op);
 }
 
+std::string formatEditedTree(const std::vector<TreeLine>& rows) {
+  std::vector<TreeLine> settled;
+  settled.reserve(rows.size());
+  for (const TreeLine& row : rows) {
+    const std::size_t start = row.text.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    const int32_t limit = settled.empty() ? 0 : settled.back().depth + 1;
+    settled.push_back({row.depth < 0 ? 0 : (row.depth > limit ? limit : row.depth), row.text.substr(start)});
+  }
+  return formatTreeText(settled);
+}
+
 DataViewRowsModel dataViewModelFromText(const std::string& columnsText, const std::string& rowsText) {
   DataViewRowsModel model;
   if (!columnsText.empty()) model.columns = splitPipe(columnsText);

@@ -22,6 +22,13 @@ enum class ListRowOp { Outdent, Indent, Up, Down, Remove };
 // levels. False when i is out of range or the operation changes nothing.
 bool applyTreeRowOp(std::vector<TreeLine>& rows, std::size_t i, ListRowOp op);
 
+// The outline text the tree editor saves from its rows, one a design accepts:
+// rows whose text is blank are left out, blanks that lead a text (which the
+// text form would read as levels) are dropped, and a row more than one level
+// below the row above it (left so by an outdent, a move or a removal above it)
+// comes up to one level below that row; the first row is at level 0.
+std::string formatEditedTree(const std::vector<TreeLine>& rows);
+
 struct DataViewRowsModel {
   std::vector<std::string> columns;             // at least one name
   std::vector<std::vector<std::string>> rows;   // each exactly columns.size() cells

@@ -34,6 +34,26 @@ std::string widgetOf(const DesignNode& node, const DesignSurface& surface) {
   return node.name.empty() ? node.type : node.type + " $" + node.name;
 }
 
+// Calls visit(node, surface, event, handler) for each event binding of the
+// document, surfaces in order, each tree depth first with its root first,
+// events in key order, until visit returns true.
+template <class Visit>
+void forEachBinding(const Document& document, Visit visit) {
+  for (const DesignSurface& surface : document.surfaces) {
+    if (!surface.tree) continue;
+    // Explicit stack: designs may nest deeply.
+    std::vector<const DesignNode*> stack{surface.tree.get()};
+    while (!stack.empty()) {
+      const DesignNode& node = *stack.back();
+      stack.pop_back();
+      for (const auto& [event, handler] : node.events)
+        if (visit(node, surface, event, handler)) return;
+      for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+        if (*it) stack.push_back(it->get());
+    }
+  }
+}
+
 }  // namespace
 
 std::set<std::string> windowBuilderNames(const Document& document) {
@@ -59,22 +79,31 @@ bool isUsableHandlerName(std::string_view name, bool allowEmpty, const std::set<
 
 std::optional<HandlerClash> findHandlerClash(const Document& document) {
   const std::set<std::string> builders = windowBuilderNames(document);
-  for (const DesignSurface& surface : document.surfaces) {
-    if (!surface.tree) continue;
-    // Explicit stack: designs may nest deeply.
-    std::vector<const DesignNode*> stack{surface.tree.get()};
-    while (!stack.empty()) {
-      const DesignNode& node = *stack.back();
-      stack.pop_back();
-      for (const auto& [event, handler] : node.events) {
-        const HandlerNameClash kind = handler.empty() ? HandlerNameClash::None : handlerNameClash(handler, builders);
-        if (kind != HandlerNameClash::None) return HandlerClash{widgetOf(node, surface), event, handler, kind};
-      }
-      for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
-        if (*it) stack.push_back(it->get());
-    }
-  }
-  return std::nullopt;
+  std::optional<HandlerClash> found;
+  forEachBinding(document, [&](const DesignNode& node, const DesignSurface& surface, const std::string& event,
+                               const std::string& handler) {
+    const HandlerNameClash kind = handler.empty() ? HandlerNameClash::None : handlerNameClash(handler, builders);
+    if (kind != HandlerNameClash::None) found = HandlerClash{widgetOf(node, surface), event, handler, kind};
+    return found.has_value();
+  });
+  return found;
+}
+
+std::optional<HandlerArityClash> findHandlerArityClash(const Document& document, std::string_view name, uint64_t uid,
+                                                       const std::string& event) {
+  const int32_t wanted = eventArity(event);
+  if (name.empty() || wanted == -1) return std::nullopt;
+  const std::string lower = toLowerAscii(std::string(name));
+  std::optional<HandlerArityClash> found;
+  forEachBinding(document, [&](const DesignNode& node, const DesignSurface& surface, const std::string& bound,
+                               const std::string& handler) {
+    if (node.uid == uid && bound == event) return false;
+    const int32_t arity = eventArity(bound);
+    if (arity != -1 && arity != wanted && toLowerAscii(handler) == lower)
+      found = HandlerArityClash{widgetOf(node, surface), bound, handler, arity, wanted};
+    return found.has_value();
+  });
+  return found;
 }
 
 const char* handlerClashReason(HandlerNameClash kind) {

@@ -8,6 +8,7 @@
 // viewing, copying and importing its script are refused, with a message that
 // names the handler, and the inspector shows the clash beside the handler.
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,6 +50,24 @@ struct HandlerClash {
 // The first clashing handler of the document: surfaces in order, each tree
 // depth first with its root first, events in key order.
 std::optional<HandlerClash> findHandlerClash(const Document& document);
+
+// Another binding of a handler name whose event passes its handler another
+// number of arguments than the event the name is meant for: one function
+// serves one callback signature, and saving refuses such a design.
+struct HandlerArityClash {
+  std::string widget;   // as in HandlerClash
+  std::string event;    // the event already bound to the name
+  std::string handler;  // the name as written there
+  int32_t arity = 0;    // the arguments that event passes
+  int32_t wanted = 0;   // the arguments the event the name is meant for passes
+};
+
+// The first binding of the name (compared without ASCII case) to an event of
+// another arity than `event`, in findHandlerClash's order, leaving out the
+// binding of `event` on the node of `uid`, which the name would replace.
+// Nothing for an empty name or an event of unknown arity.
+std::optional<HandlerArityClash> findHandlerArityClash(const Document& document, std::string_view name, uint64_t uid,
+                                                       const std::string& event);
 
 // Why the name cannot be used, in the designer's source language (the key
 // the language packs translate): for example "是 AutoIt 内置函数，请给处理函数改名".

@@ -8,7 +8,36 @@ void CommandStack::noteUidCounter(const Document& document) {
   if (settledNextUid_ == 0) settledNextUid_ = document.nextUid;
 }
 
+// Called with the command applied; false when the step is not to be
+// recorded, the document being as it was before it.
+bool CommandStack::passesDesignCheck(Document& document, Command& command, uint64_t uidBefore) {
+  if (!designCheck_ || designCheck_(document, &refusal_)) {
+    refusal_.clear();
+    return true;
+  }
+  // A step that cannot be taken back is recorded like any other, rather than
+  // left in the document without an undo step.
+  if (!command.revert(document)) {
+    refusal_.clear();
+    return true;
+  }
+  document.syncSurfaceMetadata();
+  if (designCheck_(document, nullptr)) {
+    // Nodes the step would have added took their uids before the push; with
+    // them gone and none taken since, the counter goes back.
+    if (uidBefore < document.nextUid && largestUid(document) < uidBefore) document.nextUid = uidBefore;
+    return false;
+  }
+  // The design failed before the step: the step is no cause, and taking it
+  // keeps the design open to the edits that repair it.
+  refusal_.clear();
+  if (!command.apply(document)) return false;
+  document.syncSurfaceMetadata();
+  return true;
+}
+
 bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bool mergeable) {
+  refusal_.clear();
   if (!command) return false;
   // Room first, so that recording cannot fail once the document has changed.
   undoEntries_.reserve(undoEntries_.size() + 1);
@@ -20,6 +49,7 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
     return false;
   }
   document.syncSurfaceMetadata();
+  if (!passesDesignCheck(document, *command, uidBefore)) return false;
   const uint64_t revision = nextRevision_++;
   if (mergeable && mergeOpen_ && !undoEntries_.empty() && undoEntries_.back().command &&
       undoEntries_.back().command->mergeWith(*command)) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "designer/document/commands/command.h"
@@ -26,6 +27,17 @@ class CommandStack {
   static constexpr std::size_t kMaxEntries = 512;
   static constexpr uint32_t kMaxTotalCost = 64u * 1024u * 1024u;
   static constexpr uint32_t kEntryOverhead = 32;
+
+  // A check of the whole design (the validation that saving runs) that
+  // every pushed step must pass once applied, whenever the design passed it
+  // before the step. A step that fails it is reverted and leaves no trace:
+  // the history, revision, merging and uid counter stay as they were, and
+  // refusal() says why. A step taken while the design already fails the
+  // check is recorded, so that edits can still repair it.
+  using DesignCheck = bool (*)(const Document& document, std::string* message);
+  void setDesignCheck(DesignCheck check) { designCheck_ = check; }
+  // The check's message for the last push it refused; empty otherwise.
+  const std::string& refusal() const { return refusal_; }
 
   // Applies the command and records it; a mergeable push may fold into the last step.
   bool push(Document& document, std::unique_ptr<Command> command, bool mergeable);
@@ -67,6 +79,7 @@ class CommandStack {
   void trim();
   void recomputeCosts();
   void dropOldest();
+  bool passesDesignCheck(Document& document, Command& command, uint64_t uidBefore);
 
   std::vector<HistoryEntry> undoEntries_;
   std::vector<HistoryEntry> redoEntries_;
@@ -76,6 +89,8 @@ class CommandStack {
   uint64_t savedRevision_ = 1;
   uint64_t nextRevision_ = 2;
   uint64_t settledNextUid_ = 0;  // 0: not known since the last clear
+  DesignCheck designCheck_ = nullptr;
+  std::string refusal_;
 };
 
 }  // namespace kiv::designer

@@ -5,6 +5,7 @@
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/document.h"
+#include "designer/document/validation/widget_rules.h"
 
 namespace kiv::designer {
 namespace {
@@ -43,7 +44,8 @@ bool SetPropCmd::apply(Document& document) {
     captured = true;
   }
   node->props.set(key, newValue);
-  if (!tabsCaptured && node->type == "Tabs" && key == "options" && newValue.tag == PropValue::kString) {
+  const char* listKey = tabsCaptured ? nullptr : selectedListKey(node->type);
+  if (listKey != nullptr && key == listKey && newValue.tag == PropValue::kString) {
     hadSelected = node->props.contains("selected");
     selectedBefore = node->props.getInt("selected", 0);
     const std::vector<std::string> oldTitles =
@@ -51,7 +53,9 @@ bool SetPropCmd::apply(Document& document) {
     const std::vector<std::string> newTitles = splitPipe(newValue.stringValue);
     const auto last = static_cast<int64_t>(newTitles.size()) - 1;
     const int64_t fallback = selectedBefore <= last ? selectedBefore : last;
-    selectedAfter = follow(oldTitles, newTitles, selectedBefore, fallback);
+    // A Tabs container's selected page follows its title; another list's
+    // selection keeps its index while the list still has that item.
+    selectedAfter = node->type == "Tabs" ? follow(oldTitles, newTitles, selectedBefore, fallback) : fallback;
     for (const DesignNodePtr& child : node->children) {
       if (!child) continue;
       slotsBefore.push_back({child->uid, child->slot});

@@ -18,7 +18,10 @@ struct SlotChange {
 };
 
 // Sets one property. Editing the titles ("options") of a Tabs container also
-// moves its selected page and its pages' slots along with their titles.
+// moves its selected page and its pages' slots along with their titles; editing
+// another list that a "selected" index points into (a Combo's options, a
+// Sidebar's items) moves the index to the last item when the list no longer
+// reaches it, so that removing the selected option leaves a valid selection.
 class SetPropCmd final : public Command {
  public:
   SetPropCmd(uint64_t uid, std::string key, PropValue value)
@@ -39,7 +42,7 @@ class SetPropCmd final : public Command {
   int64_t selectedBefore = 0;
   int64_t selectedAfter = 0;
   bool tabsCaptured = false;
-  // Whether the key (and, for a Tabs titles edit, "selected") existed before
+  // Whether the key (and, for a list edit, "selected") existed before
   // the first apply; revert removes a key that the edit created.
   bool hadOldValue = false;
   bool hadSelected = false;

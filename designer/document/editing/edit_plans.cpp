@@ -9,6 +9,7 @@
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/geometry/editing_geometry.h"
+#include "designer/document/validation/document_validation.h"
 
 namespace kiv::designer {
 namespace {
@@ -115,6 +116,34 @@ bool copiesFit(const Document& document, const std::vector<uint64_t>& uids) {
   return true;
 }
 
+namespace {
+
+void collectBrokenWindowLinks(DesignNode& node, const Document& document, std::size_t surfaceIndex,
+                              std::vector<DroppedWindowLink>& dropped) {
+  if (!opensWindowLinkHolds(node, document, surfaceIndex)) {
+    const bool own = node.props.getString("opensWindow", "") == document.surfaces[surfaceIndex].id;
+    // A click action of none holds no target, message or notification.
+    node.props.set("clickAction", PropValue(int64_t{0}));
+    for (const char* key : {"opensWindow", "msgBody", "notifyBody"})
+      if (node.props.contains(key)) node.props.set(key, PropValue(std::string()));
+    dropped.push_back({node.uid, own});
+  }
+  for (const DesignNodePtr& child : node.children)
+    if (child) collectBrokenWindowLinks(*child, document, surfaceIndex, dropped);
+}
+
+}  // namespace
+
+std::vector<DroppedWindowLink> dropBrokenWindowLinks(DesignNode& copy, const Document& document,
+                                                     const DesignNode& parent) {
+  const DesignNode* root = &parent;
+  while (root->parent != nullptr) root = root->parent;
+  std::vector<DroppedWindowLink> dropped;
+  for (std::size_t i = 0; i < document.surfaces.size(); ++i)
+    if (document.surfaces[i].tree.get() == root) collectBrokenWindowLinks(copy, document, i, dropped);
+  return dropped;
+}
+
 DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document, const std::vector<uint64_t>& uids) {
   DuplicatePlan plan;
   if (!copiesFit(document, uids)) {
@@ -128,6 +157,8 @@ DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document
     DesignNodePtr copy = document.cloneSubtree(*node);
     if (!copy) continue;
     if (node->parent->dir == 0) offsetCopy(*copy);
+    for (const DroppedWindowLink& dropped : dropBrokenWindowLinks(*copy, document, *node->parent))
+      plan.droppedLinks.push_back(dropped);
     plan.copies.push_back(copy->uid);
     composite->add(std::make_unique<AddNodeCmd>(node->parent->uid, -1, std::move(copy)));
   }

@@ -66,12 +66,30 @@ InsertTarget pasteTarget(const WidgetCatalog& catalog, Document& document, Desig
 // Deletes the nodes: one DeleteNodeCmd, or a composite for several. Null for none.
 std::unique_ptr<Command> planDelete(const std::vector<uint64_t>& uids);
 
+// A node of a copy whose click action opened a window it cannot open where
+// the copy goes, and which the copy therefore leaves without a click action.
+struct DroppedWindowLink {
+  uint64_t uid = 0;
+  // The window is the one the copy goes into; otherwise it is the main
+  // window or one the document does not hold (a copy kept from another
+  // design, or from before its window was deleted).
+  bool ownWindow = false;
+};
+// Sets the click action of each node of the copy (its root included) that
+// would open no other, non-main window of the document from the window that
+// holds `parent` to none, as the copy's place in that window requires;
+// returns those nodes in tree order. Nothing changes outside the copy.
+std::vector<DroppedWindowLink> dropBrokenWindowLinks(DesignNode& copy, const Document& document,
+                                                     const DesignNode& parent);
+
 // Copies of several nodes appended at the ends of their parents, offset in
-// absolute parents. Refused (no command, overLimit) when a parent lacks room
-// for all its copies.
+// absolute parents, their window links dropped as dropBrokenWindowLinks
+// drops them. Refused (no command, overLimit) when a parent lacks room for
+// all its copies.
 struct DuplicatePlan {
   std::unique_ptr<Command> command;
   std::vector<uint64_t> copies;
+  std::vector<DroppedWindowLink> droppedLinks;
   bool overLimit = false;
 };
 DuplicatePlan planDuplicateMany(const WidgetCatalog& catalog, Document& document, const std::vector<uint64_t>& uids);

@@ -2,13 +2,13 @@
 
 #include <set>
 
+#include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/value_checks.h"
 
 namespace kiv::designer {
 namespace {
 
-constexpr std::size_t kMaxSurfaces = 128;
 constexpr std::size_t kMaxTitleUnits = 512;
 constexpr int32_t kMinWindowW = 120;
 constexpr int32_t kMinWindowH = 80;
@@ -37,25 +37,56 @@ WindowMetadata readWindowMetadata(const DesignNode& root) {
   return m;
 }
 
-// Every node whose click action opens a window must name another, non-main
-// window of this document, with the id's exact casing.
-bool checkOpensWindowRef(const DesignNode& node, const Document& document, std::size_t surfaceIndex,
-                         std::string* message) {
-  const PropValue* action = node.props.find("clickAction");
-  if (action && action->tag == PropValue::kInt && action->intValue == 1) {
-    const int32_t target = document.findSurfaceIndex(node.props.getString("opensWindow", ""));
-    if (target < 0 || document.surfaces[static_cast<std::size_t>(target)].isMain ||
-        static_cast<std::size_t>(target) == surfaceIndex)
-      return fail(message, "opensWindow must reference another non-main Window with exact casing.");
-  }
+// The first node of the subtree whose click action opens no other, non-main
+// window of this document; null when there is none.
+const DesignNode* brokenWindowLink(const DesignNode& node, const Document& document, std::size_t surfaceIndex) {
+  if (!opensWindowLinkHolds(node, document, surfaceIndex)) return &node;
   for (const DesignNodePtr& child : node.children)
-    if (child && !checkOpensWindowRef(*child, document, surfaceIndex, message)) return false;
-  return true;
+    if (child)
+      if (const DesignNode* broken = brokenWindowLink(*child, document, surfaceIndex)) return broken;
+  return nullptr;
+}
+
+// How a failure names the window: its id, or its place in the document when
+// the id itself is unusable.
+std::string windowLabel(const DesignSurface& surface, std::size_t index) {
+  return isValidSurfaceId(surface.id) ? surface.id : "#" + std::to_string(index + 1);
+}
+
+// "Button $btnOk in window dlg", "Button in window dlg" or "Window dlg". A
+// type or name is shown only when it is one the catalog or a script knows,
+// since the failure may be about the type or name itself.
+std::string widgetLabel(const DesignNode& node, const DesignSurface& surface, std::size_t index) {
+  if (&node == surface.tree.get()) return "Window " + windowLabel(surface, index);
+  std::string label = WidgetCatalog::instance().find(node.type) ? node.type : "Widget";
+  if (!node.name.empty() && node.name.size() <= kMaxNodeNameBytes && isValidIdentifier(node.name, false))
+    label += " $" + node.name;
+  return label + " in window " + windowLabel(surface, index);
+}
+
+// A failure about the node (null: the window itself) of the surface: the
+// widget or window, then the rule's text (null: the one *message holds).
+bool failAt(std::string* message, const char* rule, const DesignNode* node, const DesignSurface& surface,
+            std::size_t index) {
+  if (message) {
+    const std::string where = node ? widgetLabel(*node, surface, index) : "Window " + windowLabel(surface, index);
+    *message = where + ": " + (rule ? std::string(rule) : *message);
+  }
+  return false;
 }
 
 }  // namespace
 
-bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_t>& arities, std::string* message) {
+bool opensWindowLinkHolds(const DesignNode& node, const Document& document, std::size_t surfaceIndex) {
+  const PropValue* action = node.props.find("clickAction");
+  if (!action || action->tag != PropValue::kInt || action->intValue != 1) return true;
+  const int32_t target = document.findSurfaceIndex(node.props.getString("opensWindow", ""));
+  return target >= 0 && !document.surfaces[static_cast<std::size_t>(target)].isMain &&
+         static_cast<std::size_t>(target) != surfaceIndex;
+}
+
+bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_t>& arities, std::string* message,
+                            const DesignNode** failedNode) {
   for (const auto& [event, handler] : node.events) {
     if (handler.empty()) continue;
     const int32_t arity = eventArity(event);
@@ -63,11 +94,12 @@ bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_
     const auto [it, inserted] = arities.emplace(toLowerAscii(handler), arity);
     if (!inserted && it->second != arity) {
       if (message) *message = "AutoIt handler '" + handler + "' is reused with incompatible callback signatures.";
+      if (failedNode) *failedNode = &node;
       return false;
     }
   }
   for (const DesignNodePtr& child : node.children)
-    if (child && !checkHandlerSignatures(*child, arities, message)) return false;
+    if (child && !checkHandlerSignatures(*child, arities, message, failedNode)) return false;
   return true;
 }
 
@@ -81,30 +113,35 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
   if (document.surfaces.empty() || document.surfaces.size() > kMaxSurfaces)
     return fail(message, "A design document must contain 1 to 128 surfaces.");
 
+  const std::size_t surfaceCount = document.surfaces.size();
   std::set<std::string> lowerIds;
   int mainCount = 0;
-  for (const DesignSurface& surface : document.surfaces) {
+  for (std::size_t i = 0; i < surfaceCount; ++i) {
+    const DesignSurface& surface = document.surfaces[i];
     if (!isValidSurfaceId(surface.id) || !lowerIds.insert(toLowerAscii(surface.id)).second)
-      return fail(message, "Invalid or duplicate design surface metadata.");
+      return failAt(message, "Invalid or duplicate design surface metadata.", nullptr, surface, i);
     if (surface.isMain) ++mainCount;
     if (!surface.tree || surface.tree->type != "Window")
-      return fail(message, "Every design surface must own a Window root.");
+      return failAt(message, "Every design surface must own a Window root.", nullptr, surface, i);
   }
   if (mainCount != 1) return fail(message, "The design document must contain exactly one main surface.");
 
   int32_t nodeCount = 0;
   std::set<uint64_t> uids;
-  for (auto& surface : document.surfaces)
-    if (!validateNodes<Form>(*surface.tree, 1, nodeCount, uids, message)) return false;
+  const DesignNode* failed = nullptr;
+  for (std::size_t i = 0; i < surfaceCount; ++i)
+    if (!validateNodes<Form>(*document.surfaces[i].tree, 1, nodeCount, uids, message, &failed))
+      return failAt(message, nullptr, failed, document.surfaces[i], i);
 
-  for (auto& surface : document.surfaces) {
+  for (std::size_t i = 0; i < surfaceCount; ++i) {
+    auto& surface = document.surfaces[i];
     const WindowMetadata m = readWindowMetadata(*surface.tree);
     std::size_t units = 0;
     if (!validateUtf8(m.title, &units) || units > kMaxTitleUnits || m.w < kMinWindowW || m.w > kMaxWindowSide ||
         m.h < kMinWindowH || m.h > kMaxWindowSide)
-      return fail(message, "Invalid Window root metadata.");
+      return failAt(message, "Invalid Window root metadata.", nullptr, surface, i);
     if (surface.isMain && surface.tree->props.getBool("modal", false))
-      return fail(message, "The main Window cannot be modal.");
+      return failAt(message, "The main Window cannot be modal.", nullptr, surface, i);
     if constexpr (normalising) {
       surface.title = m.title;
       surface.w = m.w;
@@ -113,12 +150,15 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
   }
 
   if (references == WindowReferences::Checked)
-    for (std::size_t i = 0; i < document.surfaces.size(); ++i)
-      if (!checkOpensWindowRef(*document.surfaces[i].tree, document, i, message)) return false;
+    for (std::size_t i = 0; i < surfaceCount; ++i)
+      if (const DesignNode* broken = brokenWindowLink(*document.surfaces[i].tree, document, i))
+        return failAt(message, "opensWindow must reference another non-main Window with exact casing.", broken,
+                      document.surfaces[i], i);
 
   std::map<std::string, int32_t> arities;
-  for (const DesignSurface& surface : document.surfaces)
-    if (!checkHandlerSignatures(*surface.tree, arities, message)) return false;
+  for (std::size_t i = 0; i < surfaceCount; ++i)
+    if (!checkHandlerSignatures(*document.surfaces[i].tree, arities, message, &failed))
+      return failAt(message, nullptr, failed, document.surfaces[i], i);
 
   if constexpr (normalising) {
     document.schemaVersion = 6;

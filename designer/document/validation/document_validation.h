@@ -2,6 +2,7 @@
 // Whole-document validation: the one gate before saving, previewing and
 // generating, and after loading and importing.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -12,6 +13,9 @@
 #include "designer/document/validation/tree_validation.h"
 
 namespace kiv::designer {
+
+// The most surfaces (the main window and its child windows) a document holds.
+inline constexpr std::size_t kMaxSurfaces = 128;
 
 template <int Form>
 using ValidatedDocument = std::conditional_t<Form == kNormalisingValidation, Document, const Document>;
@@ -26,7 +30,9 @@ enum class WindowReferences { Checked, Deferred };
 // also repairs what the normalising tree walk repairs, copies each Window
 // root's title and size into its surface record and moves nextUid past the
 // largest uid. On failure *message (when given) is replaced; on success it is
-// left alone.
+// left alone. A failure about one widget or window names it before the rule:
+// "Button $btnOk in window dlg: <rule>", "Button in window dlg: <rule>" for a
+// widget without a usable name, "Window dlg: <rule>" for a window.
 template <int Form>
 bool visit_document(ValidatedDocument<Form>& document, std::string* message,
                     WindowReferences references = WindowReferences::Checked);
@@ -36,8 +42,14 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message,
 bool validateDocumentForGenerate(const Document& document, std::string* message);
 
 // Checks that each handler name (compared without ASCII case) serves events of
-// a single callback arity; the map is shared by every tree of a document.
+// a single callback arity; the map is shared by every tree of a document. On
+// failure *failedNode (when given) points at the node whose binding clashed.
 bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_t>& arities,
-                            std::string* message);
+                            std::string* message, const DesignNode** failedNode = nullptr);
+
+// Whether the node's click action, when it opens a window, names another,
+// non-main window of the document with the id's exact casing; the node is
+// (or is about to be) in the window of surfaceIndex.
+bool opensWindowLinkHolds(const DesignNode& node, const Document& document, std::size_t surfaceIndex);
 
 }  // namespace kiv::designer

@@ -1,8 +1,9 @@
 #include "designer/document/validation/tree_validation.h"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
@@ -44,13 +45,33 @@ bool usesOnlySupportedFields(const DesignNode& node, const WidgetDef& def) {
   return supported;
 }
 
+// The property specs of each catalog type sorted by key, made once with the
+// catalog and never changed: a node's properties, sorted too, are matched
+// against them in one pass. The whole design is validated on every edit.
+const std::vector<const PropSpec*>& specsByKey(const WidgetDef& def) {
+  static const std::unordered_map<const WidgetDef*, std::vector<const PropSpec*>> index = [] {
+    std::unordered_map<const WidgetDef*, std::vector<const PropSpec*>> byType;
+    for (const WidgetDef& type : WidgetCatalog::instance().definitions()) {
+      std::vector<const PropSpec*>& specs = byType[&type];
+      for (const PropSpec& spec : type.props) specs.push_back(&spec);
+      std::stable_sort(specs.begin(), specs.end(),
+                       [](const PropSpec* a, const PropSpec* b) { return a->key < b->key; });
+    }
+    return byType;
+  }();
+  static const std::vector<const PropSpec*> none;
+  const auto it = index.find(&def);
+  return it != index.end() ? it->second : none;
+}
+
 bool checkProperties(const DesignNode& node, const WidgetDef& def, std::string* message) {
-  std::map<std::string_view, const PropSpec*> propSpecs;
-  for (const PropSpec& propSpec : def.props) propSpecs.emplace(propSpec.key, &propSpec);
+  const std::vector<const PropSpec*>& specs = specsByKey(def);
+  auto next = specs.begin();
   for (const auto& [key, value] : node.props) {
-    const auto it = propSpecs.find(key);
-    if (it == propSpecs.end()) return fail(message, "Unknown property '" + key + "' on widget " + node.type + ".");
-    const PropSpec& propSpec = *it->second;
+    while (next != specs.end() && (*next)->key < key) ++next;
+    if (next == specs.end() || (*next)->key != key)
+      return fail(message, "Unknown property '" + key + "' on widget " + node.type + ".");
+    const PropSpec& propSpec = **next;
     const int32_t tag = valueTagForKind(propSpec.kind);
     if (value.tag != tag)
       return fail(message, "Property '" + key + "' on widget " + node.type + " must be " + valueKindName(tag) + ".");
@@ -90,8 +111,9 @@ bool checkChildSlot(const DesignNode& node, const DesignNode& child, std::set<in
 
 template <int Form>
 bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
-                   std::string* message) {
+                   std::string* message, const DesignNode** failedNode) {
   constexpr bool normalising = Form == kNormalisingValidation;
+  if (failedNode) *failedNode = &node;
   if (depth > kMaxTreeDepth) return fail(message, "Designer schema limit exceeded.");
   if (++nodeCount > kMaxDocumentNodes) return fail(message, "Designer schema limit exceeded.");
 
@@ -104,12 +126,16 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
     return fail(message, "Invalid AutoIt variable name on widget " + node.type + ".");
 
   if (!checkProperties(node, *def, message)) return false;
-  for (const PropSpec& propSpec : def->props) {
-    if (node.props.contains(propSpec.key)) continue;
-    if constexpr (normalising)
-      node.props.set(propSpec.key, propSpec.defaultValue);
-    else
-      return fail(message, "Missing property '" + propSpec.key + "' on widget " + node.type + ".");
+  // Every property of the node is one of the type's: as many as the type has
+  // means none is missing.
+  if (node.props.size() != def->props.size()) {
+    for (const PropSpec& propSpec : def->props) {
+      if (node.props.contains(propSpec.key)) continue;
+      if constexpr (normalising)
+        node.props.set(propSpec.key, propSpec.defaultValue);
+      else
+        return fail(message, "Missing property '" + propSpec.key + "' on widget " + node.type + ".");
+    }
   }
 
   if (!def->isContainer && !node.children.empty())
@@ -127,6 +153,9 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
 
   std::set<int32_t> slotsSeen;
   for (const auto& child : node.children) {
+    // What goes wrong from here on is the child's (its link, slot or type),
+    // or the node's when the child is missing.
+    if (failedNode) *failedNode = child ? child.get() : &node;
     if (!child) return fail(message, "Null design child.");
     if constexpr (normalising)
       child->parent = &node;
@@ -134,15 +163,15 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
       return fail(message, "Design tree parent pointer is inconsistent.");
     if (!checkChildSlot(node, *child, slotsSeen, message)) return false;
     if (child->type == "Window") return fail(message, "A Window cannot be nested inside another design tree.");
-    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message)) return false;
+    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message, failedNode)) return false;
   }
   return true;
 }
 
 template bool validateNodes<kReadOnlyValidation>(const DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
-                                                 std::string*);
+                                                 std::string*, const DesignNode**);
 template bool validateNodes<kNormalisingValidation>(DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
-                                                    std::string*);
+                                                    std::string*, const DesignNode**);
 
 bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message) {
   return validateNodes<kReadOnlyValidation>(root, 1, nodeCount, uids, message);

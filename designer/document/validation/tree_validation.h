@@ -49,10 +49,11 @@ void forEachGatedField(Node& node, Fn&& fn) {
 }
 
 // Walks the node and its subtree. The counter and uid set are shared by every
-// tree of a document; on failure *message (when given) is replaced.
+// tree of a document; on failure *message (when given) is replaced and
+// *failedNode (when given) points at the node the message is about.
 template <int Form>
 bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
-                   std::string* message);
+                   std::string* message, const DesignNode** failedNode = nullptr);
 
 // The read-only walk of one tree from its root.
 bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message);

@@ -159,9 +159,8 @@ Rule typeRules(const DesignNode& node) {
   if (type == "Rate") return p.getInt("value", 0) <= p.getInt("max", 5) ? nullptr : "Rate value cannot exceed max";
   if (type == "Chart") return chartRule(node);
   if (type == "Pagination") return paginationRule(node);
-  if (type == "Radio" || type == "Combo" || type == "Segmented" || type == "Tabs" || type == "Steps" ||
-      type == "Sidebar") {
-    const std::size_t count = splitPipe(p.getString(type == "Sidebar" ? "items" : "options", "")).size();
+  if (const char* listKey = selectedListKey(type)) {
+    const std::size_t count = splitPipe(p.getString(listKey, "")).size();
     const int64_t selected = p.getInt("selected", 0);
     return selected >= 0 && static_cast<uint64_t>(selected) < count ? nullptr
                                                                     : "Selected option index is out of range";
@@ -180,6 +179,12 @@ Rule sizeLimitRule(const DesignNode& node) {
 }
 
 }  // namespace
+
+const char* selectedListKey(const std::string& type) {
+  if (type == "Sidebar") return "items";
+  if (type == "Radio" || type == "Combo" || type == "Segmented" || type == "Tabs" || type == "Steps") return "options";
+  return nullptr;
+}
 
 bool checkWidgetSemantics(const DesignNode& node, std::string* message) {
   Rule failure = clickActionRule(node);

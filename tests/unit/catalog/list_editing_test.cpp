@@ -48,6 +48,33 @@ TEST(TreeRowEditing, OpensOperatesAndSaves) {
   EXPECT_EQ(parseTreeText("A\n    \nC"), (Rows{{0, "A"}, {0, "C"}}));
 }
 
+// What the editor saves is an outline the design accepts, whatever the row
+// buttons and the typing left: each row at most one level below the one above.
+TEST(TreeRowEditing, SavesAnOutlineWithoutDepthJumps) {
+  const struct {
+    const char* what;
+    Rows rows;
+    const char* saved;
+  } cases[] = {
+      {"as edited", {{0, "A"}, {1, "B"}, {2, "C"}, {0, "D"}}, "A\n  B\n    C\nD"},
+      {"a removal above a deeper row", {{0, "A"}, {2, "C"}}, "A\n  C"},
+      {"a deep row moved to the top", {{2, "C"}, {0, "A"}, {1, "B"}}, "C\nA\n  B"},
+      {"the rows below an outdented one", {{0, "A"}, {0, "B"}, {2, "C"}, {3, "D"}}, "A\nB\n  C\n    D"},
+      {"a blank row between", {{0, "A"}, {0, "  "}, {1, "B"}}, "A\n  B"},
+      {"blanks leading a text", {{0, "A"}, {0, "  B"}, {1, "\tC"}}, "A\nB\n  C"},
+      {"nothing but blanks", {{0, ""}, {1, " "}}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string saved = formatEditedTree(c.rows);
+    EXPECT_EQ(saved, c.saved) << c.what;
+    int32_t previous = -1;
+    for (const TreeLine& line : parseTreeText(saved)) {
+      EXPECT_LE(line.depth, previous + 1) << c.what;
+      previous = line.depth;
+    }
+  }
+}
+
 TEST(DataViewRowEditing, KeepsEveryRowToTheColumnCount) {
   DataViewRowsModel model = dataViewModelFromText("Name|Age|City", "Ann\t30\tRome\tExtra\nBob");
   EXPECT_EQ(model.columns, (std::vector<std::string>{"Name", "Age", "City"}));

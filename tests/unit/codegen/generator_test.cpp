@@ -292,7 +292,8 @@ TEST(ScriptGenerator, CommentsCarryNoLineBreaks) {
   DocumentBuilder bb(broken);
   bb.add(*bb.surface("main", true, "主", 480, 320).tree, "Button", "b")->type = "Evil\nMsgBox(0, \"\", \"x\")";
   const std::string failed = CodeGenerator::generate(broken, "KIV.au3", {});
-  EXPECT_EQ(failed, "; Designer schema 校验失败: Unknown widget type: EvilMsgBox(0, \"\", \"x\")\n");
+  EXPECT_EQ(failed,
+            "; Designer schema 校验失败: Widget $b in window main: Unknown widget type: EvilMsgBox(0, \"\", \"x\")\n");
   EXPECT_EQ(commentText(std::string(5000, 'a')).size(), kMaxCommentTextBytes + std::string("…").size());
 }
 

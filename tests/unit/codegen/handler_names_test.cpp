@@ -91,7 +91,7 @@ TEST(HandlerNames, ThroughOpenSaveGenerateAndImport) {
   const std::string builtIn = "是 AutoIt 内置函数，请给处理函数改名";
   const std::string library = "是 KIV 库的函数，请给处理函数改名";
   const std::string generated = "是生成的脚本自己定义的函数，请给处理函数改名";
-  const std::string invalid = "Invalid event handler on widget Button.";
+  const std::string invalid = "Button $idLogin in window main: Invalid event handler on widget Button.";
   const struct {
     const char* handler;
     const char* openMessage;  // "" when the file opens
@@ -105,7 +105,7 @@ TEST(HandlerNames, ThroughOpenSaveGenerateAndImport) {
       {"_UI_Run", "", "Button $idLogin, click: \"_UI_Run\" " + library},
       {"__KivDesigner_TreeAddOutline", "", "Button $idLogin, click: \"__KivDesigner_TreeAddOutline\" " + generated},
       {"BuildSettings", "", "Button $idLogin, click: \"BuildSettings\" " + generated},
-      {"EndFunc", "Invalid event handler on widget Button.", ""},
+      {"EndFunc", "Button $idLogin in window main: Invalid event handler on widget Button.", ""},
       // The text form itself takes identifiers only.
       {"1st", "The main design surface is invalid.", ""},
       {"On-Login", "The main design surface is invalid.", ""},
@@ -183,6 +183,44 @@ TEST(HandlerNames, FirstClashNamesItsWidgetAndEvent) {
   EXPECT_EQ(clash->widget, "Button");
   EXPECT_EQ(clash->event, "click");
   EXPECT_EQ(clash->kind, Clash::BuiltInFunction);
+}
+
+// A name may serve events of one argument count only: the binding it would
+// meet elsewhere, compared without case, and never the one it replaces.
+TEST(HandlerNames, ArityClashesNameTheEventAlreadyBound) {
+  Document doc = loginDesign("OnLogin", "OnClose");  // click and close both pass one argument
+  DocumentBuilder b(doc);
+  DesignNode* user = b.add(*doc.surfaces[0].tree, "Input", "idUser");
+  user->events["change"] = "OnUser";  // two arguments
+  const uint64_t login = doc.surfaces[0].tree->children[0]->uid;
+  const struct {
+    const char* name;
+    uint64_t uid;
+    const char* event;
+    const char* clashWith;  // "" when the name may serve the event
+  } cases[] = {
+      {"onlogin", user->uid, "change", "Button $idLogin, click"},
+      {"ONUSER", login, "click", "Input $idUser, change"},
+      {"OnUser", user->uid, "change", ""},     // the binding it replaces
+      {"OnClose", login, "click", ""},         // the same count
+      {"OnLogin", user->uid, "key", "Button $idLogin, click"},
+      {"OnNew", user->uid, "change", ""},
+      {"", user->uid, "change", ""},
+      {"OnLogin", user->uid, "hover", ""},     // an event of no known count
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " for " + c.event);
+    const std::optional<HandlerArityClash> clash = findHandlerArityClash(doc, c.name, c.uid, c.event);
+    ASSERT_EQ(clash.has_value(), *c.clashWith != '\0');
+    if (clash) {
+      EXPECT_EQ(clash->widget + ", " + clash->event, c.clashWith);
+    }
+  }
+  const std::optional<HandlerArityClash> clash = findHandlerArityClash(doc, "onlogin", user->uid, "change");
+  ASSERT_TRUE(clash.has_value());
+  EXPECT_EQ(clash->handler, "OnLogin");
+  EXPECT_EQ(clash->arity, 1);
+  EXPECT_EQ(clash->wanted, 2);
 }
 
 }  // namespace

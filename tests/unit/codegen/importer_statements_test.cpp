@@ -157,7 +157,8 @@ TEST(ScriptImporter, ChildWindows) {
   broken.replace(broken.find(target), target.size(), "; KIV-ACTION($first_btnNext, 1, \"third\"");
   messages.clear();
   EXPECT_FALSE(importCode(broken, imported, ImportMode::Strict, &messages));
-  EXPECT_EQ(messages, "opensWindow must reference another non-main Window with exact casing.");
+  EXPECT_EQ(messages,
+            "Button $btnNext in window first: opensWindow must reference another non-main Window with exact casing.");
 }
 
 // A handler that names a built-in function, an export or a window builder

@@ -6,6 +6,7 @@
 
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
+#include "designer/document/validation/document_validation.h"
 #include "tests/unit/commands/command_fixture.h"
 
 using namespace kiv::designer;
@@ -222,4 +223,64 @@ TEST(CommandStack, AWithdrawnStepLeavesNoTrace) {
   ASSERT_TRUE(stack.withdrawLast(doc));
   EXPECT_EQ(doc.nextUid, nextUid);
   EXPECT_EQ(stack.undoEntries().size(), 2u);
+}
+
+// With the save-time validation installed, a step that would make a valid
+// design fail it is taken back without a trace; on a design that fails
+// already, steps are taken, the repairing one among them.
+TEST(CommandStack, DesignCheckRefusesStepsThatBreakAValidDesign) {
+  Document doc = makeSampleDocument();
+  CommandStack stack;
+  stack.setDesignCheck(validateDocumentForGenerate);
+  DesignNode& button = *findByType(doc, "Button");
+  DesignNode& window = *doc.surfaces[1].tree;
+  ASSERT_TRUE(stack.push(doc, std::make_unique<RenameCmd>(button.uid, "btnOk"), true));
+  const std::string before = canonicalJson(doc);
+  const uint64_t revision = stack.currentRevision();
+
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<Command>()> make;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"a name that is no identifier", [&] { return std::make_unique<RenameCmd>(button.uid, "1x"); },
+       "Button in window main: Invalid AutoIt variable name on widget Button."},
+      {"a window width on its way to 150",
+       [&] { return std::make_unique<SetPropCmd>(window.uid, "w", PropValue(int64_t{15})); },
+       "Window dlg: Property 'w' on widget Window is outside its schema range."},
+      {"a click action opening the main window",
+       [&] { return std::make_unique<SetClickActionCmd>(button.uid, 1, "main"); },
+       "Button $btnOk in window main: opensWindow must reference another non-main Window with exact casing."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(stack.push(doc, c.make(), true)) << c.what;
+    EXPECT_EQ(stack.refusal(), c.refusal) << c.what;
+    EXPECT_EQ(canonicalJson(doc), before) << c.what;
+    EXPECT_EQ(stack.undoEntries().size(), 1u) << c.what;
+    EXPECT_EQ(stack.currentRevision(), revision) << c.what;
+    EXPECT_TRUE(stack.mergingOpen()) << c.what << ": the run of typing goes on";
+  }
+  // The run goes on where the refused keystrokes left it: one step, undone at once.
+  ASSERT_TRUE(stack.push(doc, std::make_unique<RenameCmd>(button.uid, "btnGo"), true));
+  EXPECT_EQ(stack.refusal(), "");
+  EXPECT_EQ(stack.undoEntries().size(), 1u);
+
+  // A refused copy gives its uids back.
+  stack.noteUidCounter(doc);
+  const uint64_t counter = doc.nextUid;
+  DesignNodePtr copy = doc.cloneSubtree(button);
+  ASSERT_TRUE(copy);
+  copy->props.set("clickAction", PropValue(int64_t{1}));
+  copy->props.set("opensWindow", PropValue("main"));
+  EXPECT_FALSE(stack.push(doc, std::make_unique<AddNodeCmd>(button.parent->uid, -1, std::move(copy)), false));
+  EXPECT_EQ(doc.nextUid, counter);
+  EXPECT_EQ(stack.undoEntries().size(), 1u);
+
+  // A design that fails already takes steps, and the one that repairs it.
+  findByType(doc, "Text")->name = "2nd";
+  EXPECT_TRUE(stack.push(doc, move(button.uid, 40), false));
+  EXPECT_TRUE(stack.push(doc, std::make_unique<RenameCmd>(findByType(doc, "Text")->uid, "third"), false));
+  EXPECT_EQ(validateDocumentForGenerate(doc, nullptr), true);
+  EXPECT_EQ(stack.undoEntries().size(), 3u);
 }

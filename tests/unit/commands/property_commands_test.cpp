@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/document/commands/command_stack.h"
+#include "designer/document/validation/document_validation.h"
 #include "tests/unit/commands/command_fixture.h"
 
 using namespace kiv::designer;
@@ -101,6 +102,40 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitles) {
   ASSERT_TRUE(numeric.apply(other));
   EXPECT_FALSE(numeric.tabsCaptured);
   EXPECT_EQ(plain->props.getInt("selected", -1), 2);
+}
+
+// Shortening another list that "selected" points into keeps the index while
+// the list reaches it and moves it to the last item otherwise, in the same step.
+TEST(SetPropCmd, ASelectionStaysInsideItsShortenedList) {
+  const struct {
+    const char* type;
+    const char* key;
+    const char* list;
+    int64_t selected;
+  } cases[] = {
+      {"Combo", "options", "b|c", 1},        // the selected "c" is still second
+      {"Combo", "options", "a", 0},          // past the end: the last option
+      {"Radio", "options", "c|b|a", 2},      // reordered: the index stays
+      {"Segmented", "options", "x", 0},
+      {"Steps", "options", "one|two", 1},
+      {"Sidebar", "items", "Home", 0},
+  };
+  for (const auto& c : cases) {
+    Document doc = makeSampleDocument();
+    DesignNode* node = addNode(doc, *findByType(doc, "Panel"), c.type);
+    const std::string key = c.key;
+    node->props.set(key, PropValue("a|b|c"));
+    node->props.set("selected", PropValue(int64_t{2}));
+    ASSERT_EQ(validateDocumentForGenerate(doc, nullptr), true) << c.type;
+    const std::string before = canonicalJson(doc);
+    CommandStack stack;
+    ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(node->uid, key, PropValue(c.list)), true)) << c.type;
+    EXPECT_EQ(node->props.getInt("selected", -1), c.selected) << c.type << " " << c.list;
+    std::string problem;
+    EXPECT_TRUE(validateDocumentForGenerate(doc, &problem)) << c.type << ": " << problem;
+    ASSERT_TRUE(stack.undo(doc));
+    EXPECT_EQ(canonicalJson(doc), before) << c.type;
+  }
 }
 
 TEST(SetClickActionCmd, SetsTheFamilyTogether) {

@@ -107,7 +107,7 @@ TEST(DocumentJson, AnEmptyHandlerIsReadThenRefusedByValidation) {
     Document doc;
     ASSERT_TRUE(decodeDocumentJson(text, doc, &message)) << message;
     EXPECT_FALSE(validateDocumentForGenerate(doc, &message));
-    EXPECT_EQ(message, "Invalid event handler on widget Button.");
+    EXPECT_EQ(message, "Button $btnOk in window main: Invalid event handler on widget Button.");
 }
 
 TEST(DocumentJson, TextFormOfValues) {

@@ -276,6 +276,56 @@ TEST(EditPlans, DuplicatingSeveralAppendsCopiesOrRefusesOverTheLimit) {
   EXPECT_EQ(refused.command, nullptr);
 }
 
+// A copy's click actions that would open no other child window from where
+// the copy goes become none; the others stay, and so does the original.
+TEST(EditPlans, CopiesDropClickActionsThatCannotOpenTheirWindow) {
+  const struct {
+    const char* target;  // the window the button opens
+    int into;            // the surface the copy goes into
+    bool dropped;
+    bool ownWindow;
+  } cases[] = {
+      {"dlg", 0, false, false},    // another child window
+      {"dlg", 1, true, true},      // the window it lands in
+      {"about", 1, false, false},
+      {"main", 1, true, false},    // the main window
+      {"gone", 0, true, false},    // a window the design does not have
+      {"Dlg", 0, true, false},     // another letter case
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " into " + std::to_string(c.into));
+    Document doc = testing::makeSampleDocument();
+    DesignNode& parent = *doc.surfaces[static_cast<std::size_t>(c.into)].tree->children.front();
+    DesignNodePtr panel = makeNode(doc, "Panel");
+    DesignNode* button = addNode(doc, *panel, "Button");
+    button->props.set("clickAction", PropValue(int64_t{1}));
+    button->props.set("opensWindow", PropValue(c.target));
+    const std::vector<DroppedWindowLink> dropped = dropBrokenWindowLinks(*panel, doc, parent);
+    ASSERT_EQ(dropped.size(), c.dropped ? 1u : 0u);
+    EXPECT_EQ(button->props.getInt("clickAction", -1), c.dropped ? 0 : 1);
+    EXPECT_EQ(button->props.getString("opensWindow", "?"), c.dropped ? "" : c.target);
+    if (c.dropped) {
+      EXPECT_EQ(dropped[0].uid, button->uid);
+      EXPECT_EQ(dropped[0].ownWindow, c.ownWindow);
+    }
+  }
+
+  // Duplicating several nodes drops the same way, in the step that adds them.
+  Document doc = testing::makeSampleDocument();
+  DesignNode* inDialog = testing::findByType(doc, "Button", 2);
+  inDialog->props.set("clickAction", PropValue(int64_t{1}));
+  inDialog->props.set("opensWindow", PropValue("dlg"));
+  DuplicatePlan plan = planDuplicateMany(catalog(), doc, {inDialog->uid, testing::findByType(doc, "Link")->uid});
+  ASSERT_TRUE(plan.command);
+  ASSERT_EQ(plan.droppedLinks.size(), 1u);
+  EXPECT_EQ(plan.droppedLinks[0].uid, plan.copies[0]);
+  EXPECT_TRUE(plan.droppedLinks[0].ownWindow);
+  CommandStack stack;
+  ASSERT_TRUE(stack.push(doc, std::move(plan.command), false));
+  EXPECT_EQ(doc.findNodeByUid(plan.copies[0])->props.getInt("clickAction", -1), 0);
+  EXPECT_EQ(inDialog->props.getString("opensWindow", ""), "dlg");
+}
+
 TEST(EditPlans, CopyOffsetStopsAtTheLargestCoordinate) {
   DesignNode node;
   node.x = 10;

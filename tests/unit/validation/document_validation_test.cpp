@@ -72,19 +72,20 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
        },
        "A design document must contain 1 to 128 surfaces."},
       {"ids differing only in case", [](Document& d) { d.surfaces[1].id = "Main"; },
-       "Invalid or duplicate design surface metadata."},
-      {"id with a dot", [](Document& d) { d.surfaces[1].id = "dlg.2"; }, "Invalid or duplicate design surface metadata."},
+       "Window Main: Invalid or duplicate design surface metadata."},
+      {"id with a dot", [](Document& d) { d.surfaces[1].id = "dlg.2"; },
+       "Window #2: Invalid or duplicate design surface metadata."},
       {"surface without tree", [](Document& d) { d.surfaces[2].tree.reset(); },
-       "Every design surface must own a Window root."},
+       "Window about: Every design surface must own a Window root."},
       {"surface with a Panel root", [](Document& d) { d.surfaces[2].tree = makeNode(d, "Panel"); },
-       "Every design surface must own a Window root."},
+       "Window about: Every design surface must own a Window root."},
       {"no main surface", [](Document& d) { d.surfaces[0].isMain = false; },
        "The design document must contain exactly one main surface."},
       {"two main surfaces", [](Document& d) { d.surfaces[1].isMain = true; },
        "The design document must contain exactly one main surface."},
       {"width 120", [](Document& d) { root(d, 1).props.set("w", PropValue(int64_t{120})); }, ""},
       {"width 119", [](Document& d) { root(d, 1).props.set("w", PropValue(int64_t{119})); },
-       "Property 'w' on widget Window is outside its schema range."},
+       "Window dlg: Property 'w' on widget Window is outside its schema range."},
       {"120 x 80 and 16384 x 16384",
        [](Document& d) {
          root(d, 1).props.set("w", PropValue(int64_t{120}));
@@ -95,11 +96,11 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
        ""},
       {"title of 512 units", [](Document& d) { root(d, 1).props.set("title", PropValue(std::string(512, 't'))); }, ""},
       {"title of 513 units", [](Document& d) { root(d, 1).props.set("title", PropValue(std::string(513, 't'))); },
-       "Invalid Window root metadata."},
+       "Window dlg: Invalid Window root metadata."},
       {"title of 600 units in 300 characters", [](Document& d) { root(d, 1).props.set("title", PropValue(astral(300))); },
-       "Invalid Window root metadata."},
+       "Window dlg: Invalid Window root metadata."},
       {"modal main window", [](Document& d) { root(d).props.set("modal", PropValue(true)); },
-       "The main Window cannot be modal."},
+       "Window main: The main Window cannot be modal."},
       {"modal child window", [](Document& d) { root(d, 1).props.set("modal", PropValue(true)); }, ""},
       {"opens another child window",
        [](Document& d) {
@@ -112,26 +113,26 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
          button(d).props.set("clickAction", PropValue(int64_t{1}));
          button(d).props.set("opensWindow", PropValue("main"));
        },
-       "opensWindow must reference another non-main Window with exact casing."},
+       "Button in window main: opensWindow must reference another non-main Window with exact casing."},
       {"opens its own window",
        [](Document& d) {
          DesignNode& b = *findByType(d, "Button", 2);  // in "dlg"
          b.props.set("clickAction", PropValue(int64_t{1}));
          b.props.set("opensWindow", PropValue("dlg"));
        },
-       "opensWindow must reference another non-main Window with exact casing."},
+       "Button in window dlg: opensWindow must reference another non-main Window with exact casing."},
       {"opens a window in other letter case",
        [](Document& d) {
          button(d).props.set("clickAction", PropValue(int64_t{1}));
          button(d).props.set("opensWindow", PropValue("About"));
        },
-       "opensWindow must reference another non-main Window with exact casing."},
+       "Button in window main: opensWindow must reference another non-main Window with exact casing."},
       {"one handler for two arities",
        [](Document& d) {
          button(d).events["click"] = "OnSave";
          findByType(d, "Input")->events["change"] = "onsave";
        },
-       "AutoIt handler 'onsave' is reused with incompatible callback signatures."},
+       "Input in window main: AutoIt handler 'onsave' is reused with incompatible callback signatures."},
       {"one handler for a click and a close",
        [](Document& d) {
          button(d).events["click"] = "OnSave";
@@ -140,60 +141,62 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
        ""},
       // Tree level.
       {"depth 128", [](Document& d) { nestPanels(d, 127); }, ""},
-      {"depth 129", [](Document& d) { nestPanels(d, 128); }, "Designer schema limit exceeded."},
+      {"depth 129", [](Document& d) { nestPanels(d, 128); }, "Panel in window main: Designer schema limit exceeded."},
       {"32768 nodes", [](Document& d) { fillTo(d, 32768); }, ""},
-      {"32769 nodes", [](Document& d) { fillTo(d, 32769); }, "Designer schema limit exceeded."},
-      {"unknown type", [](Document& d) { button(d).type = "Buton"; }, "Unknown widget type: Buton"},
-      {"uid 0", [](Document& d) { button(d).uid = 0; }, "Invalid or duplicate design node uid."},
+      {"32769 nodes", [](Document& d) { fillTo(d, 32769); }, "Panel in window about: Designer schema limit exceeded."},
+      {"unknown type", [](Document& d) { button(d).type = "Buton"; },
+       "Widget in window main: Unknown widget type: Buton"},
+      {"uid 0", [](Document& d) { button(d).uid = 0; }, "Button in window main: Invalid or duplicate design node uid."},
       {"one uid in two windows", [](Document& d) { root(d, 2).children[0]->uid = button(d).uid; },
-       "Invalid or duplicate design node uid."},
+       "Panel in window about: Invalid or duplicate design node uid."},
       {"name of 128 bytes", [](Document& d) { button(d).name = std::string(128, 'n'); }, ""},
       {"name of 129 bytes", [](Document& d) { button(d).name = std::string(129, 'n'); },
-       "Invalid or oversized widget name on Button."},
+       "Button in window main: Invalid or oversized widget name on Button."},
       {"name that is not UTF-8", [](Document& d) { root(d).name = "\xC0\x80"; },
-       "Invalid or oversized widget name on Window."},
+       "Window main: Invalid or oversized widget name on Window."},
       {"reserved word as a name", [](Document& d) { button(d).name = "If"; }, ""},
       {"window named in prose", [](Document& d) { root(d).name = "主 窗口 1"; }, ""},
       {"name starting with a digit", [](Document& d) { panel(d).name = "1st"; },
-       "Invalid AutoIt variable name on widget Panel."},
+       "Panel in window main: Invalid AutoIt variable name on widget Panel."},
       {"unknown property", [](Document& d) { button(d).props.set("bogus", PropValue(int64_t{1})); },
-       "Unknown property 'bogus' on widget Button."},
+       "Button in window main: Unknown property 'bogus' on widget Button."},
       {"property of the wrong kind", [](Document& d) { findByType(d, "Slider")->props.set("value", PropValue(5.0)); },
-       "Property 'value' on widget Slider must be integer."},
+       "Slider in window main: Property 'value' on widget Slider must be integer."},
       {"text too large", [](Document& d) { button(d).props.set("text", PropValue(std::string(1048577, 'x'))); },
-       "Property 'text' on widget Button is too large or is not valid UTF-8."},
+       "Button in window main: Property 'text' on widget Button is too large or is not valid UTF-8."},
       {"text not UTF-8", [](Document& d) { button(d).props.set("text", PropValue("\xFF")); },
-       "Property 'text' on widget Button is too large or is not valid UTF-8."},
+       "Button in window main: Property 'text' on widget Button is too large or is not valid UTF-8."},
       {"double not finite",
        [](Document& d) {
          addNode(d, panel(d), "NumberInput")->props.set("value", PropValue(std::numeric_limits<double>::infinity()));
        },
-       "Property 'value' on widget NumberInput must be finite."},
+       "NumberInput in window main: Property 'value' on widget NumberInput must be finite."},
       {"integer beyond 32 bits", [](Document& d) { findByType(d, "Slider")->props.set("value", PropValue(int64_t{2147483648})); },
-       "Property 'value' on widget Slider exceeds the supported integer range."},
+       "Slider in window main: Property 'value' on widget Slider exceeds the supported integer range."},
       {"integer out of range", [](Document& d) { root(d).props.set("h", PropValue(int64_t{16385})); },
-       "Property 'h' on widget Window is outside its schema range."},
+       "Window main: Property 'h' on widget Window is outside its schema range."},
       {"enum index equal to the option count",
        [](Document& d) {
          const auto count = WidgetCatalog::instance().find("Button")->findProp("variant")->options.size();
          button(d).props.set("variant", PropValue(static_cast<int64_t>(count)));
        },
-       "Property 'variant' on widget Button has an invalid enum value."},
+       "Button in window main: Property 'variant' on widget Button has an invalid enum value."},
       {"enum index -1", [](Document& d) { button(d).props.set("variant", PropValue(int64_t{-1})); },
-       "Property 'variant' on widget Button has an invalid enum value."},
-      {"missing property", [](Document& d) { button(d).props.erase("text"); }, "Missing property 'text' on widget Button."},
+       "Button in window main: Property 'variant' on widget Button has an invalid enum value."},
+      {"missing property", [](Document& d) { button(d).props.erase("text"); },
+       "Button in window main: Missing property 'text' on widget Button."},
       {"button with children", [](Document& d) { addNode(d, button(d), "Text"); },
-       "Non-container widget has child nodes: Button"},
+       "Button in window main: Non-container widget has child nodes: Button"},
       {"root window with a parent link", [](Document& d) { root(d, 2).parent = &button(d); },
-       "Window node cannot have a parent."},
+       "Window about: Window node cannot have a parent."},
       {"font family 8", [](Document& d) { button(d).fontFamily = 8; },
-       "Widget layout fields are outside the supported range: Button."},
+       "Button in window main: Widget layout fields are outside the supported range: Button."},
       {"x beyond a million", [](Document& d) { button(d).x = 1000001; },
-       "Widget layout fields are outside the supported range: Button."},
+       "Button in window main: Widget layout fields are outside the supported range: Button."},
       {"negative width", [](Document& d) { button(d).w = -1; },
-       "Widget layout fields are outside the supported range: Button."},
+       "Button in window main: Widget layout fields are outside the supported range: Button."},
       {"disabled 2", [](Document& d) { button(d).disabled = 2; },
-       "Widget layout fields are outside the supported range: Button."},
+       "Button in window main: Widget layout fields are outside the supported range: Button."},
       {"three SplitPane children",
        [](Document& d) {
          DesignNode& split = *findByType(d, "SplitPane");
@@ -202,18 +205,19 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
          third->parent = &split;
          split.children.push_back(std::move(third));
        },
-       "SplitPane exceeds its child limit."},
+       "SplitPane in window main: SplitPane exceeds its child limit."},
       {"font family on a Slider", [](Document& d) { findByType(d, "Slider")->fontFamily = 1; },
-       "Widget carries a layout/style field unsupported by its renderer: Slider."},
+       "Slider in window main: Widget carries a layout/style field unsupported by its renderer: Slider."},
       {"grow on a Slider", [](Document& d) { findByType(d, "Slider")->grow = 3; }, ""},
       {"unknown event", [](Document& d) { button(d).events["change"] = "OnChange"; },
-       "Unknown event 'change' on widget Button."},
+       "Button in window main: Unknown event 'change' on widget Button."},
       {"handler that is a keyword", [](Document& d) { button(d).events["click"] = "Func"; },
-       "Invalid event handler on widget Button."},
+       "Button in window main: Invalid event handler on widget Button."},
       {"handler of 129 bytes", [](Document& d) { button(d).events["click"] = std::string(129, 'h'); },
-       "Invalid event handler on widget Button."},
+       "Button in window main: Invalid event handler on widget Button."},
       {"handler of 128 bytes", [](Document& d) { button(d).events["click"] = std::string(128, 'h'); }, ""},
-      {"empty handler", [](Document& d) { button(d).events["click"] = ""; }, "Invalid event handler on widget Button."},
+      {"empty handler", [](Document& d) { button(d).events["click"] = ""; },
+       "Button in window main: Invalid event handler on widget Button."},
       // Names the file format allows although a script cannot define them
       // (a built-in, an export, a window's Build function): the script
       // commands refuse those, the document stays valid.
@@ -223,28 +227,29 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
       {"text of exactly 1 MiB", [](Document& d) { button(d).props.set("text", PropValue(std::string(1048576, 'x'))); },
        ""},
       {"widget rule", [](Document& d) { addNode(d, panel(d), "Rate")->props.set("value", PropValue(int64_t{6})); },
-       "Rate value cannot exceed max: Rate"},
+       "Rate in window main: Rate value cannot exceed max: Rate"},
       {"combo selection past its options", [](Document& d) { addNode(d, panel(d), "Combo")->props.set("selected", PropValue(int64_t{3})); },
-       "Selected option index is out of range: Combo"},
-      {"null child", [](Document& d) { panel(d).children.push_back(nullptr); }, "Null design child."},
+       "Combo in window main: Selected option index is out of range: Combo"},
+      {"null child", [](Document& d) { panel(d).children.push_back(nullptr); },
+       "Panel in window main: Null design child."},
       {"child linked to another parent", [](Document& d) { panel(d).children[0]->parent = &root(d); },
-       "Design tree parent pointer is inconsistent."},
+       "Button in window main: Design tree parent pointer is inconsistent."},
       {"SplitPane pane 2", [](Document& d) { findByType(d, "SplitPane")->children[1]->slot = 2; },
-       "SplitPane child slot must be 0 or 1."},
+       "Row in window main: SplitPane child slot must be 0 or 1."},
       {"SplitPane panes both 0", [](Document& d) { findByType(d, "SplitPane")->children[1]->slot = 0; },
-       "SplitPane child slots must be unique."},
+       "Row in window main: SplitPane child slots must be unique."},
       {"Tabs page 2 of 2", [](Document& d) {
          DesignNode& tabs = *findByType(d, "Tabs");
          tabs.props.set("options", PropValue("a|b"));
          tabs.children[1]->slot = 2;
        },
-       "Tabs child slot must reference an existing page."},
+       "Button in window main: Tabs child slot must reference an existing page."},
       {"Tabs page -1", [](Document& d) { findByType(d, "Tabs")->children[0]->slot = -1; },
-       "Tabs child slot must reference an existing page."},
+       "Panel in window main: Tabs child slot must reference an existing page."},
       {"Panel child with a slot", [](Document& d) { panel(d).children[0]->slot = 0; },
-       "Only SplitPane or Tabs children may carry a container slot."},
+       "Button in window main: Only SplitPane or Tabs children may carry a container slot."},
       {"nested window", [](Document& d) { addNode(d, panel(d), "Window"); },
-       "A Window cannot be nested inside another design tree."},
+       "Window in window main: A Window cannot be nested inside another design tree."},
   };
   for (const Case& c : cases) {
     Document doc = makeSampleDocument();
@@ -299,7 +304,7 @@ TEST(DocumentValidation, NormalisingRepairs) {
   // A refusal in the normalising form is reported like the read-only one.
   b.name = "1st";
   EXPECT_FALSE(visit_document<kNormalisingValidation>(doc, &message));
-  EXPECT_EQ(message, "Invalid AutoIt variable name on widget Button.");
+  EXPECT_EQ(message, "Button in window main: Invalid AutoIt variable name on widget Button.");
 }
 
 TEST(DocumentValidation, ForGenerateAndSingleWindows) {

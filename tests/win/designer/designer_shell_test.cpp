@@ -230,7 +230,7 @@ TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScript
       {"Run", ""},
       {"_UI_Run", ""},
       {"__KivDesigner_TreeAddOutline", ""},
-      {"While", "Invalid event handler on widget Button."},
+      {"While", "Button $idLogin in window main: Invalid event handler on widget Button."},
       {"1st", "The main design surface is invalid."},
   };
   std::string message;
@@ -374,6 +374,9 @@ TEST_F(DesignerShell, ExportOfAnInvalidDesignKeepsTheScript) {
   dialogs_.scriptPath = script;
   exportAu3(shell_);
   EXPECT_EQ(readBytes(script), "; the user's handlers\n");
+  // The status line names the widget as well as the rule.
+  EXPECT_NE(status().find(L"Progress in window main: Progress requires min < max"), std::wstring::npos)
+      << toUtf8(status());
 }
 
 TEST_F(DesignerShell, AFailingPreviewKeepsTheOldOneAndSaysWhy) {

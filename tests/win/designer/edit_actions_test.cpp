@@ -18,12 +18,16 @@
 #include "designer/app/designer_startup.h"
 #include "designer/app/edit_actions.h"
 #include "designer/app/language_manager.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/document_validation.h"
 #include "designer/language/language_packs.h"
+#include "designer/language/translation.h"
 #include "src/core/window/window.h"
 #include "src/widgets/context_menu.h"
 #include "tests/unit/catalog/golden.h"
@@ -284,6 +288,78 @@ TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
   EXPECT_EQ(form()->children.size(), 4u);
   EXPECT_EQ(form()->children[0]->props.getString("text", ""), "登录");
   switchLanguage(shell_);
+}
+
+// A copy whose click action would open the window it lands in, or a window
+// the design no longer has, has its click action set to none in the step that
+// adds it, and the status line names the widget: the design still saves.
+TEST_F(EditActions, APasteNeverLeavesAClickActionThatCannotOpenItsWindow) {
+  addChildWindow(shell_);
+  const std::string dialog = shell_.document.surfaces.at(1).id;
+  switchSurface(shell_, 0);
+  DesignNode* login = form()->children.at(2).get();
+  ASSERT_EQ(login->name, "idLogin");
+  selectNodeByUid(shell_, login->uid);
+  validateClickAction(shell_, 1);
+  ASSERT_EQ(login->props.getString("opensWindow", ""), dialog);
+  const std::wstring button = fromUtf8(widgetDisplayName(WidgetCatalog::instance(), "Button")) + L" idLogin";
+  const std::wstring dropped = trW(L"；点击动作已设为“无”") + labelColon() + button + L" ";
+  const std::wstring ownWindow = dropped + trW(L"会打开它所在的窗口");
+  const std::wstring elsewhere = dropped + trW(L"要打开的窗口不是本设计的子窗口");
+
+  const struct {
+    const char* what;
+    bool copyTheForm;  // the form panel, holding the button, rather than the button itself
+    int surface;       // the window pasted into
+    bool deleteDialogFirst;
+    std::wstring note;  // "" when the copy keeps its click action
+  } cases[] = {
+      {"the button into the window it opens", false, 1, false, ownWindow},
+      {"the button beside itself", false, 0, false, L""},
+      {"the form holding the button into the window it opens", true, 1, false, ownWindow},
+      {"the button after its window was deleted", false, 0, true, elsewhere},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    switchSurface(shell_, 0);
+    selectNodeByUid(shell_, c.copyTheForm ? form()->uid : login->uid);
+    copyNodes(shell_);
+    if (c.deleteDialogFirst) {
+      switchSurface(shell_, 1);
+      deleteChildWindow(shell_);
+      ASSERT_EQ(shell_.document.surfaces.size(), 1u);
+    }
+    switchSurface(shell_, c.surface);
+    const std::size_t steps = shell_.commands.undoEntries().size();
+    pasteNodes(shell_);
+    ASSERT_EQ(shell_.commands.undoEntries().size(), steps + 1);
+    const DesignNode* pasted = selectedNode(shell_);
+    ASSERT_NE(pasted, nullptr);
+    if (c.copyTheForm) pasted = pasted->children.at(2).get();
+    ASSERT_EQ(pasted->name, "idLogin");
+    EXPECT_EQ(pasted->props.getInt("clickAction", -1), c.note.empty() ? 1 : 0);
+    EXPECT_EQ(pasted->props.getString("opensWindow", "?"), c.note.empty() ? dialog : "");
+    EXPECT_EQ(status(), trW(L"已粘贴（可撤销）") + c.note);
+    std::string problem;
+    EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
+    undo(shell_);
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps) << "the copy and its click action are one step";
+    if (c.deleteDialogFirst) undo(shell_);
+  }
+  EXPECT_EQ(login->props.getString("opensWindow", ""), dialog) << "the original keeps its click action";
+}
+
+// A design holds at most 128 windows: the tab bar's "+" past them says so and
+// changes nothing, and the design still saves.
+TEST_F(EditActions, AWindowPastTheLimitIsRefusedWithItsReason) {
+  while (shell_.document.surfaces.size() < kMaxSurfaces) addChildWindow(shell_);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  addChildWindow(shell_);
+  EXPECT_EQ(shell_.document.surfaces.size(), kMaxSurfaces);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
+  EXPECT_EQ(status(), trW(L"无法新建子窗口：一个设计最多有 128 个窗口"));
+  std::string problem;
+  EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
 }
 
 TEST_F(EditActions, LanguagesFollowEachOtherClickByClick) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,99 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
     if (!c.accepted) {
       EXPECT_EQ(status(), c.refusal + trW(L"；未采用，处理函数仍为") + L" \"Before\"");
     }
+  }
+}
+
+// The head's fields store on every keystroke. A keystroke that would leave a
+// design that fails to save is not taken and the status line says which rule
+// and which widget; the keystroke that makes the value sound again is taken,
+// as one undo step, and clears the line.
+TEST_F(Inspector, KeystrokesThatWouldBreakTheDesignAreNotTaken) {
+  DesignNode* window = shell_.document.activeTree();
+  DesignNode* button = child("Button");
+  ASSERT_NE(button, nullptr);
+  const std::wstring refused = trW(L"修改未生效") + labelColon();
+  const struct {
+    const char* what;
+    DesignNode* node;
+    int field;
+    std::vector<std::wstring> keys;
+    std::function<std::string()> value;
+    std::string kept;     // the value after the last keystroke
+    std::wstring status;  // the status line after it
+  } cases[] = {
+      {"150 typed into the window's width", window, shell_.inspector.wField, {L"1", L"15", L"150"},
+       [&] { return std::to_string(window->props.getInt("w", 0)); }, "150", L""},
+      {"a name starting with a digit", button, shell_.inspector.nameField, {L"1", L"1x"}, [&] { return button->name; },
+       "idLogin", refused + L"Button in window main: Invalid AutoIt variable name on widget Button."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    select(c.node);
+    const std::string before = c.value();
+    const std::size_t steps = shell_.commands.undoEntries().size();
+    mui::Element* field = element(c.field);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->on_change);
+    for (const std::wstring& text : c.keys) {
+      field->on_change(field->id, text);
+      std::string problem;
+      EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << toUtf8(text) << ": " << problem;
+    }
+    EXPECT_EQ(c.value(), c.kept);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + (c.kept == before ? 0 : 1));
+    if (c.kept != before) {
+      undo(shell_);
+      EXPECT_EQ(c.value(), before);
+    }
+  }
+}
+
+// One function serves one callback signature: a handler name that an event
+// passing another number of arguments already uses is refused as it is typed,
+// with the event that uses it and both counts, and the design keeps saving.
+TEST_F(Inspector, AHandlerNameServesEventsOfOneArgumentCountOnly) {
+  DesignNode* button = child("Button");  // its click handler, OnLogin, gets one argument
+  DesignNode* input = child("Input");
+  DesignNode* window = shell_.document.activeTree();
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(input, nullptr);
+  const auto used = [](const wchar_t* name, const wchar_t* where, int theirs, int ours) {
+    return L"\"" + std::wstring(name) + L"\" " + trW(L"已用于参数个数不同的事件") + labelColon() + where + L" " +
+           trW(L"传") + L" " + std::to_wstring(theirs) + L" " + trW(L"个参数") + trW(L"，此事件传") + L" " +
+           std::to_wstring(ours) + L" " + trW(L"个参数");
+  };
+  const struct {
+    const char* what;
+    DesignNode* node;
+    const char* event;
+    std::wstring name;
+    std::wstring refusal;  // "" when the name is taken
+  } cases[] = {
+      {"the click's handler for a change", input, "change", L"onlogin",
+       used(L"onlogin", L"Button $idLogin, click", 1, 2) + trW(L"；未采用，此事件仍无处理函数")},
+      {"a name of its own for the change", input, "change", L"OnUser", L""},
+      {"the click's handler for the window's close, also one argument", window, "close", L"OnLogin", L""},
+      {"the click's own handler typed again", button, "click", L"ONLOGIN", L""},
+      {"the change's handler for the click", button, "click", L"OnUser",
+       used(L"OnUser", L"Input $idUser, change", 2, 1) + trW(L"；未采用，处理函数仍为") + L" \"ONLOGIN\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    select(c.node);
+    setStatus(shell_, L"");
+    const auto bound = c.node->events.find(c.event);
+    const std::string before = bound == c.node->events.end() ? std::string() : bound->second;
+    validateHandlerName(shell_, c.event, c.name);
+    const auto after = c.node->events.find(c.event);
+    EXPECT_EQ(after == c.node->events.end() ? std::string() : after->second,
+              c.refusal.empty() ? toUtf8(c.name) : before);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(status(), c.refusal);
+    }
+    std::string problem;
+    EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
   }
 }
 
