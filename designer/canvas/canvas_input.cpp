@@ -76,11 +76,20 @@ void DesignCanvas::selectOnly(uint64_t uid, mui::Element* element) {
 }
 
 void DesignCanvas::repaintWindow() {
-  if (window != nullptr) {
-    window->invalidate();
-  } else {
+  if (window == nullptr) {
     invalidate();
+    return;
   }
+  // The overlays reach beyond the canvas, but whatever the canvas draws is
+  // cut to its nearest clipping ancestor (the middle column): that area is
+  // painted again, not the palette, the structure tree and the inspector.
+  for (const mui::Element* above = parent; above != nullptr; above = above->parent) {
+    if (above->clips_children || above->scrollable) {
+      window->invalidate_rect(above->bounds);
+      return;
+    }
+  }
+  window->invalidate();
 }
 
 bool DesignCanvas::titleBarShown() const {
