@@ -81,12 +81,18 @@ void DesignCanvas::repaintWindow() {
     return;
   }
   // The overlays reach beyond the canvas, but whatever the canvas draws is
-  // cut to its nearest clipping ancestor (the middle column): that area is
-  // painted again, not the palette, the structure tree and the inspector.
+  // cut to its nearest clipping ancestor (the middle column): that area,
+  // exactly, is painted again, not the palette, the structure tree and the
+  // inspector beside it.
   for (const mui::Element* above = parent; above != nullptr; above = above->parent) {
     if (above->clips_children || above->scrollable) {
-      window->invalidate_rect(above->bounds);
-      return;
+      const mui::Rect& r = above->bounds;
+      const RECT area{r.x, r.y, r.x + r.w, r.y + r.h};
+      if (window->handle != nullptr && r.w > 0 && r.h > 0) {
+        InvalidateRect(window->handle, &area, FALSE);
+        return;
+      }
+      break;
     }
   }
   window->invalidate();
