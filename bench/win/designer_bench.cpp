@@ -17,17 +17,28 @@
 //    the Preview window's frame shows it. Two switches: "no minimise/maximise
 //    buttons", which the open Preview window takes in place, and "resizable",
 //    for which a new Preview window replaces it;
+//  - the gestures on a big design, of 300 and of 1,000 nodes loaded into the
+//    running shell: a click that selects a node, one step of a drag, the
+//    drop, undo, a step of the zoom button and a character typed into the
+//    inspector's text field, each timed from its input to its settled frame
+//    (the queue empty, nothing left to paint, the frame presented), beside
+//    one frame of the whole shell with the same design in the same run, with
+//    the frames drawn and the preview rebuilds run per gesture;
 //  - the live preview's full rebuild of a 1,000-node design (validation,
 //    candidate container, every element with its properties, commit, structure
 //    tree), beside the same 1,000 elements created directly through the
-//    library's functions into a fresh panel that replaces the previous one.
+//    library's functions into a fresh panel that replaces the previous one,
+//    and a frame of the shell with that design beside a frame of those
+//    elements alone.
 // Figures per run: CPU time of the UI thread and of the whole process, and
 // wall time; the ratios are designer / floor.
 //
-//   bench_designer_bench.exe [start-ups] [rebuilds] [gestures] [edits]
+//   bench_designer_bench.exe [start-ups] [rebuilds] [gestures] [edits] [design gestures]
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -37,6 +48,7 @@
 #include "bench/win/bench_timing.h"
 #include "designer/app/designer_startup.h"
 #include "designer/app/gesture_handlers.h"
+#include "designer/app/shell_actions.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_windows.h"
@@ -63,15 +75,16 @@ constexpr int kWindowH = 760;
 // Five plain kinds, one after another, so the floor can create each directly.
 const char* const kKinds[] = {"Text", "Button", "Input", "Checkbox", "Progress"};
 
-Document largeDesign() {
+// A design window with a form panel of `nodes` widgets in rows of 40.
+Document largeDesign(int nodes = kNodes) {
   const WidgetCatalog& catalog = WidgetCatalog::instance();
   Document doc;
   DesignNodePtr root = catalog.createNode("Window", doc);
   root->props.set("w", PropValue(kColumns * kCellW + 40));
-  root->props.set("h", PropValue(kNodes / kColumns * kCellH + 80));
+  root->props.set("h", PropValue((nodes + kColumns - 1) / kColumns * kCellH + 80));
   DesignNode* form = assignContainerSlot(*root, catalog.createNode("Panel", doc));
   form->y = 36;
-  for (int i = 0; i < kNodes; ++i) {
+  for (int i = 0; i < nodes; ++i) {
     DesignNodePtr node = catalog.createNode(kKinds[i % 5], doc);
     node->name = "n" + std::to_string(i);
     node->x = (i % kColumns) * kCellW;
@@ -192,6 +205,223 @@ void printRatio(const char* what, const Times& designer, const Times& floor) {
               designer.process_ms / floor.process_ms, designer.wall_ms / floor.wall_ms);
 }
 
+// ---- gestures on a big design ---------------------------------------------------
+
+// What the gestures of one kind cost together, and what they did: the
+// frames of the main window drawn, the preview updates (each rebuild or
+// in-place update of the preview runs the code preview's hook once), the
+// full preview rebuilds and the inspector rebuilds among them.
+struct GestureTally {
+  Times spent;
+  int runs = 0;
+  int frames = 0;
+  int updates = 0;
+  int rebuilds = 0;
+  int inspectorBuilds = 0;
+};
+
+struct DesignFigures {
+  int nodes = 0;
+  Times frame;
+  GestureTally select, dragStep, drop, undo, zoom, typed;
+};
+
+// Counts the runs of the rebuild's code-preview hook while it lives.
+struct PreviewUpdates {
+  ShellState& shell;
+  std::function<void()> kept;
+  int seen = 0;
+  explicit PreviewUpdates(ShellState& s) : shell(s), kept(s.rebuild.codePreviewHook) {
+    shell.rebuild.codePreviewHook = [this] {
+      ++seen;
+      if (kept) kept();
+    };
+  }
+  ~PreviewUpdates() { shell.rebuild.codePreviewHook = kept; }
+  PreviewUpdates(const PreviewUpdates&) = delete;
+  PreviewUpdates& operator=(const PreviewUpdates&) = delete;
+};
+
+// The committed preview container: a full rebuild replaces it.
+const mui::Element* previewContainer(ShellState& shell) {
+  for (const auto& child : shell.canvas->children) {
+    if (child && child->visible) return child.get();
+  }
+  return nullptr;
+}
+
+// The first inspector control: an inspector rebuild gives every control a new id.
+int firstInspectorControl(ShellState& shell) {
+  const std::vector<int>& controls = shell.inspectorSections.sectionControls;
+  return controls.empty() ? 0 : controls.front();
+}
+
+// Runs `input` (posted messages or the handler a click runs) and handles the
+// queue until the main window is settled; when `tally` is given, adds the
+// time from the input to the settled frame and what was done on the way.
+template <class Input>
+bool timeGesture(ShellState& shell, PreviewUpdates& updates, GestureTally* tally, Input&& input) {
+  framesDrawn.frames.clear();
+  const int updatesBefore = updates.seen;
+  const mui::Element* containerBefore = previewContainer(shell);
+  const int inspectorBefore = firstInspectorControl(shell);
+  const Times start = bench::now();
+  input();
+  const bool settled = settle(shell.hwnd);
+  const Times end = bench::now();
+  if (tally == nullptr) return settled;
+  add(tally->spent, between(start, end));
+  ++tally->runs;
+  for (const FramesDrawn::Frame& frame : framesDrawn.frames) tally->frames += frame.window == shell.window ? 1 : 0;
+  tally->updates += updates.seen - updatesBefore;
+  tally->rebuilds += previewContainer(shell) != containerBefore ? 1 : 0;
+  tally->inspectorBuilds += firstInspectorControl(shell) != inspectorBefore ? 1 : 0;
+  return settled;
+}
+
+// The window point over the centre of a node's preview element, at the
+// canvas's zoom (the preview is laid out unzoomed and drawn scaled about the
+// canvas's corner).
+POINT nodeCentre(ShellState& shell, uint64_t uid) {
+  const mui::Element* element = shell.canvas->findPreviewByUid(uid);
+  if (element == nullptr) return POINT{-1, -1};
+  const float zoom = shell.canvas->effectiveZoom();
+  const mui::Rect& canvas = shell.canvas->bounds;
+  const float x = static_cast<float>(element->bounds.x + element->bounds.w / 2 - canvas.x) * zoom;
+  const float y = static_cast<float>(element->bounds.y + element->bounds.h / 2 - canvas.y) * zoom;
+  return POINT{canvas.x + static_cast<int>(std::lround(x)), canvas.y + static_cast<int>(std::lround(y))};
+}
+
+// Loads a design of `nodes` widgets into the running shell, as opening a
+// file does, and times the gestures on it, `runs` of each after two warming
+// runs, at the canvas's automatic fit (as a design opens).
+DesignFigures measureDesignGestures(ShellState& shell, int nodes, int runs) {
+  DesignFigures figures;
+  figures.nodes = nodes;
+  shell.canvas->clearSelection();
+  shell.document = largeDesign(nodes);
+  shell.commands.clear();
+  bench::check(resetView(shell, true), "the %d-node design was shown", nodes);
+  while (shell.zoomStep != 0) cycleZoom(shell);
+  settle(shell.hwnd);
+
+  const DesignNode* form = shell.document.activeTree()->children[0].get();
+  // Two buttons in the design's first row: clicks alternate between them.
+  const uint64_t first = form->children[1]->uid, second = form->children[6]->uid;
+  PreviewUpdates updates(shell);
+  framesDrawn.wrap();
+  bool settled = true, selected = true, moved = true, undone = true, typed = true;
+  for (int run = 0; run < runs + 2; ++run) {
+    const bool counted = run >= 2;
+    const uint64_t uid = run % 2 == 0 ? first : second;
+    const auto tally = [counted](GestureTally& t) { return counted ? &t : nullptr; };
+
+    // A click on the node selects it.
+    const POINT at = nodeCentre(shell, uid);
+    settled = timeGesture(shell, updates, tally(figures.select), [&] {
+      postMouse(shell.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at.x, at.y);
+      postMouse(shell.hwnd, WM_LBUTTONUP, 0, at.x, at.y);
+    }) && settled;
+    selected = selected && shell.canvas->primary == uid;
+
+    // One frame of the whole shell on its own, with the node selected as the
+    // gestures have it, between the gestures, so that a machine busy for a
+    // while slows both alike.
+    const Times frameStart = bench::now();
+    mui::render_frame(*shell.window, nullptr);
+    if (counted) add(figures.frame, between(frameStart, bench::now()));
+
+    // A drag of it: the press, four steps of 12 pixels to the right, the drop.
+    const int before = shell.document.findNodeByUid(uid)->x;
+    settled = timeGesture(shell, updates, nullptr, [&] { postMouse(shell.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at.x, at.y); }) &&
+              settled;
+    for (int step = 1; step <= 4; ++step) {
+      settled = timeGesture(shell, updates, tally(figures.dragStep), [&] {
+        postMouse(shell.hwnd, WM_MOUSEMOVE, MK_LBUTTON, at.x + 12 * step, at.y);
+      }) && settled;
+    }
+    settled = timeGesture(shell, updates, tally(figures.drop),
+                          [&] { postMouse(shell.hwnd, WM_LBUTTONUP, 0, at.x + 48, at.y); }) &&
+              settled;
+    moved = moved && shell.document.findNodeByUid(uid)->x != before;
+
+    // Undo, as the toolbar's button runs it.
+    settled = timeGesture(shell, updates, tally(figures.undo), [&] { undo(shell); }) && settled;
+    undone = undone && shell.document.findNodeByUid(uid)->x == before;
+
+  }
+  figures.frame = perRun(figures.frame, runs);
+
+  // A character typed into the inspector's text field of a selected button.
+  const POINT at = nodeCentre(shell, first);
+  timeGesture(shell, updates, nullptr, [&] {
+    postMouse(shell.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at.x, at.y);
+    postMouse(shell.hwnd, WM_LBUTTONUP, 0, at.x, at.y);
+  });
+  KivImpl_UI_SetFocus(shell.hwnd, shell.inspector.textField);
+  settle(shell.hwnd);
+  const WidgetDef* button = WidgetCatalog::instance().find("Button");
+  const std::string textKey = button != nullptr ? button->textProp.primaryTextKey : std::string("text");
+  for (int run = 0; run < runs + 2; ++run) {
+    const std::string before = shell.document.findNodeByUid(first)->props.getString(textKey, "");
+    settled = timeGesture(shell, updates, run >= 2 ? &figures.typed : nullptr,
+                          [&] { PostMessageW(shell.hwnd, WM_CHAR, L'a' + run % 26, 1); }) &&
+              settled;
+    typed = typed && shell.document.findNodeByUid(first)->props.getString(textKey, "") != before;
+  }
+  SetFocus(shell.hwnd);
+  KivImpl_UI_SetFocus(shell.hwnd, shell.canvas->id);
+
+  // The zoom button, through its five steps and back to the automatic fit.
+  for (int run = 0; run < runs + 2; ++run) {
+    settled = timeGesture(shell, updates, run >= 2 ? &figures.zoom : nullptr, [&] { cycleZoom(shell); }) && settled;
+  }
+  while (shell.zoomStep != 0) cycleZoom(shell);
+  framesDrawn.unwrap();
+  settle(shell.hwnd);
+
+  bench::check(selected, "each click selected its node (%d nodes)", nodes);
+  bench::check(moved, "each drag moved its node (%d nodes)", nodes);
+  bench::check(undone, "each undo put the node back (%d nodes)", nodes);
+  bench::check(typed, "each typed character reached the node's text (%d nodes)", nodes);
+  bench::check(settled, "each gesture settled with nothing left to paint (%d nodes)", nodes);
+  return figures;
+}
+
+// The gestures of a design with their names, in the order they are printed.
+std::array<std::pair<const char*, const GestureTally*>, 6> namedGestures(const DesignFigures& figures) {
+  return {{{"select", &figures.select},
+           {"drag step", &figures.dragStep},
+           {"drop", &figures.drop},
+           {"undo", &figures.undo},
+           {"zoom step", &figures.zoom},
+           {"typed property", &figures.typed}}};
+}
+
+void printGestures(const DesignFigures& figures) {
+  char what[80];
+  std::snprintf(what, sizeof what, "frame of the shell, %d-node design", figures.nodes);
+  bench::print(what, figures.frame, figures.select.runs);
+  for (const auto& [name, tally] : namedGestures(figures)) {
+    if (tally->runs == 0) continue;
+    std::snprintf(what, sizeof what, "%d nodes: %s to the settled frame", figures.nodes, name);
+    bench::print(what, perRun(tally->spent, tally->runs), tally->runs);
+    std::printf("%-50s frames %.1f, preview updates %.1f (full %.1f), inspector rebuilds %.1f\n", "",
+                static_cast<double>(tally->frames) / tally->runs, static_cast<double>(tally->updates) / tally->runs,
+                static_cast<double>(tally->rebuilds) / tally->runs,
+                static_cast<double>(tally->inspectorBuilds) / tally->runs);
+  }
+}
+
+void printGestureRatios(const DesignFigures& figures) {
+  char what[80];
+  for (const auto& [name, tally] : namedGestures(figures)) {
+    if (tally->runs == 0) continue;
+    std::snprintf(what, sizeof what, "%d nodes: %s / one frame", figures.nodes, name);
+    printRatio(what, perRun(tally->spent, tally->runs), figures.frame);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +429,7 @@ int main(int argc, char** argv) {
   const int rebuilds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
   const int gestures = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
   const int edits = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
+  const int designGestures = argc > 5 ? std::max(1, std::atoi(argv[5])) : 8;
   mui::wire_runtime();
   std::printf("%-50s %9s %9s %9s   (ms per run)\n", "", "thread", "process", "wall");
   // The floor windows take the size the designer's main window has when it draws.
@@ -358,7 +589,18 @@ int main(int argc, char** argv) {
   bench::print("frame: edit to the new Preview window's frame", frame.previewFrame, edits);
   bench::drain();
 
+  // ---- gestures on designs of 300 and 1,000 nodes -------------------------------
+  SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+  const DesignFigures design300 = measureDesignGestures(shell, 300, designGestures);
+  const DesignFigures design1000 = measureDesignGestures(shell, kNodes, designGestures);
+  SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+  printGestures(design300);
+  printGestures(design1000);
+  bench::drain();
+
   // ---- live preview rebuild of 1,000 nodes ------------------------------------
+  // At 100 %, as the elements made directly are drawn.
+  while (shell.zoomStep != 3) cycleZoom(shell);
   shell.canvas->clearSelection();
   shell.document = largeDesign();
   bool committed = true;
@@ -404,7 +646,9 @@ int main(int argc, char** argv) {
     printRatio("frame edit to main frame, Preview open / none", frame.withPreview, frame.alone);
     printRatio("rebuild of 1,000 nodes", rebuild, direct);
     printRatio("rebuild of 1,000 nodes + frame", rebuildFrame, directFrame);
-    printRatio("frame alone", frameOnly, directFrameOnly);
+    printRatio("frame of the shell / the elements made directly", frameOnly, directFrameOnly);
+    printGestureRatios(design300);
+    printGestureRatios(design1000);
   }
   DestroyWindow(window);
   teardownDesigner(shell);

@@ -184,7 +184,8 @@ void onTextFieldChanged(ShellState& shell, const std::wstring& text) {
   const WidgetDef* def = node ? definitionOf(shell, *node) : nullptr;
   if (def == nullptr || def->textProp.primaryTextKey.empty()) return;
   pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, def->textProp.primaryTextKey, PropValue(toUtf8(text))), true);
-  rebuildCanvas(shell.rebuild);
+  // The text shows in the node's own element only: that one is built again.
+  if (!rebuildNodePreview(shell.rebuild, node->uid)) rebuildCanvas(shell.rebuild);
   // A window's title is also the caption of its surface tab.
   if (node->type == "Window") buildSurfaceTabs(shell);
 }

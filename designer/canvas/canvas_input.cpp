@@ -76,11 +76,26 @@ void DesignCanvas::selectOnly(uint64_t uid, mui::Element* element) {
 }
 
 void DesignCanvas::repaintWindow() {
-  if (window != nullptr) {
-    window->invalidate();
-  } else {
+  if (window == nullptr) {
     invalidate();
+    return;
   }
+  // The overlays reach beyond the canvas, but whatever the canvas draws is
+  // cut to its nearest clipping ancestor (the middle column): that area,
+  // exactly, is painted again, not the palette, the structure tree and the
+  // inspector beside it.
+  for (const mui::Element* above = parent; above != nullptr; above = above->parent) {
+    if (above->clips_children || above->scrollable) {
+      const mui::Rect& r = above->bounds;
+      const RECT area{r.x, r.y, r.x + r.w, r.y + r.h};
+      if (window->handle != nullptr && r.w > 0 && r.h > 0) {
+        InvalidateRect(window->handle, &area, FALSE);
+        return;
+      }
+      break;
+    }
+  }
+  window->invalidate();
 }
 
 bool DesignCanvas::titleBarShown() const {

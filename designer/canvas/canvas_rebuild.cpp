@@ -1,5 +1,6 @@
 #include "designer/canvas/canvas_rebuild.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -281,6 +282,75 @@ bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* ele
   }
   if (context.fitOutlineHeight) context.fitOutlineHeight();
   context.window->relayout();
+  canvas.invalidate();
+  afterCommit(context);
+  return true;
+}
+
+bool rebuildNodePreview(RebuildContext& context, uint64_t uid) {
+  if (context.canvas == nullptr || context.document == nullptr || context.window == nullptr) return false;
+  const DesignNode* node = context.document->findNodeByUid(uid);
+  if (node == nullptr || node->parent == nullptr) return false;
+  const int oldId = previewElementOf(context, uid);
+  mui::Element* old = oldId != 0 ? context.window->element_by_id(oldId) : nullptr;
+  mui::Element* container = old != nullptr ? old->parent : nullptr;
+  if (container == nullptr || container->id <= 0) return false;
+  std::string message;
+  if (!visit_document<kReadOnlyValidation>(*context.document, &message)) return false;
+  DesignCanvas& canvas = *context.canvas;
+
+  int depth = 1;
+  for (const DesignNode* up = node->parent; up != nullptr; up = up->parent) ++depth;
+  if (!KivImpl_UI_BeginUpdate(context.hwnd)) return false;
+  PreviewUidMap built;
+  int count = 0;
+  int created = 0;
+  bool ok = false;
+  try {
+    ok = previewBuildNode(context.hwnd, container->id, *node, built, depth, count, &message, false);
+    if (ok) {
+      keepDesignSizes(context.hwnd, node, built);
+      for (const auto& [id, mapped] : built) {
+        if (mapped == uid) created = id;
+      }
+      mui::Element* fresh = created != 0 ? context.window->element_by_id(created) : nullptr;
+      auto& siblings = container->children;
+      const auto oldAt = std::find_if(siblings.begin(), siblings.end(), [old](const auto& c) { return c.get() == old; });
+      const auto freshAt =
+          std::find_if(siblings.begin(), siblings.end(), [fresh](const auto& c) { return c.get() == fresh; });
+      ok = fresh != nullptr && oldAt != siblings.end() && freshAt != siblings.end();
+      if (ok) {
+        // The new element takes the old one's place among its siblings, which
+        // sets where a row or column lays it out and what it is drawn over.
+        std::rotate(oldAt, freshAt, freshAt + 1);
+        std::vector<int> oldIds;
+        std::vector<const mui::Element*> pending{old};
+        while (!pending.empty()) {
+          const mui::Element* element = pending.back();
+          pending.pop_back();
+          oldIds.push_back(element->id);
+          for (const auto& child : element->children) pending.push_back(child.get());
+        }
+        ok = context.window->retire_roots({old});
+        if (ok) {
+          for (int id : oldIds) canvas.previewUids.erase(id);
+          canvas.previewUids.merge(built);
+        }
+      }
+    }
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) {
+    if (created != 0) KivImpl_UI_Destroy(context.hwnd, created);
+    KivImpl_UI_EndUpdate(context.hwnd);
+    return false;
+  }
+  if (canvas.primary != 0) {
+    const int selected = previewElementOf(context, canvas.primary);
+    if (selected != 0) canvas.selectedPreview.reset(context.window->element_by_id(selected));
+  }
+  KivImpl_UI_EndUpdate(context.hwnd);
   canvas.invalidate();
   afterCommit(context);
   return true;

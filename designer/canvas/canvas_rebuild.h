@@ -2,7 +2,7 @@
 // Keeping the canvas's live preview up to date. rebuildCanvas builds a whole
 // new preview beside the old one, hidden, and swaps it in only when it is
 // complete; a failed build leaves the old preview, its map and the selection
-// as they were. Three fast paths avoid the full rebuild for the commonest
+// as they were. Four fast paths avoid the full rebuild for the commonest
 // gestures; each answers false when it cannot do its work, and its caller
 // then rebuilds.
 #include <windows.h>
@@ -62,6 +62,12 @@ bool applyMovesToPreview(RebuildContext& context, const std::vector<DesignCanvas
 // child, and selects it. False when the node is not its parent's last child
 // or its preview cannot be added: the caller rebuilds instead.
 bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* elementId, std::string* message);
+// Builds the preview of one node (below the window) and its subtree again in
+// place of the present one, at the same place among its siblings, for an edit
+// that changes only what that node shows. False when it cannot (no preview
+// element for the node, a document the rebuild would refuse, a failed
+// build): nothing has changed then, and the caller rebuilds.
+bool rebuildNodePreview(RebuildContext& context, uint64_t uid);
 // Builds one node's subtree into the container its parent gives it and merges
 // the new elements into the map.
 bool previewAppendNode(HWND window, int parentElementId, const DesignNode& parentNode, const DesignNode& node,

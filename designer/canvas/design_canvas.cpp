@@ -2,7 +2,10 @@
 
 #include <d2d1_1.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "designer/canvas/palette_drag.h"
@@ -188,13 +191,40 @@ mui::Element* DesignCanvas::hit_test(int x, int y) {
 }
 
 void DesignCanvas::paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) {
+  // Only the part of the design inside the clipping ancestors (the middle
+  // column, the window's client area) and the frame's dirty rectangle can
+  // show: a large or zoomed-in design reaches far beyond them, and each of
+  // its elements costs its drawing. The painter skips the elements away
+  // from the rectangle handed down.
+  int64_t left = INT32_MIN, top = INT32_MIN, right = INT32_MAX, bottom = INT32_MAX;
+  const auto cut = [&](const mui::Rect& r) {
+    left = std::max<int64_t>(left, r.x);
+    top = std::max<int64_t>(top, r.y);
+    right = std::min<int64_t>(right, int64_t{r.x} + r.w);
+    bottom = std::min<int64_t>(bottom, int64_t{r.y} + r.h);
+  };
+  if (dirty != nullptr) cut(*dirty);
+  for (const mui::Element* above = parent; above != nullptr; above = above->parent) {
+    if (above->scrollable || above->clips_children || above->parent == nullptr) cut(above->bounds);
+  }
+  right = std::max(right, left);
+  bottom = std::max(bottom, top);
+  // Window points to unzoomed points: the preview is drawn scaled about the
+  // canvas's corner.
+  const float z = effectiveZoom();
+  const auto unzoomed = [z](int64_t point, int origin) {
+    const double value = origin + static_cast<double>(point - origin) / z;
+    return static_cast<int>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
+  };
+  const int x0 = unzoomed(left, bounds.x), y0 = unzoomed(top, bounds.y);
+  const mui::Rect visible{x0, y0, unzoomed(right, bounds.x) - x0, unzoomed(bottom, bounds.y) - y0};
   if (zoomIsOne(zoom)) {
-    mui::Element::paint_tree(ctx, theme, dirty);
+    mui::Element::paint_tree(ctx, theme, &visible);
     return;
   }
   const bool pushed = pushScale(ctx, zoom, static_cast<float>(bounds.x), static_cast<float>(bounds.y));
   PopTransformScope restore(ctx, pushed);
-  mui::Element::paint_tree(ctx, theme, nullptr);
+  mui::Element::paint_tree(ctx, theme, &visible);
 }
 
 void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {

@@ -201,7 +201,7 @@ class DesignCanvas : public mui::Element {
   int windowHandleDw = 0, windowHandleDh = 0;
 
  private:
-  // Repaints the whole owner window: overlays reach beyond the canvas.
+  // Repaints the owner window's area that the canvas can draw on.
   void repaintWindow();
   bool titleBarShown() const;
   // The caption buttons the design window's settings give it at run time.

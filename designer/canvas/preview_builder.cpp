@@ -152,12 +152,8 @@ bool rebuildPreview(HWND window, int parentId, const Document& document, Preview
   if (message) message->clear();
   const int index = document.activeSurfaceIndex();
   const DesignNode* root = index >= 0 ? document.surfaces[static_cast<std::size_t>(index)].tree.get() : nullptr;
-  std::string schemaError;
-  if (root == nullptr || !visit_document<kReadOnlyValidation>(document, &schemaError)) {
-    if (message) {
-      *message = schemaError.empty() ? std::string("Live preview failed: missing document root")
-                                     : "Live preview schema error: " + schemaError;
-    }
+  if (root == nullptr) {
+    if (message) *message = "Live preview failed: missing document root";
     return false;
   }
   return buildTopLevel(window, parentId, *root, result, message, loadMedia);

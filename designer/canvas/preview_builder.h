@@ -32,9 +32,11 @@ int previewCreateElement(HWND window, int parentId, const DesignNode& node, bool
 bool previewBuildNode(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth, int& count,
                       std::string* message, bool loadMedia);
 
-// Builds the active surface's top-level nodes under the parent element. On
-// success the new map replaces result; on failure nothing of the build
-// remains and result is untouched.
+// Builds the active surface's top-level nodes under the parent element. The
+// document has passed the read-only validation (every caller checks it
+// first, to report what it finds in its own words). On success the new map
+// replaces result; on failure nothing of the build remains and result is
+// untouched.
 bool rebuildPreview(HWND window, int parentId, const Document& document, PreviewUidMap& result, std::string* message,
                     bool loadMedia);
 

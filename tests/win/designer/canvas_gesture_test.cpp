@@ -775,5 +775,42 @@ TEST_F(CanvasGestures, EveryTypeIsFramedWhereTheInspectorSaysItIs) {
   snapshot(L"designer_tree_selected");
 }
 
+// A step of a drag changes only what the canvas draws, which the middle
+// column cuts off: the frame it asks for leaves the palette, the structure
+// tree and the inspector as they were drawn.
+TEST_F(CanvasGestures, ADragStepRepaintsTheMiddleColumnOnly) {
+  const DesignNode* button = nullptr;
+  for (const auto& node : form()->children) {
+    if (node->type == "Button") button = node.get();
+  }
+  ASSERT_NE(button, nullptr);
+  const Point from = centre(preview(button->uid).bounds);
+  press(from);
+  ASSERT_FALSE(GetUpdateRect(shell_.hwnd, nullptr, FALSE)) << "the press was drawn";
+
+  // The step is handled alone, before the paint it asks for.
+  const Point to{from.x + 24, from.y + 16};
+  POINT screen{to.x, to.y};
+  ClientToScreen(shell_.hwnd, &screen);
+  SetCursorPos(screen.x, screen.y);
+  ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y)));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, shell_.hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  DispatchMessageW(&msg);
+  EXPECT_TRUE(shell_.canvas->singleDrag.moving);
+  RECT dirty{};
+  ASSERT_TRUE(GetUpdateRect(shell_.hwnd, &dirty, FALSE)) << "the step asks for a frame";
+  const mui::Element* middle = shell_.window->element_by_id(shell_.ids.middle);
+  ASSERT_NE(middle, nullptr);
+  // Room the library adds around a repainted rectangle for shadows and rings.
+  const int margin = static_cast<int>(24.0f * shell_.window->dpi_scale) + 1;
+  EXPECT_GE(dirty.left, middle->bounds.x - margin);
+  EXPECT_GE(dirty.top, middle->bounds.y - margin);
+  EXPECT_LE(dirty.right, middle->bounds.x + middle->bounds.w + margin);
+  EXPECT_LE(dirty.bottom, middle->bounds.y + middle->bounds.h + margin);
+  release(to);
+  EXPECT_NE(button->x, 0);
+}
+
 }  // namespace
 }  // namespace kiv::designer

@@ -192,5 +192,39 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
   }
 }
 
+// An element that counts how often it is painted.
+struct PaintCounter : mui::Element {
+  int painted = 0;
+  void paint(mui::RenderContext&, const mui::Theme&) override { ++painted; }
+};
+
+// A large design reaches far beyond the middle column, more so zoomed in:
+// a frame paints the preview elements that can show and skips the rest, at
+// every zoom step.
+TEST_F(CanvasZoom, AFramePaintsOnlyThePreviewElementsThatCanShow) {
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE("zoom step " + std::to_string(shell_.zoomStep));
+    pump();
+    mui::Element* container = nullptr;
+    for (const auto& child : shell_.canvas->children) {
+      if (child && child->visible) container = child.get();
+    }
+    ASSERT_NE(container, nullptr);
+    // One near the design window's corner, one far past the window's right edge.
+    auto* inside = container->add_child<PaintCounter>();
+    auto* outside = container->add_child<PaintCounter>();
+    inside->requested = mui::Rect{8, 40, 20, 20};
+    outside->requested = mui::Rect{20000, 40, 20, 20};
+    ASSERT_NE(shell_.window->register_element(inside), 0);
+    ASSERT_NE(shell_.window->register_element(outside), 0);
+    shell_.window->relayout();
+    mui::render_frame(*shell_.window, nullptr);
+    EXPECT_EQ(inside->painted, 1);
+    EXPECT_EQ(outside->painted, 0);
+    ASSERT_TRUE(shell_.window->retire_roots({inside, outside}));
+    cycleZoom(shell_);
+  }
+}
+
 }  // namespace
 }  // namespace kiv::designer

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -541,6 +542,53 @@ TEST_F(Inspector, TheCodePreviewFollowsAHandlerEdit) {
 
 // A window's title is the caption of its surface tab: retitling a child
 // window in the head's text field renames its tab as the keys are typed.
+// Typed text shows in the edited node's own element: only that one is built
+// again, in its place among its siblings (a row lays them out in order), and
+// it stays selected; undo brings the old text back.
+TEST_F(Inspector, TypedTextBuildsOnlyTheEditedElementAgainInItsPlace) {
+  DesignNode* row = add("Row");
+  ASSERT_NE(row, nullptr);
+  std::vector<uint64_t> buttons;
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode("Button", shell_.document);
+    buttons.push_back(node->uid);
+    ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(row->uid, -1, std::move(node)), false));
+  }
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
+  pump();
+  const auto elementOf = [this](uint64_t uid) { return shell_.canvas->findPreviewByUid(uid); };
+  ASSERT_NE(elementOf(buttons[0]), nullptr);
+  ASSERT_NE(elementOf(buttons[2]), nullptr);
+  const int firstId = elementOf(buttons[0])->id, lastId = elementOf(buttons[2])->id;
+  const DesignNode* middle = shell_.document.findNodeByUid(buttons[1]);
+  const std::wstring oldText = elementOf(buttons[1])->text;
+
+  select(middle);
+  type(shell_.inspector.textField, L"A much wider caption");
+  pump();
+  mui::Element* edited = elementOf(buttons[1]);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->text, L"A much wider caption");
+  EXPECT_EQ(elementOf(buttons[0])->id, firstId) << "a sibling was built again";
+  EXPECT_EQ(elementOf(buttons[2])->id, lastId) << "a sibling was built again";
+  ASSERT_NE(edited->parent, nullptr);
+  const auto& siblings = edited->parent->children;
+  const auto indexOf = [&siblings](const mui::Element* element) {
+    return std::find_if(siblings.begin(), siblings.end(), [element](const auto& c) { return c.get() == element; }) -
+           siblings.begin();
+  };
+  EXPECT_EQ(indexOf(elementOf(buttons[0])) + 1, indexOf(edited));
+  EXPECT_EQ(indexOf(edited) + 1, indexOf(elementOf(buttons[2])));
+  EXPECT_LT(elementOf(buttons[0])->bounds.x, edited->bounds.x);
+  EXPECT_LT(edited->bounds.x, elementOf(buttons[2])->bounds.x);
+  EXPECT_EQ(shell_.canvas->selectedPreview.get(), edited);
+  EXPECT_EQ(shell_.canvas->previewUids.count(edited->id), 1u);
+
+  undo(shell_);
+  ASSERT_NE(elementOf(buttons[1]), nullptr);
+  EXPECT_EQ(elementOf(buttons[1])->text, oldText);
+}
+
 TEST_F(Inspector, RetitlingAChildWindowInTheTextFieldRenamesItsTab) {
   const auto captions = [&] {
     std::vector<std::wstring> out;

@@ -394,6 +394,48 @@ TEST(Frame, ElementPaintingCullsShrinksClipsAndRings) {
   EXPECT_EQ(distant->paints, 0);
 }
 
+// What a clipping element holds shows only inside it. A partial frame whose
+// rectangle passes close by it (within the 28 px an element's culling
+// allows for its shadow and ring) leaves its children alone; one over it
+// paints those children that are near the part over it.
+TEST(Frame, APartialFrameCullsTheChildrenOfAClipToThePartOverIt) {
+  struct Case {
+    const char* what;
+    RECT dirty;
+    int clipped;  // paints of the clipped child
+    int open;     // paints of the same child without the clip
+  };
+  const Case cases[] = {
+      {"beside the clip", {130, 60, 200, 200}, 0, 1},
+      {"over the clip's edge", {110, 60, 200, 200}, 1, 1},
+      {"over the clip, away from the child", {20, 130, 50, 160}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    // Two columns of the same shape, 220 px apart, the first clipping its
+    // children; each holds a child along its right edge.
+    CountingElement* children[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      mui::Panel* column = w.panel({20 + 220 * i, 60, 100, 100}, 0);
+      column->clips_children = i == 0;
+      children[i] = column->add_child<CountingElement>();
+      children[i]->requested = {60, 0, 40, 40};
+      ASSERT_NE(w->register_element(children[i]), 0);
+    }
+    w->relayout();
+    ASSERT_EQ(children[0]->bounds.x + children[0]->bounds.w, 120);
+    w.frame();
+    children[0]->paints = children[1]->paints = 0;
+    w.frame(&c.dirty);
+    EXPECT_EQ(children[0]->paints, c.clipped);
+    const RECT beside{c.dirty.left + 220, c.dirty.top, c.dirty.right + 220, c.dirty.bottom};
+    w.frame(&beside);
+    EXPECT_EQ(children[1]->paints, c.open);
+  }
+}
+
 // Whether this drawing library blends the content of an opacity layer (the
 // emulator's layers are no-ops that draw their content unblended).
 bool layers_blend() {
