@@ -53,7 +53,7 @@ const std::vector<const PropSpec*>& specsByKey(const WidgetDef& def) {
     std::unordered_map<const WidgetDef*, std::vector<const PropSpec*>> byType;
     for (const WidgetDef& type : WidgetCatalog::instance().definitions()) {
       std::vector<const PropSpec*>& specs = byType[&type];
-      for (const PropSpec& spec : type.props) specs.push_back(&spec);
+      for (const PropSpec& propDef : type.props) specs.push_back(&propDef);
       std::stable_sort(specs.begin(), specs.end(),
                        [](const PropSpec* a, const PropSpec* b) { return a->key < b->key; });
     }

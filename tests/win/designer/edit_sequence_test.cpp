@@ -75,17 +75,18 @@ class EditSequences : public designer_test::RunningDesigner<designer_test::Savin
 
   // A value for the property as the inspector's editors hand one over, now
   // and then outside the property's range or of a text the rules refuse.
-  static PropValue valueFor(Rng& rng, const PropSpec& spec) {
+  static PropValue valueFor(Rng& rng, const PropSpec& propDef) {
     static const std::vector<std::string> texts = {
         "", "a", "a|b|c", "x|", "1|2|3", "0|0", "-1|2", "2024-02-30", "2030-01-01", "12:30", "25:00",
         "https://example.com/a.mp4", "\\\\server\\share\\a.mp4", "C:\\media\\a.mp4", "nul.mp4", "FF0000FF|FF00FF00",
         "A\n  B\n      C", "col|col2", "r1\tr2\nr3", "0\tA\n5\tB", "1e3|2.5", "名字|值"};
-    switch (spec.kind) {
+    switch (propDef.kind) {
       case PropKind::Int:
       case PropKind::Enum: {
-        const int64_t lo = spec.kind == PropKind::Enum ? -1 : static_cast<int64_t>(std::max(spec.minValue, -100000.0));
-        const int64_t hi = spec.kind == PropKind::Enum ? static_cast<int64_t>(spec.options.size())
-                                                       : static_cast<int64_t>(std::min(spec.maxValue, 100000.0));
+        const int64_t lo =
+            propDef.kind == PropKind::Enum ? -1 : static_cast<int64_t>(std::max(propDef.minValue, -100000.0));
+        const int64_t hi = propDef.kind == PropKind::Enum ? static_cast<int64_t>(propDef.options.size())
+                                                          : static_cast<int64_t>(std::min(propDef.maxValue, 100000.0));
         const std::vector<int64_t> values = {lo, lo + 1, hi, hi + 1 > hi ? hi + 1 : hi, 0, 1, 5, 150, -3};
         return PropValue(pick(rng, values));
       }
@@ -171,10 +172,10 @@ class EditSequences : public designer_test::RunningDesigner<designer_test::Savin
         const DesignNode* node = selectedNode(shell_);
         const WidgetDef* def = node != nullptr ? catalog.find(node->type) : nullptr;
         if (def == nullptr || def->props.empty()) return "property: nothing selected";
-        const PropSpec& spec = pick(rng, def->props);
-        const PropValue value = valueFor(rng, spec);
-        applyPropertyEdit(shell_, spec.key, value, false);
-        return "property " + spec.key;
+        const PropSpec& propDef = pick(rng, def->props);
+        const PropValue value = valueFor(rng, propDef);
+        applyPropertyEdit(shell_, propDef.key, value, false);
+        return "property " + propDef.key;
       }
       case 21: {
         const int field = number(rng, 0, 21);
