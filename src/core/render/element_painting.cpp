@@ -1,7 +1,6 @@
 #include "src/core/render/element_painting.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "src/core/element/element.h"
 #include "src/core/element/element_painter.h"
@@ -21,17 +20,6 @@ constexpr float kPressShrink = 0.06f;
 
 bool pointer_inside(const Element& e) {
   return e.window != nullptr && e.bounds.contains(e.window->last_mouse_x, e.window->last_mouse_y);
-}
-
-// The rectangle two rectangles share, in `shared`; false when they share none.
-bool overlap(const Rect& a, const Rect& b, Rect& shared) {
-  const int64_t left = std::max<int64_t>(a.x, b.x), top = std::max<int64_t>(a.y, b.y);
-  const int64_t right = std::min<int64_t>(int64_t{a.x} + a.w, int64_t{b.x} + b.w);
-  const int64_t bottom = std::min<int64_t>(int64_t{a.y} + a.h, int64_t{b.y} + b.h);
-  if (right <= left || bottom <= top) return false;
-  shared = Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                static_cast<int>(bottom - top)};
-  return true;
 }
 
 // A physical length as the logical radius the context scales back to it.
@@ -64,7 +52,7 @@ class ElementPainterImpl final : public ElementPainter {
       // rectangle, only the part over it concerns them, and none where the
       // rectangle merely passes by (its margin reaches a neighbour column).
       Rect inside{};
-      const bool over = dirty == nullptr || overlap(*dirty, e.bounds, inside);
+      const bool over = dirty == nullptr || intersect(*dirty, e.bounds, inside);
       if (over) {
         for (auto& child : e.children) child->paint_tree(ctx, t, dirty != nullptr ? &inside : nullptr);
       }

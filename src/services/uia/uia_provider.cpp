@@ -62,22 +62,13 @@ bool exposed(const Element& element) {
   return true;
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-  const int32_t left = std::max(a.x, b.x);
-  const int32_t top = std::max(a.y, b.y);
-  const int32_t right = std::min(a.x + a.w, b.x + b.w);
-  const int32_t bottom = std::min(a.y + a.h, b.y + b.h);
-  return Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
 bool offscreen(const Window& window, const Element& element) {
   if (!IsWindowVisible(window.handle) || !exposed(element)) return true;
   Rect r = element.bounds;
   if (r.w <= 0 || r.h <= 0) return true;
   for (const Element* e = element.parent; e != nullptr; e = e->parent) {
     if (e == window.root.get() || e->scrollable || e->clips_children) {
-      r = intersect(r, e->bounds);
-      if (r.w <= 0 || r.h <= 0) return true;
+      if (!intersect(r, e->bounds, r)) return true;
     }
   }
   return false;
