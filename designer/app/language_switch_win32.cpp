@@ -88,9 +88,13 @@ void switchLanguage(ShellState& shell) {
     Document starter = buildStarterDocument();
     starter.ensureMainSurface();
     shell.document = std::move(starter);
-    // What could still be redone belongs to the design that was replaced.
-    if (!shell.commands.redoEntries().empty()) shell.commands.clear();
+    // The design in the new language is a state of its own: a new revision
+    // (as saved, since it is the untouched starter) makes the code preview
+    // generate its texts again, and what could still be redone belongs to
+    // the design that was replaced.
+    shell.commands.clear();
     resetView(shell, false);
+    refreshCodePreview(shell);
   }
   setStatus(shell, trW(L"已切换语言"));
 }

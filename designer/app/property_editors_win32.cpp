@@ -5,6 +5,7 @@
 // block so that the many creations lay out and repaint once.
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -55,22 +56,34 @@ class SectionBuilder {
     if (mui::Element* e = element(id)) e->on_click = [action = std::move(action)](int) { action(); };
     return id;
   }
+  // The three kinds of typed field hand each change over with the field
+  // noted, so that a refused edit marks it (registerEditField).
   int input(const std::wstring& placeholder, const std::wstring& value, std::function<void(const std::wstring&)> changed) {
     const int id = keep(KivImpl_UI_Input(hwnd_, parent_, placeholder.c_str(), value.c_str(), 0, 0, 0, 32));
     if (id != 0) KivImpl_UI_EditSetSelectAllOnFocus(hwnd_, id, 1);
     if (mui::Element* e = element(id))
-      e->on_change = [changed = std::move(changed)](int, const std::wstring& t) { changed(t); };
+      e->on_change = [s = &shell_, changed = std::move(changed)](int field, const std::wstring& t) {
+        FieldChange change(*s, field);
+        changed(t);
+      };
     return id;
   }
   int textArea(const std::wstring& value, std::function<void(const std::wstring&)> changed) {
     const int id = keep(KivImpl_UI_TextArea(hwnd_, parent_, L"", value.c_str(), 0, 0, 0, 72));
     if (mui::Element* e = element(id))
-      e->on_change = [changed = std::move(changed)](int, const std::wstring& t) { changed(t); };
+      e->on_change = [s = &shell_, changed = std::move(changed)](int field, const std::wstring& t) {
+        FieldChange change(*s, field);
+        changed(t);
+      };
     return id;
   }
   int number(double value, double min, double max, double step, std::function<void(double)> changed) {
     const int id = keep(KivImpl_UI_NumberInput(hwnd_, parent_, value, min, max, step, 0, 0, 0, 32));
-    if (mui::Element* e = element(id)) e->on_number_change = [changed = std::move(changed)](int, double v) { changed(v); };
+    if (mui::Element* e = element(id))
+      e->on_number_change = [s = &shell_, changed = std::move(changed)](int field, double v) {
+        FieldChange change(*s, field);
+        changed(v);
+      };
     return id;
   }
   // A choice list of the designer's own words, shown in the current language.
@@ -138,6 +151,21 @@ std::wstring eventLabel(const std::string& key) {
   return fromUtf8(key);
 }
 
+// The text a typed field shows for a stored value.
+std::wstring shownValue(const PropValue* value) {
+  if (value == nullptr) return L"";
+  switch (value->tag) {
+    case PropValue::kString: return fromUtf8(value->stringValue);
+    case PropValue::kInt: return std::to_wstring(value->intValue);
+    case PropValue::kDouble: {
+      wchar_t text[40];
+      std::swprintf(text, 40, L"%.15g", value->doubleValue);
+      return text;
+    }
+    default: return L"";
+  }
+}
+
 void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode& node, const PropSpec& propDef) {
   const std::wstring label =
       fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + propDef.key, propDef.label));
@@ -145,6 +173,16 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
   const auto is = [value](int32_t tag) { return value != nullptr && value->tag == tag; };
   const std::string key = propDef.key;
   ShellState* s = &shell;
+  // A typed field of the property: named by its label, showing the value the
+  // node holds whenever it is asked.
+  const auto typed = [s, &label, uid = node.uid, key](int field) {
+    registerEditField(
+        *s, field, [label] { return label; },
+        [s, uid, key] {
+          const DesignNode* held = s->document.findNodeByUid(uid);
+          return held != nullptr ? shownValue(held->props.find(key)) : std::wstring();
+        });
+  };
   if (propDef.kind == PropKind::Bool) {
     b.toggle(label, is(PropValue::kBool) && value->boolValue,
              [s, key](bool on) { applyPropertyEdit(*s, key, PropValue(on), false); });
@@ -155,16 +193,16 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
     case PropKind::Int: {
       const double min = propDef.minValue == std::numeric_limits<double>::lowest() ? -100000 : propDef.minValue;
       const double max = propDef.maxValue == std::numeric_limits<double>::max() ? 100000 : propDef.maxValue;
-      b.number(is(PropValue::kInt) ? static_cast<double>(value->intValue) : 0, min, max, 1, [s, key](double v) {
+      typed(b.number(is(PropValue::kInt) ? static_cast<double>(value->intValue) : 0, min, max, 1, [s, key](double v) {
         if (isWhole(v)) applyPropertyEdit(*s, key, PropValue(static_cast<int64_t>(v)), false);
-      });
+      }));
       return;
     }
     case PropKind::Float: {
       const double min = propDef.minValue == std::numeric_limits<double>::lowest() ? -1000000000 : propDef.minValue;
       const double max = propDef.maxValue == std::numeric_limits<double>::max() ? 1000000000 : propDef.maxValue;
-      b.number(is(PropValue::kDouble) ? value->doubleValue : 0, min, max, 0.1,
-               [s, key](double v) { applyPropertyEdit(*s, key, PropValue(v), false); });
+      typed(b.number(is(PropValue::kDouble) ? value->doubleValue : 0, min, max, 0.1,
+                     [s, key](double v) { applyPropertyEdit(*s, key, PropValue(v), false); }));
       return;
     }
     case PropKind::Enum:
@@ -188,14 +226,14 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
         });
         return;
       }
-      b.textArea(is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
-                 [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); });
+      typed(b.textArea(is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
+                       [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); }));
       return;
     default:
       break;
   }
-  b.input(label, is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
-          [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); });
+  typed(b.input(label, is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
+                [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); }));
   if (propDef.fileKind != 0) {
     const int32_t kind = propDef.fileKind;
     b.button(trW(L"浏览…"), 0, 30, [s, key, kind] {
@@ -367,11 +405,16 @@ std::wstring chooseFile(ShellState& shell, int32_t kind) {
 void buildInspector(ShellState& shell, const DesignNode* node) {
   const HWND hwnd = shell.hwnd;
   KivImpl_UI_BeginUpdate(hwnd);
-  std::vector<int>& controls = shell.inspectorSections.sectionControls;
-  for (int id : controls)
+  InspectorSections& sections = shell.inspectorSections;
+  std::vector<int>& controls = sections.sectionControls;
+  for (int id : controls) {
+    sections.editFields.erase(id);
     if (id != 0) KivImpl_UI_Destroy(hwnd, id);
+  }
   controls.clear();
-  shell.inspectorSections.handlerFields.clear();
+  sections.handlerFields.clear();
+  // Every field shows the stored value again, the head's too.
+  sections.refusedFields.clear();
   const WidgetDef* def = node != nullptr && shell.catalog != nullptr ? shell.catalog->find(node->type) : nullptr;
   if (def == nullptr || (def->props.empty() && def->events.empty())) {
     KivImpl_UI_EndUpdate(hwnd);
@@ -421,6 +464,15 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
       const int field = b.input(trW(L"处理函数名，如 OnClick"), fromUtf8(handler),
                                 [s, event](const std::wstring& t) { validateHandlerName(*s, event, t); });
       if (field != 0) shell.inspectorSections.handlerFields[field] = {node->uid, event};
+      const uint64_t uid = node->uid;
+      registerEditField(
+          shell, field, [] { return trW(L"处理函数"); },
+          [s, uid, event] {
+            const DesignNode* held = s->document.findNodeByUid(uid);
+            if (held == nullptr) return std::wstring();
+            const auto bound = held->events.find(event);
+            return bound != held->events.end() ? fromUtf8(bound->second) : std::wstring();
+          });
       // A handler the file format allows but the script cannot define (one
       // read from a file): the script commands refuse it, so say why here.
       const HandlerNameClash clash = handler.empty() ? HandlerNameClash::None : handlerNameClash(handler, builders);

@@ -4,6 +4,7 @@
 // centring buttons. Each change is one command on the stack, followed by a
 // rebuild of the live preview at once or, for typed text, 60 ms after the
 // last keystroke.
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,11 +29,57 @@
 namespace kiv::designer {
 namespace {
 
-void bindInput(ShellState& shell, int id, void (*handler)(ShellState&, const std::wstring&)) {
+// Binds one of the head's inputs: `label` is the element of its caption, 0
+// for the name field, whose caption also shows the script's "$".
+void bindInput(ShellState& shell, int id, int label, void (*handler)(ShellState&, const std::wstring&)) {
   if (shell.window == nullptr || id == 0) return;
   mui::Element* input = shell.window->element_by_id(id);
   if (input == nullptr) return;
-  input->on_change = [&shell, handler](int, const std::wstring& text) { handler(shell, text); };
+  input->on_change = [&shell, handler](int field, const std::wstring& text) {
+    FieldChange change(shell, field);
+    handler(shell, text);
+  };
+  registerEditField(
+      shell, id,
+      [&shell, label] {
+        const mui::Element* caption = label != 0 ? shell.window->element_by_id(label) : nullptr;
+        return caption != nullptr ? caption->text : trW(L"名称");
+      },
+      [&shell, id] { return headFieldText(shell.inspector, selectedNode(shell), id); });
+}
+
+// What the status line adds to a refusal: the field and the value the design
+// keeps.
+std::wstring keptValueNote(const std::wstring& label, const std::wstring& value) {
+  return trW(L"；未采用，") + wordGap() + label + wordGap() + trW(L"仍为") + L" \"" + value + L"\"";
+}
+
+// Says on the status line that the edit of the field being changed was not
+// taken, why and, for a field of the inspector, what the design keeps; the
+// field is marked as showing a refused value until an edit of it is taken or
+// it is left.
+void reportRefusedFieldEdit(ShellState& shell, const std::wstring& why) {
+  std::wstring message = trW(L"修改未生效") + labelColon() + why;
+  InspectorSections& sections = shell.inspectorSections;
+  const auto field = sections.editFields.find(sections.changingField);
+  if (field != sections.editFields.end()) {
+    message += keptValueNote(field->second.label(), field->second.stored());
+    sections.refusedFields[field->first] = message;
+  }
+  setStatus(shell, message);
+  shell.shownRefusal = statusText(shell);
+}
+
+// A number the field cannot hold is refused before it reaches the design,
+// naming the field and the range it must lie in.
+bool refusedAsOutOfRange(ShellState& shell, int64_t value, int64_t min, int64_t max) {
+  if (value >= min && value <= max) return false;
+  const InspectorSections& sections = shell.inspectorSections;
+  const auto field = sections.editFields.find(sections.changingField);
+  const std::wstring label = field != sections.editFields.end() ? field->second.label() : std::wstring();
+  reportRefusedFieldEdit(shell, label + labelColon() + trW(L"应为") + L" " + std::to_wstring(min) + L" \u2013 " +
+                                    std::to_wstring(max));
+  return true;
 }
 
 const WidgetDef* definitionOf(const ShellState& shell, const DesignNode& node) {
@@ -78,6 +125,7 @@ void editPosition(ShellState& shell, const std::wstring& text, bool horizontal) 
       laidOutByParent(*node))
     return;
   const int32_t value = parseFieldNumber(text);
+  if (refusedAsOutOfRange(shell, value, -kMaxLayoutCoordinate, kMaxLayoutCoordinate)) return;
   pushEdit(shell, std::make_unique<MoveCmd>(node->uid, horizontal ? value : node->x, horizontal ? node->y : value),
            true);
   rebuildCanvas(shell.rebuild);
@@ -89,8 +137,14 @@ void editSize(ShellState& shell, const std::wstring& text, bool width) {
   if (node == nullptr || !hasCapability(shell, *node, width ? kCapW : kCapH)) return;
   const int32_t value = parseFieldNumber(text);
   if (node->type == "Window") {
+    const WidgetDef* def = definitionOf(shell, *node);
+    const PropSpec* spec = def != nullptr ? def->findProp(width ? "w" : "h") : nullptr;
+    if (spec != nullptr && refusedAsOutOfRange(shell, value, static_cast<int64_t>(spec->minValue),
+                                               static_cast<int64_t>(spec->maxValue)))
+      return;
     pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, width ? "w" : "h", PropValue(int64_t{value})), true);
   } else {
+    if (refusedAsOutOfRange(shell, value, 0, kMaxLayoutCoordinate)) return;
     pushEdit(shell,
              std::make_unique<ResizeCmd>(node->uid, node->x, node->y, width ? value : node->w, width ? node->h : value),
              true);
@@ -121,7 +175,7 @@ std::wstring keptHandlerNote(const DesignNode& node, const std::string& eventKey
 std::optional<std::wstring> handlerArityRefusal(ShellState& shell, const DesignNode* node, const std::string& eventKey,
                                                 const std::string& name) {
   if (node == nullptr) return std::nullopt;
-  const std::optional<HandlerArityClash> clash = findHandlerArityClash(shell.document, name, node->uid, eventKey);
+  const std::optional<HandlerArityClash> clash = findHandlerArityClash(shell.document, name, eventKey);
   if (!clash) return std::nullopt;
   return L"\"" + fromUtf8(name) + L"\" " + trW(L"已用于参数个数不同的事件") + labelColon() + fromUtf8(clash->widget) +
          L", " + fromUtf8(clash->event) + L" " + trW(L"传") + L" " + std::to_wstring(clash->arity) + L" " +
@@ -136,16 +190,29 @@ void postDeferredRefresh(ShellState& shell) {
 
 void bindInspector(ShellState& shell) {
   const InspectorControls& c = shell.inspector;
-  bindInput(shell, c.nameField, onNameFieldChanged);
-  bindInput(shell, c.textField, onTextFieldChanged);
-  bindInput(shell, c.wField, onWidthFieldChanged);
-  bindInput(shell, c.hField, onHeightFieldChanged);
-  bindInput(shell, c.xField, onXFieldChanged);
-  bindInput(shell, c.yField, onYFieldChanged);
+  bindInput(shell, c.nameField, 0, onNameFieldChanged);
+  bindInput(shell, c.textField, c.textLabel, onTextFieldChanged);
+  bindInput(shell, c.wField, c.wLabel, onWidthFieldChanged);
+  bindInput(shell, c.hField, c.hLabel, onHeightFieldChanged);
+  bindInput(shell, c.xField, c.xLabel, onXFieldChanged);
+  bindInput(shell, c.yField, c.yLabel, onYFieldChanged);
+}
+
+FieldChange::FieldChange(ShellState& shell, int field)
+    : shell_(shell), previous_(shell.inspectorSections.changingField) {
+  shell.inspectorSections.changingField = field;
+}
+
+FieldChange::~FieldChange() { shell_.inspectorSections.changingField = previous_; }
+
+void registerEditField(ShellState& shell, int field, std::function<std::wstring()> label,
+                       std::function<std::wstring()> stored) {
+  if (field != 0) shell.inspectorSections.editFields[field] = {std::move(label), std::move(stored)};
 }
 
 bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {
   if (command && shell.commands.push(shell.document, std::move(command), mergeable)) {
+    shell.inspectorSections.refusedFields.erase(shell.inspectorSections.changingField);
     // Edits that skip the preview's rebuild (handler names) reach the code
     // preview here; the rebuild that follows the others finds it current.
     refreshCodePreview(shell);
@@ -156,7 +223,13 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
     shell.shownRefusal.clear();
     return true;
   }
-  reportRefusedEdit(shell);
+  // A step the design check refused, typed into a field: the field shows
+  // what the design does not hold.
+  if (!shell.commands.refusal().empty() && shell.inspectorSections.changingField != 0) {
+    reportRefusedFieldEdit(shell, fromUtf8(shell.commands.refusal()));
+  } else {
+    reportRefusedEdit(shell);
+  }
   return false;
 }
 
@@ -183,9 +256,13 @@ void onTextFieldChanged(ShellState& shell, const std::wstring& text) {
   DesignNode* node = selectedNode(shell);
   const WidgetDef* def = node ? definitionOf(shell, *node) : nullptr;
   if (def == nullptr || def->textProp.primaryTextKey.empty()) return;
-  pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, def->textProp.primaryTextKey, PropValue(toUtf8(text))), true);
-  // The text shows in the node's own element only: that one is built again.
-  if (!rebuildNodePreview(shell.rebuild, node->uid)) rebuildCanvas(shell.rebuild);
+  if (!pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, def->textProp.primaryTextKey, PropValue(toUtf8(text))),
+                true))
+    return;  // nothing changed
+  // The text shows in the node's own element only: that one is built again,
+  // on the design the push has just validated.
+  if (!shell.commands.lastPushPassedCheck() || !rebuildNodePreview(shell.rebuild, node->uid))
+    rebuildCanvas(shell.rebuild);
   // A window's title is also the caption of its surface tab.
   if (node->type == "Window") buildSurfaceTabs(shell);
 }
@@ -259,6 +336,9 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
   const std::string name = toUtf8(text);
   const std::set<std::string> builders = windowBuilderNames(shell.document);
   DesignNode* node = selectedNode(shell);
+  InspectorSections::HandlerRun& run = shell.inspectorSections.handlerRun;
+  const bool runOpen = node != nullptr && lastStepIsHandlerRun(shell.commands, node->uid, eventKey) &&
+                       run.uid == node->uid && run.event == eventKey;
   const std::optional<std::wstring> arityClash = handlerArityRefusal(shell, node, eventKey, name);
   if (!isUsableHandlerName(name, true, builders) || arityClash) {
     // A well-formed name that the script would define twice: say which
@@ -271,34 +351,62 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
                                             : trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
     if (node != nullptr) {
       // The field stores on every keystroke, so the prefixes of a refused
-      // name ("MsgBo" of "MsgBox") are in the document already: the run's
-      // step is withdrawn, so that the event keeps the handler it had before
-      // this run of typing, and neither the script nor the undo history (nor
+      // name ("MsgBo" of "MsgBox") are in the document already. The run goes
+      // back to the latest name it stored that the refused one does not
+      // merely continue ("Runner" when "Run" is typed over it), and when
+      // there is none its step is withdrawn: the event keeps the handler it
+      // had before the run, and neither the script nor the undo history (nor
       // the unsaved-changes flag) keeps a name the user never chose.
-      if (lastStepIsHandlerRun(shell.commands, node->uid, eventKey) && shell.commands.withdrawLast(shell.document))
-        refreshCodePreview(shell);
+      std::optional<std::string> kept;
+      if (runOpen) {
+        std::vector<std::string>& accepted = run.accepted;
+        accepted.erase(std::remove_if(accepted.begin(), accepted.end(),
+                                      [&name](const std::string& taken) { return name.starts_with(taken); }),
+                       accepted.end());
+        if (!accepted.empty()) kept = accepted.back();
+      }
+      const auto bound = node->events.find(eventKey);
+      const bool holdsKept = kept && bound != node->events.end() && bound->second == *kept;
+      if (kept && !holdsKept &&
+          !shell.commands.push(shell.document, std::make_unique<SetEventCmd>(node->uid, eventKey, *kept), true))
+        kept.reset();
+      if (runOpen && !kept) {
+        run.accepted.clear();
+        shell.commands.withdrawLast(shell.document);
+      }
+      if (runOpen) refreshCodePreview(shell);
       message += keptHandlerNote(*node, eventKey);
     }
     setStatus(shell, message);
     shell.shownRefusal = statusText(shell);
+    InspectorSections& sections = shell.inspectorSections;
+    if (sections.editFields.count(sections.changingField) != 0) sections.refusedFields[sections.changingField] = message;
     return;
   }
   if (node == nullptr) return;
   // Handler names do not show in the preview: no rebuild.
-  pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, name), true);
+  if (!pushEdit(shell, std::make_unique<SetEventCmd>(node->uid, eventKey, name), true)) return;
+  if (!runOpen) run = {node->uid, eventKey, {}};
+  run.accepted.push_back(name);
 }
 
 void onFocusLeft(ShellState& shell, int lostId) {
   shell.commands.closeMerging();
-  const auto& fields = shell.inspectorSections.handlerFields;
-  const auto field = fields.find(lostId);
-  if (field == fields.end() || shell.window == nullptr) return;
-  const DesignNode* node = shell.document.findNodeByUid(field->second.uid);
+  InspectorSections& sections = shell.inspectorSections;
+  sections.handlerRun = {};
+  const auto refused = sections.refusedFields.find(lostId);
+  if (refused == sections.refusedFields.end()) return;
+  const std::wstring message = refused->second;
+  sections.refusedFields.erase(refused);
+  const auto field = sections.editFields.find(lostId);
+  if (field == sections.editFields.end() || shell.window == nullptr) return;
   const mui::Element* input = shell.window->element_by_id(lostId);
-  if (node == nullptr || input == nullptr) return;
-  const auto bound = node->events.find(field->second.event);
-  const std::wstring stored = bound != node->events.end() ? fromUtf8(bound->second) : std::wstring();
+  if (input == nullptr) return;
+  const std::wstring stored = field->second.stored();
   if (input->text != stored) KivImpl_UI_SetText(shell.hwnd, lostId, stored.c_str());
+  // The status line may have moved on meanwhile; it says again what was kept.
+  setStatus(shell, message);
+  shell.shownRefusal = statusText(shell);
 }
 
 void centerHorizontally(ShellState& shell) { centerSelection(shell, true); }

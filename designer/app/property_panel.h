@@ -58,6 +58,10 @@ void relabelInspectorHead(InspectorControls& controls);
 // Fills the head for the node (none: empties it); the caller lays the window
 // out once the sections below are rebuilt too.
 void refreshInspectorHead(InspectorControls& controls, const DesignNode* node);
+// What the head's field (nameField, textField, xField, yField, wField or
+// hField) shows for the node as the design holds it: "" for a field that does
+// not apply to the node, or for no node.
+std::wstring headFieldText(const InspectorControls& controls, const DesignNode* node, int field);
 void showInspectorWarnings(InspectorControls& controls, const std::wstring& text);
 void setElementVisible(InspectorControls& controls, int id, bool visible);
 // Appends the names of the node's subtree except the node with the uid.

@@ -5,6 +5,7 @@
 // last keystroke) and the two list editors for a Tree's nodes and a
 // DataView's rows.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,26 @@ namespace kiv::designer {
 // Binds the head's six inputs and installs the section builder. Called once
 // the main window and the canvas exist.
 void bindInspector(ShellState& shell);
+
+// Notes, while a field's change is handled, which field it came from, so that
+// an edit refused on its way marks that field (see registerEditField).
+class FieldChange {
+ public:
+  FieldChange(ShellState& shell, int field);
+  ~FieldChange();
+  FieldChange(const FieldChange&) = delete;
+  FieldChange& operator=(const FieldChange&) = delete;
+
+ private:
+  ShellState& shell_;
+  int previous_;
+};
+// Makes the field one whose refused value is taken back when it is left:
+// `label` names it on the status line and `stored` gives the text it shows
+// for what the design holds. A field of the sections is forgotten with the
+// build that made it.
+void registerEditField(ShellState& shell, int field, std::function<std::wstring()> label,
+                       std::function<std::wstring()> stored);
 
 // ---- the head's fields -------------------------------------------------------------
 void onNameFieldChanged(ShellState& shell, const std::wstring& text);
@@ -40,7 +61,8 @@ bool applyClickAction(ShellState& shell, int64_t kind, const std::string& target
 void validateHandlerName(ShellState& shell, const std::string& eventKey, const std::wstring& text);
 // Keyboard focus left the element (an id of the main window, 0 for none): a
 // run of typing ends there, so the next keystroke is a new undo step, and a
-// handler field left showing a refused name shows the stored handler again.
+// field left showing a refused value shows the stored one again while the
+// status line says what was kept.
 void onFocusLeft(ShellState& shell, int lostId);
 // The handler in quotes followed by why the script cannot define it, in the
 // current language: what the inspector says beside a stored clashing handler

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +28,32 @@ struct InspectorSections {
     std::string event;
   };
   std::map<int, HandlerField> handlerFields;
+
+  // Every field of the inspector that stores what is typed into it (the
+  // head's and the current build's): what it is called on the status line
+  // and the text it shows for the value the design holds now.
+  struct EditField {
+    std::function<std::wstring()> label;
+    std::function<std::wstring()> stored;
+  };
+  std::map<int, EditField> editFields;
+  // The field whose change is being handled, 0 outside one: a refused edit
+  // marks it as showing a value that the design does not hold.
+  int changingField = 0;
+  // The fields showing a refused value, with what the status line said of
+  // the refusal; a field left so shows the stored value again.
+  std::map<int, std::wstring> refusedFields;
+
+  // The names a run of typing in one handler field stored, oldest first: a
+  // refused name goes back to the latest of them that it does not merely
+  // continue ("Runner" when "Run" is refused), not past what the user saw
+  // taken.
+  struct HandlerRun {
+    uint64_t uid = 0;
+    std::string event;
+    std::vector<std::string> accepted;
+  };
+  HandlerRun handlerRun;
 };
 
 // One list editor window and the elements of its last list build.

@@ -170,6 +170,26 @@ void showInspectorWarnings(InspectorControls& c, const std::wstring& text) {
   setElementVisible(c, c.warningsLine, !text.empty());
 }
 
+std::wstring headFieldText(const InspectorControls& c, const DesignNode* node, int field) {
+  if (node == nullptr || field == 0) return L"";
+  if (field == c.nameField) return fromUtf8(node->name);
+  const WidgetDef* def = c.catalog ? c.catalog->find(node->type) : nullptr;
+  if (def == nullptr) return L"";
+  const bool isWindow = node->type == "Window";
+  const bool absolute = node->parent == nullptr || node->parent->dir == 0;
+  const auto cap = [def](Capability flag) { return def->textProp.caps[flag]; };
+  if (field == c.textField) {
+    const std::string& textKey = def->textProp.primaryTextKey;
+    const PropValue* text = textKey.empty() ? nullptr : node->props.find(textKey);
+    return text && text->tag == PropValue::kString ? fromUtf8(text->stringValue) : L"";
+  }
+  if (field == c.xField) return cap(kCapX) && absolute ? std::to_wstring(node->x) : L"";
+  if (field == c.yField) return cap(kCapY) && absolute ? std::to_wstring(node->y) : L"";
+  if (field == c.wField) return cap(kCapW) ? std::to_wstring(isWindow ? node->props.getInt("w", 0) : node->w) : L"";
+  if (field == c.hField) return cap(kCapH) ? std::to_wstring(isWindow ? node->props.getInt("h", 0) : node->h) : L"";
+  return L"";
+}
+
 void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
   if (c.commands) c.commands->closeMerging();
   const auto show = [&](int id, bool visible) { setElementVisible(c, id, visible); };
@@ -201,9 +221,8 @@ void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
   std::wstring selection = trW(L"类型") + L": " + fromUtf8(node->type);
   if (isWindow) selection += trW(L"（窗口）");
   setText(c, c.selectionLine, selection);
-  setText(c, c.nameField, fromUtf8(node->name));
-  setText(c, c.xField, editX ? std::to_wstring(node->x) : L"");
-  setText(c, c.yField, editY ? std::to_wstring(node->y) : L"");
+  for (int field : {c.nameField, c.textField, c.xField, c.yField, c.wField, c.hField})
+    setText(c, field, headFieldText(c, node, field));
 
   // "标题" and "标签" also name the Heading and Tag widgets; as field labels
   // they mean a title and a label, so they are looked up by their own ids.
@@ -216,8 +235,6 @@ void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
     label = trKey("inspector.label_label", L"标签");
   }
   setText(c, c.textLabel, label);
-  const PropValue* text = textKey.empty() ? nullptr : node->props.find(textKey);
-  setText(c, c.textField, text && text->tag == PropValue::kString ? fromUtf8(text->stringValue) : L"");
 
   const bool hasText = !textKey.empty();
   show(c.textLabel, hasText);
@@ -243,11 +260,6 @@ void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
   show(c.alignRow, hasDirection(*node) || alignable);
   show(c.alignButton, alignable);
   show(c.directionButton, hasDirection(*node));
-
-  const int64_t width = isWindow ? node->props.getInt("w", 0) : node->w;
-  const int64_t height = isWindow ? node->props.getInt("h", 0) : node->h;
-  setText(c, c.wField, editW ? std::to_wstring(width) : L"");
-  setText(c, c.hField, editH ? std::to_wstring(height) : L"");
 
   std::wstring warnings;
   if (!isWindow && c.document != nullptr) {

@@ -296,7 +296,6 @@ bool rebuildNodePreview(RebuildContext& context, uint64_t uid) {
   mui::Element* container = old != nullptr ? old->parent : nullptr;
   if (container == nullptr || container->id <= 0) return false;
   std::string message;
-  if (!visit_document<kReadOnlyValidation>(*context.document, &message)) return false;
   DesignCanvas& canvas = *context.canvas;
 
   int depth = 1;

@@ -64,9 +64,10 @@ bool applyMovesToPreview(RebuildContext& context, const std::vector<DesignCanvas
 bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* elementId, std::string* message);
 // Builds the preview of one node (below the window) and its subtree again in
 // place of the present one, at the same place among its siblings, for an edit
-// that changes only what that node shows. False when it cannot (no preview
-// element for the node, a document the rebuild would refuse, a failed
-// build): nothing has changed then, and the caller rebuilds.
+// that changes only what that node shows. The caller has validated the
+// document (the edit's push did). False when it cannot (no preview element
+// for the node, a failed build): nothing has changed then, and the caller
+// rebuilds.
 bool rebuildNodePreview(RebuildContext& context, uint64_t uid);
 // Builds one node's subtree into the container its parent gives it and merges
 // the new elements into the map.

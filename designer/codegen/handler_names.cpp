@@ -89,7 +89,7 @@ std::optional<HandlerClash> findHandlerClash(const Document& document) {
   return found;
 }
 
-std::optional<HandlerArityClash> findHandlerArityClash(const Document& document, std::string_view name, uint64_t uid,
+std::optional<HandlerArityClash> findHandlerArityClash(const Document& document, std::string_view name,
                                                        const std::string& event) {
   const int32_t wanted = eventArity(event);
   if (name.empty() || wanted == -1) return std::nullopt;
@@ -97,7 +97,6 @@ std::optional<HandlerArityClash> findHandlerArityClash(const Document& document,
   std::optional<HandlerArityClash> found;
   forEachBinding(document, [&](const DesignNode& node, const DesignSurface& surface, const std::string& bound,
                                const std::string& handler) {
-    if (node.uid == uid && bound == event) return false;
     const int32_t arity = eventArity(bound);
     if (arity != -1 && arity != wanted && toLowerAscii(handler) == lower)
       found = HandlerArityClash{widgetOf(node, surface), bound, handler, arity, wanted};

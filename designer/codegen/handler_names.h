@@ -63,10 +63,10 @@ struct HandlerArityClash {
 };
 
 // The first binding of the name (compared without ASCII case) to an event of
-// another arity than `event`, in findHandlerClash's order, leaving out the
-// binding of `event` on the node of `uid`, which the name would replace.
-// Nothing for an empty name or an event of unknown arity.
-std::optional<HandlerArityClash> findHandlerArityClash(const Document& document, std::string_view name, uint64_t uid,
+// another arity than `event`, in findHandlerClash's order. The binding the
+// name would replace is of `event` itself, so it never counts. Nothing for an
+// empty name or an event of unknown arity.
+std::optional<HandlerArityClash> findHandlerArityClash(const Document& document, std::string_view name,
                                                        const std::string& event);
 
 // Why the name cannot be used, in the designer's source language (the key

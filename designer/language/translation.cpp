@@ -85,6 +85,8 @@ std::wstring trKey(const char* id, std::wstring_view source) {
 
 std::wstring labelColon() { return isSourceLanguage() ? L"\uFF1A" : L": "; }
 
+std::wstring wordGap() { return isSourceLanguage() ? L"" : L" "; }
+
 std::wstring appTitle() { return trKey("app.name", L"KIV 设计器") + L" \u2014 " + kDesignerVersion; }
 
 std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalog, const std::string& type,

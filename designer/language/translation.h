@@ -31,6 +31,9 @@ std::wstring trKey(const char* id, std::wstring_view source);
 
 // The colon that ends a label: "：" in Chinese, ": " otherwise.
 std::wstring labelColon();
+// What stands between two words joined in code: nothing in Chinese, a space
+// otherwise (the packs' translations lose their outer blanks).
+std::wstring wordGap();
 // Main window title: the translated application name, " — " and the version.
 std::wstring appTitle();
 // The designer's version text shown in titles and the About dialog.

@@ -13,6 +13,7 @@ void CommandStack::noteUidCounter(const Document& document) {
 bool CommandStack::passesDesignCheck(Document& document, Command& command, uint64_t uidBefore) {
   if (!designCheck_ || designCheck_(document, &refusal_)) {
     refusal_.clear();
+    lastPushPassed_ = designCheck_ != nullptr;
     return true;
   }
   // A step that cannot be taken back is recorded like any other, rather than
@@ -38,6 +39,7 @@ bool CommandStack::passesDesignCheck(Document& document, Command& command, uint6
 
 bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bool mergeable) {
   refusal_.clear();
+  lastPushPassed_ = false;
   if (!command) return false;
   // Room first, so that recording cannot fail once the document has changed.
   undoEntries_.reserve(undoEntries_.size() + 1);

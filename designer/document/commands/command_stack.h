@@ -38,6 +38,11 @@ class CommandStack {
   void setDesignCheck(DesignCheck check) { designCheck_ = check; }
   // The check's message for the last push it refused; empty otherwise.
   const std::string& refusal() const { return refusal_; }
+  // Whether the design as the last push left it passed the check: false
+  // without a check, after a refused or failed push, and after a step taken
+  // while the design fails. A caller that needs a valid design after a push
+  // need not validate it again when this holds.
+  bool lastPushPassedCheck() const { return lastPushPassed_; }
 
   // Applies the command and records it; a mergeable push may fold into the last step.
   bool push(Document& document, std::unique_ptr<Command> command, bool mergeable);
@@ -91,6 +96,7 @@ class CommandStack {
   uint64_t settledNextUid_ = 0;  // 0: not known since the last clear
   DesignCheck designCheck_ = nullptr;
   std::string refusal_;
+  bool lastPushPassed_ = false;
 };
 
 }  // namespace kiv::designer

@@ -13,8 +13,6 @@
 namespace kiv::designer {
 namespace {
 
-constexpr int32_t kMaxCoordinate = 1000000;
-
 bool fail(std::string* message, std::string text) {
   if (message) *message = std::move(text);
   return false;
@@ -23,8 +21,10 @@ bool fail(std::string* message, std::string text) {
 bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 bool layoutInRange(const DesignNode& n) {
-  if (!within(n.x, -kMaxCoordinate, kMaxCoordinate) || !within(n.y, -kMaxCoordinate, kMaxCoordinate)) return false;
-  if (!within(n.w, 0, kMaxCoordinate) || !within(n.h, 0, kMaxCoordinate)) return false;
+  if (!within(n.x, -kMaxLayoutCoordinate, kMaxLayoutCoordinate) ||
+      !within(n.y, -kMaxLayoutCoordinate, kMaxLayoutCoordinate))
+    return false;
+  if (!within(n.w, 0, kMaxLayoutCoordinate) || !within(n.h, 0, kMaxLayoutCoordinate)) return false;
   for (int32_t v : n.pad)
     if (v < 0) return false;
   for (int32_t v : n.mar)

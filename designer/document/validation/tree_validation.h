@@ -23,6 +23,8 @@ using ValidatedNode = std::conditional_t<Form == kNormalisingValidation, DesignN
 // Largest nesting depth (the root has depth 1) and node count of a document.
 inline constexpr int32_t kMaxTreeDepth = 128;
 inline constexpr int32_t kMaxDocumentNodes = 32768;
+// A node's x and y lie within +-kMaxLayoutCoordinate, its w and h within 0 and it.
+inline constexpr int32_t kMaxLayoutCoordinate = 1000000;
 // Longest node name and event handler name, in bytes.
 inline constexpr std::size_t kMaxNodeNameBytes = 128;
 inline constexpr std::size_t kMaxHandlerNameBytes = 128;

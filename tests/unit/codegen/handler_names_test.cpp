@@ -186,37 +186,34 @@ TEST(HandlerNames, FirstClashNamesItsWidgetAndEvent) {
 }
 
 // A name may serve events of one argument count only: the binding it would
-// meet elsewhere, compared without case, and never the one it replaces.
+// meet elsewhere, compared without case.
 TEST(HandlerNames, ArityClashesNameTheEventAlreadyBound) {
   Document doc = loginDesign("OnLogin", "OnClose");  // click and close both pass one argument
   DocumentBuilder b(doc);
   DesignNode* user = b.add(*doc.surfaces[0].tree, "Input", "idUser");
   user->events["change"] = "OnUser";  // two arguments
-  const uint64_t login = doc.surfaces[0].tree->children[0]->uid;
   const struct {
     const char* name;
-    uint64_t uid;
     const char* event;
     const char* clashWith;  // "" when the name may serve the event
   } cases[] = {
-      {"onlogin", user->uid, "change", "Button $idLogin, click"},
-      {"ONUSER", login, "click", "Input $idUser, change"},
-      {"OnUser", user->uid, "change", ""},     // the binding it replaces
-      {"OnClose", login, "click", ""},         // the same count
-      {"OnLogin", user->uid, "key", "Button $idLogin, click"},
-      {"OnNew", user->uid, "change", ""},
-      {"", user->uid, "change", ""},
-      {"OnLogin", user->uid, "hover", ""},     // an event of no known count
+      {"onlogin", "change", "Button $idLogin, click"},
+      {"ONUSER", "click", "Input $idUser, change"},
+      {"OnClose", "click", ""},  // the same count
+      {"OnLogin", "key", "Button $idLogin, click"},
+      {"OnNew", "change", ""},
+      {"", "change", ""},
+      {"OnLogin", "hover", ""},  // an event of no known count
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " for " + c.event);
-    const std::optional<HandlerArityClash> clash = findHandlerArityClash(doc, c.name, c.uid, c.event);
+    const std::optional<HandlerArityClash> clash = findHandlerArityClash(doc, c.name, c.event);
     ASSERT_EQ(clash.has_value(), *c.clashWith != '\0');
     if (clash) {
       EXPECT_EQ(clash->widget + ", " + clash->event, c.clashWith);
     }
   }
-  const std::optional<HandlerArityClash> clash = findHandlerArityClash(doc, "onlogin", user->uid, "change");
+  const std::optional<HandlerArityClash> clash = findHandlerArityClash(doc, "onlogin", "change");
   ASSERT_TRUE(clash.has_value());
   EXPECT_EQ(clash->handler, "OnLogin");
   EXPECT_EQ(clash->arity, 1);

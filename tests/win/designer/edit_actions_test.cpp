@@ -23,11 +23,13 @@
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/codegen/code_generator.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/text_conversion.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/language_packs.h"
 #include "designer/language/translation.h"
+#include "src/api/frame.h"
 #include "src/core/window/window.h"
 #include "src/widgets/context_menu.h"
 #include "tests/unit/catalog/golden.h"
@@ -288,6 +290,30 @@ TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
   EXPECT_EQ(form()->children.size(), 4u);
   EXPECT_EQ(form()->children[0]->props.getString("text", ""), "登录");
   switchLanguage(shell_);
+}
+
+// The open code preview shows the starter rebuilt in the other language as
+// soon as the language switches, without waiting for an edit.
+TEST_F(EditActions, TheCodePreviewFollowsALanguageSwitch) {
+  openCodePreview(shell_);
+  ASSERT_NE(shell_.codePreview.window, nullptr);
+  const auto shown = [&] {
+    const mui::Element* editor = mui::find_window(shell_.codePreview.window)->element_by_id(shell_.codePreview.editor);
+    return editor ? toUtf8(editor->text) : std::string();
+  };
+  ASSERT_NE(shown().find("登录"), std::string::npos);
+  const uint64_t revision = shell_.commands.currentRevision();
+  switchLanguage(shell_);
+  ASSERT_EQ(currentLanguage(), "en");
+  EXPECT_NE(shell_.commands.currentRevision(), revision) << "the rebuilt starter is a state of its own";
+  EXPECT_FALSE(shell_.commands.isDirty());
+  EXPECT_NE(shown().find("Sign in"), std::string::npos);
+  EXPECT_EQ(shown().find("登录"), std::string::npos);
+  EXPECT_EQ(shown(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
+  switchLanguage(shell_);
+  EXPECT_NE(shown().find("登录"), std::string::npos);
+  EXPECT_EQ(shown(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
+  toggleCodePreview(shell_);
 }
 
 // A copy whose click action would open the window it lands in, or a window

@@ -312,7 +312,9 @@ TEST_F(Inspector, KeystrokesThatWouldBreakTheDesignAreNotTaken) {
       {"150 typed into the window's width", window, shell_.inspector.wField, {L"1", L"15", L"150"},
        [&] { return std::to_string(window->props.getInt("w", 0)); }, "150", L""},
       {"a name starting with a digit", button, shell_.inspector.nameField, {L"1", L"1x"}, [&] { return button->name; },
-       "idLogin", refused + L"Button in window main: Invalid AutoIt variable name on widget Button."},
+       "idLogin",
+       refused + L"Button in window main: Invalid AutoIt variable name on widget Button." + trW(L"；未采用，") +
+           wordGap() + trW(L"名称") + wordGap() + trW(L"仍为") + L" \"idLogin\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -488,6 +490,133 @@ TEST_F(Inspector, AnAcceptedHandlerOutlivesANameRefusedInALaterRun) {
   EXPECT_EQ(login->events["click"], "Runner");
 }
 
+// A name refused in the same visit goes back to the latest name that visit
+// stored and the refused one does not merely continue: "Run" typed over an
+// accepted "Runner" keeps "Runner" as one step, which undo and redo follow,
+// and the code preview shows it.
+TEST_F(Inspector, ANameAcceptedEarlierInTheSameVisitOutlivesARefusal) {
+  DesignNode* login = child("Button");
+  ASSERT_NE(login, nullptr);
+  select(login);
+  openCodePreview(shell_);
+  ASSERT_NE(shell_.codePreview.window, nullptr);
+  const auto shown = [&] {
+    const mui::Element* editor = mui::find_window(shell_.codePreview.window)->element_by_id(shell_.codePreview.editor);
+    return editor ? toUtf8(editor->text) : std::string();
+  };
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  const int field = handlerField("click");
+  ASSERT_NE(field, 0);
+  type(field, L"Runner");
+  ASSERT_EQ(login->events["click"], "Runner");
+  type(field, L"Run");  // the whole text selected and typed over, the field keeping the keyboard
+  EXPECT_EQ(login->events["click"], "Runner");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1) << "the visit is one step";
+  EXPECT_EQ(status(), L"\"Run\" " + fromUtf8(tr("是 AutoIt 内置函数，请给处理函数改名")) +
+                          trW(L"；未采用，处理函数仍为") + L" \"Runner\"");
+  EXPECT_NE(shown().find("Func Runner("), std::string::npos);
+  EXPECT_EQ(shown(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
+  // Typing on after the refusal continues the same visit.
+  keys(L"ning");
+  EXPECT_EQ(login->events["click"], "Running");
+  type(field, L"MsgBox");
+  EXPECT_EQ(login->events["click"], "Running") << "MsgBox's own prefixes are not kept";
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1);
+  clickOn(shell_.inspector.nameField);
+  EXPECT_EQ(element(field)->text, L"Running") << "the field left shows the stored handler";
+
+  undo(shell_);
+  EXPECT_EQ(login->events["click"], "OnLogin");
+  redo(shell_);
+  EXPECT_EQ(login->events["click"], "Running");
+  toggleCodePreview(shell_);
+}
+
+// A field left showing a value the design refused shows the stored value
+// again, and the status line says why and what was kept: a number outside
+// its range in the field's own words, the design check's rule otherwise.
+TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
+  DesignNode* window = shell_.document.activeTree();
+  DesignNode* button = child("Button");
+  DesignNode* date = add("DatePicker");
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(date, nullptr);
+  const std::wstring minLabel = fromUtf8(trKeyUtf8("property.datepicker.min", "最小日期"));
+  const auto kept = [](const std::wstring& label, const std::wstring& value) {
+    return trW(L"；未采用，") + wordGap() + label + wordGap() + trW(L"仍为") + L" \"" + value + L"\"";
+  };
+  const std::wstring refused = trW(L"修改未生效") + labelColon();
+  const std::wstring width = trW(L"宽");
+  const struct {
+    const char* what;
+    DesignNode* node;
+    std::function<int()> field;
+    std::wstring accepted;  // typed first, and taken
+    std::wstring typed;     // typed over it, and refused
+    std::function<std::wstring()> value;
+    std::wstring status;
+  } cases[] = {
+      {"the window's width", window, [&] { return shell_.inspector.wField; }, L"150", L"5",
+       [&] { return std::to_wstring(window->props.getInt("w", 0)); },
+       refused + width + labelColon() + trW(L"应为") + L" 120 \u2013 16384" + kept(width, L"150")},
+      {"a widget's name", button, [&] { return shell_.inspector.nameField; }, L"idSignIn", L"1x",
+       [&] { return fromUtf8(button->name); },
+       refused + L"Button in window main: Invalid AutoIt variable name on widget Button." +
+           kept(trW(L"名称"), L"idSignIn")},
+      {"a property field", date,
+       [&] {
+         for (const auto& [id, field] : shell_.inspectorSections.editFields)
+           if (field.label() == minLabel) return id;
+         return 0;
+       },
+       L"2020-01-01", L"2020-13",
+       [&] { return fromUtf8(date->props.getString("min", "")); },
+       refused + L"DatePicker in window main: DatePicker values must use YYYY-MM-DD: DatePicker" +
+           kept(minLabel, L"2020-01-01")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    select(c.node);
+    const int field = c.field();
+    ASSERT_NE(field, 0);
+    setStatus(shell_, L"");
+    type(field, c.accepted);
+    ASSERT_EQ(c.value(), c.accepted);
+    EXPECT_EQ(status(), L"");
+    type(field, c.typed);
+    EXPECT_EQ(c.value(), c.accepted);
+    EXPECT_EQ(element(field)->text, c.typed) << "the field keeps what was typed while it has the keyboard";
+    EXPECT_EQ(status(), c.status);
+    setStatus(shell_, L"");
+    clickOn(field == shell_.inspector.nameField ? shell_.inspector.textField : shell_.inspector.nameField);
+    ASSERT_NE(element(field), nullptr);
+    EXPECT_NE(shell_.window->focused, element(field));
+    EXPECT_EQ(element(field)->text, c.accepted) << "the field left shows the stored value";
+    EXPECT_EQ(status(), c.status) << "the status says what was kept";
+    std::string problem;
+    EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
+  }
+}
+
+// A keystroke the design refuses leaves the preview as it was: the edited
+// node's element is not built again.
+TEST_F(Inspector, ARefusedTextKeystrokeBuildsNothingAgain) {
+  DesignNode* login = child("Button");
+  ASSERT_NE(login, nullptr);
+  select(login);
+  const mui::Element* before = shell_.canvas->findPreviewByUid(login->uid);
+  ASSERT_NE(before, nullptr);
+  const int id = before->id;
+  const std::string text = login->props.getString("text", "");
+  mui::Element* field = element(shell_.inspector.textField);
+  ASSERT_NE(field, nullptr);
+  const std::wstring tooLong(1048577, L'x');  // one byte past what a text may hold
+  field->on_change(field->id, tooLong);
+  EXPECT_EQ(login->props.getString("text", ""), text);
+  ASSERT_NE(shell_.canvas->findPreviewByUid(login->uid), nullptr);
+  EXPECT_EQ(shell_.canvas->findPreviewByUid(login->uid)->id, id);
+}
+
 // Leaving a field and typing in it again makes a second undo step, and a run
 // of a handler field that ends refused where it began leaves the design as
 // saved.
@@ -540,8 +669,6 @@ TEST_F(Inspector, TheCodePreviewFollowsAHandlerEdit) {
   toggleCodePreview(shell_);
 }
 
-// A window's title is the caption of its surface tab: retitling a child
-// window in the head's text field renames its tab as the keys are typed.
 // Typed text shows in the edited node's own element: only that one is built
 // again, in its place among its siblings (a row lays them out in order), and
 // it stays selected; undo brings the old text back.
@@ -589,6 +716,8 @@ TEST_F(Inspector, TypedTextBuildsOnlyTheEditedElementAgainInItsPlace) {
   EXPECT_EQ(elementOf(buttons[1])->text, oldText);
 }
 
+// A window's title is the caption of its surface tab: retitling a child
+// window in the head's text field renames its tab as the keys are typed.
 TEST_F(Inspector, RetitlingAChildWindowInTheTextFieldRenamesItsTab) {
   const auto captions = [&] {
     std::vector<std::wstring> out;
