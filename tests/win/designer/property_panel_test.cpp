@@ -593,6 +593,7 @@ TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
     EXPECT_NE(shell_.window->focused, element(field));
     EXPECT_EQ(element(field)->text, c.accepted) << "the field left shows the stored value";
     EXPECT_EQ(status(), c.status) << "the status says what was kept";
+    if (c.node == window) snapshot(L"designer_refused_width_left");
     std::string problem;
     EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
   }
