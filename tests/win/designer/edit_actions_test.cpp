@@ -297,22 +297,18 @@ TEST_F(EditActions, LanguageSwitchRelabelsTheWholeWindow) {
 TEST_F(EditActions, TheCodePreviewFollowsALanguageSwitch) {
   openCodePreview(shell_);
   ASSERT_NE(shell_.codePreview.window, nullptr);
-  const auto shown = [&] {
-    const mui::Element* editor = mui::find_window(shell_.codePreview.window)->element_by_id(shell_.codePreview.editor);
-    return editor ? toUtf8(editor->text) : std::string();
-  };
-  ASSERT_NE(shown().find("登录"), std::string::npos);
+  ASSERT_NE(codePreviewText().find("登录"), std::string::npos);
   const uint64_t revision = shell_.commands.currentRevision();
   switchLanguage(shell_);
   ASSERT_EQ(currentLanguage(), "en");
   EXPECT_NE(shell_.commands.currentRevision(), revision) << "the rebuilt starter is a state of its own";
   EXPECT_FALSE(shell_.commands.isDirty());
-  EXPECT_NE(shown().find("Sign in"), std::string::npos);
-  EXPECT_EQ(shown().find("登录"), std::string::npos);
-  EXPECT_EQ(shown(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
+  EXPECT_NE(codePreviewText().find("Sign in"), std::string::npos);
+  EXPECT_EQ(codePreviewText().find("登录"), std::string::npos);
+  EXPECT_EQ(codePreviewText(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
   switchLanguage(shell_);
-  EXPECT_NE(shown().find("登录"), std::string::npos);
-  EXPECT_EQ(shown(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
+  EXPECT_NE(codePreviewText().find("登录"), std::string::npos);
+  EXPECT_EQ(codePreviewText(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
   toggleCodePreview(shell_);
 }
 

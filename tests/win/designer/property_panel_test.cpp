@@ -500,10 +500,6 @@ TEST_F(Inspector, ANameAcceptedEarlierInTheSameVisitOutlivesARefusal) {
   select(login);
   openCodePreview(shell_);
   ASSERT_NE(shell_.codePreview.window, nullptr);
-  const auto shown = [&] {
-    const mui::Element* editor = mui::find_window(shell_.codePreview.window)->element_by_id(shell_.codePreview.editor);
-    return editor ? toUtf8(editor->text) : std::string();
-  };
   const std::size_t steps = shell_.commands.undoEntries().size();
   const int field = handlerField("click");
   ASSERT_NE(field, 0);
@@ -514,8 +510,8 @@ TEST_F(Inspector, ANameAcceptedEarlierInTheSameVisitOutlivesARefusal) {
   EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1) << "the visit is one step";
   EXPECT_EQ(status(), L"\"Run\" " + fromUtf8(tr("是 AutoIt 内置函数，请给处理函数改名")) +
                           trW(L"；未采用，处理函数仍为") + L" \"Runner\"");
-  EXPECT_NE(shown().find("Func Runner("), std::string::npos);
-  EXPECT_EQ(shown(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
+  EXPECT_NE(codePreviewText().find("Func Runner("), std::string::npos);
+  EXPECT_EQ(codePreviewText(), CodeGenerator::generate(shell_.document, "KIV.au3", {}));
   // Typing on after the refusal continues the same visit.
   keys(L"ning");
   EXPECT_EQ(login->events["click"], "Running");
@@ -654,15 +650,11 @@ TEST_F(Inspector, TheCodePreviewFollowsAHandlerEdit) {
   select(login);
   openCodePreview(shell_);
   ASSERT_NE(shell_.codePreview.window, nullptr);
-  const auto shown = [&] {
-    const mui::Element* editor = mui::find_window(shell_.codePreview.window)->element_by_id(shell_.codePreview.editor);
-    return editor ? toUtf8(editor->text) : std::string();
-  };
-  ASSERT_NE(shown().find("Func OnLogin("), std::string::npos);
+  ASSERT_NE(codePreviewText().find("Func OnLogin("), std::string::npos);
   const int field = handlerField("click");
   ASSERT_NE(field, 0);
   type(field, L"OnSignIn");
-  const std::string script = shown();
+  const std::string script = codePreviewText();
   EXPECT_NE(script.find(", \"OnSignIn\")"), std::string::npos) << "the click is registered to the new handler";
   EXPECT_NE(script.find("Func OnSignIn("), std::string::npos);
   EXPECT_EQ(script.find("Func OnLogin("), std::string::npos);

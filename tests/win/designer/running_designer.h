@@ -15,6 +15,7 @@
 #include "designer/app/shell_state.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/language_packs.h"
+#include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/loop/startup.h"
 #include "src/core/window/window.h"
@@ -69,6 +70,13 @@ class RunningDesigner : public testing::Test {
 
   // The status line's text.
   std::wstring status() { return textOf(shell_.ids.status); }
+
+  // What the open code preview's editor shows, in UTF-8 ("" when it is closed).
+  std::string codePreviewText() {
+    const mui::Window* preview = shell_.codePreview.window ? mui::find_window(shell_.codePreview.window) : nullptr;
+    const mui::Element* editor = preview ? preview->element_by_id(shell_.codePreview.editor) : nullptr;
+    return editor ? toUtf8(editor->text) : std::string();
+  }
 
   // The main window as it looks now, kept as a PNG for a look.
   render_test::Image snapshot(const wchar_t* name) { return snapshotOf(*shell_.window, name); }
