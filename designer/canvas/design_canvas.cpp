@@ -170,7 +170,7 @@ void DesignCanvas::clampScroll(int& x, int& y) const {
   const float z = zoom;
   const auto zoomed = [z](int length) { return static_cast<int>(std::lroundf(length * z)); };
   clampPan(x, y, zoomed(requested.w), zoomed(requested.h), area, zoomed(kTitleBarHeight),
-           zoomed(captionButtons().count * kTitleButtonWidth));
+           zoomed(shownCaptionButtons(captionButtons().count, requested.w, kTitleButtonWidth) * kTitleButtonWidth));
 }
 
 mui::Element* DesignCanvas::hit_test(int x, int y) {
@@ -260,20 +260,19 @@ void DesignCanvas::paintTitleBar(mui::RenderContext& ctx, const mui::Theme& them
   const mui::Rect& r = bounds;
   const int h = static_cast<int>(s * kTitleBarHeight);
   ctx.fill_rounded_rect(mui::Rect{r.x, r.y, r.w, h}, theme.titlebar_bg, 0.0f);
-  const int w = h * kTitleButtonWidth / kTitleBarHeight;
 
-  // The caption buttons the running window will have, right-aligned as it
-  // draws them; the title takes the room they leave.
-  const mui::CaptionButtons buttons = captionButtons();
+  // The caption buttons the running window will have, where its title bar
+  // puts them (those without room left out); the title takes the room they
+  // leave.
+  const mui::TitleBarLayout layout = mui::title_bar_layout(mui::Rect{r.x, r.y, r.w, h}, captionButtons());
   const std::wstring title = root != nullptr ? fromUtf8(root->props.getString("title", "")) : std::wstring();
-  ctx.draw_text(title, mui::Rect{r.x + 16, r.y, r.w - (buttons.count * w + 16), h}, theme.titlebar_fg, 15.0f,
-                theme.font_family, mui::kAlignLeading, mui::kAlignCentre, false, false);
+  mui::paint_title_bar_title(ctx, theme, title, layout.title);
 
-  const int x0 = r.x + r.w - buttons.count * w;
+  const int w = layout.button_width;
   const float cy = static_cast<float>(r.y + h / 2);
-  for (int slot = 0; slot < buttons.count; ++slot) {
-    const float cx = static_cast<float>(x0 + slot * w + w / 2);
-    mui::paint_caption_glyph(ctx, theme, buttons.parts[slot], cx, cy, theme.titlebar_fg);
+  for (int slot = 0; slot < layout.buttons.count; ++slot) {
+    const float cx = static_cast<float>(layout.buttons_x + slot * w + w / 2);
+    mui::paint_caption_glyph(ctx, theme, layout.buttons.parts[slot], cx, cy, theme.titlebar_fg);
   }
 }
 

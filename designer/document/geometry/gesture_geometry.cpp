@@ -34,9 +34,15 @@ int windowHandleAt(const Rect& r, int32_t px, int32_t py) {
   return -1;
 }
 
+int shownCaptionButtons(int buttonCount, int32_t width, int64_t buttonWidth) {
+  if (buttonCount <= 0 || width <= 0 || buttonWidth <= 0) return 0;
+  return static_cast<int>(std::min<int64_t>(buttonCount, width / buttonWidth));
+}
+
 bool inTitleStrip(const Rect& r, float scale, int buttonCount, int32_t px, int32_t py) {
   const int64_t height = static_cast<int64_t>(kTitleBarHeight * scale);
-  const int64_t buttons = buttonCount * static_cast<int64_t>(kTitleButtonWidth * scale);
+  const int64_t buttonWidth = static_cast<int64_t>(kTitleButtonWidth * scale);
+  const int64_t buttons = shownCaptionButtons(buttonCount, r.w, buttonWidth) * buttonWidth;
   return r.y <= py && py < r.y + height && r.x <= px && px < int64_t{r.x} + r.w - buttons;
 }
 

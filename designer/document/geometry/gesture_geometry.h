@@ -56,8 +56,12 @@ int handleAt(const Rect& r, int32_t px, int32_t py);
 // The design window's handles: 0 bottom-right corner, 1 right edge, 2 bottom
 // edge; -1 for none.
 int windowHandleAt(const Rect& r, int32_t px, int32_t py);
+// How many of `buttonCount` caption buttons `buttonWidth` wide a title bar
+// `width` wide shows: the ones that do not fit wholly are left out, as the
+// runtime's title bar leaves them out.
+int shownCaptionButtons(int buttonCount, int32_t width, int64_t buttonWidth);
 // The simulated title bar of a window laid out at `scale`, without the
-// `buttonCount` caption buttons at its right end.
+// caption buttons it shows (of `buttonCount`) at its right end.
 bool inTitleStrip(const Rect& r, float scale, int buttonCount, int32_t px, int32_t py);
 // Clamps a requested position (x, y) of a design window `w` x `h` (at its
 // zoom) in the area. A design smaller than the free area stays wholly inside

@@ -1,6 +1,7 @@
 #include "src/core/window/title_bar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
@@ -32,30 +33,49 @@ CaptionButtons caption_buttons_for_flags(int flags) {
                          (flags & kWindowNoMinMaxButtons) == 0);
 }
 
+TitleBarLayout title_bar_layout(const Rect& bar, const CaptionButtons& wanted) {
+  TitleBarLayout layout;
+  const int64_t bw = (4 * int64_t{bar.h}) / 3;
+  const int64_t room = std::max(0, bar.w);
+  const int64_t fitting = bw > 0 ? std::min<int64_t>(wanted.count, room / bw) : 0;
+  layout.button_width = static_cast<int>(std::min<int64_t>(bw, INT32_MAX));
+  const int dropped = wanted.count - static_cast<int>(fitting);
+  for (int i = dropped; i < wanted.count; ++i) layout.buttons.parts[layout.buttons.count++] = wanted.parts[i];
+  // Every length fits in the bar's width from here on.
+  const int buttons_width = static_cast<int>(fitting * bw);
+  layout.buttons_x = static_cast<int>(int64_t{bar.x} + room - buttons_width);
+  layout.title = Rect{static_cast<int>(std::min<int64_t>(int64_t{bar.x} + kTitleInset, INT32_MAX)), bar.y,
+                      static_cast<int>(std::max<int64_t>(0, room - kTitleInset - buttons_width)), bar.h};
+  return layout;
+}
+
+void paint_title_bar_title(RenderContext& ctx, const Theme& theme, std::wstring_view title, const Rect& rect) {
+  // The text is drawn through a box that does not cut it: a title longer
+  // than its room would run on over the caption buttons.
+  if (title.empty() || rect.w <= 0 || rect.h <= 0) return;
+  ctx.push_clip(rect);
+  pop_clip_scope clipped(ctx);
+  ctx.draw_text(title, rect, theme.titlebar_fg, kTitleFontSize, theme.font_family, kAlignLeading, kAlignCentre, false,
+                false);
+}
+
 std::wstring_view TitleBar::type_name() const { return L"TitleBar"; }
 
 int TitleBar::button_at(int x, int y) const {
   if (!bounds.contains(x, y)) return kTitleBarNone;
-  const CaptionButtons buttons = caption_buttons(show_theme_toggle, show_min_max);
-  const int64_t bw = (4 * int64_t{bounds.h}) / 3;
-  const int64_t first = int64_t{bounds.x} + bounds.w - buttons.count * bw;
-  if (bw <= 0 || x < first) return kTitleBarNone;
-  const int64_t slot = std::min<int64_t>((x - first) / bw, buttons.count - 1);
-  return buttons.parts[slot];
+  const TitleBarLayout layout = title_bar_layout(bounds, caption_buttons(show_theme_toggle, show_min_max));
+  if (layout.buttons.count == 0 || x < layout.buttons_x) return kTitleBarNone;
+  const int64_t slot = std::min<int64_t>((int64_t{x} - layout.buttons_x) / layout.button_width,
+                                         layout.buttons.count - 1);
+  return layout.buttons.parts[slot];
 }
 
 void TitleBar::paint(RenderContext& ctx, const Theme& theme) {
-  const int bw = (4 * bounds.h) / 3;
-  const CaptionButtons buttons = caption_buttons(show_theme_toggle, show_min_max);
-  const int buttons_width = buttons.count * bw;
-  const Rect title_rect{bounds.x + kTitleInset, bounds.y, std::max(0, bounds.w - (kTitleInset + buttons_width)),
-                        bounds.h};
-  ctx.draw_text(text, title_rect, theme.titlebar_fg, kTitleFontSize, theme.font_family, kAlignLeading, kAlignCentre,
-                false, false);
-
-  const int x0 = bounds.x + bounds.w - buttons_width;
-  for (int slot = 0; slot < buttons.count; ++slot) {
-    paint_button(ctx, theme, x0 + slot * bw, bounds.y, bw, bounds.h, buttons.parts[slot]);
+  const TitleBarLayout layout = title_bar_layout(bounds, caption_buttons(show_theme_toggle, show_min_max));
+  paint_title_bar_title(ctx, theme, text, layout.title);
+  const int bw = layout.button_width;
+  for (int slot = 0; slot < layout.buttons.count; ++slot) {
+    paint_button(ctx, theme, layout.buttons_x + slot * bw, bounds.y, bw, bounds.h, layout.buttons.parts[slot]);
   }
 }
 

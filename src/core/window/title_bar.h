@@ -37,6 +37,27 @@ CaptionButtons caption_buttons(bool theme_toggle, bool min_max);
 // same rule.
 CaptionButtons caption_buttons_for_flags(int flags);
 
+// Where a title bar's parts lie in its rectangle. The caption buttons are
+// each 4/3 of the bar's height wide and right-aligned; in a bar too narrow
+// for all of them the ones that do not fit wholly are left out from the left
+// (the theme toggle first, close last), so no button reaches past the bar's
+// left edge. The title takes the room they leave after an inset of 16 pixels
+// at the left: a width of 0 when none is left.
+struct TitleBarLayout {
+  int button_width = 0;
+  // Left edge of the first shown button.
+  int buttons_x = 0;
+  // The shown buttons, from the left.
+  CaptionButtons buttons;
+  Rect title;
+};
+TitleBarLayout title_bar_layout(const Rect& bar, const CaptionButtons& wanted);
+
+// Draws a title bar's title in its rectangle, cut to it: a title wider than
+// its room never runs over the caption buttons, and a rectangle without
+// room shows nothing.
+void paint_title_bar_title(RenderContext& ctx, const Theme& theme, std::wstring_view title, const Rect& rect);
+
 // Draws a caption part's glyph (the sun or, on a dark palette, the moon
 // for the theme toggle) centred on (cx, cy) in `ink`, sized for the
 // context's scale.

@@ -53,21 +53,40 @@ TEST(GestureGeometry, WindowHandlesAndTitleStrip) {
   EXPECT_EQ(windowHandleCursor(1), 3);
   EXPECT_EQ(windowHandleCursor(2), 4);
   // The strip is 36 high at scale 1 and leaves the 48-px caption buttons
-  // out: four, or as many as the window has.
+  // out: four, or as many as the window has; a window too narrow for them
+  // all shows only those that fit wholly, and the strip reaches up to them.
   struct StripCase {
+    int width;
     float scale;
     int buttons;
     int px, py;
     bool want;
   };
   const StripCase strips[] = {
-      {1.0f, 4, 0, 0, true},    {1.0f, 4, 287, 35, true},  {1.0f, 4, 288, 10, false}, {1.0f, 4, 10, 36, false},
-      {1.5f, 4, 10, 53, true},  {1.5f, 4, 10, 54, false},  {1.0f, 1, 431, 10, true},  {1.0f, 1, 432, 10, false},
-      {1.0f, 3, 335, 10, true}, {1.0f, 3, 336, 10, false}, {1.5f, 2, 335, 10, true},  {1.5f, 2, 336, 10, false},
+      {480, 1.0f, 4, 0, 0, true},    {480, 1.0f, 4, 287, 35, true},  {480, 1.0f, 4, 288, 10, false},
+      {480, 1.0f, 4, 10, 36, false}, {480, 1.5f, 4, 10, 53, true},   {480, 1.5f, 4, 10, 54, false},
+      {480, 1.0f, 1, 431, 10, true}, {480, 1.0f, 1, 432, 10, false}, {480, 1.0f, 3, 335, 10, true},
+      {480, 1.0f, 3, 336, 10, false}, {480, 1.5f, 2, 335, 10, true}, {480, 1.5f, 2, 336, 10, false},
+      {192, 1.0f, 4, 0, 10, false},  {150, 1.0f, 4, 5, 10, true},    {150, 1.0f, 4, 6, 10, false},
+      {120, 1.0f, 4, 23, 10, true},  {120, 1.0f, 4, 24, 10, false},  {225, 1.5f, 4, 8, 10, true},
+      {225, 1.5f, 4, 9, 10, false}, {48, 1.0f, 4, 0, 10, false},    {40, 1.0f, 4, 39, 10, true},
+      {40, 1.0f, 4, 40, 10, false},
   };
   for (const StripCase& c : strips) {
-    EXPECT_EQ(inTitleStrip(r, c.scale, c.buttons, c.px, c.py), c.want)
-        << c.scale << " " << c.buttons << " buttons at " << c.px << "," << c.py;
+    EXPECT_EQ(inTitleStrip(Rect{0, 0, c.width, 360}, c.scale, c.buttons, c.px, c.py), c.want)
+        << c.width << " wide at " << c.scale << ", " << c.buttons << " buttons, at " << c.px << "," << c.py;
+  }
+  // Those that fit wholly, of those the window has.
+  struct ShownCase {
+    int buttons;
+    int width;
+    int buttonWidth;
+    int want;
+  };
+  for (const ShownCase& c : {ShownCase{4, 480, 48, 4}, ShownCase{4, 191, 48, 3}, ShownCase{2, 150, 48, 2},
+                             ShownCase{4, 47, 48, 0}, ShownCase{4, 480, 0, 0}, ShownCase{4, -5, 48, 0},
+                             ShownCase{0, 480, 48, 0}}) {
+    EXPECT_EQ(shownCaptionButtons(c.buttons, c.width, c.buttonWidth), c.want) << c.buttons << " " << c.width;
   }
 }
 

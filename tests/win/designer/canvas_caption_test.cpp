@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -100,6 +101,22 @@ class CanvasCaption : public designer_test::RunningDesigner<SavingDialogs> {
     ASSERT_TRUE(shell_.commands.push(
         shell_.document, std::make_unique<SetPropCmd>(shell_.document.activeTree()->uid, key, std::move(value)), false));
   }
+  // Rebuilds the canvas with nothing selected and opens the Preview window of
+  // the design, with the display's pointer away from both windows so that no
+  // caption button is hot; the Preview window, null when it did not open.
+  mui::Window* showDesignAndPreview() {
+    if (!rebuildCanvas(shell_.rebuild)) {
+      ADD_FAILURE() << toUtf8(status());
+      return nullptr;
+    }
+    shell_.canvas->clearSelection();
+    openPreviewWindow(shell_.previewWindows);
+    mui::Window* preview = mui::find_window(shell_.previewWindows.previewWindow);
+    if (preview == nullptr) ADD_FAILURE() << toUtf8(status());
+    SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+    pump();
+    return preview;
+  }
 };
 
 TEST_F(CanvasCaption, TheCanvasShowsTheButtonsThePreviewWindowHas) {
@@ -135,16 +152,8 @@ TEST_F(CanvasCaption, TheCanvasShowsTheButtonsThePreviewWindowHas) {
     set("noTitlebar", PropValue(row.noTitlebar));
     set("theme", PropValue(int64_t{row.theme}));
     set("title", PropValue(std::string(row.title)));
-    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
-    shell_.canvas->clearSelection();
-    openPreviewWindow(shell_.previewWindows);
-    const HWND previewHandle = shell_.previewWindows.previewWindow;
-    ASSERT_NE(previewHandle, nullptr) << toUtf8(status());
-    mui::Window* preview = mui::find_window(previewHandle);
+    mui::Window* preview = showDesignAndPreview();
     ASSERT_NE(preview, nullptr);
-    // The display's pointer away from both windows: no caption button is hot.
-    SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
-    pump();
 
     const std::wstring name = L"designer_caption_" + std::to_wstring(&row - rows);
     const Image canvasFrame = snapshot((name + L"_canvas").c_str());
@@ -194,6 +203,95 @@ TEST_F(CanvasCaption, TheCanvasShowsTheButtonsThePreviewWindowHas) {
     const mui::Rect titleOnCanvas{c.x + 16, c.y + 3, glyph, h - 6};
     EXPECT_GE(inkIn(previewFrame, titleInPreview, theme.titlebar_bg, theme.titlebar_fg), 10);
     EXPECT_LE(clearDifferences(canvasFrame, titleOnCanvas, previewFrame, titleInPreview), 3);
+  }
+}
+
+// Pixels of two frames' same area that are not exactly equal.
+int changedPixels(const Image& a, const Image& b, mui::Rect r) {
+  int count = 0;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    for (int x = r.x; x < r.x + r.w; ++x) count += a.at(x, y) != b.at(x, y) ? 1 : 0;
+  }
+  return count;
+}
+
+// A design window narrower than its caption buttons, light and dark: the
+// canvas and the Preview window show the buttons that fit wholly, nothing of
+// the caption lies left of the window's frame, and the title shows only in
+// the room the buttons leave.
+TEST_F(CanvasCaption, ANarrowWindowKeepsItsCaptionInside) {
+  struct Row {
+    int width;
+    int theme;  // 1 dark, 2 light
+    int shown;  // of the four buttons, those that fit
+  };
+  const int parts[] = {mui::kTitleBarThemeToggle, mui::kTitleBarMinimize, mui::kTitleBarMaximize,
+                       mui::kTitleBarClose};
+  const std::string longTitle = "A window title far longer than its bar";
+  for (const Row& row : {Row{150, 2, 3}, Row{150, 1, 3}, Row{120, 2, 2}, Row{120, 1, 2}}) {
+    SCOPED_TRACE(std::to_string(row.width) + (row.theme == 1 ? " dark" : " light"));
+    set("w", PropValue(int64_t{row.width}));
+    set("theme", PropValue(int64_t{row.theme}));
+    set("noTitlebar", PropValue(false));
+    set("title", PropValue(longTitle));
+    mui::Window* preview = showDesignAndPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->title_bar, nullptr);
+    const std::wstring name =
+        L"designer_caption_narrow_" + std::to_wstring(row.width) + (row.theme == 1 ? L"_dark" : L"_light");
+    const Image canvasFrame = snapshot((name + L"_canvas").c_str());
+    const Image previewFrame = snapshotOf(*preview, (name + L"_preview").c_str());
+    // The same design without a title, and without a title bar.
+    set("title", PropValue(std::string()));
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+    const Image untitled = snapshot((name + L"_untitled").c_str());
+    set("noTitlebar", PropValue(true));
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+    const Image bare = snapshot((name + L"_bare").c_str());
+    for (const Image* frame : {&canvasFrame, &previewFrame, &untitled, &bare}) ASSERT_FALSE(frame->empty());
+
+    const mui::Rect c = shell_.canvas->bounds;
+    const int h = static_cast<int>(36 * shell_.window->dpi_scale);
+    const int w = h * 4 / 3;
+    const mui::Theme& theme = shell_.canvas->designTheme;
+    ASSERT_EQ(c.w, static_cast<int>(std::lround(row.width * shell_.window->dpi_scale)));
+    ASSERT_GE(c.w, row.shown * w);
+    ASSERT_LT(c.w, (row.shown + 1) * w);
+    const int room = std::max(0, c.w - 16 - row.shown * w);
+
+    // Canvas: left of the frame, the caption leaves no trace; in the bar the
+    // titled caption is the untitled one outside the title's room.
+    EXPECT_EQ(changedPixels(canvasFrame, bare, mui::Rect{c.x - 16, c.y, 16, h}), 0) << "drawn left of the window";
+    EXPECT_EQ(changedPixels(canvasFrame, untitled, mui::Rect{c.x, c.y, 16, h}), 0);
+    EXPECT_EQ(changedPixels(canvasFrame, untitled, mui::Rect{c.x + 16 + room, c.y, c.w - 16 - room, h}), 0)
+        << "the title outside its room";
+    if (room > 0) EXPECT_GT(changedPixels(canvasFrame, untitled, mui::Rect{c.x + 16, c.y, room, h}), 0);
+
+    // Preview window: the same buttons, answered where they are drawn, and
+    // no title ink beside its room.
+    const mui::Rect t = preview->title_bar->bounds;
+    ASSERT_EQ(t.w, c.w);
+    ASSERT_EQ(t.h, h);
+    for (int slot = 0; slot < 4; ++slot) {
+      const int want = slot < row.shown ? parts[3 - slot] : mui::kTitleBarNone;
+      SCOPED_TRACE(std::string("place ") + std::to_string(slot) + " from the right: " + partName(want));
+      const int at = t.x + t.w - (slot + 1) * w;
+      if (at + w / 2 >= t.x) {
+        EXPECT_EQ(mui::title_bar_button_at(*preview->title_bar, at + w / 2, t.y + h / 2), want);
+      }
+      if (want == mui::kTitleBarNone) continue;
+      const mui::Rect inPreview{at + 3, t.y + 3, w - 6, h - 6};
+      const mui::Rect onCanvas{c.x + c.w - (slot + 1) * w + 3, c.y + 3, w - 6, h - 6};
+      EXPECT_GE(inkIn(previewFrame, inPreview, theme.titlebar_bg, theme.titlebar_fg), 8);
+      EXPECT_LE(clearDifferences(canvasFrame, onCanvas, previewFrame, inPreview), 3);
+    }
+    const int buttonsX = t.x + t.w - row.shown * w;
+    const int titleEnd = t.x + 16 + room;
+    EXPECT_EQ(inkIn(previewFrame, mui::Rect{t.x, t.y, 16, h}, theme.titlebar_bg, theme.titlebar_fg), 0);
+    EXPECT_EQ(inkIn(previewFrame, mui::Rect{titleEnd, t.y, buttonsX - titleEnd, h}, theme.titlebar_bg,
+                    theme.titlebar_fg),
+              0);
+    set("noTitlebar", PropValue(false));
   }
 }
 

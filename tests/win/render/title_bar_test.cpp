@@ -1,6 +1,12 @@
 // The title bar's parts, its clicks turned into system commands, and the
 // theme toggle.
 #include "src/core/window/title_bar.h"
+
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "src/core/theme/theme.h"
 #include "tests/win/render/render_support.h"
 
 namespace {
@@ -61,6 +67,100 @@ TEST(TitleBar, ShownButtonsFollowTheWindowFlags) {
   TestWindow without(0x0210);
   ASSERT_TRUE(without.window);
   EXPECT_EQ(without->title_bar, nullptr);
+}
+
+// Bars narrower than their caption buttons, drawn side by side with a long
+// title and without one, light and dark: the buttons that do not fit wholly
+// are left out from the left, nothing of the bar lies outside it, and the
+// title shows only in the room the buttons leave.
+TEST(TitleBar, NarrowBarsDrawNothingOutsideThemAndNoTitleOverTheButtons) {
+  using mui::kTitleBarClose, mui::kTitleBarMaximize, mui::kTitleBarMinimize, mui::kTitleBarThemeToggle;
+  struct Case {
+    int width;
+    std::vector<int> parts;  // the buttons shown, from the left
+    int title_room;
+  };
+  const Case cases[] = {
+      {260, {kTitleBarThemeToggle, kTitleBarMinimize, kTitleBarMaximize, kTitleBarClose}, 52},
+      {200, {kTitleBarThemeToggle, kTitleBarMinimize, kTitleBarMaximize, kTitleBarClose}, 0},
+      {150, {kTitleBarMinimize, kTitleBarMaximize, kTitleBarClose}, 0},
+      {120, {kTitleBarMaximize, kTitleBarClose}, 8},
+      {96, {kTitleBarMaximize, kTitleBarClose}, 0},
+      {60, {kTitleBarClose}, 0},
+      {48, {kTitleBarClose}, 0},
+      {40, {}, 24},
+  };
+  constexpr int kBarHeight = 36, kButton = 48, kRowStep = 44, kMargin = 8;
+  constexpr int kTitled = 20, kUntitled = 300;  // the two columns' left edges
+  const int height = kMargin + kRowStep * static_cast<int>(std::size(cases));
+  render_test::Canvas canvas(580, height);
+  ASSERT_TRUE(canvas.ready());
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const mui::Theme theme = dark ? mui::make_dark_theme() : mui::make_light_theme_accented();
+    std::vector<std::unique_ptr<mui::TitleBar>> bars;
+    for (size_t row = 0; row < std::size(cases); ++row) {
+      for (const int column : {kTitled, kUntitled}) {
+        auto bar = std::make_unique<mui::TitleBar>();
+        bar->bounds = {column, kMargin + kRowStep * static_cast<int>(row), cases[row].width, kBarHeight};
+        bar->text = column == kTitled ? L"A window title far longer than its bar" : L"";
+        bars.push_back(std::move(bar));
+      }
+    }
+    const render_test::Image image = canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+      ctx.fill_rounded_rect(mui::Rect{0, 0, 580, height}, theme.window_bg, 0.0f);
+      for (auto& bar : bars) bar->paint(ctx, theme);
+    });
+    ASSERT_FALSE(image.empty());
+    render_test::save_png(image, dark ? L"title_bar_narrow_dark" : L"title_bar_narrow_light");
+
+    for (size_t row = 0; row < std::size(cases); ++row) {
+      const Case& c = cases[row];
+      SCOPED_TRACE(c.width);
+      const mui::TitleBar& titled = *bars[2 * row];
+      const mui::Rect t = titled.bounds;
+      const int shown = static_cast<int>(c.parts.size());
+      const int buttons_x = t.x + t.w - shown * kButton;
+      // The parts the bar answers, and ink in each shown button.
+      for (int x = t.x; x < t.x + t.w; ++x) {
+        const int want = x < buttons_x ? mui::kTitleBarNone : c.parts[(x - buttons_x) / kButton];
+        ASSERT_EQ(titled.button_at(x, t.y + 5), want) << "at " << x - t.x;
+      }
+      for (int slot = 0; slot < shown; ++slot) {
+        EXPECT_TRUE(render_test::drawn_in(image, {buttons_x + slot * kButton + 8, t.y + 8, kButton - 16, kBarHeight - 16},
+                                          theme.window_bg, 40))
+            << "no glyph in button " << slot;
+      }
+      // Beside the bar, left and right, the background alone.
+      for (const mui::TitleBar* bar : {bars[2 * row].get(), bars[2 * row + 1].get()}) {
+        const mui::Rect b = bar->bounds;
+        EXPECT_FALSE(render_test::drawn_in(image, {b.x - kMargin, b.y, kMargin, b.h}, theme.window_bg, 0))
+            << "drawn left of the bar at x " << b.x;
+        EXPECT_FALSE(render_test::drawn_in(image, {b.x + b.w, b.y, kMargin, b.h}, theme.window_bg, 0))
+            << "drawn right of the bar at x " << b.x;
+      }
+      // Outside the title's room the titled bar is the untitled one, pixel
+      // for pixel; inside it the title shows when there is room.
+      const int room_end = t.x + 16 + c.title_room;
+      int differing = 0, differing_in_room = 0;
+      for (int y = t.y; y < t.y + t.h; ++y) {
+        for (int x = t.x; x < t.x + t.w; ++x) {
+          if (image.at(x, y) == image.at(x - kTitled + kUntitled, y)) continue;
+          if (x >= t.x + 16 && x < room_end) {
+            ++differing_in_room;
+          } else {
+            ++differing;
+          }
+        }
+      }
+      EXPECT_EQ(differing, 0) << "the title outside its room";
+      if (c.title_room > 0) {
+        EXPECT_GT(differing_in_room, 5) << "no title in its room";
+      } else {
+        EXPECT_EQ(differing_in_room, 0);
+      }
+    }
+  }
 }
 
 // Takes the first queued message of the kind for the window; 0 when none.
