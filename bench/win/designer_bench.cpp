@@ -29,7 +29,10 @@
 //    tree), beside the same 1,000 elements created directly through the
 //    library's functions into a fresh panel that replaces the previous one,
 //    and a frame of the shell with that design beside a frame of those
-//    elements alone.
+//    elements alone. The floor's elements lie at the preview's window points,
+//    in a panel that clips them to the part of the window where the canvas
+//    shows the design: both frames skip the same elements that cannot show
+//    and paint the same ones.
 // Figures per run: CPU time of the UI thread and of the whole process, and
 // wall time; the ratios are designer / floor.
 //
@@ -97,12 +100,43 @@ Document largeDesign(int nodes = kNodes) {
   return doc;
 }
 
-// The floor of a rebuild: the same elements, created by the library's own
-// functions into a new panel, then the previous panel destroyed.
-int buildDirectly(HWND window, int previous) {
-  const int panel = KivImpl_UI_Panel(window, 0, 0, 36, kColumns * kCellW, kNodes / kColumns * kCellH);
+// Where the floor puts the design's elements so that its frame does the
+// canvas's work: `shown` is the part of the window where the canvas shows the
+// design (the canvas's column clips it, and it is all a frame can show), and
+// `first` the window point of node 0, the others in the design's grid from it.
+struct FloorPlace {
+  mui::Rect shown{0, 36, kColumns * kCellW, kNodes / kColumns * kCellH};
+  POINT first{0, 36};
+};
+
+// The floor's place from the shell's preview of largeDesign() at 100 %.
+FloorPlace placeOfPreview(ShellState& shell) {
+  FloorPlace place;
+  const DesignNode* form = shell.document.activeTree()->children[0].get();
+  const mui::Element* first = shell.canvas->findPreviewByUid(form->children[0]->uid);
+  if (!bench::check(first != nullptr, "the preview shows node 0")) return place;
+  place.first = POINT{first->bounds.x, first->bounds.y};
+  // The clips over the preview, up to the window's client area.
+  mui::Rect shown = first->window->root->bounds;
+  for (const mui::Element* above = first->parent; above != nullptr; above = above->parent) {
+    const bool clips = above->scrollable || above->clips_children;
+    if (clips && !mui::intersect(shown, above->bounds, shown)) shown = mui::Rect{};
+  }
+  place.shown = shown;
+  return place;
+}
+
+// The floor of a rebuild: the same elements at the same window points as
+// the preview's, created by the library's own functions into a new panel
+// over the shown part of the window that clips them, then the previous panel
+// destroyed.
+int buildDirectly(HWND window, int previous, const FloorPlace& place) {
+  const mui::Rect& shown = place.shown;
+  const int panel = KivImpl_UI_Panel(window, 0, shown.x, shown.y, shown.w, shown.h);
+  if (mui::Element* clip = mui::find_element(window, panel)) clip->clips_children = true;
+  const int left = place.first.x - shown.x, top = place.first.y - shown.y;
   for (int i = 0; i < kNodes; ++i) {
-    const int x = (i % kColumns) * kCellW, y = (i / kColumns) * kCellH, w = kCellW - 2, h = kCellH - 4;
+    const int x = left + (i % kColumns) * kCellW, y = top + (i / kColumns) * kCellH, w = kCellW - 2, h = kCellH - 4;
     switch (i % 5) {
       case 0: KivImpl_UI_Text(window, panel, L"文本", x, y, w, h); break;
       case 1: KivImpl_UI_Button(window, panel, L"按钮", 0, x, y, w, h); break;
@@ -622,13 +656,25 @@ int main(int argc, char** argv) {
   if (!bench::check(window != nullptr && KivImpl_UI_WindowShow(window) == 1, "the floor's library window was shown")) {
     return bench::exit_code();
   }
+  const FloorPlace place = placeOfPreview(shell);
   int panel = 0;
-  const Times direct = bench::measure(rebuilds, [&](int) { panel = buildDirectly(window, panel); });
+  const Times direct = bench::measure(rebuilds, [&](int) { panel = buildDirectly(window, panel, place); });
   bench::check(panel > 0, "the 1,000 elements were created directly (panel %d)", panel);
   const Times directFrame = bench::measure(rebuilds, [&](int) {
-    panel = buildDirectly(window, panel);
+    panel = buildDirectly(window, panel, place);
     mui::render_frame(*mui::find_window(window), nullptr);
   });
+  // The same elements at the same window points on both sides.
+  const mui::Element* floorPanel = mui::find_element(window, panel);
+  const DesignNode* form = shell.document.activeTree()->children[0].get();
+  int samePlaces = 0;
+  for (int i = 0; floorPanel != nullptr && i < kNodes && i < static_cast<int>(floorPanel->children.size()); ++i) {
+    const mui::Element* preview = shell.canvas->findPreviewByUid(form->children[i]->uid);
+    samePlaces += preview != nullptr && preview->bounds == floorPanel->children[i]->bounds ? 1 : 0;
+  }
+  bench::check(samePlaces == kNodes, "the floor's elements lie where the preview's do (%d of %d)", samePlaces, kNodes);
+  std::printf("(the design shows in %d x %d pixels at (%d, %d) on both sides)\n", place.shown.w, place.shown.h,
+              place.shown.x, place.shown.y);
   bench::print("floor: 1,000 elements created directly", direct, rebuilds);
   bench::print("designer: live preview rebuild, 1,000 nodes", rebuild, rebuilds);
   const Times directFrameOnly =

@@ -355,10 +355,19 @@ void render_frame(Window& window, const RECT* dirty) {
   const Theme& theme = window.theme;
   RenderContext ctx(usable_scale(window.dpi_scale), rs.device_context, dwrite_factory(), &rs.caches);
   const Rect dirty_rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
-  const Rect* clip = partial ? &dirty_rect : nullptr;
-  if (clip != nullptr) ctx.set_dirty_rect(*clip);
+  if (partial) ctx.set_dirty_rect(dirty_rect);
+  // The rectangle the tree walks skip elements away from: a partial frame's,
+  // or for a whole frame the client area (an element out of the window, or
+  // scrolled far out of its view, cannot show in either). Only the walks get
+  // the client area: the context keeps no dirty rectangle for a whole frame,
+  // which replaces every pixel, so that an element asking whether its
+  // rectangle was drawn hears yes even where it reaches out of the window (a
+  // text area would otherwise take the frame for a partial one and ask for
+  // another).
+  const Rect client_area{0, 0, cw, ch};
+  const Rect* cull = partial ? &dirty_rect : (rs.cull_whole_frames ? &client_area : nullptr);
   Element::propagate_visibility(*window.root, true);
-  Element::prepare_tree(*window.root, ctx, clip);
+  Element::prepare_tree(*window.root, ctx, cull);
 
   ID2D1DeviceContext* dc = rs.device_context;
   dc->SetTarget(window_frame_bitmap(window));
@@ -385,7 +394,7 @@ void render_frame(Window& window, const RECT* dirty) {
   // whole frame would, even for a translucent window colour.
   dc->Clear(to_color_f(backdrop ? 0u : theme.window_bg));
 
-  window.root->paint_tree(ctx, theme, clip);
+  window.root->paint_tree(ctx, theme, cull);
   const std::vector<Element*> overlays = window.overlays;
   for (Element* overlay : overlays) {
     if (overlay != nullptr) overlay->paint_overlay(ctx, theme);

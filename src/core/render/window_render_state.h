@@ -34,6 +34,11 @@ struct WindowRenderState {
   uint64_t device_generation = 0;
   // The next frame draws the whole client area.
   bool full_redraw_pending = false;
+  // A whole frame is painted as a partial frame over the whole client area:
+  // elements away from it, and children away from their clipping parent, are
+  // skipped with the same margin. Off, a whole frame paints every shown
+  // element: the reference the skip is checked against.
+  bool cull_whole_frames = true;
   // Failed attempts to make the drawing objects since the last success, 0..8.
   int retry_count = 0;
   // Brushes and text formats shared by the window's render contexts.

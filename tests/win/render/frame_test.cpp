@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "src/core/render/frame_presenter.h"
 #include "src/core/window/title_bar.h"
+#include "src/widgets/scroll_view.h"
 #include "tests/win/render/render_support.h"
 
 namespace {
@@ -433,6 +435,69 @@ TEST(Frame, APartialFrameCullsTheChildrenOfAClipToThePartOverIt) {
     const RECT beside{c.dirty.left + 220, c.dirty.top, c.dirty.right + 220, c.dirty.bottom};
     w.frame(&beside);
     EXPECT_EQ(children[1]->paints, c.open);
+  }
+}
+
+// A whole frame is a partial frame over the client area: a scroll view of
+// 200 rows 40 px apart paints only the rows within 28 px (room for shadows
+// and rings) of its part in the window, and an element past the window's
+// edge only within that margin. With the skip off everything is painted.
+TEST(Frame, AWholeFramePaintsOnlyWhatCanShow) {
+  struct Case {
+    const char* what;
+    int view_y;  // from the client's bottom when negative
+    int offset;
+    int first, last;  // the rows painted
+  };
+  // Rows 100 to 104 fill the 200 px view; 99 ends 8 px above it, 105 starts
+  // at its bottom edge; 98 and 106 are 48 and 40 px away. Out of a view whose
+  // top 60 px are in the window, rows 0 and 1 show and row 2 starts 20 px
+  // below the window.
+  const Case cases[] = {
+      {"scrolled to the middle", 60, 4000, 99, 105},
+      {"at the top", 60, 0, 0, 5},
+      {"reaching out of the window", -60, 0, 0, 2},
+  };
+  constexpr int kRows = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    w->dpi_scale = 1.0f;
+    const RECT client = w->client_rect();
+    const int view_y = c.view_y >= 0 ? c.view_y : client.bottom + c.view_y;
+    auto* view = render_test::add<mui::ScrollView>(w, {20, view_y, 200, 200});
+    ASSERT_NE(w->register_element(view->content), 0);
+    std::vector<CountingElement*> rows;
+    for (int i = 0; i < kRows; ++i) {
+      auto* row = view->content->add_child<CountingElement>();
+      row->requested = {0, 0, 180, 32};
+      ASSERT_NE(w->register_element(row), 0);
+      rows.push_back(row);
+    }
+    auto* near_edge = render_test::add<CountingElement>(w, {client.right + 10, 100, 40, 40});
+    auto* past_edge = render_test::add<CountingElement>(w, {client.right + 100, 100, 40, 40});
+    view->scroll_offset = c.offset;
+    w->relayout();
+    ASSERT_EQ(view->scroll_offset, c.offset);
+    ASSERT_EQ(rows[1]->bounds.y - rows[0]->bounds.y, 40);
+
+    for (const bool cull : {true, false}) {
+      SCOPED_TRACE(cull ? "culled" : "everything painted");
+      w->render.cull_whole_frames = cull;
+      for (CountingElement* e : rows) e->paints = 0;
+      near_edge->paints = past_edge->paints = 0;
+      w.frame();
+      int painted = 0;
+      for (int i = 0; i < kRows; ++i) {
+        const bool expected = !cull || (i >= c.first && i <= c.last);
+        EXPECT_EQ(rows[i]->paints, expected ? 1 : 0) << "row " << i;
+        painted += rows[i]->paints;
+      }
+      EXPECT_EQ(painted, cull ? c.last - c.first + 1 : kRows);
+      EXPECT_EQ(near_edge->paints, 1);
+      EXPECT_EQ(past_edge->paints, cull ? 0 : 1);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "src/widgets/accordion.h"
 #include "src/widgets/badge.h"
@@ -14,9 +15,11 @@
 #include "src/widgets/heading.h"
 #include "src/widgets/icon.h"
 #include "src/widgets/icon_button.h"
+#include "src/widgets/input.h"
 #include "src/widgets/link.h"
 #include "src/widgets/progress.h"
 #include "src/widgets/rating.h"
+#include "src/widgets/scroll_view.h"
 #include "src/widgets/spinner.h"
 #include "src/widgets/statistic.h"
 #include "src/widgets/switch.h"
@@ -50,6 +53,9 @@ struct Placed {
   mui::Badge* dot = nullptr;
   mui::Text* disabled_text = nullptr;
   mui::Divider* swallowed = nullptr;
+  // Widgets whose picture turns with the clock (spinners, a loading button,
+  // an indeterminate bar): two frames differ there.
+  std::vector<const mui::Element*> turning;
 };
 
 void set_hover(mui::Element* e) {
@@ -75,7 +81,9 @@ Placed build(Gallery& g) {
   set_pressed(g.add<mui::Button>({110, 52, 90, 32}, L"Pressed", mui::kButtonPrimary));
   p.disabled_primary = g.add<mui::Button>({210, 52, 90, 32}, L"Disabled", mui::kButtonPrimary);
   p.disabled_primary->enabled = false;
-  g.add<mui::Button>({310, 52, 90, 32}, L"Loading", mui::kButtonPrimary)->loading = true;
+  auto* loading = g.add<mui::Button>({310, 52, 90, 32}, L"Loading", mui::kButtonPrimary);
+  loading->loading = true;
+  p.turning.push_back(loading);
   auto* focused = g.add<mui::Button>({410, 52, 90, 32}, L"Focused", mui::kButtonDefault);
   g.window().focused = focused;
   focused->focused = true;
@@ -142,7 +150,9 @@ Placed build(Gallery& g) {
   p.full = g.add<mui::Progress>({430, 426, 200, 8}, 100);
   auto* text_bar = g.add<mui::Progress>({640, 420, 200, 20}, 65);
   text_bar->show_text = true;
-  g.add<mui::Progress>({850, 426, 100, 8}, 0)->indeterminate = true;
+  auto* indeterminate = g.add<mui::Progress>({850, 426, 100, 8}, 0);
+  indeterminate->indeterminate = true;
+  p.turning.push_back(indeterminate);
 
   // Row 9: tags and badges.
   const wchar_t* tag_names[] = {L"default", L"primary", L"success", L"warning", L"danger"};
@@ -156,8 +166,8 @@ Placed build(Gallery& g) {
   g.add<mui::Rating>({10, 490, 120, 24}, 3, 5);
   g.add<mui::Rating>({140, 490, 120, 24}, 1, 5)->hover = 4;
   g.add<mui::Statistic>({280, 486, 160, 60}, L"Active users", L"1,024", L"people");
-  g.add<mui::Spinner>({450, 486, 80, 70}, L"Loading");
-  g.add<mui::Spinner>({540, 486, 40, 20}, L"No room");
+  p.turning.push_back(g.add<mui::Spinner>({450, 486, 80, 70}, L"Loading"));
+  p.turning.push_back(g.add<mui::Spinner>({540, 486, 40, 20}, L"No room"));
   g.add<mui::Divider>({600, 500, 150, 1}, false);
   auto* thick = g.add<mui::Divider>({600, 520, 150, 9}, false);
   thick->thickness = 3;
@@ -235,6 +245,157 @@ TEST(WidgetGallery, EveryWidgetInItsStatesLightAndDark) {
     // A divider inset by half its length or more draws nothing.
     expect_pixel(image, p.swallowed->bounds.x + 50, middle_y(p.swallowed), t.window_bg, "swallowed divider");
   }
+}
+
+// ---- whole frames with and without the skip of what cannot show -----------
+
+// The first pixel where two frames differ, outside the `ignored` rectangles,
+// described for a failure message; empty when they agree.
+std::string first_difference(const Image& a, const Image& b, const std::vector<mui::Rect>& ignored) {
+  if (a.width != b.width || a.height != b.height) return "the frames differ in size";
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (a.at(x, y) == b.at(x, y)) continue;
+      bool skipped = false;
+      for (const mui::Rect& r : ignored) skipped = skipped || r.contains(x, y);
+      if (skipped) continue;
+      return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + hex(a.at(x, y)) + " against " +
+             hex(b.at(x, y));
+    }
+  }
+  return {};
+}
+
+// Whole frames of the gallery's window in both themes, skipping what cannot
+// show (as every whole frame does) and painting every element: the same
+// pixels. `ignored` holds what turns with the clock; `name` names the PNGs.
+void expect_same_whole_frames(Gallery& g, const std::vector<mui::Rect>& ignored, const std::wstring& name) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    g.window().render.cull_whole_frames = false;
+    const Image everything = g.draw(dark);
+    g.window().render.cull_whole_frames = true;
+    const Image culled = g.draw(dark);
+    ASSERT_FALSE(culled.empty());
+    if (!name.empty()) render_test::save_png(culled, name + (dark ? L"_dark" : L"_light"), L"gallery_png");
+    EXPECT_EQ(first_difference(culled, everything, ignored), "");
+  }
+}
+
+// The gallery whole, and in windows that cut it off on the right and at the
+// bottom, with elements across the edge and past it.
+TEST(WidgetGallery, WholeFramesSkipOnlyWhatCannotShow) {
+  struct Case {
+    const wchar_t* name;
+    int width, height;
+  };
+  const Case cases[] = {{L"culled_gallery_whole", 960, 560}, {L"culled_gallery_cut", 615, 290}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Gallery g(c.width, c.height);
+    ASSERT_TRUE(g.ready());
+    const Placed p = build(g);
+    g.draw(false);  // lays the gallery out
+    std::vector<mui::Rect> ignored;
+    for (const mui::Element* e : p.turning) ignored.push_back(e->bounds);
+    expect_same_whole_frames(g, ignored, c.name);
+  }
+}
+
+// A scroll view of mixed widgets, scrolled inner views among them, scrolled
+// so that each kind of widget lies just past the view's top edge and just
+// past its bottom edge, where focus rings, an input's focus shadow and its
+// error text below it still reach into the view.
+TEST(WidgetGallery, WholeFramesOfAScrolledViewSkipOnlyWhatCannotShow) {
+  Gallery g(360, 300);
+  ASSERT_TRUE(g.ready());
+  auto* view = g.add<mui::ScrollView>({20, 20, 280, 240});
+  g.window().register_element(view->content);
+  g.window().focus_visible = true;
+  mui::Element& column = *view->content;
+  std::vector<const mui::ScrollView*> inners;
+  for (int i = 0; i < 24; ++i) {
+    const std::wstring label = L"Row " + std::to_wstring(i);
+    switch (i % 6) {
+      case 0: {
+        const int variant = i % 12 == 0 ? mui::kButtonPrimary : mui::kButtonDefault;
+        g.add_to<mui::Button>(column, {0, 0, 200, 30}, label.c_str(), variant)->focused = true;
+        break;
+      }
+      case 1: {
+        auto* input = g.add_to<mui::Input>(column, {0, 0, 220, 30}, L"placeholder", label.c_str());
+        input->focused = true;
+        input->error_shown = true;
+        input->error_text = L"An error below the box";
+        break;
+      }
+      case 2:
+        g.add_to<mui::Checkbox>(column, {0, 0, 200, 24}, label.c_str(), i % 4 == 0)->focused = true;
+        break;
+      case 3:
+        g.add_to<mui::Card>(column, {0, 0, 240, 60}, label, L"A card in the column");
+        break;
+      case 4: {
+        auto* inner = g.add_to<mui::ScrollView>(column, {0, 0, 240, 70});
+        inners.push_back(inner);
+        g.window().register_element(inner->content);
+        for (int j = 0; j < 6; ++j) {
+          const std::wstring name = label + L"." + std::to_wstring(j);
+          g.add_to<mui::Switch>(*inner->content, {0, 0, 200, 24}, name.c_str(), j % 2 == 0);
+        }
+        inner->scroll_offset = 30;
+        break;
+      }
+      default:
+        g.add_to<mui::Tag>(column, {0, 0, 120, 24}, label.c_str(), i % 5, true);
+        break;
+    }
+  }
+  g.draw(false);
+  ASSERT_EQ(view->content->bounds.y, view->bounds.y);
+  struct Offset {
+    int offset;
+    int child;
+    const char* where;
+  };
+  std::vector<Offset> offsets;
+  for (int i = 6; i < 12; ++i) {  // one of each kind, far enough down to go past the bottom
+    const mui::Rect& r = column.children[static_cast<size_t>(i)]->bounds;
+    const int top = r.y - view->bounds.y;  // in the content
+    for (const int gap : {1, 6}) {
+      offsets.push_back({top + r.h + gap, i, "above the top edge"});
+      offsets.push_back({top - view->bounds.h - gap, i, "below the bottom edge"});
+    }
+  }
+  // Where the graphics system keeps only the outer clip of a clip nested
+  // wholly outside it (Wine), a frame that paints everything shows the rows
+  // an inner view holds beyond its own edge wherever they lie in the outer
+  // view, though the inner view itself lies outside it: that frame is no
+  // reference there (the skip is what keeps those rows out).
+  const bool nested_clips_hold = render_test::disjoint_nested_clips_clip();
+  const auto leaks_past_lost_clip = [&] {
+    mui::Rect shared;
+    for (const mui::ScrollView* inner : inners) {
+      if (mui::intersect(inner->bounds, view->bounds, shared)) continue;
+      for (const auto& row : inner->content->children) {
+        if (mui::intersect(row->bounds, view->bounds, shared)) return true;
+      }
+    }
+    return false;
+  };
+  int compared = 0;
+  for (const Offset& o : offsets) {
+    SCOPED_TRACE(testing::Message() << "row " << o.child << " " << o.where << ", offset " << o.offset);
+    view->scroll_offset = o.offset;
+    g.window().relayout();
+    ASSERT_EQ(view->scroll_offset, o.offset);
+    if (!nested_clips_hold && leaks_past_lost_clip()) continue;
+    // The input's error text reaching down into the view.
+    const bool shown = &o == &offsets[4];
+    expect_same_whole_frames(g, {}, shown ? L"culled_scroll_view" : L"");
+    ++compared;
+  }
+  EXPECT_GT(compared, static_cast<int>(offsets.size()) / 2);
 }
 
 }  // namespace
