@@ -5,7 +5,6 @@
 // block so that the many creations lay out and repaint once.
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/list_formats.h"
+#include "designer/catalog/script_literals.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/handler_names.h"
 #include "designer/document/text_conversion.h"
@@ -157,11 +157,7 @@ std::wstring shownValue(const PropValue* value) {
   switch (value->tag) {
     case PropValue::kString: return fromUtf8(value->stringValue);
     case PropValue::kInt: return std::to_wstring(value->intValue);
-    case PropValue::kDouble: {
-      wchar_t text[40];
-      std::swprintf(text, 40, L"%.15g", value->doubleValue);
-      return text;
-    }
+    case PropValue::kDouble: return fromUtf8(formatNumber(value->doubleValue));
     default: return L"";
   }
 }
@@ -412,7 +408,6 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
     if (id != 0) KivImpl_UI_Destroy(hwnd, id);
   }
   controls.clear();
-  sections.handlerFields.clear();
   // Every field shows the stored value again, the head's too.
   sections.refusedFields.clear();
   const WidgetDef* def = node != nullptr && shell.catalog != nullptr ? shell.catalog->find(node->type) : nullptr;
@@ -463,7 +458,6 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
       const std::string handler = bound != node->events.end() ? bound->second : std::string();
       const int field = b.input(trW(L"处理函数名，如 OnClick"), fromUtf8(handler),
                                 [s, event](const std::wstring& t) { validateHandlerName(*s, event, t); });
-      if (field != 0) shell.inspectorSections.handlerFields[field] = {node->uid, event};
       const uint64_t uid = node->uid;
       registerEditField(
           shell, field, [] { return trW(L"处理函数"); },

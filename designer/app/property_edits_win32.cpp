@@ -54,17 +54,23 @@ std::wstring keptValueNote(const std::wstring& label, const std::wstring& value)
   return trW(L"；未采用，") + wordGap() + label + wordGap() + trW(L"仍为") + L" \"" + value + L"\"";
 }
 
+// The registered field whose change is being handled; null outside a change
+// or for a field that is not registered.
+const InspectorSections::EditField* changingEditField(const ShellState& shell) {
+  const InspectorSections& sections = shell.inspectorSections;
+  const auto field = sections.editFields.find(sections.changingField);
+  return field != sections.editFields.end() ? &field->second : nullptr;
+}
+
 // Says on the status line that the edit of the field being changed was not
 // taken, why and, for a field of the inspector, what the design keeps; the
 // field is marked as showing a refused value until an edit of it is taken or
 // it is left.
 void reportRefusedFieldEdit(ShellState& shell, const std::wstring& why) {
   std::wstring message = trW(L"修改未生效") + labelColon() + why;
-  InspectorSections& sections = shell.inspectorSections;
-  const auto field = sections.editFields.find(sections.changingField);
-  if (field != sections.editFields.end()) {
-    message += keptValueNote(field->second.label(), field->second.stored());
-    sections.refusedFields[field->first] = message;
+  if (const InspectorSections::EditField* field = changingEditField(shell)) {
+    message += keptValueNote(field->label(), field->stored());
+    shell.inspectorSections.refusedFields[shell.inspectorSections.changingField] = message;
   }
   setStatus(shell, message);
   shell.shownRefusal = statusText(shell);
@@ -74,9 +80,8 @@ void reportRefusedFieldEdit(ShellState& shell, const std::wstring& why) {
 // naming the field and the range it must lie in.
 bool refusedAsOutOfRange(ShellState& shell, int64_t value, int64_t min, int64_t max) {
   if (value >= min && value <= max) return false;
-  const InspectorSections& sections = shell.inspectorSections;
-  const auto field = sections.editFields.find(sections.changingField);
-  const std::wstring label = field != sections.editFields.end() ? field->second.label() : std::wstring();
+  const InspectorSections::EditField* field = changingEditField(shell);
+  const std::wstring label = field != nullptr ? field->label() : std::wstring();
   reportRefusedFieldEdit(shell, label + labelColon() + trW(L"应为") + L" " + std::to_wstring(min) + L" \u2013 " +
                                     std::to_wstring(max));
   return true;
@@ -138,9 +143,10 @@ void editSize(ShellState& shell, const std::wstring& text, bool width) {
   const int32_t value = parseFieldNumber(text);
   if (node->type == "Window") {
     const WidgetDef* def = definitionOf(shell, *node);
-    const PropSpec* spec = def != nullptr ? def->findProp(width ? "w" : "h") : nullptr;
-    if (spec != nullptr && refusedAsOutOfRange(shell, value, static_cast<int64_t>(spec->minValue),
-                                               static_cast<int64_t>(spec->maxValue)))
+    // The window's size is a catalog property: its range is the catalog's.
+    const PropSpec* sizeDef = def != nullptr ? def->findProp(width ? "w" : "h") : nullptr;
+    if (sizeDef != nullptr && refusedAsOutOfRange(shell, value, static_cast<int64_t>(sizeDef->minValue),
+                                                  static_cast<int64_t>(sizeDef->maxValue)))
       return;
     pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, width ? "w" : "h", PropValue(int64_t{value})), true);
   } else {
@@ -379,8 +385,8 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
     }
     setStatus(shell, message);
     shell.shownRefusal = statusText(shell);
-    InspectorSections& sections = shell.inspectorSections;
-    if (sections.editFields.count(sections.changingField) != 0) sections.refusedFields[sections.changingField] = message;
+    if (changingEditField(shell) != nullptr)
+      shell.inspectorSections.refusedFields[shell.inspectorSections.changingField] = message;
     return;
   }
   if (node == nullptr) return;

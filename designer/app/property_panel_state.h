@@ -21,14 +21,6 @@ struct InspectorSections {
   std::vector<int> sectionControls;
   // Untranslated names of the sections the user collapsed, for every type.
   std::set<std::string> collapsedSections;
-  // The handler inputs of the current build: element id to the node and the
-  // event it names the handler of.
-  struct HandlerField {
-    uint64_t uid = 0;
-    std::string event;
-  };
-  std::map<int, HandlerField> handlerFields;
-
   // Every field of the inspector that stores what is typed into it (the
   // head's and the current build's): what it is called on the status line
   // and the text it shows for the value the design holds now.

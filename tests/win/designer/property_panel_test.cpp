@@ -96,8 +96,15 @@ class Inspector : public designer_test::RunningDesigner<SavingDialogs> {
   }
   // The handler input of the event in the inspector's current build.
   int handlerField(const std::string& event) {
-    for (const auto& [id, field] : shell_.inspectorSections.handlerFields)
-      if (field.event == event) return id;
+    const DesignNode* node = selectedNode(shell_);
+    const WidgetDef* def = node != nullptr ? WidgetCatalog::instance().find(node->type) : nullptr;
+    if (def == nullptr) return 0;
+    // The sections have one handler input per event, in the type's order.
+    const auto at = std::find(def->events.begin(), def->events.end(), event);
+    if (at == def->events.end()) return 0;
+    auto nth = at - def->events.begin();
+    for (int id : shell_.inspectorSections.sectionControls)
+      if (element(id) != nullptr && element(id)->placeholder == trW(L"处理函数名，如 OnClick") && nth-- == 0) return id;
     return 0;
   }
 };
