@@ -596,7 +596,14 @@ TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
     EXPECT_NE(shell_.window->focused, element(field));
     EXPECT_EQ(element(field)->text, c.accepted) << "the field left shows the stored value";
     EXPECT_EQ(status(), c.status) << "the status says what was kept";
-    if (c.node == window) snapshot(L"designer_refused_width_left");
+    if (c.node == window) {
+      const int was = shell_.window->theme_mode;
+      for (const int mode : {1, 2}) {
+        KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+        snapshot(mode == 1 ? L"designer_refused_width_left_light" : L"designer_refused_width_left_dark");
+      }
+      KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+    }
     std::string problem;
     EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
   }
