@@ -17,6 +17,13 @@ std::atomic<uint64_t> g_next_element_serial{1};
 
 float usable_scale(float scale) { return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f; }
 
+// prepare_unpainted on every shown element of the subtree.
+void prepare_unpainted_tree(Element& e, RenderContext& ctx) {
+  if (!e.visible || e.hidden_by_container) return;
+  e.prepare_unpainted(ctx);
+  for (auto& child : e.children) prepare_unpainted_tree(*child, ctx);
+}
+
 // Measure and lay out again, then repaint everything: what a scroll change needs.
 void relayout_and_repaint(Element& e) {
   WindowServices* services = window_services();
@@ -47,6 +54,7 @@ Element::~Element() {
 std::wstring_view Element::type_name() const { return L"Element"; }
 
 void Element::prepare_paint(RenderContext&) {}
+void Element::prepare_unpainted(RenderContext&) {}
 void Element::on_visibility_changed(bool) {}
 
 void Element::paint(RenderContext& ctx, const Theme& theme) {
@@ -237,10 +245,27 @@ void Element::propagate_visibility(Element& element, bool parent_shown) {
   for (auto& child : element.children) propagate_visibility(*child, shown);
 }
 
-void Element::prepare_tree(Element& element, RenderContext& ctx, const Rect* dirty) {
-  if (!element.visible || element.hidden_by_container || !near_dirty_rect(element, dirty)) return;
+void Element::prepare_tree(Element& element, RenderContext& ctx, const Rect* dirty, bool whole_frame) {
+  if (!element.visible || element.hidden_by_container) return;
+  if (!near_dirty_rect(element, dirty)) {
+    if (whole_frame) prepare_unpainted_tree(element, ctx);
+    return;
+  }
   element.prepare_paint(ctx);
-  for (auto& child : element.children) prepare_tree(*child, ctx, dirty);
+  // As the painter does: the children of a clipping element show only inside
+  // it, so only the part of the rectangle over it concerns them.
+  Rect inside{};
+  const Rect* child_dirty = dirty;
+  if (dirty != nullptr && (element.scrollable || element.clips_children)) {
+    if (!intersect(*dirty, element.bounds, inside)) {
+      if (whole_frame) {
+        for (auto& child : element.children) prepare_unpainted_tree(*child, ctx);
+      }
+      return;
+    }
+    child_dirty = &inside;
+  }
+  for (auto& child : element.children) prepare_tree(*child, ctx, child_dirty, whole_frame);
 }
 
 std::optional<ScrollbarGeometry> scrollbar_geometry(const Element& e, float scale) {

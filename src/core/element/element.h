@@ -135,6 +135,7 @@ class Element {
   virtual void flush_deferred_events();                                      // 40
   virtual void on_posted_request();                                          // 41
   virtual void on_media_event(int kind, uint64_t session, int a, int b);     // 42
+  virtual void prepare_unpainted(RenderContext& ctx);                        // 43
 
   // ---- tree ---------------------------------------------------------------
   // Creates a child of type T (a plain Element by default), links it to this
@@ -179,8 +180,13 @@ class Element {
   // ---- walks before painting ---------------------------------------------
   // Tells every element of the subtree whether it is shown (every frame).
   static void propagate_visibility(Element& element, bool parent_shown);
-  // Calls prepare_paint on shown elements near the dirty rectangle (all when null).
-  static void prepare_tree(Element& element, RenderContext& ctx, const Rect* dirty);
+  // Calls prepare_paint on the shown elements that a frame over the dirty
+  // rectangle paints (all when null): those near it and, below an element
+  // that clips its children, near the part of it over that element. For a
+  // whole frame (`whole_frame`), the shown elements it leaves out because
+  // they cannot show get prepare_unpainted instead: the work every shown
+  // element is owed whether or not it is painted (a picture starts loading).
+  static void prepare_tree(Element& element, RenderContext& ctx, const Rect* dirty, bool whole_frame = false);
 
   // ---- fields (declaration order is the record's) --------------------------
   int32_t id = 0;

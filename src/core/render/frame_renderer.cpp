@@ -363,11 +363,12 @@ void render_frame(Window& window, const RECT* dirty) {
   // which replaces every pixel, so that an element asking whether its
   // rectangle was drawn hears yes even where it reaches out of the window (a
   // text area would otherwise take the frame for a partial one and ask for
-  // another).
+  // another). What a whole frame leaves out still gets the work every shown
+  // element is owed (a picture starts loading), as when it painted them all.
   const Rect client_area{0, 0, cw, ch};
   const Rect* cull = partial ? &dirty_rect : (rs.cull_whole_frames ? &client_area : nullptr);
   Element::propagate_visibility(*window.root, true);
-  Element::prepare_tree(*window.root, ctx, cull);
+  Element::prepare_tree(*window.root, ctx, cull, !partial);
 
   ID2D1DeviceContext* dc = rs.device_context;
   dc->SetTarget(window_frame_bitmap(window));

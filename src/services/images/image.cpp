@@ -273,6 +273,14 @@ void Image::paint(RenderContext& ctx, const Theme& theme) {
   paint_picture(ctx, theme);
 }
 
+void Image::prepare_unpainted(RenderContext& ctx) {
+  if (is_svg_source()) {
+    load_svg(ctx);
+    if (!svg_failed) return;
+  }
+  ensure_bitmap(ctx);
+}
+
 void Image::paint_picture(RenderContext& ctx, const Theme& theme) {
   const float corner = drawing_radius();
   if (bitmap != nullptr) {
@@ -421,6 +429,10 @@ void Avatar::paint(RenderContext& ctx, const Theme& theme) {
   }
   paint_picture(ctx, theme);  // the circular placeholder while loading
   if (bitmap == nullptr && bitmap_failed) paint_initials(ctx, theme);
+}
+
+void Avatar::prepare_unpainted(RenderContext& ctx) {
+  if (!source.empty()) Image::prepare_unpainted(ctx);
 }
 
 void Avatar::paint_initials(RenderContext& ctx, const Theme& theme) {

@@ -2,10 +2,12 @@
 // The image and avatar elements. An Image shows a local picture file, a
 // picture at an http(s) address or SVG (inline markup, an ".svg" file or
 // address) inside its laid-out box with a fit, a corner radius and a
-// placeholder while nothing can be shown. Loading is driven by painting: each
-// paint asks the network loader and the decoder for what the current box
-// needs and makes its own bitmap from the decoded pixels, within one
-// process-wide budget of bitmap bytes. An Avatar is a circular Image that
+// placeholder while nothing can be shown. Loading is driven by the frames:
+// each paint, and each whole frame that leaves the element out because it
+// cannot show (out of the window, or scrolled out of its view), asks the
+// network loader and the decoder for what the current box needs and makes
+// its own bitmap from the decoded pixels, within one process-wide budget of
+// bitmap bytes. A hidden element does not load. An Avatar is a circular Image that
 // shows a person's initials on an accent disc whenever no picture can.
 #include <d2d1_1.h>
 
@@ -38,6 +40,10 @@ class Image : public Element {
 
   std::wstring_view type_name() const override;
   void paint(RenderContext& ctx, const Theme& theme) override;
+  // The loading step of a paint, for a whole frame that cannot show the
+  // element: a script waiting for the load state or the natural size to lay
+  // out its page must not wait for the user to scroll.
+  void prepare_unpainted(RenderContext& ctx) override;
 
   int source_kind() const;
   int load_state() const;
@@ -88,6 +94,8 @@ class Avatar : public Image {
 
   std::wstring_view type_name() const override;
   void paint(RenderContext& ctx, const Theme& theme) override;
+  // Loads what its paint would: nothing without a source path or address.
+  void prepare_unpainted(RenderContext& ctx) override;
   // Replaces the name and recomputes the initials.
   void set_fallback(std::wstring text);
 

@@ -4,6 +4,7 @@
 // an address that two windows show.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/loopback/loopback.h"
 #include "tests/win/images/images_support.h"
@@ -273,6 +274,95 @@ TEST(ImageExports, AddressesLoadFromTheNetworkOnceForAllWindows) {
   const int avatar = call<int>("_UI_Avatar", first.get(), 0, L"Bo", missing.c_str(), 0, 100, 40);
   EXPECT_EQ(wait_settled(first.get(), avatar), kFailed);
   EXPECT_EQ(call<int>("_UI_AvatarGetLoadState", first.get(), avatar), kFailed);
+}
+
+// Every picture of a shown window loads, also where it cannot show: below the
+// window, or in a scroll view's content below the part in view. Scripts wait
+// for the load state, or read the natural size to lay out their pages. An SVG
+// loads where the system draws SVG documents and fails elsewhere, in every
+// place alike.
+TEST(ImageExports, PicturesLoadAlsoWhereTheyCannotShow) {
+  const std::wstring png = scratch_file(L"everywhere.png");
+  const std::wstring svg = scratch_file(L"everywhere.svg");
+  ASSERT_TRUE(images_test::write_picture(png, 48, 32, 0xFF2060C0, 0xFFC06020, GUID_ContainerFormatPng));
+  ASSERT_TRUE(images_test::write_text_file(svg, "<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='4'/></svg>"));
+  const bool network = loopback::available();
+  const std::wstring address =
+      network ? loopback::http_url(loopback::unique_path(L"/png?w=40&h=30&rgba=c02060ff")) : std::wstring();
+
+  ShownWindow w(420, 320);
+  const int view = call<int>("_UI_ScrollView", w.get(), 0, 240, 10, 170, 300);
+  const int content = call<int>("_UI_ScrollGetContent", w.get(), view);
+  ASSERT_GT(call<int>("_UI_Panel", w.get(), content, 0, 0, 150, 1200), 0);
+
+  enum Kind { kFile, kAddress, kSvg, kAvatar };
+  struct Source {
+    const char* name;
+    Kind kind;
+    int width, height;  // the natural size once loaded
+  };
+  const Source sources[] = {
+      {"a file", kFile, 48, 32},
+      {"an address", kAddress, 40, 30},
+      {"an SVG file", kSvg, 0, 0},
+      {"an avatar's file", kAvatar, 48, 32},
+  };
+  struct Place {
+    const char* name;
+    int parent;
+    int y;
+  };
+  const Place places[] = {
+      {"in view", 0, 40},
+      {"below the window", 0, 700},
+      {"in the scroll view below the part in view", content, 0},
+  };
+  struct Picture {
+    std::string what;
+    const Source* source;
+    int id;
+  };
+  std::vector<Picture> pictures;
+  for (const Source& source : sources) {
+    if (source.kind == kAddress && !network) continue;
+    const int x = 10 + 55 * static_cast<int>(&source - sources);
+    for (const Place& place : places) {
+      int id = 0;
+      if (source.kind == kAvatar) {
+        id = call<int>("_UI_Avatar", w.get(), place.parent, L"Bo", png.c_str(), x, place.y, 50);
+      } else {
+        id = call<int>("_UI_Image", w.get(), place.parent, source.kind == kAddress ? address.c_str() : png.c_str(), x,
+                       place.y, 50, 50);
+        if (source.kind == kSvg) ASSERT_EQ(call<int>("_UI_SvgSetFile", w.get(), id, svg.c_str()), 1);
+      }
+      ASSERT_GT(id, 0);
+      pictures.push_back({std::string(source.name) + " " + place.name, &source, id});
+    }
+  }
+
+  const uint64_t end = GetTickCount64() + 10000;
+  const auto loading = [&] {
+    for (const Picture& p : pictures) {
+      if (load_state(w.get(), p.id) == kLoading) return true;
+    }
+    return false;
+  };
+  while (loading() && GetTickCount64() < end) pump_for(20);
+  // The SVG in view tells whether this system draws SVG documents.
+  int svg_state = kLoading;
+  for (const Picture& p : pictures) {
+    if (p.source->kind == kSvg && svg_state == kLoading) svg_state = load_state(w.get(), p.id);
+  }
+  EXPECT_NE(svg_state, kLoading);
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.what);
+    const bool drawing = p.source->kind == kSvg;
+    EXPECT_EQ(load_state(w.get(), p.id), drawing ? svg_state : kLoaded);
+    int width = -1, height = -1;
+    EXPECT_EQ(call<int>("_UI_ImageGetPixelSize", w.get(), p.id, &width, &height), 1);
+    EXPECT_EQ(width, p.source->width);
+    EXPECT_EQ(height, p.source->height);
+  }
 }
 
 TEST(ImageExports, SvgWithoutPlatformSupportFailsWithOneLogLineEach) {

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "src/core/element/panel.h"
 #include "src/core/log/log.h"
 #include "src/services/formats/image_rules.h"
 #include "src/services/images/image.h"
 #include "src/services/images/svg_document.h"
+#include "src/widgets/scroll_view.h"
 #include "tests/support/loopback/loopback.h"
 #include "tests/win/images/images_support.h"
 #include "tests/win/render/render_support.h"
@@ -32,13 +34,16 @@ constexpr uint32_t kMagenta = 0xFFFF00FF;
 // viewport with magenta at the current transform.
 class StandInSvgDocument final : public mui::SvgDocument {
  public:
-  StandInSvgDocument(ID2D1DeviceContext* dc, float w, float h) : dc_(dc), w_(w), h_(h) { dc_->AddRef(); }
+  StandInSvgDocument(ID2D1DeviceContext* dc, float w, float h, int* draws) : dc_(dc), w_(w), h_(h), draws_(draws) {
+    dc_->AddRef();
+  }
   ~StandInSvgDocument() override { dc_->Release(); }
   void set_viewport_size(float w, float h) override {
     w_ = w;
     h_ = h;
   }
   void draw() override {
+    ++*draws_;
     ID2D1SolidColorBrush* brush = nullptr;
     if (SUCCEEDED(dc_->CreateSolidColorBrush(D2D1::ColorF(1.0f, 0.0f, 1.0f, 1.0f), &brush))) {
       dc_->FillRectangle(D2D1::RectF(0, 0, w_, h_), brush);
@@ -50,6 +55,7 @@ class StandInSvgDocument final : public mui::SvgDocument {
   ID2D1DeviceContext* dc_;
   float w_;
   float h_;
+  int* draws_;
 };
 
 class StandInSvgBackend final : public mui::SvgBackend {
@@ -61,9 +67,10 @@ class StandInSvgBackend final : public mui::SvgBackend {
   }
   std::unique_ptr<mui::SvgDocument> create_document(IUnknown* device, IStream*, float w, float h) override {
     ++documents;
-    return std::make_unique<StandInSvgDocument>(static_cast<ID2D1DeviceContext*>(device), w, h);
+    return std::make_unique<StandInSvgDocument>(static_cast<ID2D1DeviceContext*>(device), w, h, &draws);
   }
   int documents = 0;
+  int draws = 0;
 };
 
 // Installs the stand-in for one scope.
@@ -172,6 +179,97 @@ void gallery(int flags, const wchar_t* name) {
 
 TEST(ImageRender, GalleryLight) { gallery(0x0200, L"images_light"); }
 TEST(ImageRender, GalleryDark) { gallery(0x0100, L"images_dark"); }
+
+// An Image or Avatar that counts its paints.
+template <class Picture>
+class CountedPicture final : public Picture {
+ public:
+  using Picture::Picture;
+  void paint(mui::RenderContext& ctx, const mui::Theme& theme) override {
+    ++paints;
+    Picture::paint(ctx, theme);
+  }
+  int paints = 0;
+};
+using CountedImage = CountedPicture<mui::Image>;
+using CountedAvatar = CountedPicture<mui::Avatar>;
+
+// The frames skip pictures that cannot show (below the window, below the part
+// of a scroll view in view) and still load them, SVG documents too; hidden
+// ones load only once shown. Scrolled into view, a picture shows its pixels
+// at its first paint.
+TEST(ImageRender, PicturesThatCannotShowLoadWithoutBeingPainted) {
+  ScopedSvgBackend svg;
+  TestWindow w(0x0200, 420, 320);
+  ASSERT_TRUE(w.window);
+  w->dpi_scale = 1.0f;
+  const wchar_t* picture = wide_picture().c_str();
+  auto* in_view = add_image<CountedImage>(w, {10, 50, 100, 50}, picture);
+  auto* below = add_image<CountedImage>(w, {10, 700, 100, 50}, picture);
+  auto* avatar = add_image<CountedAvatar>(w, {120, 700, 60, 60}, L"Bo", picture);
+  auto* drawing = add_image<CountedImage>(w, {200, 700, 60, 60});
+  drawing->markup = L"<svg xmlns='http://www.w3.org/2000/svg'><circle r='4'/></svg>";
+  auto* invisible = add_image<CountedImage>(w, {10, 800, 100, 50}, picture);
+  invisible->visible = false;
+  auto* hidden = add_image<CountedImage>(w, {10, 110, 100, 50}, picture);
+  hidden->hidden_by_container = true;
+  auto* view = render_test::add<mui::ScrollView>(w, {200, 50, 200, 200});
+  ASSERT_NE(w->register_element(view->content), 0);
+  auto* panel = view->content->add_child<mui::Panel>();
+  panel->requested = {0, 0, 180, 1200};
+  ASSERT_NE(w->register_element(panel), 0);
+  auto* scrolled = view->content->add_child<CountedImage>(picture);
+  scrolled->requested = {0, 0, 100, 50};
+  ASSERT_NE(w->register_element(scrolled), 0);
+  w->relayout();
+  ASSERT_GT(scrolled->bounds.y, view->bounds.y + view->bounds.h + 900);
+
+  ASSERT_TRUE(settle(w, {in_view, below, avatar, drawing, scrolled}));
+  struct Expected {
+    const char* what;
+    CountedImage* image;
+    int paints;
+  };
+  for (const auto& [what, image, painted] : {Expected{"in view", in_view, 1}, Expected{"below the window", below, 0},
+                                             Expected{"in the scroll view", scrolled, 0}}) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(image->load_state(), mui::kLoadLoaded);
+    EXPECT_EQ(image->pixel_width, 200u);
+    EXPECT_EQ(image->pixel_height, 100u);
+    EXPECT_EQ(image->paints > 0, painted == 1);
+  }
+  EXPECT_EQ(avatar->load_state(), mui::kLoadLoaded);
+  EXPECT_EQ(avatar->pixel_width, 200u);
+  EXPECT_EQ(avatar->paints, 0);
+  EXPECT_EQ(drawing->load_state(), mui::kLoadLoaded);
+  EXPECT_EQ(svg.backend.documents, 1);
+  EXPECT_EQ(svg.backend.draws, 0);
+  EXPECT_EQ(drawing->paints, 0);
+  for (CountedImage* image : {invisible, hidden}) {
+    EXPECT_EQ(image->load_state(), mui::kLoadLoading);
+    EXPECT_EQ(image->paints, 0);
+  }
+
+  // The picture scrolled into view is drawn from the bitmap already made.
+  ID2D1Bitmap* const made = scrolled->bitmap;
+  view->scroll_offset = scrolled->bounds.y - view->bounds.y;  // the layout stops at the end
+  w->relayout();
+  ASSERT_GE(scrolled->bounds.y, view->bounds.y);
+  ASSERT_LE(scrolled->bounds.y + scrolled->bounds.h, view->bounds.y + view->bounds.h);
+  const Image image = w.frame();
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(scrolled->paints, 1);
+  EXPECT_EQ(scrolled->bitmap, made);
+  const mui::Rect& box = scrolled->bounds;
+  EXPECT_TRUE(near_color(image.at(box.x + 10, box.y + 25), kRed, 16)) << hex(image.at(box.x + 10, box.y + 25));
+  EXPECT_TRUE(near_color(image.at(box.x + 90, box.y + 25), kBlue, 16)) << hex(image.at(box.x + 90, box.y + 25));
+
+  // Shown again, a hidden picture loads.
+  invisible->visible = true;
+  ASSERT_TRUE(settle(w, {invisible}));
+  EXPECT_EQ(invisible->load_state(), mui::kLoadLoaded);
+  EXPECT_EQ(invisible->paints, 0);
+}
 
 TEST(ImageRender, BitmapBudgetRefusesWhatDoesNotFitAndLogsIt) {
   const std::wstring log = scratch_file(L"budget.log");

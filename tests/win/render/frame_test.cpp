@@ -329,14 +329,19 @@ TEST(Frame, PerformanceOverlayMeasuresEveryFrameAndDrawsItWhole) {
   }
 }
 
-// Counts its own paints, to see which elements a partial frame visits.
+// Counts its own paints and preparations, to see which elements a frame visits.
 class CountingElement : public mui::Element {
  public:
+  void prepare_paint(mui::RenderContext&) override { ++prepared; }
+  void prepare_unpainted(mui::RenderContext&) override { ++unpainted; }
   void paint(mui::RenderContext& ctx, const mui::Theme& theme) override {
     ++paints;
     Element::paint(ctx, theme);
   }
+  void reset() { paints = prepared = unpainted = 0; }
   int paints = 0;
+  int prepared = 0;   // prepare_paint
+  int unpainted = 0;  // prepare_unpainted
 };
 
 class FocusableElement : public mui::Element {
@@ -442,6 +447,9 @@ TEST(Frame, APartialFrameCullsTheChildrenOfAClipToThePartOverIt) {
 // 200 rows 40 px apart paints only the rows within 28 px (room for shadows
 // and rings) of its part in the window, and an element past the window's
 // edge only within that margin. With the skip off everything is painted.
+// Exactly the painted elements are prepared for their paint; the shown ones
+// a whole frame leaves out are prepared as unpainted (pictures load there),
+// hidden ones not at all, and a partial frame prepares nothing unpainted.
 TEST(Frame, AWholeFramePaintsOnlyWhatCanShow) {
   struct Case {
     const char* what;
@@ -452,13 +460,15 @@ TEST(Frame, AWholeFramePaintsOnlyWhatCanShow) {
   // Rows 100 to 104 fill the 200 px view; 99 ends 8 px above it, 105 starts
   // at its bottom edge; 98 and 106 are 48 and 40 px away. Out of a view whose
   // top 60 px are in the window, rows 0 and 1 show and row 2 starts 20 px
-  // below the window.
+  // below the window. At the top, rows 6 and 7 lie in the window below the
+  // view, which clips them away.
   const Case cases[] = {
       {"scrolled to the middle", 60, 4000, 99, 105},
       {"at the top", 60, 0, 0, 5},
       {"reaching out of the window", -60, 0, 0, 2},
   };
   constexpr int kRows = 200;
+  constexpr int kInvisible = 150, kHiddenByContainer = 151;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestWindow w;
@@ -475,29 +485,51 @@ TEST(Frame, AWholeFramePaintsOnlyWhatCanShow) {
       ASSERT_NE(w->register_element(row), 0);
       rows.push_back(row);
     }
+    rows[kInvisible]->visible = false;
+    rows[kHiddenByContainer]->hidden_by_container = true;
     auto* near_edge = render_test::add<CountingElement>(w, {client.right + 10, 100, 40, 40});
     auto* past_edge = render_test::add<CountingElement>(w, {client.right + 100, 100, 40, 40});
     view->scroll_offset = c.offset;
     w->relayout();
     ASSERT_EQ(view->scroll_offset, c.offset);
     ASSERT_EQ(rows[1]->bounds.y - rows[0]->bounds.y, 40);
+    const auto reset_counts = [&] {
+      for (CountingElement* e : rows) e->reset();
+      near_edge->reset();
+      past_edge->reset();
+    };
 
     for (const bool cull : {true, false}) {
       SCOPED_TRACE(cull ? "culled" : "everything painted");
       w->render.cull_whole_frames = cull;
-      for (CountingElement* e : rows) e->paints = 0;
-      near_edge->paints = past_edge->paints = 0;
+      reset_counts();
       w.frame();
       int painted = 0;
       for (int i = 0; i < kRows; ++i) {
-        const bool expected = !cull || (i >= c.first && i <= c.last);
+        const bool hidden = i == kInvisible || i == kHiddenByContainer;
+        const bool expected = !hidden && (!cull || (i >= c.first && i <= c.last));
         EXPECT_EQ(rows[i]->paints, expected ? 1 : 0) << "row " << i;
+        EXPECT_EQ(rows[i]->prepared, rows[i]->paints) << "row " << i;
+        EXPECT_EQ(rows[i]->unpainted, !hidden && !expected ? 1 : 0) << "row " << i;
         painted += rows[i]->paints;
       }
-      EXPECT_EQ(painted, cull ? c.last - c.first + 1 : kRows);
+      EXPECT_EQ(painted, cull ? c.last - c.first + 1 : kRows - 2);
       EXPECT_EQ(near_edge->paints, 1);
+      EXPECT_EQ(near_edge->prepared, 1);
+      EXPECT_EQ(near_edge->unpainted, 0);
       EXPECT_EQ(past_edge->paints, cull ? 0 : 1);
+      EXPECT_EQ(past_edge->prepared, past_edge->paints);
+      EXPECT_EQ(past_edge->unpainted, cull ? 1 : 0);
     }
+
+    // A partial frame leaves everything away from its rectangle as it was.
+    w->render.cull_whole_frames = true;
+    reset_counts();
+    const RECT corner{0, 0, 10, 10};
+    w.frame(&corner);
+    int unpainted = near_edge->unpainted + past_edge->unpainted;
+    for (CountingElement* e : rows) unpainted += e->unpainted;
+    EXPECT_EQ(unpainted, 0);
   }
 }
 
