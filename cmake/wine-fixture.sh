@@ -60,22 +60,10 @@ start)
   # -w: wait for wineboot. Without it setsid may fork and return at once, and
   # the first tests would race the prefix's set-up.
   setsid -w "$KIV_WINE" wineboot -i </dev/null >/dev/null 2>&1
-  # No crash debugger: an unhandled exception ends the process at once (the
-  # test programs print it), instead of a debugger that never finishes. Both
-  # registry views, for 64-bit and 32-bit programs.
-  aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
-  for view in /reg:64 /reg:32; do
-    setsid -w "$KIV_WINE" reg add "$aedebug" /v Debugger /t REG_SZ /d "" /f $view </dev/null >/dev/null 2>&1
-    setsid -w "$KIV_WINE" reg add "$aedebug" /v Auto /t REG_SZ /d 0 /f $view </dev/null >/dev/null 2>&1
-  done
-  # Direct connections, no proxy auto-detection: a fresh prefix detects by
-  # default, and the lookups it makes stall every HTTP request the tests send
-  # to the loopback server. The value is the system's connection-settings
-  # record: version 0x46, a counter, the flags (1 = direct) and empty proxy,
-  # bypass and script texts.
-  settings='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections'
-  setsid -w "$KIV_WINE" reg add "$settings" /v DefaultConnectionSettings /t REG_BINARY \
-    /d 46000000000000000100000000000000000000000000000000000000 /f </dev/null >/dev/null 2>&1
+  # The prefix's settings, in one regedit run: no crash debugger, no proxy
+  # auto-detection, and a face with Chinese for the system's own dialogs
+  # (wine-prefix.reg says why each is there). Importing again changes nothing.
+  setsid -w "$KIV_WINE" regedit /S "Z:$(cd "$(dirname "$0")" && pwd)/wine-prefix.reg" </dev/null >/dev/null 2>&1
   echo "wine ready: prefix $WINEPREFIX display $DISPLAY"
   ;;
 stop)
