@@ -369,8 +369,10 @@ TEST(Walks, VisibilityReachesEveryElementAndPreparationSkipsHiddenAndFarOnes) {
   struct Probe : Element {
     void on_visibility_changed(bool shown) override { last_shown = shown ? 1 : 0; }
     void prepare_paint(mui::RenderContext&) override { ++prepared; }
+    void prepare_unpainted(mui::RenderContext&) override { ++unpainted; }
     int last_shown = -1;
     int prepared = 0;
+    int unpainted = 0;
   };
   RecordingWindow host;
   Probe root;
@@ -406,6 +408,23 @@ TEST(Walks, VisibilityReachesEveryElementAndPreparationSkipsHiddenAndFarOnes) {
   EXPECT_EQ(near->prepared, 1);
   Element::prepare_tree(root, unused_context(), nullptr);
   EXPECT_EQ(far->prepared, 1);
+  EXPECT_EQ(far->unpainted, 0) << "only a whole frame prepares what it leaves out";
+
+  // A whole frame: the far element, and the children of a clipping element
+  // that lie outside it, are prepared as unpainted; hidden ones not at all.
+  Probe* clip = add(root, {130, 130, 40, 40});
+  clip->clips_children = true;
+  Probe* inside = add(*clip, {140, 140, 10, 10});
+  Probe* clipped = add(*clip, {140, 200, 10, 10});  // near the rectangle, far from its part over the clip
+  host.scale = 1.0f;
+  Element::prepare_tree(root, unused_context(), &dirty, true);
+  EXPECT_EQ(inside->prepared, 1);
+  EXPECT_EQ(inside->unpainted, 0);
+  EXPECT_EQ(clipped->prepared, 0);
+  EXPECT_EQ(clipped->unpainted, 1);
+  EXPECT_EQ(far->prepared, 1);
+  EXPECT_EQ(far->unpainted, 1);
+  EXPECT_EQ(hidden->unpainted + under_hidden->unpainted, 0);
 }
 
 TEST(ElementTest, ShowsHoverOnlyWhereTheLookFollowsTheHoverProgress) {
