@@ -270,6 +270,11 @@ void bindMainWindow(ShellState& shell) {
   rebuild.canvas = shell.canvas;
   rebuild.outline = shell.outline;
   rebuild.setStatus = [&shell](const std::wstring& text) { setStatus(shell, text); };
+  // Every view of the design checks it through the history, which runs the
+  // validation once for each state of the design.
+  rebuild.checkDesign = [&shell](const Document& document, std::string* message) {
+    return shell.commands.checkDesign(document, message);
+  };
   rebuild.updateCanvasDesignSize = [&shell] { updateCanvasDesignSize(shell); };
   rebuild.fitOutlineHeight = [&shell] { fitOutlineHeight(shell); };
   rebuild.codePreviewHook = [&shell] { refreshCodePreview(shell); };
@@ -287,6 +292,7 @@ void bindMainWindow(ShellState& shell) {
   PreviewWindowsContext& previews = shell.previewWindows;
   previews.document = &shell.document;
   previews.setStatus = rebuild.setStatus;
+  previews.checkDesign = rebuild.checkDesign;
 
   bindEditActions(shell);
   shell.palette = buildPaletteModel();

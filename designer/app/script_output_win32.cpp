@@ -32,7 +32,11 @@ constexpr int kPreviewGap = 16;
 constexpr int kToolWindowNoMinMax = 0x420;
 constexpr std::size_t kMaxClipboardUnits = 0x1FFFFFF;
 
-std::string generateScript(ShellState& shell) { return CodeGenerator::generate(shell.document, "KIV.au3", {}); }
+std::string generateScript(ShellState& shell) {
+  return CodeGenerator::generate(shell.document, "KIV.au3", {}, [&shell](const Document& document, std::string* message) {
+    return shell.commands.checkDesign(document, message);
+  });
+}
 
 // True, with the reason on the status line, when a handler of the design
 // clashes with a function the script already has: the script would not run.
@@ -82,6 +86,19 @@ bool rightColumnOrigin(ShellState& shell, RECT& main, int& columnX, int& columnY
 
 std::wstring handlerClashMessage(const HandlerClash& clash) {
   return fromUtf8(describeHandlerClash(clash, tr(handlerClashReason(clash.kind))));
+}
+
+void refreshCodePreview(ShellState& shell) {
+  CodePreviewState& preview = shell.codePreview;
+  if (preview.window == nullptr) return;
+  KivImpl_UI_WindowSetTitle(preview.window, codePreviewTitle(shell).c_str());
+  // Every state of the design has a revision of its own (a replaced
+  // document too), so an unchanged revision means an unchanged script.
+  const uint64_t revision = shell.commands.currentRevision();
+  if (preview.revision == revision) return;
+  preview.text = generateScript(shell);
+  preview.revision = revision;
+  KivImpl_UI_SetText(preview.window, preview.editor, fromUtf8(preview.text).c_str());
 }
 
 void exportAu3(ShellState& shell) {

@@ -12,7 +12,6 @@
 #include "designer/app/property_panel_editing.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/split_handle.h"
-#include "designer/codegen/code_generator.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/translation.h"
 #include "src/core/base/last_error.h"
@@ -143,19 +142,6 @@ std::wstring codePreviewTitle(ShellState& shell) {
     }
   }
   return title;
-}
-
-void refreshCodePreview(ShellState& shell) {
-  CodePreviewState& preview = shell.codePreview;
-  if (preview.window == nullptr) return;
-  KivImpl_UI_WindowSetTitle(preview.window, codePreviewTitle(shell).c_str());
-  // Every state of the design has a revision of its own (a replaced
-  // document too), so an unchanged revision means an unchanged script.
-  const uint64_t revision = shell.commands.currentRevision();
-  if (preview.revision == revision) return;
-  preview.text = CodeGenerator::generate(shell.document, "KIV.au3", {});
-  preview.revision = revision;
-  KivImpl_UI_SetText(preview.window, preview.editor, fromUtf8(preview.text).c_str());
 }
 
 void runDebouncedRebuild(ShellView& shell) {

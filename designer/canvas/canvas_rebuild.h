@@ -14,6 +14,7 @@
 
 #include "designer/canvas/design_canvas.h"
 #include "designer/canvas/outline_tree.h"
+#include "designer/canvas/preview_builder.h"
 #include "designer/canvas/preview_map.h"
 #include "designer/document/document.h"
 
@@ -36,6 +37,7 @@ struct RebuildContext {
   DesignCanvas* canvas = nullptr;
   OutlineTree* outline = nullptr;
   std::function<void(const std::wstring& text)> setStatus;
+  DesignCheckHook checkDesign;                     // empty: the read-only validation
   std::function<void()> updateCanvasDesignSize;
   std::function<void()> fitOutlineHeight;
   std::function<void()> codePreviewHook;           // always run after a rebuild attempt

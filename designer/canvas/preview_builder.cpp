@@ -147,6 +147,11 @@ bool previewBuildNode(HWND window, int parentId, const DesignNode& node, Preview
   return true;
 }
 
+bool designPassesCheck(const DesignCheckHook& check, const Document& document, std::string* message) {
+  if (check) return check(document, message);
+  return visit_document<kReadOnlyValidation>(document, message);
+}
+
 bool rebuildPreview(HWND window, int parentId, const Document& document, PreviewUidMap& result, std::string* message,
                     bool loadMedia) {
   if (message) message->clear();

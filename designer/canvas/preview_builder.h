@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "designer/canvas/preview_map.h"
@@ -31,6 +32,13 @@ int previewCreateElement(HWND window, int parentId, const DesignNode& node, bool
 // is destroyed again and false is returned with the first failure reported.
 bool previewBuildNode(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth, int& count,
                       std::string* message, bool loadMedia);
+
+// The check a design must pass before it is shown: the caller's when it has
+// one (the shell's knows which states of the design have passed already and
+// does not run the validation for them again), else the read-only
+// validation. A check given must reject whatever that validation rejects.
+using DesignCheckHook = std::function<bool(const Document& document, std::string* message)>;
+bool designPassesCheck(const DesignCheckHook& check, const Document& document, std::string* message);
 
 // Builds the active surface's top-level nodes under the parent element. The
 // document has passed the read-only validation (every caller checks it

@@ -8,7 +8,6 @@
 #include "designer/canvas/preview_builder.h"
 #include "designer/canvas/window_locale.h"
 #include "designer/document/text_conversion.h"
-#include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
@@ -189,7 +188,7 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
   if (context.document == nullptr) return;
   const Document& document = *context.document;
   std::string message;
-  if (!visit_document<kReadOnlyValidation>(document, &message)) {
+  if (!designPassesCheck(context.checkDesign, document, &message)) {
     context.setStatus(statusPrefix() + fromUtf8(message));
     return;
   }
@@ -275,7 +274,7 @@ void refreshPreviewWindow(PreviewWindowsContext& context) {
   if (context.previewWindow == nullptr || context.document == nullptr) return;
   const Document& document = *context.document;
   std::string message;
-  if (!visit_document<kReadOnlyValidation>(document, &message)) {
+  if (!designPassesCheck(context.checkDesign, document, &message)) {
     context.setStatus(statusPrefix() + fromUtf8(message));
     return;
   }

@@ -84,9 +84,14 @@ void appendHandlers(std::string& out, const GenerationState& state) {
 
 std::string CodeGenerator::generate(const Document& doc, const std::string& include,
                                     const std::set<std::string>& userFuncs) {
+  return generate(doc, include, userFuncs, validateDocumentForGenerate);
+}
+
+std::string CodeGenerator::generate(const Document& doc, const std::string& include,
+                                    const std::set<std::string>& userFuncs, const DesignCheck& check) {
   if (!doc.activeTree()) return "; (空文档)\n";
   std::string message;
-  if (!validateDocumentForGenerate(doc, &message)) return "; Designer schema 校验失败: " + commentText(message) + "\n";
+  if (!check(doc, &message)) return "; Designer schema 校验失败: " + commentText(message) + "\n";
   // A handler named like a function the script already has would define that
   // function twice: the script would not run.
   if (const std::optional<HandlerClash> clash = findHandlerClash(doc))

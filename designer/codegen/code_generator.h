@@ -3,6 +3,7 @@
 // a design document with the library's exported functions, binds the designed
 // events to handler functions, provides empty handlers and runs the loop.
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -20,6 +21,12 @@ class CodeGenerator {
   // function takes such a name. Every call is independent.
   static std::string generate(const Document& doc, const std::string& include,
                               const std::set<std::string>& userFuncs);
+  // The same with the caller's design check in place of the validation of
+  // saving: one that knows the design has passed already need not run it
+  // again. It must reject every design that validation rejects.
+  using DesignCheck = std::function<bool(const Document& doc, std::string* message)>;
+  static std::string generate(const Document& doc, const std::string& include,
+                              const std::set<std::string>& userFuncs, const DesignCheck& check);
 };
 
 }  // namespace kiv::designer

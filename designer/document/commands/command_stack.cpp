@@ -63,8 +63,17 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
   settledNextUid_ = document.nextUid;
   redoEntries_.clear();
   currentRevision_ = revision;
+  if (lastPushPassed_) passedRevision_ = revision;
   mergeOpen_ = mergeable;
   trim();
+  return true;
+}
+
+bool CommandStack::checkDesign(const Document& document, std::string* message) {
+  if (message) message->clear();
+  if (designCheck_ == nullptr || passedRevision_ == currentRevision_) return true;
+  if (!designCheck_(document, message)) return false;
+  passedRevision_ = currentRevision_;
   return true;
 }
 
@@ -129,6 +138,7 @@ void CommandStack::clear() {
   undoEntries_.clear();
   redoEntries_.clear();
   currentRevision_ = savedRevision_ = nextRevision_++;
+  passedRevision_ = 0;
   mergeOpen_ = false;
   totalCost_ = 0;
   settledNextUid_ = 0;

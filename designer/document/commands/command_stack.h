@@ -35,7 +35,10 @@ class CommandStack {
   // refusal() says why. A step taken while the design already fails the
   // check is recorded, so that edits can still repair it.
   using DesignCheck = bool (*)(const Document& document, std::string* message);
-  void setDesignCheck(DesignCheck check) { designCheck_ = check; }
+  void setDesignCheck(DesignCheck check) {
+    designCheck_ = check;
+    passedRevision_ = 0;
+  }
   // The check's message for the last push it refused; empty otherwise.
   const std::string& refusal() const { return refusal_; }
   // Whether the design as the last push left it passed the check: false
@@ -43,6 +46,13 @@ class CommandStack {
   // while the design fails. A caller that needs a valid design after a push
   // need not validate it again when this holds.
   bool lastPushPassedCheck() const { return lastPushPassed_; }
+  // The design check for those that need a valid design after an edit (the
+  // canvas, the code preview, the Preview window): it runs only when the
+  // design as it stands has not passed it yet. Each state of the design has a
+  // revision of its own, so the revision that last passed the check (after a
+  // push, or in an earlier call) needs no second run. True without a check;
+  // `message` gets the check's reason when it fails.
+  bool checkDesign(const Document& document, std::string* message);
 
   // Applies the command and records it; a mergeable push may fold into the last step.
   bool push(Document& document, std::unique_ptr<Command> command, bool mergeable);
@@ -97,6 +107,7 @@ class CommandStack {
   DesignCheck designCheck_ = nullptr;
   std::string refusal_;
   bool lastPushPassed_ = false;
+  uint64_t passedRevision_ = 0;  // the revision that last passed the design check; 0: none
 };
 
 }  // namespace kiv::designer

@@ -284,3 +284,65 @@ TEST(CommandStack, DesignCheckRefusesStepsThatBreakAValidDesign) {
   EXPECT_EQ(validateDocumentForGenerate(doc, nullptr), true);
   EXPECT_EQ(stack.undoEntries().size(), 3u);
 }
+
+namespace {
+int g_checkRuns = 0;
+bool countedCheck(const Document& doc, std::string* message) {
+  ++g_checkRuns;
+  return validateDocumentForGenerate(doc, message);
+}
+}  // namespace
+
+// The history runs the design check once for each state of the design: a
+// view asking after a push that passed, or after another view asked, is told
+// at once; a state reached by undo, or one that fails, is checked.
+TEST(CommandStack, CheckDesignRunsOnceForEachStateOfTheDesign) {
+  Document doc = makeSampleDocument();
+  CommandStack stack;
+  stack.setDesignCheck(countedCheck);
+  const uint64_t button = findByType(doc, "Button")->uid;
+  std::string message;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int runsBefore;  // check runs the step makes before the views ask
+    int viewRuns;    // runs the two views' questions make together
+    bool passes;
+  };
+  const Step steps[] = {
+      {"a fresh design", [] {}, 0, 1, true},
+      {"a push that passed", [&] { ASSERT_TRUE(stack.push(doc, move(button, 5), true)); }, 1, 0, true},
+      {"a merged push", [&] { ASSERT_TRUE(stack.push(doc, move(button, 6), true)); }, 1, 0, true},
+      {"an undo", [&] { ASSERT_TRUE(stack.undo(doc)); }, 0, 1, true},
+      {"a redo to the checked state", [&] { ASSERT_TRUE(stack.redo(doc)); }, 0, 1, true},
+      {"a refused push", [&] { EXPECT_FALSE(stack.push(doc, std::make_unique<RenameCmd>(button, "1x"), true)); }, 2,
+       0, true},
+      {"a design broken outside the history",
+       [&] {
+         findByType(doc, "Text")->name = "2nd";
+         stack.markModified();
+       },
+       0, 2, false},
+      {"a push while it fails", [&] { ASSERT_TRUE(stack.push(doc, move(button, 9), false)); }, 2, 2, false},
+      {"a cleared history", [&] {
+         findByType(doc, "Text")->name = "third";
+         stack.clear();
+       },
+       0, 1, true},
+  };
+  for (const Step& step : steps) {
+    g_checkRuns = 0;
+    step.act();
+    EXPECT_EQ(g_checkRuns, step.runsBefore) << step.what;
+    g_checkRuns = 0;
+    EXPECT_EQ(stack.checkDesign(doc, &message), step.passes) << step.what;
+    EXPECT_EQ(message.empty(), step.passes) << step.what;
+    EXPECT_EQ(stack.checkDesign(doc, nullptr), step.passes) << step.what;
+    EXPECT_EQ(g_checkRuns, step.viewRuns) << step.what;
+  }
+  // A new check forgets what the old one passed.
+  stack.setDesignCheck(countedCheck);
+  g_checkRuns = 0;
+  EXPECT_TRUE(stack.checkDesign(doc, nullptr));
+  EXPECT_EQ(g_checkRuns, 1);
+}

@@ -102,6 +102,9 @@ class DesignerShell : public designer_test::RunningDesigner<AnsweringDialogs> {
     progress->props.set("max", PropValue(max));
     progress->parent = form;
     form->children.push_back(std::move(progress));
+    // A change made outside the history is a new state of the design, which
+    // the views check again.
+    shell_.commands.markModified();
     return form->children.back().get();
   }
 };
@@ -630,6 +633,76 @@ TEST_F(DesignerShell, AMessageBoxActionOpensItsDialogInThePreviewWindow) {
   EXPECT_EQ(dialog->body, L"登录成功");
   EXPECT_EQ(dialog->buttons, (std::vector<std::wstring>{L"好", L"稍后"}));
   DestroyWindow(preview);
+}
+
+int g_designChecks = 0;
+bool countedDesignCheck(const Document& document, std::string* message) {
+  ++g_designChecks;
+  return validateDocumentForGenerate(document, message);
+}
+
+// With the code preview and the Preview window open, a keystroke in the
+// inspector runs the design check once (the push's); the canvas, the code
+// preview and the Preview window that follow take the history's word for the
+// state it has just checked, and all three show the edit.
+TEST_F(DesignerShell, AKeystrokeChecksTheDesignOnceWithBothPreviewsOpen) {
+  DesignNode* button = nullptr;
+  for (const auto& node : form()->children)
+    if (node->type == "Button") button = node.get();
+  ASSERT_NE(button, nullptr);
+  const uint64_t uid = button->uid;
+  shell_.canvas->primary = uid;
+  runDeferredAction(shell_);
+  openCodePreview(shell_);
+  openPreviewWindow(shell_.previewWindows);
+  ASSERT_NE(shell_.codePreview.window, nullptr);
+  ASSERT_NE(shell_.previewWindows.previewWindow, nullptr) << toUtf8(status());
+  pump();
+  shell_.commands.setDesignCheck(countedDesignCheck);
+
+  struct Keystroke {
+    int field;
+    const wchar_t* text;
+    std::string (*stored)(const DesignNode& node);
+    const char* inScript;
+  };
+  const Keystroke keystrokes[] = {
+      {shell_.inspector.textField, L"Sign in!", [](const DesignNode& n) { return n.props.getString("text", ""); },
+       "\"Sign in!\""},
+      {shell_.inspector.nameField, L"btnGo", [](const DesignNode& n) { return n.name; }, "$btnGo = "},
+  };
+  for (const Keystroke& keystroke : keystrokes) {
+    SCOPED_TRACE(toUtf8(keystroke.text));
+    mui::Element* field = shell_.window->element_by_id(keystroke.field);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->on_change);
+    g_designChecks = 0;
+    field->on_change(field->id, keystroke.text);
+    ASSERT_TRUE(pumpUntilPreviewRefreshed());
+    EXPECT_EQ(g_designChecks, 1);
+    const DesignNode* node = shell_.document.findNodeByUid(uid);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(keystroke.stored(*node), toUtf8(keystroke.text));
+    EXPECT_NE(codePreviewText().find(keystroke.inScript), std::string::npos) << codePreviewText();
+    mui::Window* preview = mui::find_window(shell_.previewWindows.previewWindow);
+    ASSERT_NE(preview, nullptr);
+    const mui::Element* shown = nullptr;
+    for (const auto& [id, nodeUid] : shell_.previewWindows.previewMap)
+      if (nodeUid == uid) shown = preview->element_by_id(id);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, L"Sign in!");
+  }
+  // An undo reaches a state the history has not checked: the views check it
+  // through the history, once between them (a view that ran the validation
+  // by itself would go uncounted here, and every keystroke above would run it
+  // again).
+  g_designChecks = 0;
+  undo(shell_);
+  ASSERT_TRUE(pumpUntilPreviewRefreshed());
+  EXPECT_EQ(g_designChecks, 1);
+  EXPECT_EQ(shell_.document.findNodeByUid(uid)->name, "idLogin") << "the starter's name is back";
+  shell_.commands.setDesignCheck(validateDocumentForGenerate);
+  DestroyWindow(shell_.previewWindows.previewWindow);
 }
 
 }  // namespace
