@@ -1,7 +1,8 @@
 // The canvas's input side: selection by click, Shift+click and marquee, the
 // handle and window-handle resizes, the title-bar drag that scrolls the
 // canvas, single, group and container drags with grid and sibling snapping,
-// the keyboard commands and the palette's drop target. While a gesture runs
+// the wheel over the preview's scroll views, the scrolling of a selected node
+// into view, the keyboard commands and the palette's drop target. While a gesture runs
 // only the laid-out rectangles of preview elements change; the document
 // changes when the shell's handler receives the gesture's callback.
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include "designer/canvas/preview_windows.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/geometry/gesture_geometry.h"
+#include "src/core/base/scope_exit.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {
@@ -72,7 +74,64 @@ void DesignCanvas::selectOnly(uint64_t uid, mui::Element* element) {
   extraSelection.clear();
   primary = uid;
   selectedPreview.reset(element);
+  revealSelection();
   notifySelectionChanged();
+}
+
+void DesignCanvas::revealSelection() {
+  mui::Element* selected = selectedPreview.get();
+  if (selected == nullptr) return;
+  // The handles stand out of the element by half their size and their outline.
+  constexpr int64_t kHandleReach = 4;
+  int64_t top = int64_t{selected->bounds.y} - kHandleReach;
+  int64_t bottom = int64_t{selected->bounds.y} + selected->bounds.h + kHandleReach;
+  bool scrolled = false;
+  for (mui::Element* view = selected->parent; view != nullptr && view != this; view = view->parent) {
+    if (!view->scrollable) continue;
+    const int64_t viewTop = view->bounds.y;
+    const int64_t viewBottom = viewTop + view->bounds.h;
+    int64_t shift = 0;
+    if (top < viewTop) {
+      shift = top - viewTop;
+    } else if (bottom > viewBottom) {
+      shift = std::min(bottom - viewBottom, top - viewTop);
+    }
+    const int64_t range = std::max<int64_t>(0, int64_t{view->content_height} - view->bounds.h);
+    const int64_t offset = std::clamp<int64_t>(int64_t{view->scroll_offset} + shift, 0, range);
+    shift = offset - view->scroll_offset;
+    view->scroll_offset = static_cast<int32_t>(offset);
+    scrolled = scrolled || shift != 0;
+    // What an outer view has to show is the part this one shows.
+    top = std::max(top - shift, viewTop);
+    bottom = std::min(bottom - shift, viewBottom);
+  }
+  if (!scrolled) return;
+  if (window != nullptr) window->relayout();
+  repaintWindow();
+}
+
+void DesignCanvas::on_mouse_wheel(int delta) {
+  // Over the preview the wheel goes to the scrolling element under the
+  // pointer, which scrolls as it does in the running window; elsewhere, and
+  // when that element hands the wheel on up its parents (back to the canvas),
+  // it goes on to the canvas's parents as before.
+  mui::Element* target = nullptr;
+  if (!routingWheel && window != nullptr) {
+    int x = window->last_mouse_x, y = window->last_mouse_y;
+    if (zoomedBounds().contains(x, y)) {
+      toDesignPoint(x, y);
+      for (mui::Element* e = elementAt(x, y); e != nullptr && e != this && target == nullptr; e = e->parent) {
+        if (e->scrollable) target = e;
+      }
+    }
+  }
+  if (target == nullptr) {
+    mui::Element::on_mouse_wheel(delta);
+    return;
+  }
+  routingWheel = true;
+  mui::ScopeExit routed([this] { routingWheel = false; });
+  target->on_mouse_wheel(delta);
 }
 
 void DesignCanvas::repaintWindow() {

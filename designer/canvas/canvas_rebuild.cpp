@@ -9,6 +9,7 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_builder.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/theme/theme.h"
@@ -94,6 +95,29 @@ void restoreSelection(RebuildContext& context, uint64_t remembered) {
   }
 }
 
+// Where the preview's scrolling elements that stand for nodes are scrolled
+// to, by node: a preview built again keeps them (its layout clamps an offset
+// that no longer fits).
+using ScrollOffsets = std::unordered_map<uint64_t, int32_t>;
+
+ScrollOffsets scrollOffsets(RebuildContext& context) {
+  ScrollOffsets offsets;
+  for (const auto& [id, uid] : context.canvas->previewUids) {
+    const mui::Element* element = context.window->element_by_id(id);
+    if (element != nullptr && element->scrollable && element->scroll_offset != 0) offsets[uid] = element->scroll_offset;
+  }
+  return offsets;
+}
+
+void restoreScrollOffsets(RebuildContext& context, const PreviewUidMap& map, const ScrollOffsets& offsets) {
+  if (offsets.empty()) return;
+  for (const auto& [id, uid] : map) {
+    const auto found = offsets.find(uid);
+    mui::Element* element = found != offsets.end() ? context.window->element_by_id(id) : nullptr;
+    if (element != nullptr && element->scrollable) element->scroll_offset = found->second;
+  }
+}
+
 void refreshOutline(RebuildContext& context) {
   if (context.outline != nullptr) {
     context.outline->selectedUid = context.canvas->primary;
@@ -115,11 +139,12 @@ bool rebuildCanvas(RebuildContext& context) {
   DesignCanvas& canvas = *context.canvas;
 
   std::string message;
-  if (!designPassesCheck(context.checkDesign, *context.document, &message)) {
+  if (!visit_document<kReadOnlyValidation>(*context.document, &message)) {
     failStatus(context, fromUtf8(message));
     return false;
   }
   const uint64_t remembered = canvas.primary;
+  const ScrollOffsets offsets = scrollOffsets(context);
   std::vector<mui::Element*> oldContent;
   for (const auto& child : canvas.children) {
     if (child) oldContent.push_back(child.get());
@@ -176,9 +201,13 @@ bool rebuildCanvas(RebuildContext& context) {
     if (context.updateCanvasDesignSize) context.updateCanvasDesignSize();
     applyDesignPalette(context);
     restoreSelection(context, remembered);
+    restoreScrollOffsets(context, canvas.previewUids, offsets);
     refreshOutline(context);
     context.window->relayout();
     if (context.applyCanvasZoom) context.applyCanvasZoom(canvas.autoFit);
+    // The selection may be new (a paste, a reorder) or have moved out of a
+    // scroll view's visible part.
+    canvas.revealSelection();
     InvalidateRect(context.hwnd, nullptr, FALSE);
   } catch (...) {
     dropCandidate();
@@ -250,7 +279,7 @@ bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* ele
   // The preview is appended to its parent's elements: only a last child fits.
   if (node->parent->children.back().get() != node) return false;
   if (message) message->clear();
-  if (!designPassesCheck(context.checkDesign, *context.document, message)) return false;
+  if (!visit_document<kReadOnlyValidation>(*context.document, message)) return false;
   DesignCanvas& canvas = *context.canvas;
   int parentElement = 0;
   if (node->parent->type == "Window") {
@@ -281,6 +310,7 @@ bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* ele
   }
   if (context.fitOutlineHeight) context.fitOutlineHeight();
   context.window->relayout();
+  canvas.revealSelection();
   canvas.invalidate();
   afterCommit(context);
   return true;
@@ -299,6 +329,7 @@ bool rebuildNodePreview(RebuildContext& context, uint64_t uid) {
 
   int depth = 1;
   for (const DesignNode* up = node->parent; up != nullptr; up = up->parent) ++depth;
+  const ScrollOffsets offsets = scrollOffsets(context);
   if (!KivImpl_UI_BeginUpdate(context.hwnd)) return false;
   PreviewUidMap built;
   int count = 0;
@@ -331,6 +362,7 @@ bool rebuildNodePreview(RebuildContext& context, uint64_t uid) {
         }
         ok = context.window->retire_roots({old});
         if (ok) {
+          restoreScrollOffsets(context, built, offsets);
           for (int id : oldIds) canvas.previewUids.erase(id);
           canvas.previewUids.merge(built);
         }

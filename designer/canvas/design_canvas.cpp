@@ -59,9 +59,13 @@ mui::Element* deepestAt(mui::Element* parent, int x, int y) {
   mui::Element* found = nullptr;
   for (const auto& child : parent->children) {
     if (!child->visible) continue;
-    if (mui::Element* inner = deepestAt(child.get(), x, y)) {
+    const bool inside = child->bounds.contains(x, y);
+    // The children of a clipping element show only inside it: one scrolled
+    // out of a scroll view's visible part is not under a point beside it.
+    const bool clips = child->scrollable || child->clips_children;
+    if (mui::Element* inner = inside || !clips ? deepestAt(child.get(), x, y) : nullptr) {
       found = inner;
-    } else if (child->bounds.contains(x, y)) {
+    } else if (inside) {
       found = child.get();
     }
   }
@@ -190,12 +194,10 @@ mui::Element* DesignCanvas::hit_test(int x, int y) {
   return nullptr;
 }
 
-void DesignCanvas::paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) {
+mui::Rect DesignCanvas::shownPreviewArea(const mui::Rect* dirty) const {
   // Only the part of the design inside the clipping ancestors (the middle
   // column, the window's client area) and the frame's dirty rectangle can
-  // show: a large or zoomed-in design reaches far beyond them, and each of
-  // its elements costs its drawing. The painter skips the elements away
-  // from the rectangle handed down.
+  // show: a large or zoomed-in design reaches far beyond them.
   int64_t left = INT32_MIN, top = INT32_MIN, right = INT32_MAX, bottom = INT32_MAX;
   const auto cut = [&](const mui::Rect& r) {
     left = std::max<int64_t>(left, r.x);
@@ -217,14 +219,32 @@ void DesignCanvas::paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, 
     return static_cast<int>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
   };
   const int x0 = unzoomed(left, bounds.x), y0 = unzoomed(top, bounds.y);
-  const mui::Rect visible{x0, y0, unzoomed(right, bounds.x) - x0, unzoomed(bottom, bounds.y) - y0};
+  return mui::Rect{x0, y0, unzoomed(right, bounds.x) - x0, unzoomed(bottom, bounds.y) - y0};
+}
+
+void DesignCanvas::prepare_paint(mui::RenderContext& ctx) {
+  // The frame's walk hands the preview its rectangle in window coordinates,
+  // which say nothing of where a zoomed element shows: at a zoom below 1 it
+  // leaves out elements that paint_tree draws. They are prepared here with
+  // the area paint_tree hands them (without the frame's dirty rectangle,
+  // which the context does not tell: a few more are prepared than drawn).
+  // Preparing is repeatable within a frame, so the elements both walks reach
+  // come to no harm.
+  const mui::Rect shown = shownPreviewArea(nullptr);
+  for (const auto& child : children) mui::Element::prepare_tree(*child, ctx, &shown);
+}
+
+void DesignCanvas::paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) {
+  // Each element of the design costs its drawing: the painter skips the
+  // elements away from the area that can show.
+  const mui::Rect shown = shownPreviewArea(dirty);
   if (zoomIsOne(zoom)) {
-    mui::Element::paint_tree(ctx, theme, &visible);
+    mui::Element::paint_tree(ctx, theme, &shown);
     return;
   }
   const bool pushed = pushScale(ctx, zoom, static_cast<float>(bounds.x), static_cast<float>(bounds.y));
   PopTransformScope restore(ctx, pushed);
-  mui::Element::paint_tree(ctx, theme, &visible);
+  mui::Element::paint_tree(ctx, theme, &shown);
 }
 
 void DesignCanvas::paint(mui::RenderContext& ctx, const mui::Theme& theme) {

@@ -4,7 +4,8 @@
 // the design nodes); the canvas itself draws a simulated title bar, border and
 // layout grid around them and the selection overlay over them, and answers
 // every hit test inside its zoomed area itself, so the preview elements never
-// receive input. Gestures end in one of 15 callbacks that the shell binds.
+// receive input, but for the wheel, which it hands to the scrolling element
+// under the pointer. Gestures end in one of 15 callbacks that the shell binds.
 //
 // Coordinates: window coordinates are the main window's physical pixels;
 // unzoomed coordinates are the physical pixels the preview is laid out in
@@ -50,6 +51,7 @@ class DesignCanvas : public mui::Element {
   void paint(mui::RenderContext& ctx, const mui::Theme& theme) override;
   void paint_overlay(mui::RenderContext& ctx, const mui::Theme& theme) override;
   void prepare_context_menu(int x, int y) override;
+  void prepare_paint(mui::RenderContext& ctx) override;
   void paint_tree(mui::RenderContext& ctx, const mui::Theme& theme, const mui::Rect* dirty) override;
   mui::Element* hit_test(int x, int y) override;
   mui::CursorKind cursor_at(int x, int y) override;
@@ -57,6 +59,7 @@ class DesignCanvas : public mui::Element {
   void on_double_click(int x, int y, mui::MouseButton button) override;
   void on_mouse_up(int x, int y, mui::MouseButton button) override;
   void on_mouse_move(int x, int y) override;
+  void on_mouse_wheel(int delta) override;
   void on_key_down(int key, int modifiers) override;
 
   // Where a palette drag with the pointer at window point (x, y) would drop:
@@ -84,8 +87,14 @@ class DesignCanvas : public mui::Element {
   void resetInteraction();
   // Reports the primary's node (null for none) through onSelectionChanged.
   void notifySelectionChanged();
-  // A single selection of the node and its preview element, reported.
+  // A single selection of the node and its preview element, reported and
+  // scrolled into view.
   void selectOnly(uint64_t uid, mui::Element* element);
+  // Scrolls the scrolling elements between the primary's preview element and
+  // the canvas, innermost first, each as little as it takes, so that the
+  // element shows with its handles (as much of it as the view holds, from its
+  // top). Nothing moves for an element that shows already.
+  void revealSelection();
   // Keeps a requested canvas position (design units in the container) inside
   // the free area of the container.
   void clampScroll(int& x, int& y) const;
@@ -203,6 +212,10 @@ class DesignCanvas : public mui::Element {
  private:
   // Repaints the owner window's area that the canvas can draw on.
   void repaintWindow();
+  // The part of the preview that can show, in unzoomed coordinates: the area
+  // of the clipping ancestors, cut to `dirty` (window coordinates) when there
+  // is one, mapped through the zoom.
+  mui::Rect shownPreviewArea(const mui::Rect* dirty) const;
   bool titleBarShown() const;
   // The caption buttons the design window's settings give it at run time.
   mui::CaptionButtons captionButtons() const;
@@ -229,6 +242,10 @@ class DesignCanvas : public mui::Element {
   void moveGroupLive(int px, int py);
   void moveSingleLive(mui::Element& element, int px, int py);
   void paintTitleBar(mui::RenderContext& ctx, const mui::Theme& theme, const DesignNode* root, float s);
+
+  // Set while the wheel is handed to a preview element: the wheel that element
+  // passes up its parents goes on past the canvas.
+  bool routingWheel = false;
 };
 
 }  // namespace kiv::designer

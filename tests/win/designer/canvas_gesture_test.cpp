@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,7 +119,52 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     const mui::Rect& r = preview(form()->uid).bounds;
     return Point{r.x + x, r.y + y};
   }
+  // Turns the wheel by `notches` (negative: towards the user) with the
+  // pointer at a client point.
+  void wheel(Point at, int notches) {
+    post(WM_MOUSEMOVE, 0, at);
+    POINT screen{at.x, at.y};
+    ClientToScreen(shell_.hwnd, &screen);
+    const WORD delta = static_cast<WORD>(static_cast<short>(notches * WHEEL_DELTA));
+    ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y)));
+    pump();
+  }
+  // A scroll view on the free right part of the form, with 40 buttons
+  // dropped into it one after another; the view's uid and the buttons' uids.
+  uint64_t scrollViewOfButtons(std::vector<uint64_t>& buttons) {
+    dropFromPalette(shell_, "ScrollView", form()->uid, 272, 96);
+    const DesignNode* view = form()->children.back().get();
+    EXPECT_EQ(view->type, "ScrollView") << toUtf8(status());
+    for (int i = 0; i < 40; ++i) dropFromPalette(shell_, "Button", view->uid, 0, 0);
+    buttons.clear();
+    for (const auto& child : view->children) buttons.push_back(child->uid);
+    EXPECT_EQ(buttons.size(), 40u) << toUtf8(status());
+    pump();
+    return view->uid;
+  }
+  // Whether the node's preview element lies wholly in the scroll view's
+  // visible part, top to bottom.
+  bool showsIn(uint64_t uid, uint64_t viewUid) {
+    const mui::Rect& b = preview(uid).bounds;
+    const mui::Rect& v = preview(viewUid).bounds;
+    return b.y >= v.y && b.y + b.h <= v.y + v.h;
+  }
+  // The button whose preview element is under the point, 0 for none.
+  uint64_t buttonAt(const std::vector<uint64_t>& buttons, Point at) {
+    for (uint64_t uid : buttons) {
+      if (preview(uid).bounds.contains(at.x, at.y)) return uid;
+    }
+    return 0;
+  }
 };
+
+// Whether each channel of the pixel lies within `tolerance` of the colour's.
+bool closeTo(uint32_t pixel, uint32_t colour, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(render_test::channel(pixel, shift) - render_test::channel(colour, shift)) > tolerance) return false;
+  }
+  return true;
+}
 
 TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {
   // Drop a Button from the palette into free space of the form.
@@ -810,6 +857,173 @@ TEST_F(CanvasGestures, ADragStepRepaintsTheMiddleColumnOnly) {
   EXPECT_LE(dirty.bottom, middle->bounds.y + middle->bounds.h + margin);
   release(to);
   EXPECT_NE(button->x, 0);
+}
+
+// A scroll view holding 40 buttons: the structure tree's selection of a
+// button below its visible part scrolls it there, and the canvas draws the
+// button's handles inside the view, light and dark; the selection of the
+// first one scrolls back.
+TEST_F(CanvasGestures, SelectingAHiddenChildScrollsItsScrollViewToIt) {
+  std::vector<uint64_t> buttons;
+  const uint64_t viewUid = scrollViewOfButtons(buttons);
+  ASSERT_EQ(buttons.size(), 40u);
+  ASSERT_NE(shell_.outline, nullptr);
+  ASSERT_TRUE(shell_.outline->onSelect);
+
+  shell_.outline->onSelect(buttons.front());
+  pump();
+  EXPECT_EQ(preview(viewUid).scroll_offset, 0);
+  EXPECT_TRUE(showsIn(buttons.front(), viewUid));
+  EXPECT_FALSE(showsIn(buttons.back(), viewUid));
+
+  shell_.outline->onSelect(buttons.back());
+  pump();
+  ASSERT_EQ(shell_.canvas->primary, buttons.back());
+  EXPECT_GT(preview(viewUid).scroll_offset, 0);
+  ASSERT_TRUE(showsIn(buttons.back(), viewUid));
+
+  const uint64_t root = shell_.document.activeTree()->uid;
+  struct Palette {
+    const wchar_t* name;
+    int64_t mode;  // the design window's "theme": 1 dark, 2 light
+  };
+  for (const Palette& palette : {Palette{L"light", 2}, Palette{L"dark", 1}}) {
+    SCOPED_TRACE(toUtf8(palette.name));
+    // A rebuild for the palette keeps the view where it is.
+    const int offset = preview(viewUid).scroll_offset;
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<SetPropCmd>(root, "theme", PropValue(palette.mode)), false));
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+    pump();
+    ASSERT_EQ(shell_.canvas->primary, buttons.back());
+    EXPECT_EQ(preview(viewUid).scroll_offset, offset);
+    const std::wstring name = std::wstring(L"designer_scroll_view_selected_") + palette.name;
+    const render_test::Image selected = snapshot(name.c_str());
+    const mui::Rect b = preview(buttons.back()).bounds;
+    const mui::Rect v = preview(viewUid).bounds;
+    shell_.canvas->clearSelection();
+    const render_test::Image plain = snapshot((name + L"_none").c_str());
+    selectNodeByUid(shell_, buttons.back());
+    ASSERT_FALSE(selected.empty());
+    ASSERT_FALSE(plain.empty());
+
+    // Each handle, centred within the view's visible part from top to
+    // bottom (the last button ends where the content does): a white square
+    // outlined in the accent colour, where the unselected canvas shows no
+    // such outline.
+    const uint32_t accent = shell_.canvas->designTheme.accent;
+    for (const HandleCentre& c : handleCentres(Rect{b.x, b.y, b.w, b.h})) {
+      const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
+      SCOPED_TRACE(std::to_string(x - b.x) + "," + std::to_string(y - b.y));
+      EXPECT_GE(y, v.y);
+      EXPECT_LE(y, v.y + v.h);
+      EXPECT_TRUE(closeTo(selected.at(x, y), 0xFFFFFFFF, 16)) << std::hex << selected.at(x, y);
+      EXPECT_TRUE(closeTo(selected.at(x - 3, y), accent, 40)) << std::hex << selected.at(x - 3, y);
+      EXPECT_NE(selected.at(x - 3, y), plain.at(x - 3, y));
+    }
+  }
+
+  shell_.outline->onSelect(buttons.front());
+  pump();
+  EXPECT_EQ(preview(viewUid).scroll_offset, 0);
+  EXPECT_TRUE(showsIn(buttons.front(), viewUid));
+}
+
+// The wheel over a scroll view on the canvas scrolls it as in the running
+// window, and a click then selects the button shown under the pointer; a
+// click beside the view where scrolled-out buttons lie selects what shows
+// there. Rebuilds keep the view where it was scrolled to; the wheel over the
+// rest of the design moves nothing.
+TEST_F(CanvasGestures, TheWheelScrollsAScrollViewAndClicksFollowIt) {
+  std::vector<uint64_t> buttons;
+  const uint64_t viewUid = scrollViewOfButtons(buttons);
+  ASSERT_EQ(buttons.size(), 40u);
+  selectNodeByUid(shell_, buttons.front());
+  pump();
+  ASSERT_EQ(preview(viewUid).scroll_offset, 0);
+  const mui::Rect v = preview(viewUid).bounds;
+  const Point at{v.x + 20, v.y + v.h / 2};
+  const uint64_t before = buttonAt(buttons, at);
+  ASSERT_NE(before, 0u) << "no button under the pointer";
+
+  wheel(at, -1);
+  const int step = static_cast<int>(WHEEL_DELTA * shell_.window->dpi_scale);
+  ASSERT_EQ(preview(viewUid).scroll_offset, step);
+  const uint64_t after = buttonAt(buttons, at);
+  ASSERT_NE(after, 0u);
+  EXPECT_NE(after, before);
+  press(at);
+  release(at);
+  EXPECT_EQ(shell_.canvas->primary, after);
+  snapshot(L"designer_scroll_view_wheel");
+
+  // Above the view lie buttons scrolled out of it; the form shows there.
+  const Point above{v.x + 20, v.y - 12};
+  ASSERT_NE(buttonAt(buttons, above), 0u) << "no button scrolled out under the point";
+  press(above);
+  release(above);
+  EXPECT_EQ(shell_.canvas->primary, form()->uid);
+
+  // A full rebuild and a rebuild of the view alone keep its offset.
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+  EXPECT_EQ(preview(viewUid).scroll_offset, step);
+  ASSERT_TRUE(rebuildNodePreview(shell_.rebuild, viewUid));
+  EXPECT_EQ(preview(viewUid).scroll_offset, step);
+
+  // Beside the view the wheel scrolls nothing and moves no design.
+  const mui::Rect canvasAt = shell_.canvas->requested;
+  wheel(inForm(200, 260), -1);
+  EXPECT_EQ(preview(viewUid).scroll_offset, step);
+  EXPECT_EQ(shell_.canvas->requested.x, canvasAt.x);
+  EXPECT_EQ(shell_.canvas->requested.y, canvasAt.y);
+
+  wheel(at, 1);
+  EXPECT_EQ(preview(viewUid).scroll_offset, 0);
+  EXPECT_EQ(buttonAt(buttons, at), before);
+}
+
+// A design window too narrow for its four caption buttons shows those that
+// fit, and a pan keeps a handle's width of the title strip left of the shown
+// ones inside the area: the design reaches x = 16 + shown x 48 - width at the
+// far left (zoomed), and no further right than that either.
+TEST_F(CanvasGestures, PanningKeepsTheStripOfANarrowWindowWithinReach) {
+  struct Case {
+    int width;
+    bool noMinMax;  // only the theme and close buttons
+    float zoom;
+    int wantX;  // the requested x after the pan to the far left
+  };
+  const Case cases[] = {
+      {120, false, 1.0f, 0},   // 2 of 4 shown: 16 + 96 - 120 < 0
+      {150, false, 1.0f, 10},  // 3 of 4 shown: 16 + 144 - 150
+      {200, false, 1.0f, 8},   // all 4 shown: 16 + 192 - 200
+      {150, false, 1.25f, 8},  // 3 of 4 at 125 %: 16 + 180 - 188
+      {120, true, 1.0f, 0},    // both shown: 16 + 96 - 120 < 0
+  };
+  const uint64_t root = shell_.document.activeTree()->uid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.noMinMax ? " without min/max" : "") + " at " + std::to_string(c.zoom));
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<SetPropCmd>(root, "w", PropValue(int64_t{c.width})), false));
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<SetPropCmd>(root, "noMinMax", PropValue(c.noMinMax)), false));
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+    shell_.canvas->clearSelection();
+    DesignCanvas& canvas = *shell_.canvas;
+    canvas.autoFit = false;
+    canvas.zoom = c.zoom;
+    applyCanvasZoom(shell_, true);
+    pump();
+    // Placed at the area's left edge, then dragged by the strip beyond it.
+    EXPECT_EQ(canvas.requested.x, c.wantX);
+    const mui::Rect z = canvas.zoomedBounds();
+    const Point grab{z.x + 2, z.y + 8};
+    press(grab);
+    ASSERT_TRUE(canvas.titleBarDrag.active) << "the strip is out of reach";
+    for (int i = 1; i <= 4; ++i) moveTo(Point{grab.x - 60 * i, grab.y});
+    release(Point{grab.x - 240, grab.y});
+    EXPECT_EQ(canvas.requested.x, c.wantX);
+  }
 }
 
 }  // namespace

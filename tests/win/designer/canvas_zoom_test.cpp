@@ -87,6 +87,14 @@ class CanvasZoom : public designer_test::RunningDesigner<SavingDialogs> {
         shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
     return shell_.document.findNodeByUid(uid);
   }
+  // The committed preview's container on the canvas, null for none.
+  mui::Element* previewContainer() {
+    mui::Element* container = nullptr;
+    for (const auto& child : shell_.canvas->children) {
+      if (child && child->visible) container = child.get();
+    }
+    return container;
+  }
   // An unzoomed canvas coordinate as the window pixel it falls in.
   int zoomedX(float x) const {
     const mui::Rect& r = shell_.canvas->bounds;
@@ -192,9 +200,11 @@ TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
   }
 }
 
-// An element that counts how often it is painted.
+// An element that counts how often it is prepared and painted.
 struct PaintCounter : mui::Element {
+  int prepared = 0;
   int painted = 0;
+  void prepare_paint(mui::RenderContext&) override { ++prepared; }
   void paint(mui::RenderContext&, const mui::Theme&) override { ++painted; }
 };
 
@@ -205,10 +215,7 @@ TEST_F(CanvasZoom, AFramePaintsOnlyThePreviewElementsThatCanShow) {
   for (int step = 0; step < 5; ++step) {
     SCOPED_TRACE("zoom step " + std::to_string(shell_.zoomStep));
     pump();
-    mui::Element* container = nullptr;
-    for (const auto& child : shell_.canvas->children) {
-      if (child && child->visible) container = child.get();
-    }
+    mui::Element* container = previewContainer();
     ASSERT_NE(container, nullptr);
     // One near the design window's corner, one far past the window's right edge.
     auto* inside = container->add_child<PaintCounter>();
@@ -224,6 +231,43 @@ TEST_F(CanvasZoom, AFramePaintsOnlyThePreviewElementsThatCanShow) {
     ASSERT_TRUE(shell_.window->retire_roots({inside, outside}));
     cycleZoom(shell_);
   }
+}
+
+// Zoomed out, the canvas shows elements that lie beyond the main window's
+// width in unzoomed pixels: each frame that paints such an element prepares
+// it first, as it prepares every element it paints.
+TEST_F(CanvasZoom, AZoomedOutElementBeyondTheWindowsWidthIsPreparedForItsFrame) {
+  RECT client{};
+  GetClientRect(shell_.hwnd, &client);
+  const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+  // A design window wider than the main window, at 50 %.
+  const int width = static_cast<int>(std::lroundf(client.right / f)) + 400;
+  ASSERT_TRUE(shell_.commands.push(
+      shell_.document,
+      std::make_unique<SetPropCmd>(shell_.document.activeTree()->uid, "w", PropValue(int64_t{width})), false));
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+  while (shell_.zoomStep != 1) cycleZoom(shell_);
+  ASSERT_FLOAT_EQ(shell_.canvas->zoom, 0.5f);
+  pump();
+  mui::Element* container = previewContainer();
+  ASSERT_NE(container, nullptr);
+  // 60 px past the window's right edge in unzoomed pixels.
+  auto* counter = container->add_child<PaintCounter>();
+  counter->requested =
+      mui::Rect{static_cast<int>(std::lroundf((client.right + 60 - container->bounds.x) / f)), 40, 40, 30};
+  ASSERT_NE(shell_.window->register_element(counter), 0);
+  shell_.window->relayout();
+  const mui::Rect b = counter->bounds;
+  ASSERT_GE(b.x, client.right + 60 - 1);
+  // Where it shows: inside the middle column.
+  const mui::Rect middle = shell_.canvas->parent->bounds;
+  ASSERT_LT(zoomedX(static_cast<float>(b.x + b.w)), middle.x + middle.w);
+  ASSERT_LT(zoomedY(static_cast<float>(b.y + b.h)), middle.y + middle.h);
+
+  mui::render_frame(*shell_.window, nullptr);
+  EXPECT_EQ(counter->painted, 1);
+  EXPECT_EQ(counter->prepared, 1);
+  ASSERT_TRUE(shell_.window->retire_roots({counter}));
 }
 
 }  // namespace
