@@ -49,7 +49,9 @@ void updateSelectionStatus(ShellState& shell, const DesignNode* node) {
   std::wstring text;
   const std::wstring name = node != nullptr ? fromUtf8(node->name) : std::wstring();
   if (node != nullptr) {
-    text = trW(L"选中") + L": " + fromUtf8(node->type) + L"   " + trW(L"名称") + L": $" + name;
+    // The script's "$" goes before a name; a node without one says so.
+    text = trW(L"选中") + L": " + fromUtf8(node->type) + L"   " + trW(L"名称") + L": " +
+           (name.empty() ? trW(L"（无）") : L"$" + name);
   } else {
     text = trW(L"未选中");
   }

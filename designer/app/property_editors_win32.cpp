@@ -4,8 +4,11 @@
 // per event. Rebuilt from the catalog for every refresh, inside one update
 // block so that the many creations lay out and repaint once.
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,9 @@
 #include "designer/codegen/handler_names.h"
 #include "designer/document/text_conversion.h"
 #include "designer/document/text_scan.h"
+#include "designer/document/validation/tree_validation.h"
 #include "designer/language/translation.h"
+#include "src/core/text/edit_text.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
 
@@ -56,35 +61,55 @@ class SectionBuilder {
     if (mui::Element* e = element(id)) e->on_click = [action = std::move(action)](int) { action(); };
     return id;
   }
-  // The three kinds of typed field hand each change over with the field
-  // noted, so that a refused edit marks it (registerEditField).
-  int input(const std::wstring& placeholder, const std::wstring& value, std::function<void(const std::wstring&)> changed) {
+  // A field that stores what is typed into it. It is registered as it is
+  // made, with the label that names it on the status line and the text it
+  // shows for the stored value, so that a refused value is taken back when
+  // it is left (registerEditField); each change is handed over with the
+  // field noted (FieldChange).
+  int input(const TypedField& typed, const std::wstring& placeholder, const std::wstring& value,
+            std::function<void(const std::wstring&)> changed) {
     const int id = keep(KivImpl_UI_Input(hwnd_, parent_, placeholder.c_str(), value.c_str(), 0, 0, 0, 32));
     if (id != 0) KivImpl_UI_EditSetSelectAllOnFocus(hwnd_, id, 1);
-    if (mui::Element* e = element(id))
-      e->on_change = [s = &shell_, changed = std::move(changed)](int field, const std::wstring& t) {
-        FieldChange change(*s, field);
-        changed(t);
-      };
-    return id;
+    return typedField(id, typed, std::move(changed));
   }
-  int textArea(const std::wstring& value, std::function<void(const std::wstring&)> changed) {
+  int textArea(const TypedField& typed, const std::wstring& value, std::function<void(const std::wstring&)> changed) {
     const int id = keep(KivImpl_UI_TextArea(hwnd_, parent_, L"", value.c_str(), 0, 0, 0, 72));
-    if (mui::Element* e = element(id))
-      e->on_change = [s = &shell_, changed = std::move(changed)](int field, const std::wstring& t) {
-        FieldChange change(*s, field);
-        changed(t);
-      };
-    return id;
+    return typedField(id, typed, std::move(changed));
   }
-  int number(double value, double min, double max, double step, std::function<void(double)> changed) {
+  // A number box whose range is what the design accepts. The typed text is
+  // judged on every keystroke: a number outside the range, or with a
+  // fraction where whole numbers are stored, is refused in the field's words
+  // instead of being clamped or dropped; any other number goes to `changed`
+  // unless the design holds it already.
+  int number(const TypedField& typed, double value, double min, double max, double step, bool whole,
+             std::function<void(double)> changed) {
     const int id = keep(KivImpl_UI_NumberInput(hwnd_, parent_, value, min, max, step, 0, 0, 0, 32));
-    if (mui::Element* e = element(id))
-      e->on_number_change = [s = &shell_, changed = std::move(changed)](int field, double v) {
-        FieldChange change(*s, field);
-        changed(v);
-      };
-    return id;
+    // The number the last refused keystroke was clamped to: the box writes
+    // that clamped number itself when it is left (or on Enter), which is
+    // not the user's.
+    auto clampedRefusal = std::make_shared<std::optional<double>>();
+    ShellState* s = &shell_;
+    return typedField(id, typed, [s, id, min, max, whole, clampedRefusal, stored = typed.stored,
+                                  changed = std::move(changed)](const std::wstring& text) {
+      double v = 0;
+      if (!mui::parse_number_text(text, &v)) return;  // "", "-" or ".": not a number yet
+      if (*clampedRefusal && **clampedRefusal == v && fieldShowsRefusal(*s, id)) return;
+      clampedRefusal->reset();
+      if (whole && v != std::floor(v)) {
+        refuseWholeNumbersOnly(*s);
+        return;
+      }
+      if (refusedAsOutOfRange(*s, v, min, max)) {
+        *clampedRefusal = std::clamp(v, min, max);
+        return;
+      }
+      double held = 0;
+      if (mui::parse_number_text(stored(), &held) && held == v) {
+        fieldShowsStored(*s);
+        return;
+      }
+      changed(v);
+    });
   }
   // A choice list of the designer's own words, shown in the current language.
   int choice(const std::vector<std::string>& sourceItems, int selected, std::function<void(int)> changed) {
@@ -116,12 +141,20 @@ class SectionBuilder {
   }
 
  private:
+  int typedField(int id, const TypedField& typed, std::function<void(const std::wstring&)> changed) {
+    registerEditField(shell_, id, typed.label, typed.stored);
+    if (mui::Element* e = element(id))
+      e->on_change = [s = &shell_, changed = std::move(changed)](int field, const std::wstring& t) {
+        FieldChange change(*s, field);
+        changed(t);
+      };
+    return id;
+  }
+
   ShellState& shell_;
   HWND hwnd_;
   int parent_;
 };
-
-bool isWhole(double value) { return std::isfinite(value) && value == std::floor(value); }
 
 std::wstring eventLabel(const std::string& key) {
   static const struct {
@@ -171,14 +204,11 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
   ShellState* s = &shell;
   // A typed field of the property: named by its label, showing the value the
   // node holds whenever it is asked.
-  const auto typed = [s, &label, uid = node.uid, key](int field) {
-    registerEditField(
-        *s, field, [label] { return label; },
-        [s, uid, key] {
-          const DesignNode* held = s->document.findNodeByUid(uid);
-          return held != nullptr ? shownValue(held->props.find(key)) : std::wstring();
-        });
-  };
+  const TypedField typed{[label] { return label; },
+                         [s, uid = node.uid, key] {
+                           const DesignNode* held = s->document.findNodeByUid(uid);
+                           return held != nullptr ? shownValue(held->props.find(key)) : std::wstring();
+                         }};
   if (propDef.kind == PropKind::Bool) {
     b.toggle(label, is(PropValue::kBool) && value->boolValue,
              [s, key](bool on) { applyPropertyEdit(*s, key, PropValue(on), false); });
@@ -187,20 +217,17 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
   b.text(label, 20);
   switch (propDef.kind) {
     case PropKind::Int: {
-      const double min = propDef.minValue == std::numeric_limits<double>::lowest() ? -100000 : propDef.minValue;
-      const double max = propDef.maxValue == std::numeric_limits<double>::max() ? 100000 : propDef.maxValue;
-      typed(b.number(is(PropValue::kInt) ? static_cast<double>(value->intValue) : 0, min, max, 1, [s, key](double v) {
-        if (isWhole(v)) applyPropertyEdit(*s, key, PropValue(static_cast<int64_t>(v)), false);
-      }));
+      // Integer values are stored in 32 bits, whatever wider range the spec leaves.
+      const double min = std::max(propDef.minValue, double{std::numeric_limits<int32_t>::min()});
+      const double max = std::min(propDef.maxValue, double{std::numeric_limits<int32_t>::max()});
+      b.number(typed, is(PropValue::kInt) ? static_cast<double>(value->intValue) : 0, min, max, 1, true,
+               [s, key](double v) { applyPropertyEdit(*s, key, PropValue(static_cast<int64_t>(v)), false); });
       return;
     }
-    case PropKind::Float: {
-      const double min = propDef.minValue == std::numeric_limits<double>::lowest() ? -1000000000 : propDef.minValue;
-      const double max = propDef.maxValue == std::numeric_limits<double>::max() ? 1000000000 : propDef.maxValue;
-      typed(b.number(is(PropValue::kDouble) ? value->doubleValue : 0, min, max, 0.1,
-                     [s, key](double v) { applyPropertyEdit(*s, key, PropValue(v), false); }));
+    case PropKind::Float:
+      b.number(typed, is(PropValue::kDouble) ? value->doubleValue : 0, propDef.minValue, propDef.maxValue, 0.1, false,
+               [s, key](double v) { applyPropertyEdit(*s, key, PropValue(v), false); });
       return;
-    }
     case PropKind::Enum:
       b.choice(propDef.options, is(PropValue::kInt) ? static_cast<int>(value->intValue) : 0,
                [s, key](int index) { applyPropertyEdit(*s, key, PropValue(int64_t{index}), false); });
@@ -222,14 +249,14 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
         });
         return;
       }
-      typed(b.textArea(is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
-                       [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); }));
+      b.textArea(typed, is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
+                 [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); });
       return;
     default:
       break;
   }
-  typed(b.input(label, is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
-                [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); }));
+  b.input(typed, label, is(PropValue::kString) ? fromUtf8(value->stringValue) : L"",
+          [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), true); });
   if (propDef.fileKind != 0) {
     const int32_t kind = propDef.fileKind;
     b.button(trW(L"浏览…"), 0, 30, [s, key, kind] {
@@ -242,9 +269,15 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
 void addLayoutNumberRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
   ShellState* s = &shell;
   b.text(trW(label), 20);
-  b.number(value, 0, 999, 1, [s, field](double v) {
-    if (isWhole(v)) applyLayoutEdit(*s, field, static_cast<int32_t>(v), true);
-  });
+  const TypedField typed{[label] { return trW(label); },
+                         [s, field] {
+                           const DesignNode* node = selectedNode(*s);
+                           const int32_t* held = node != nullptr ? layoutFieldRef(*node, field) : nullptr;
+                           return held != nullptr ? std::to_wstring(*held) : std::wstring();
+                         }};
+  const LayoutFieldRange range = layoutFieldRange(field);
+  b.number(typed, value, range.min, range.max, 1, true,
+           [s, field](double v) { applyLayoutEdit(*s, field, static_cast<int32_t>(v), true); });
 }
 
 void addAlignChoiceRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
@@ -373,12 +406,20 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
     fields = {{"msgTitle", title, ""}, {"msgBody", trW(L"正文"), ""}, {"msgButtons", trW(L"按钮(竖线分隔)"), "确定"}};
   }
   if (kind == 3) fields = {{"notifyTitle", title, ""}, {"notifyBody", trW(L"正文"), ""}};
+  const uint64_t uid = node.uid;
   for (const Field& f : fields) {
-    const PropValue* value = node.props.find(f.key);
-    const std::wstring shown =
-        value ? (value->tag == PropValue::kString ? fromUtf8(value->stringValue) : L"") : fromUtf8(f.fallback);
     const std::string key = f.key;
-    b.input(f.label, shown, [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), false); });
+    const std::string fallback = f.fallback;
+    // A message input shows its fallback ("确定") while the property is absent.
+    const auto shown = [fallback](const DesignNode* held, const std::string& k) {
+      const PropValue* value = held != nullptr ? held->props.find(k) : nullptr;
+      if (value == nullptr) return fromUtf8(fallback);
+      return value->tag == PropValue::kString ? fromUtf8(value->stringValue) : std::wstring();
+    };
+    const TypedField typed{[label = f.label] { return label; },
+                           [s, uid, key, shown] { return shown(s->document.findNodeByUid(uid), key); }};
+    b.input(typed, f.label, shown(&node, key),
+            [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), false); });
   }
 }
 
@@ -456,17 +497,16 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
       b.text(trKey("inspector.event_label", L"事件") + L" · " + eventLabel(event) + L" →", 20);
       const auto bound = node->events.find(event);
       const std::string handler = bound != node->events.end() ? bound->second : std::string();
-      const int field = b.input(trW(L"处理函数名，如 OnClick"), fromUtf8(handler),
-                                [s, event](const std::wstring& t) { validateHandlerName(*s, event, t); });
       const uint64_t uid = node->uid;
-      registerEditField(
-          shell, field, [] { return trW(L"处理函数"); },
-          [s, uid, event] {
-            const DesignNode* held = s->document.findNodeByUid(uid);
-            if (held == nullptr) return std::wstring();
-            const auto bound = held->events.find(event);
-            return bound != held->events.end() ? fromUtf8(bound->second) : std::wstring();
-          });
+      const TypedField typed{[] { return trW(L"处理函数"); },
+                             [s, uid, event] {
+                               const DesignNode* held = s->document.findNodeByUid(uid);
+                               if (held == nullptr) return std::wstring();
+                               const auto bound = held->events.find(event);
+                               return bound != held->events.end() ? fromUtf8(bound->second) : std::wstring();
+                             }};
+      b.input(typed, trW(L"处理函数名，如 OnClick"), fromUtf8(handler),
+              [s, event](const std::wstring& t) { validateHandlerName(*s, event, t); });
       // A handler the file format allows but the script cannot define (one
       // read from a file): the script commands refuse it, so say why here.
       const HandlerNameClash clash = handler.empty() ? HandlerNameClash::None : handlerNameClash(handler, builders);

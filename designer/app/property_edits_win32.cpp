@@ -76,15 +76,9 @@ void reportRefusedFieldEdit(ShellState& shell, const std::wstring& why) {
   shell.shownRefusal = statusText(shell);
 }
 
-// A number the field cannot hold is refused before it reaches the design,
-// naming the field and the range it must lie in.
-bool refusedAsOutOfRange(ShellState& shell, int64_t value, int64_t min, int64_t max) {
-  if (value >= min && value <= max) return false;
+std::wstring changingFieldLabel(const ShellState& shell) {
   const InspectorSections::EditField* field = changingEditField(shell);
-  const std::wstring label = field != nullptr ? field->label() : std::wstring();
-  reportRefusedFieldEdit(shell, label + labelColon() + trW(L"应为") + L" " + std::to_wstring(min) + L" \u2013 " +
-                                    std::to_wstring(max));
-  return true;
+  return field != nullptr ? field->label() : std::wstring();
 }
 
 const WidgetDef* definitionOf(const ShellState& shell, const DesignNode& node) {
@@ -216,23 +210,43 @@ void registerEditField(ShellState& shell, int field, std::function<std::wstring(
   if (field != 0) shell.inspectorSections.editFields[field] = {std::move(label), std::move(stored)};
 }
 
-bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {
+bool fieldShowsRefusal(const ShellState& shell, int field) {
+  return shell.inspectorSections.refusedFields.contains(field);
+}
+
+void fieldShowsStored(ShellState& shell) {
+  shell.inspectorSections.refusedFields.erase(shell.inspectorSections.changingField);
+  // A value taken after refused ones ("150" after "1" and "15" in a window's
+  // width, a handler name after a refused one): the refusal on the status
+  // line no longer holds.
+  if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) setStatus(shell, L"");
+  shell.shownRefusal.clear();
+}
+
+bool refusedAsOutOfRange(ShellState& shell, double value, double min, double max) {
+  if (value >= min && value <= max) return false;
+  reportRefusedFieldEdit(shell, changingFieldLabel(shell) + labelColon() + rangeRuleWords(min, max));
+  return true;
+}
+
+void refuseWholeNumbersOnly(ShellState& shell) {
+  reportRefusedFieldEdit(shell, changingFieldLabel(shell) + labelColon() + trW(L"只能填整数"));
+}
+
+bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable,
+              const std::function<std::wstring()>& rule) {
   if (command && shell.commands.push(shell.document, std::move(command), mergeable)) {
-    shell.inspectorSections.refusedFields.erase(shell.inspectorSections.changingField);
     // Edits that skip the preview's rebuild (handler names) reach the code
     // preview here; the rebuild that follows the others finds it current.
     refreshCodePreview(shell);
-    // An edit taken after refused ones ("150" after "1" and "15" in a
-    // window's width, a handler name after a refused one): the refusal on
-    // the status line no longer holds.
-    if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) setStatus(shell, L"");
-    shell.shownRefusal.clear();
+    fieldShowsStored(shell);
     return true;
   }
   // A step the design check refused, typed into a field: the field shows
-  // what the design does not hold.
-  if (!shell.commands.refusal().empty() && shell.inspectorSections.changingField != 0) {
-    reportRefusedFieldEdit(shell, fromUtf8(shell.commands.refusal()));
+  // what the design does not hold, and the status line says in the user's
+  // words what the field must hold (the check's own text is the file's).
+  if (!shell.commands.refusal().empty() && changingEditField(shell) != nullptr) {
+    reportRefusedFieldEdit(shell, changingFieldLabel(shell) + labelColon() + (rule ? rule() : trW(L"此值不被接受")));
   } else {
     reportRefusedEdit(shell);
   }
@@ -254,7 +268,9 @@ void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise) {
 void onNameFieldChanged(ShellState& shell, const std::wstring& text) {
   DesignNode* node = selectedNode(shell);
   if (node == nullptr) return;
-  pushEdit(shell, std::make_unique<RenameCmd>(node->uid, toUtf8(text)), true);
+  const std::string name = toUtf8(text);
+  pushEdit(shell, std::make_unique<RenameCmd>(node->uid, name), true,
+           [type = node->type, name] { return nameRuleWords(nodeNameProblem(type, name)); });
   rebuildCanvas(shell.rebuild);
 }
 
@@ -262,8 +278,10 @@ void onTextFieldChanged(ShellState& shell, const std::wstring& text) {
   DesignNode* node = selectedNode(shell);
   const WidgetDef* def = node ? definitionOf(shell, *node) : nullptr;
   if (def == nullptr || def->textProp.primaryTextKey.empty()) return;
-  if (!pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, def->textProp.primaryTextKey, PropValue(toUtf8(text))),
-                true))
+  const std::string& key = def->textProp.primaryTextKey;
+  const PropValue value(toUtf8(text));
+  if (!pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, key, value), true,
+                [node, &key, &value] { return propertyRefusalWords(*node, key, value); }))
     return;  // nothing changed
   // The text shows in the node's own element only: that one is built again,
   // on the design the push has just validated.
@@ -287,7 +305,12 @@ void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValu
     return;
   }
   PropertyEdit edit = buildPropertyEdit(shell.document, *shell.catalog, targets, key, value);
-  if (edit.command && pushEdit(shell, std::move(edit.command), true) && edit.batch) {
+  // Worded for the primary node, the one the inspector shows.
+  const auto rule = [&shell, &key, &value] {
+    const DesignNode* node = selectedNode(shell);
+    return node != nullptr ? propertyRefusalWords(*node, key, value) : trW(L"此值不被接受");
+  };
+  if (edit.command && pushEdit(shell, std::move(edit.command), true, rule) && edit.batch) {
     setStatus(shell, trW(L"已批量修改") + L" " + std::to_wstring(edit.changed) + L" " + trW(L"个控件（可撤销）"));
   }
   if (debounce && shell.hwnd != nullptr) {
@@ -301,7 +324,10 @@ void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValu
 void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable) {
   DesignNode* node = selectedNode(shell);
   if (node == nullptr) return;
-  pushEdit(shell, std::make_unique<SetLayoutCmd>(node->uid, field, value), mergeable);
+  pushEdit(shell, std::make_unique<SetLayoutCmd>(node->uid, field, value), mergeable, [field] {
+    const LayoutFieldRange range = layoutFieldRange(field);
+    return rangeRuleWords(range.min, range.max);
+  });
   rebuildCanvas(shell.rebuild);
 }
 

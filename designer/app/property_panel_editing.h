@@ -12,6 +12,9 @@
 #include "designer/app/shell_state.h"
 #include "designer/codegen/handler_names.h"
 #include "designer/document/commands/property_edit.h"
+#include "designer/document/validation/tree_validation.h"
+#include "designer/document/validation/value_checks.h"
+#include "designer/document/validation/widget_rules.h"
 
 namespace kiv::designer {
 
@@ -35,9 +38,24 @@ class FieldChange {
 // Makes the field one whose refused value is taken back when it is left:
 // `label` names it on the status line and `stored` gives the text it shows
 // for what the design holds. A field of the sections is forgotten with the
-// build that made it.
+// build that made it. The sections register their fields as they make them.
 void registerEditField(ShellState& shell, int field, std::function<std::wstring()> label,
                        std::function<std::wstring()> stored);
+// What a field that stores typed values needs to be built: see registerEditField.
+struct TypedField {
+  std::function<std::wstring()> label;
+  std::function<std::wstring()> stored;
+};
+// Whether the field shows a value the design refused.
+bool fieldShowsRefusal(const ShellState& shell, int field);
+// The field being changed shows what the design holds again: it is no longer
+// marked refused, and a refusal the status line still shows goes.
+void fieldShowsStored(ShellState& shell);
+// A number the field being changed cannot hold is refused before it reaches
+// the design, naming the field and the range it must lie in.
+bool refusedAsOutOfRange(ShellState& shell, double value, double min, double max);
+// A number with a fraction typed into a field of whole numbers.
+void refuseWholeNumbersOnly(ShellState& shell);
 
 // ---- the head's fields -------------------------------------------------------------
 void onNameFieldChanged(ShellState& shell, const std::wstring& text);
@@ -49,8 +67,12 @@ void onHeightFieldChanged(ShellState& shell, const std::wstring& text);
 
 // ---- property edits ----------------------------------------------------------------
 void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValue& value, bool debounce);
-// Pushes the command; a refused push says so on the status line.
-bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable);
+// Pushes the command; a refused push says so on the status line. A push from
+// a typed field names the field there and, in the user's language, what it
+// must hold: the words `rule` gives (see the refusal wordings below), else a
+// general "not accepted".
+bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable,
+              const std::function<std::wstring()>& rule = {});
 // Says on the status line that the last push was refused: with the reason
 // the design check gave (the rule and the widget) when it refused it, else
 // with `otherwise` ("修改未生效" when none is given).
@@ -76,6 +98,17 @@ void postDeferredRefresh(ShellState& shell);
 
 // Asks for a file of the kind (1 image, 2 SVG, 3 media); "" when none was chosen.
 std::wstring chooseFile(ShellState& shell, int32_t kind);
+
+// ---- refusal wordings --------------------------------------------------------------
+// What a field must hold, in the current language, for each way the design
+// refuses a value typed into the inspector.
+std::wstring rangeRuleWords(double min, double max);
+std::wstring nameRuleWords(NodeNameProblem problem);
+std::wstring propertyRuleWords(const PropSpec& spec, PropValueProblem problem);
+std::wstring widgetRuleWords(WidgetRule rule);
+// Why the design refuses the node holding `value` under the property `key`,
+// in those words; a general "not accepted" when no single rule says.
+std::wstring propertyRefusalWords(const DesignNode& node, const std::string& key, const PropValue& value);
 
 // ---- property sections -------------------------------------------------------------
 void buildInspector(ShellState& shell, const DesignNode* node);

@@ -9,7 +9,6 @@
 namespace kiv::designer {
 namespace {
 
-constexpr std::size_t kMaxTitleUnits = 512;
 constexpr int32_t kMinWindowW = 120;
 constexpr int32_t kMinWindowH = 80;
 constexpr int32_t kMaxWindowSide = 16384;
@@ -137,7 +136,7 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
     auto& surface = document.surfaces[i];
     const WindowMetadata m = readWindowMetadata(*surface.tree);
     std::size_t units = 0;
-    if (!validateUtf8(m.title, &units) || units > kMaxTitleUnits || m.w < kMinWindowW || m.w > kMaxWindowSide ||
+    if (!validateUtf8(m.title, &units) || units > kMaxWindowTitleUnits || m.w < kMinWindowW || m.w > kMaxWindowSide ||
         m.h < kMinWindowH || m.h > kMaxWindowSide)
       return failAt(message, "Invalid Window root metadata.", nullptr, surface, i);
     if (surface.isMain && surface.tree->props.getBool("modal", false))

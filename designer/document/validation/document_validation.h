@@ -16,6 +16,8 @@ namespace kiv::designer {
 
 // The most surfaces (the main window and its child windows) a document holds.
 inline constexpr std::size_t kMaxSurfaces = 128;
+// The longest window title, in UTF-16 units.
+inline constexpr std::size_t kMaxWindowTitleUnits = 512;
 
 template <int Form>
 using ValidatedDocument = std::conditional_t<Form == kNormalisingValidation, Document, const Document>;

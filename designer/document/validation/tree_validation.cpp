@@ -1,6 +1,7 @@
 #include "designer/document/validation/tree_validation.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -25,15 +26,11 @@ bool layoutInRange(const DesignNode& n) {
       !within(n.y, -kMaxLayoutCoordinate, kMaxLayoutCoordinate))
     return false;
   if (!within(n.w, 0, kMaxLayoutCoordinate) || !within(n.h, 0, kMaxLayoutCoordinate)) return false;
-  for (int32_t v : n.pad)
-    if (v < 0) return false;
-  for (int32_t v : n.mar)
-    if (v < 0) return false;
-  if (n.gap < 0 || n.grow < 0 || n.aspectW < 0 || n.aspectH < 0) return false;
-  if (!within(n.align, 0, 3) || !within(n.justify, 0, 3)) return false;
-  if (!within(n.fontSize, 0, 512) || !within(n.fontFamily, 0, 7)) return false;
-  for (int32_t flag : {n.dragHandle, n.disabled, n.wrapText, n.elevated})
-    if (flag != 0 && flag != 1) return false;
+  for (int32_t code = 0; code <= static_cast<int32_t>(LayoutField::Elevated); ++code) {
+    const auto field = static_cast<LayoutField>(code);
+    const LayoutFieldRange range = layoutFieldRange(field);
+    if (!within(*layoutFieldRef(n, field), range.min, range.max)) return false;
+  }
   return true;
 }
 
@@ -109,6 +106,30 @@ bool checkChildSlot(const DesignNode& node, const DesignNode& child, std::set<in
 
 }  // namespace
 
+LayoutFieldRange layoutFieldRange(LayoutField field) {
+  constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+  switch (field) {
+    case LayoutField::Align:
+    case LayoutField::Justify: return {0, 3};
+    case LayoutField::FontSize: return {0, 512};
+    case LayoutField::FontFamily: return {0, 7};
+    case LayoutField::DragHandle:
+    case LayoutField::Disabled:
+    case LayoutField::WrapText:
+    case LayoutField::Elevated: return {0, 1};
+    // Colours are ARGB words stored in the signed field: every value is one.
+    case LayoutField::FgColor:
+    case LayoutField::BgColor: return {std::numeric_limits<int32_t>::min(), kLargest};
+    default: return {0, kLargest};  // gaps, paddings, margins, grow and aspect
+  }
+}
+
+NodeNameProblem nodeNameProblem(const std::string& type, std::string_view name) {
+  if (name.size() > kMaxNodeNameBytes || !validateUtf8(name)) return NodeNameProblem::TooLong;
+  if (type != "Window" && !isValidIdentifier(name, true)) return NodeNameProblem::NotIdentifier;
+  return NodeNameProblem::None;
+}
+
 template <int Form>
 bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
                    std::string* message, const DesignNode** failedNode) {
@@ -120,10 +141,12 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
   const WidgetDef* def = WidgetCatalog::instance().find(node.type);
   if (!def) return fail(message, "Unknown widget type: " + node.type);
   if (node.uid == 0 || !uids.insert(node.uid).second) return fail(message, "Invalid or duplicate design node uid.");
-  if (node.name.size() > kMaxNodeNameBytes || !validateUtf8(node.name))
-    return fail(message, "Invalid or oversized widget name on " + node.type + ".");
-  if (node.type != "Window" && !isValidIdentifier(node.name, true))
-    return fail(message, "Invalid AutoIt variable name on widget " + node.type + ".");
+  switch (nodeNameProblem(node.type, node.name)) {
+    case NodeNameProblem::TooLong: return fail(message, "Invalid or oversized widget name on " + node.type + ".");
+    case NodeNameProblem::NotIdentifier:
+      return fail(message, "Invalid AutoIt variable name on widget " + node.type + ".");
+    case NodeNameProblem::None: break;
+  }
 
   if (!checkProperties(node, *def, message)) return false;
   // Every property of the node is one of the type's: as many as the type has

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "designer/catalog/widget_def.h"
@@ -28,6 +29,17 @@ inline constexpr int32_t kMaxLayoutCoordinate = 1000000;
 // Longest node name and event handler name, in bytes.
 inline constexpr std::size_t kMaxNodeNameBytes = 128;
 inline constexpr std::size_t kMaxHandlerNameBytes = 128;
+
+// The values a layout or style field may hold (both bounds inclusive).
+struct LayoutFieldRange {
+  int32_t min = 0;
+  int32_t max = 0;
+};
+LayoutFieldRange layoutFieldRange(LayoutField field);
+
+// Why a node of the type cannot carry the name, or None when it can.
+enum class NodeNameProblem { None, TooLong, NotIdentifier };
+NodeNameProblem nodeNameProblem(const std::string& type, std::string_view name);
 
 // Calls fn(capability flag, field) for each layout or style field that the
 // flag must allow before the field may be non-zero.

@@ -263,39 +263,51 @@ int32_t valueTagForKind(PropKind kind) {
   }
 }
 
-bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const PropValue& value, std::string* message) {
-  auto fail = [&](const char* suffix) {
-    if (message) *message = "Property '" + propSpec.key + "' on widget " + node.type + suffix;
-    return false;
-  };
+int64_t maxStringBytes(const PropSpec& propSpec) {
+  if (propSpec.maxTextBytes != 0) return propSpec.maxTextBytes;
+  return propSpec.kind == PropKind::Multiline ? 8388608 : 1048576;
+}
+
+PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& value) {
   double number = 0.0;
   switch (value.tag) {
     case PropValue::kString: {
-      const int64_t limit = propSpec.maxTextBytes != 0             ? propSpec.maxTextBytes
-                            : propSpec.kind == PropKind::Multiline ? 8388608
-                                                               : 1048576;
       std::size_t units = 0;
-      if (static_cast<int64_t>(value.stringValue.size()) > limit || !validateUtf8(value.stringValue, &units) ||
+      if (static_cast<int64_t>(value.stringValue.size()) > maxStringBytes(propSpec) ||
+          !validateUtf8(value.stringValue, &units) ||
           (propSpec.maxTextUnits != 0 && static_cast<int64_t>(units) > propSpec.maxTextUnits))
-        return fail(" is too large or is not valid UTF-8.");
-      return true;
+        return PropValueProblem::TextTooLarge;
+      return PropValueProblem::None;
     }
     case PropValue::kDouble:
-      if (!std::isfinite(value.doubleValue)) return fail(" must be finite.");
+      if (!std::isfinite(value.doubleValue)) return PropValueProblem::NotFinite;
       number = value.doubleValue;
       break;
     case PropValue::kInt:
-      if (value.intValue < INT32_MIN || value.intValue > INT32_MAX) return fail(" exceeds the supported integer range.");
+      if (value.intValue < INT32_MIN || value.intValue > INT32_MAX) return PropValueProblem::IntegerRange;
       number = static_cast<double>(value.intValue);
       break;
     default:
-      return true;
+      return PropValueProblem::None;
   }
-  if (number < propSpec.minValue || number > propSpec.maxValue) return fail(" is outside its schema range.");
-  if (propSpec.kind == PropKind::Enum &&
-      (number < 0 || number >= static_cast<double>(propSpec.options.size())))
-    return fail(" has an invalid enum value.");
-  return true;
+  if (number < propSpec.minValue || number > propSpec.maxValue) return PropValueProblem::OutOfRange;
+  if (propSpec.kind == PropKind::Enum && (number < 0 || number >= static_cast<double>(propSpec.options.size())))
+    return PropValueProblem::InvalidChoice;
+  return PropValueProblem::None;
+}
+
+bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const PropValue& value, std::string* message) {
+  const char* suffix = nullptr;
+  switch (propValueProblem(propSpec, value)) {
+    case PropValueProblem::None: return true;
+    case PropValueProblem::TextTooLarge: suffix = " is too large or is not valid UTF-8."; break;
+    case PropValueProblem::NotFinite: suffix = " must be finite."; break;
+    case PropValueProblem::IntegerRange: suffix = " exceeds the supported integer range."; break;
+    case PropValueProblem::OutOfRange: suffix = " is outside its schema range."; break;
+    case PropValueProblem::InvalidChoice: suffix = " has an invalid enum value."; break;
+  }
+  if (message) *message = "Property '" + propSpec.key + "' on widget " + node.type + suffix;
+  return false;
 }
 
 }  // namespace kiv::designer

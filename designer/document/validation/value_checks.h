@@ -41,6 +41,11 @@ int32_t eventArity(std::string_view event);
 std::size_t countPipeFields(std::string_view text);
 // The value tag that properties of the kind carry.
 int32_t valueTagForKind(PropKind kind);
+// Why a property value does not fit its PropSpec, or None when it does.
+enum class PropValueProblem { None, TextTooLarge, NotFinite, IntegerRange, OutOfRange, InvalidChoice };
+PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& value);
+// The most bytes a string value of the spec may hold.
+int64_t maxStringBytes(const PropSpec& propSpec);
 // Checks one property value against its PropSpec; on failure replaces
 // *message (when given) with the reason.
 bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const PropValue& value,

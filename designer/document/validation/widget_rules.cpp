@@ -19,14 +19,15 @@ constexpr std::size_t kMaxPieSlices = 32;
 constexpr std::size_t kMaxChartPoints = 100000;
 constexpr std::size_t kMaxPaletteColors = 64;
 
-// Returns the failure text of the first broken rule for the node, or null.
-using Rule = const char*;
+// Each check returns the first broken rule for the node, or None.
+using Rule = WidgetRule;
+using R = WidgetRule;
 
 Rule clickActionRule(const DesignNode& node) {
   const WidgetDef* def = WidgetCatalog::instance().find(node.type);
-  if (!def || !def->textProp.caps[kCapClickAction]) return nullptr;
+  if (!def || !def->textProp.caps[kCapClickAction]) return R::None;
   const int64_t action = node.props.getInt("clickAction", 0);
-  if (action < 0 || action > 3) return "Click action is outside the supported range";
+  if (action < 0 || action > 3) return R::ClickActionRange;
   const bool opens = !node.props.getString("opensWindow", "").empty();
   const bool message = !node.props.getString("msgBody", "").empty();
   const bool notify = !node.props.getString("notifyBody", "").empty();
@@ -37,7 +38,7 @@ Rule clickActionRule(const DesignNode& node) {
     case 2: consistent = !opens && !notify; break;
     case 3: consistent = !opens && !message; break;
   }
-  return consistent ? nullptr : "Click action fields are inconsistent";
+  return consistent ? R::None : R::ClickActionFields;
 }
 
 Rule datePickerRule(const DesignNode& node) {
@@ -47,10 +48,10 @@ Rule datePickerRule(const DesignNode& node) {
     const std::string text = node.props.getString(keys[i], "");
     if (text.empty()) continue;
     int32_t y = 0, m = 0, d = 0;
-    if (!parseDateYmd(text, y, m, d)) return "DatePicker values must use YYYY-MM-DD";
+    if (!parseDateYmd(text, y, m, d)) return R::DateFormat;
     if (i > 0) bounds[i - 1] = int64_t{y} * 10000 + m * 100 + d;
   }
-  return bounds[0] > bounds[1] ? "DatePicker requires min <= max" : nullptr;
+  return bounds[0] > bounds[1] ? R::DateOrder : R::None;
 }
 
 // A chart value: the whole field is one finite, non-negative decimal number in
@@ -71,111 +72,103 @@ Rule chartRule(const DesignNode& node) {
   const std::size_t dataFields = countPipeFields(data);
   const std::size_t labelFields = countPipeFields(node.props.getString("labels", ""));
   if (dataFields == 0 || dataFields > limit || labelFields > limit || labelFields > dataFields)
-    return "Chart data exceeds the selected chart type limit";
+    return R::ChartLimit;
   bool positive = false;
   for (const std::string& field : splitPipe(data)) {
     double value = 0.0;
-    if (!parseChartValue(field, value)) return "Chart data must contain finite non-negative numbers";
+    if (!parseChartValue(field, value)) return R::ChartNumbers;
     positive = positive || value > 0.0;
   }
-  return chartType == 2 && !positive ? "Pie chart requires a positive total" : nullptr;
+  return chartType == 2 && !positive ? R::PieTotal : R::None;
 }
 
 Rule paginationRule(const DesignNode& node) {
   const int64_t total = node.props.getInt("total", 0);
   const int64_t pageSize = node.props.getInt("page_size", 10);
   const int64_t current = node.props.getInt("current", 1);
-  constexpr const char* kText = "Pagination current page is out of range";
+  constexpr Rule kText = R::PaginationCurrent;
   if (pageSize <= 0) return kText;
   // Properties hold 32-bit values once validated, but the sum is kept safe for any input.
   int64_t pages = 1;
   if (total > 0) pages = total / pageSize + (total % pageSize != 0 ? 1 : 0);
   if (pages < 1) pages = 1;
-  return current >= 1 && current <= pages ? nullptr : kText;
+  return current >= 1 && current <= pages ? R::None : kText;
 }
 
 Rule dataViewRule(const DesignNode& node) {
   const std::size_t columns = splitPipe(node.props.getString("columns", "")).size();
-  if (columns > kMaxDataViewColumns) return "DataView column count is invalid";
+  if (columns > kMaxDataViewColumns) return R::DataViewColumns;
   for (const auto& row : parseTsvRows(node.props.getString("rows", "")))
-    if (row.size() > kMaxDataViewCells) return "DataView row contains too many cells";
+    if (row.size() > kMaxDataViewCells) return R::DataViewCells;
   for (const auto& [index, text] : parseIndexedLines(node.props.getString("comboColumns", "")))
-    if (index < 0 || static_cast<std::size_t>(index) >= columns) return "DataView Combo column index is invalid";
-  return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= columns) return R::DataViewComboColumn;
+  return R::None;
 }
 
 Rule treeRule(const DesignNode& node) {
   const std::vector<TreeLine> lines = parseTreeText(node.props.getString("nodes", ""));
   int32_t previous = -1;
   for (const TreeLine& line : lines) {
-    if (int64_t{line.depth} > int64_t{previous} + 1) return "Tree outline contains an invalid depth jump";
+    if (int64_t{line.depth} > int64_t{previous} + 1) return R::TreeDepth;
     previous = line.depth;
   }
-  return nullptr;
+  return R::None;
 }
 
 Rule paletteRule(const DesignNode& node) {
   const std::string palette = node.props.getString("palette", "");
-  if (palette.empty()) return nullptr;
+  if (palette.empty()) return R::None;
   const std::vector<std::string> entries = splitPipe(palette);
-  if (entries.size() > kMaxPaletteColors) return "ColorPicker palette must contain 1 to 64 colors";
+  if (entries.size() > kMaxPaletteColors) return R::PaletteCount;
   for (const std::string& entry : entries) {
     uint32_t argb = 0;
-    if (!parseUInt32(entry, argb)) return "ColorPicker palette contains an invalid ARGB color";
+    if (!parseUInt32(entry, argb)) return R::PaletteColor;
   }
-  return nullptr;
+  return R::None;
 }
 
 Rule typeRules(const DesignNode& node) {
   const PropertyMap& p = node.props;
   const std::string& type = node.type;
   if (type == "MediaView")
-    return isAllowedMediaSource(p.getString("source", ""))
-               ? nullptr
-               : "MediaView source must be HTTP(S), a local path, or a local file URL";
+    return isAllowedMediaSource(p.getString("source", "")) ? R::None : R::MediaSource;
   if (type == "NumberInput") {
     const double min = p.getDouble("min", 0.0), max = p.getDouble("max", 100.0), value = p.getDouble("value", 0.0);
-    return min <= max && min <= value && value <= max ? nullptr : "NumberInput requires min <= value <= max";
+    return min <= max && min <= value && value <= max ? R::None : R::NumberInputRange;
   }
   if (type == "Slider") {
     const int64_t min = p.getInt("min", 0), max = p.getInt("max", 100), value = p.getInt("value", 0);
-    return min <= max && min <= value && value <= max && p.getInt("step", 1) > 0
-               ? nullptr
-               : "Slider requires min <= value <= max and step > 0";
+    return min <= max && min <= value && value <= max && p.getInt("step", 1) > 0 ? R::None : R::SliderRange;
   }
   if (type == "Progress") {
     const int64_t min = p.getInt("min", 0), max = p.getInt("max", 100), value = p.getInt("value", 0);
-    return min < max && min <= value && value <= max ? nullptr
-                                                     : "Progress requires min < max and min <= value <= max";
+    return min < max && min <= value && value <= max ? R::None : R::ProgressRange;
   }
   if (type == "DatePicker") return datePickerRule(node);
   if (type == "TimePicker") {
     const std::string value = p.getString("value", "");
     const int64_t step = p.getInt("minuteStep", 5);
-    return (value.empty() || isValidHourMinute(value)) && step >= 1 && step <= 60
-               ? nullptr
-               : "TimePicker requires HH:MM and a minute step from 1 to 60";
+    return (value.empty() || isValidHourMinute(value)) && step >= 1 && step <= 60 ? R::None : R::TimeFormat;
   }
-  if (type == "Rate") return p.getInt("value", 0) <= p.getInt("max", 5) ? nullptr : "Rate value cannot exceed max";
+  if (type == "Rate") return p.getInt("value", 0) <= p.getInt("max", 5) ? R::None : R::RateMax;
   if (type == "Chart") return chartRule(node);
   if (type == "Pagination") return paginationRule(node);
   if (const char* listKey = selectedListKey(type)) {
     const std::size_t count = splitPipe(p.getString(listKey, "")).size();
     const int64_t selected = p.getInt("selected", 0);
-    return selected >= 0 && static_cast<uint64_t>(selected) < count ? nullptr
-                                                                    : "Selected option index is out of range";
+    return selected >= 0 && static_cast<uint64_t>(selected) < count ? R::None : R::SelectedIndex;
   }
   if (type == "DataView") return dataViewRule(node);
   if (type == "Tree") return treeRule(node);
-  return nullptr;
+  return R::None;
 }
 
 Rule sizeLimitRule(const DesignNode& node) {
   const PropertyMap& p = node.props;
   const int64_t maxW = p.getInt("maxW", 0), maxH = p.getInt("maxH", 0);
   if ((maxW > 0 && p.getInt("minW", 0) > maxW) || (maxH > 0 && p.getInt("minH", 0) > maxH))
-    return "Minimum element size cannot exceed maximum size";
-  return nullptr;
+    return R::SizeLimits;
+  return R::None;
 }
 
 }  // namespace
@@ -186,13 +179,47 @@ const char* selectedListKey(const std::string& type) {
   return nullptr;
 }
 
-bool checkWidgetSemantics(const DesignNode& node, std::string* message) {
+WidgetRule brokenWidgetRule(const DesignNode& node) {
   Rule failure = clickActionRule(node);
-  if (!failure) failure = typeRules(node);
-  if (!failure) failure = sizeLimitRule(node);
-  if (!failure && node.type == "ColorPicker") failure = paletteRule(node);
-  if (!failure) return true;
-  if (message) *message = std::string(failure) + ": " + node.type;
+  if (failure == R::None) failure = typeRules(node);
+  if (failure == R::None) failure = sizeLimitRule(node);
+  if (failure == R::None && node.type == "ColorPicker") failure = paletteRule(node);
+  return failure;
+}
+
+const char* widgetRuleText(WidgetRule rule) {
+  switch (rule) {
+    case R::ClickActionRange: return "Click action is outside the supported range";
+    case R::ClickActionFields: return "Click action fields are inconsistent";
+    case R::MediaSource: return "MediaView source must be HTTP(S), a local path, or a local file URL";
+    case R::NumberInputRange: return "NumberInput requires min <= value <= max";
+    case R::SliderRange: return "Slider requires min <= value <= max and step > 0";
+    case R::ProgressRange: return "Progress requires min < max and min <= value <= max";
+    case R::DateFormat: return "DatePicker values must use YYYY-MM-DD";
+    case R::DateOrder: return "DatePicker requires min <= max";
+    case R::TimeFormat: return "TimePicker requires HH:MM and a minute step from 1 to 60";
+    case R::RateMax: return "Rate value cannot exceed max";
+    case R::ChartLimit: return "Chart data exceeds the selected chart type limit";
+    case R::ChartNumbers: return "Chart data must contain finite non-negative numbers";
+    case R::PieTotal: return "Pie chart requires a positive total";
+    case R::PaginationCurrent: return "Pagination current page is out of range";
+    case R::SelectedIndex: return "Selected option index is out of range";
+    case R::DataViewColumns: return "DataView column count is invalid";
+    case R::DataViewCells: return "DataView row contains too many cells";
+    case R::DataViewComboColumn: return "DataView Combo column index is invalid";
+    case R::TreeDepth: return "Tree outline contains an invalid depth jump";
+    case R::SizeLimits: return "Minimum element size cannot exceed maximum size";
+    case R::PaletteCount: return "ColorPicker palette must contain 1 to 64 colors";
+    case R::PaletteColor: return "ColorPicker palette contains an invalid ARGB color";
+    case R::None: break;
+  }
+  return "";
+}
+
+bool checkWidgetSemantics(const DesignNode& node, std::string* message) {
+  const Rule failure = brokenWidgetRule(node);
+  if (failure == R::None) return true;
+  if (message) *message = std::string(widgetRuleText(failure)) + ": " + node.type;
   return false;
 }
 
