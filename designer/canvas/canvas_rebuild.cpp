@@ -9,7 +9,6 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_builder.h"
 #include "designer/document/text_conversion.h"
-#include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/theme/theme.h"
@@ -139,7 +138,7 @@ bool rebuildCanvas(RebuildContext& context) {
   DesignCanvas& canvas = *context.canvas;
 
   std::string message;
-  if (!visit_document<kReadOnlyValidation>(*context.document, &message)) {
+  if (!designPassesCheck(context.checkDesign, *context.document, &message)) {
     failStatus(context, fromUtf8(message));
     return false;
   }
@@ -279,7 +278,7 @@ bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* ele
   // The preview is appended to its parent's elements: only a last child fits.
   if (node->parent->children.back().get() != node) return false;
   if (message) message->clear();
-  if (!visit_document<kReadOnlyValidation>(*context.document, message)) return false;
+  if (!designPassesCheck(context.checkDesign, *context.document, message)) return false;
   DesignCanvas& canvas = *context.canvas;
   int parentElement = 0;
   if (node->parent->type == "Window") {
