@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designer/app/designer_startup.h"
+#include "designer/app/edit_actions.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
@@ -20,13 +21,16 @@
 #include "designer/codegen/script_names.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/commands/node_commands.h"
+#include "designer/document/commands/property_commands.h"
 #include "designer/document/document_json.h"
 #include "designer/document/text_conversion.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/window/window.h"
+#include "src/core/text/edit_text.h"
 #include "src/widgets/combo_box.h"
+#include "src/widgets/number_input.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
@@ -41,7 +45,7 @@ namespace {
 
 using designer_test::SavingDialogs;
 
-class Inspector : public designer_test::RunningDesigner<SavingDialogs> {
+class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
  protected:
   DesignNode* child(const char* type, int nth = 0) {
     for (const auto& node : form()->children)
@@ -93,6 +97,19 @@ class Inspector : public designer_test::RunningDesigner<SavingDialogs> {
     PostMessageW(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, at);
     pump();
+  }
+  // The registered field of the node's property, in the inspector's current
+  // build and language; 0 for none.
+  int property(const DesignNode* node, const std::string& key) {
+    const WidgetDef* def = WidgetCatalog::instance().find(node->type);
+    const PropSpec* spec = def != nullptr ? def->findProp(key) : nullptr;
+    if (spec == nullptr) return 0;
+    std::string type = node->type;
+    for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::wstring label = fromUtf8(trKeyUtf8("property." + type + "." + key, spec->label));
+    for (const auto& [id, field] : shell_.inspectorSections.editFields)
+      if (field.label() == label) return id;
+    return 0;
   }
   // The handler input of the event in the inspector's current build.
   int handlerField(const std::string& event) {
@@ -320,7 +337,7 @@ TEST_F(Inspector, KeystrokesThatWouldBreakTheDesignAreNotTaken) {
        [&] { return std::to_string(window->props.getInt("w", 0)); }, "150", L""},
       {"a name starting with a digit", button, shell_.inspector.nameField, {L"1", L"1x"}, [&] { return button->name; },
        "idLogin",
-       refused + L"Button in window main: Invalid AutoIt variable name on widget Button." + trW(L"；未采用，") +
+       refused + trW(L"名称") + labelColon() + trW(L"须以字母或 _ 开头，其后只能是字母、数字或 _") + trW(L"；未采用，") +
            wordGap() + trW(L"名称") + wordGap() + trW(L"仍为") + L" \"idLogin\""},
   };
   for (const auto& c : cases) {
@@ -564,7 +581,7 @@ TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
        refused + width + labelColon() + trW(L"应为") + L" 120 \u2013 16384" + kept(width, L"150")},
       {"a widget's name", button, [&] { return shell_.inspector.nameField; }, L"idSignIn", L"1x",
        [&] { return fromUtf8(button->name); },
-       refused + L"Button in window main: Invalid AutoIt variable name on widget Button." +
+       refused + trW(L"名称") + labelColon() + trW(L"须以字母或 _ 开头，其后只能是字母、数字或 _") +
            kept(trW(L"名称"), L"idSignIn")},
       {"a property field", date,
        [&] {
@@ -574,8 +591,7 @@ TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
        },
        L"2020-01-01", L"2020-13",
        [&] { return fromUtf8(date->props.getString("min", "")); },
-       refused + L"DatePicker in window main: DatePicker values must use YYYY-MM-DD: DatePicker" +
-           kept(minLabel, L"2020-01-01")},
+       refused + minLabel + labelColon() + trW(L"日期须写作 YYYY-MM-DD") + kept(minLabel, L"2020-01-01")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -864,11 +880,11 @@ TEST_F(Inspector, SectionEditorsHandTheirValuesToTheEdit) {
   };
   mui::Element* maxLength = editorOf("maxLength", "最大长度(0=不限)");
   ASSERT_NE(maxLength, nullptr);
-  ASSERT_TRUE(maxLength->on_number_change);
+  ASSERT_TRUE(maxLength->on_change);
   const std::size_t steps = shell_.commands.undoEntries().size();
-  maxLength->on_number_change(maxLength->id, 2.5);  // an Int takes whole numbers only
+  maxLength->on_change(maxLength->id, L"2.5");  // an Int takes whole numbers only
   EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
-  maxLength->on_number_change(maxLength->id, 3);
+  maxLength->on_change(maxLength->id, L"3");
   EXPECT_EQ(input->props.getInt("maxLength", 0), 3);
 
   // Typed text is pushed on every change, merged into one step, and rebuilt
@@ -987,6 +1003,317 @@ TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
   click(mui::find_window(first)->element_by_id(editor.save));
   pump();
   EXPECT_EQ(other->props.getString("rows", ""), "\t");
+}
+
+
+// The inspector's fields that store typed values, for the node shown: every
+// visible text or number box of the inspector's column, the head's included.
+std::vector<const mui::Element*> typedFields(const mui::Element* element) {
+  std::vector<const mui::Element*> found;
+  if (element == nullptr || !element->visible) return found;
+  const std::wstring_view type = element->type_name();
+  if (type == L"Input" || type == L"TextArea" || type == L"NumberInput") found.push_back(element);
+  for (const auto& child : element->children) {
+    const std::vector<const mui::Element*> inner = typedFields(child.get());
+    found.insert(found.end(), inner.begin(), inner.end());
+  }
+  return found;
+}
+
+// Refuses every step, as the design check does a step that breaks the
+// design: asked why, it fails; asked of the design as it was, it passes.
+bool refuseEveryStep(const Document&, std::string* message) {
+  if (message == nullptr) return true;
+  *message = "refused";
+  return false;
+}
+
+// Every field that stores typed values, for every widget type of the catalog
+// and every click action kind with fields of its own, is registered; a value
+// the design refuses, typed into it, is shown until the keyboard goes to
+// another element, and then the field shows the stored value again.
+TEST_F(Inspector, EveryTypedFieldShowsTheStoredValueAfterARefusal) {
+  DesignNode* column = add("Column");
+  ASSERT_NE(column, nullptr);
+  const uint64_t columnUid = column->uid;
+  std::size_t fieldsTried = 0;
+  // Types a value into each of the node's typed fields, which the design
+  // refuses, and clicks elsewhere.
+  const auto walk = [&](uint64_t uid) {
+    const DesignNode* node = shell_.document.findNodeByUid(uid);
+    ASSERT_NE(node, nullptr);
+    SCOPED_TRACE(node->type + " " + std::to_string(node->props.getInt("clickAction", 0)));
+    shell_.commands.setDesignCheck(refuseEveryStep);
+    const uint64_t revision = shell_.commands.currentRevision();
+    select(node);
+    std::vector<int> ids;
+    for (const mui::Element* field : typedFields(element(shell_.inspector.content))) ids.push_back(field->id);
+    EXPECT_GE(ids.size(), 1u);  // the name field at least
+    // Each field is left for the next one, the last one by a click elsewhere;
+    // a field left shows the stored value.
+    const auto left = [&](int id, const std::wstring& stored) {
+      const mui::Element* field = element(id);
+      ASSERT_NE(field, nullptr);
+      EXPECT_NE(shell_.window->focused, field);
+      EXPECT_EQ(field->text, stored) << "the field left shows the stored value";
+    };
+    int previous = 0;
+    std::wstring previousStored;
+    for (const int id : ids) {
+      mui::Element* field = element(id);
+      ASSERT_NE(field, nullptr);
+      const auto registered = shell_.inspectorSections.editFields.find(id);
+      ASSERT_NE(registered, shell_.inspectorSections.editFields.end()) << toUtf8(field->placeholder);
+      const std::wstring label = registered->second.label();
+      SCOPED_TRACE(toUtf8(label));
+      EXPECT_FALSE(label.empty());
+      const std::wstring stored = registered->second.stored();
+      EXPECT_EQ(field->text, stored);
+      // A value the field itself takes, other than the stored one.
+      std::wstring typed = L"OnWalk";
+      if (const auto* box = dynamic_cast<const mui::NumberInput*>(field)) {
+        const double plain = box->value == 7 ? 8 : 7;
+        const double within = plain >= box->min_value && plain <= box->max_value ? plain
+                              : box->value == box->min_value                     ? box->max_value
+                                                                                 : box->min_value;
+        typed = mui::format_number(within);
+      } else if (id == shell_.inspector.xField || id == shell_.inspector.yField || id == shell_.inspector.wField ||
+                 id == shell_.inspector.hField) {
+        typed = stored == L"300" ? L"200" : L"300";
+      }
+      KivImpl_UI_SetFocus(shell_.hwnd, id);
+      if (previous != 0) left(previous, previousStored);
+      KivImpl_UI_SetText(shell_.hwnd, id, typed.c_str());
+      setStatus(shell_, L"");
+      field->on_change(id, typed);
+      EXPECT_NE(status(), L"") << "the refusal is said";
+      EXPECT_EQ(field->text, typed) << "the field keeps what was typed while it has the keyboard";
+      previous = id;
+      previousStored = stored;
+      ++fieldsTried;
+    }
+    clickOn(shell_.ids.paletteSearch);
+    if (previous != 0) left(previous, previousStored);
+    EXPECT_EQ(shell_.commands.currentRevision(), revision) << "nothing refused was stored";
+    shell_.commands.setDesignCheck(validateDocumentForGenerate);
+  };
+  // The window, a node of the absolute form (X and Y), then one node of each
+  // type in a flow (flex grow and the margins), one at a time; a clickable
+  // type once more for each click action kind with fields of its own.
+  walk(shell_.document.activeTree()->uid);
+  walk(child("Button")->uid);
+  bool clickKindsWalked = false;
+  for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
+    if (def.type == "Window") continue;
+    std::vector<int32_t> kinds = {0};
+    if (def.textProp.caps[kCapClickAction] && !clickKindsWalked) {
+      kinds = {0, 2, 3};
+      clickKindsWalked = true;
+    }
+    for (const int32_t kind : kinds) {
+      std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(def.type, shell_.document);
+      const uint64_t uid = node->uid;
+      ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(columnUid, -1, std::move(node)),
+                                       false))
+          << def.type;
+      if (kind != 0)
+        ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(uid, kind, ""), false));
+      walk(uid);
+      for (int steps = kind != 0 ? 2 : 1; steps > 0; --steps) ASSERT_TRUE(shell_.commands.undo(shell_.document));
+    }
+  }
+  EXPECT_TRUE(clickKindsWalked);
+  EXPECT_GT(fieldsTried, 200u);
+}
+
+// The registered field the inspector shows under the label, 0 for none.
+int fieldLabelled(ShellState& shell, const std::wstring& label) {
+  for (const auto& [id, field] : shell.inspectorSections.editFields)
+    if (field.label() == label) return id;
+  return 0;
+}
+
+// A number box takes what the design takes: a number beyond the range, or a
+// fraction where whole numbers are stored, is refused in the field's words as
+// it is typed, and the field left shows the number the design kept.
+TEST_F(Inspector, ANumberBoxRefusesWhatTheDesignCannotHold) {
+  DesignNode* button = child("Button");
+  DesignNode* slider = add("Slider");
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(slider, nullptr);
+  const std::wstring refused = trW(L"修改未生效") + labelColon();
+  const auto kept = [](const std::wstring& label, const std::wstring& value) {
+    return trW(L"；未采用，") + wordGap() + label + wordGap() + trW(L"仍为") + L" \"" + value + L"\"";
+  };
+  const std::wstring fontSize = trW(L"字号(0=默认)");
+  const std::wstring sliderValue = fromUtf8(trKeyUtf8("property.slider.value", "当前值"));
+  const struct {
+    const char* what;
+    DesignNode* node;
+    std::wstring label;
+    double min, max;  // the box's range: the design's
+    std::wstring keys;
+    std::function<int64_t()> value;
+    int64_t stored;
+    std::wstring status;
+  } cases[] = {
+      {"600 typed into the font size", button, fontSize, 0, 512, L"600", [&] { return int64_t{button->fontSize}; }, 60,
+       refused + fontSize + labelColon() + trW(L"应为") + L" 0 \u2013 512" + kept(fontSize, L"60")},
+      {".5 typed after a slider's value", slider, sliderValue, -2147483648.0, 2147483647.0, L".5",
+       [&] { return slider->props.getInt("value", 0); }, 50,
+       refused + sliderValue + labelColon() + trW(L"只能填整数") + kept(sliderValue, L"50")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    select(c.node);
+    const int field = fieldLabelled(shell_, c.label);
+    ASSERT_NE(field, 0);
+    auto* box = dynamic_cast<mui::NumberInput*>(element(field));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->min_value, c.min);
+    EXPECT_EQ(box->max_value, c.max);
+    setStatus(shell_, L"");
+    enter(field);
+    const int end = static_cast<int>(box->text.size());
+    box->set_selection(end, end);  // typing goes after the stored value
+    keys(c.keys);
+    EXPECT_EQ(c.value(), c.stored);
+    EXPECT_EQ(status(), c.status);
+    clickOn(shell_.ids.paletteSearch);
+    EXPECT_EQ(c.value(), c.stored) << "leaving stores nothing";
+    EXPECT_EQ(element(field)->text, std::to_wstring(c.stored)) << "the field left shows the stored value";
+    EXPECT_EQ(status(), c.status);
+    std::string problem;
+    EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
+  }
+}
+
+// Each way the design refuses a value typed into the inspector reads in the
+// user's language: the field, then what it must hold; never the design
+// file's English rule or the id of the window.
+TEST_F(Inspector, ARefusalSaysInTheUsersLanguageWhatTheFieldMustHold) {
+  const auto setProp = [&](DesignNode* node, const char* key, PropValue value) {
+    EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetPropCmd>(node->uid, key, value), false));
+  };
+  DesignNode* window = shell_.document.activeTree();
+  DesignNode* button = child("Button");
+  DesignNode* date = add("DatePicker");
+  DesignNode* time = add("TimePicker");
+  DesignNode* media = add("MediaView");
+  DesignNode* chart = add("Chart");
+  DesignNode* sidebar = add("Sidebar");
+  DesignNode* number = add("NumberInput");
+  DesignNode* rate = add("Rate");
+  DesignNode* slider = add("Slider");
+  DesignNode* pages = add("Pagination");
+  DesignNode* colours = add("ColorPicker");
+  DesignNode* table = add("DataView");
+  setProp(date, "max", PropValue(std::string("2020-01-01")));
+  setProp(button, "maxW", PropValue(int64_t{10}));
+  std::wstring columns = L"c";
+  for (int i = 0; i < 1024; ++i) columns += L"|c";
+  const int nameField = shell_.inspector.nameField;
+  const int textField = shell_.inspector.textField;
+  const struct {
+    const char* what;
+    DesignNode* node;
+    std::function<int()> field;
+    std::wstring typed;
+    const wchar_t* chinese;  // what the field must hold, in each language
+    const wchar_t* english;
+  } cases[] = {
+      {"a name starting with a digit", button, [&] { return nameField; }, L"1x",
+       L"须以字母或 _ 开头，其后只能是字母、数字或 _", L"must start with a letter or _, followed only by letters, digits or _"},
+      {"a name too long", button, [&] { return nameField; }, std::wstring(129, L'a'), L"最多 128 字节",
+       L"at most 128 bytes"},
+      {"a window title too long", window, [&] { return textField; }, std::wstring(513, L't'), L"最多 512 个字符",
+       L"at most 512 characters"},
+      {"a date", date, [&] { return property(date, "min"); }, L"2020-13", L"日期须写作 YYYY-MM-DD",
+       L"a date must be written YYYY-MM-DD"},
+      {"dates out of order", date, [&] { return property(date, "min"); }, L"2021-01-01", L"最小日期不能晚于最大日期",
+       L"the earliest date cannot come after the latest"},
+      {"a time", time, [&] { return property(time, "value"); }, L"25:00", L"时间须写作 HH:MM",
+       L"a time must be written HH:MM"},
+      {"a media source", media, [&] { return property(media, "source"); }, L"rtsp://camera",
+       L"须为 http(s) 地址、本地路径或本地文件地址", L"must be an http(s) address, a local path or a local file address"},
+      {"chart data", chart, [&] { return property(chart, "data"); }, L"1|2|3|4|5|6|x", L"须为竖线分隔的非负数",
+       L"must be non-negative numbers separated by bars"},
+      {"a selected item beyond the list", sidebar, [&] { return property(sidebar, "selected"); }, L"99",
+       L"选中项须是列表（竖线分隔）中已有的一项", L"the selected item must be one of the list's items (separated by |)"},
+      {"a number box's value beyond its maximum", number, [&] { return property(number, "value"); }, L"1000",
+       L"须满足 最小值 ≤ 当前值 ≤ 最大值", L"must keep min ≤ value ≤ max"},
+      {"a rating above its maximum", rate, [&] { return property(rate, "value"); }, L"9", L"当前值不能超过最大值",
+       L"the value cannot exceed the maximum"},
+      {"a fraction in a whole-number box", slider, [&] { return property(slider, "value"); }, L"50.5", L"只能填整数",
+       L"takes whole numbers only"},
+      {"a font size beyond the range", button,
+       [&] { return fieldLabelled(shell_, trW(L"字号(0=默认)")); }, L"600", L"应为 0 \u2013 512", L"must be 0 \u2013 512"},
+      {"a page beyond the last", pages, [&] { return property(pages, "current"); }, L"99", L"当前页须在 1 到总页数之间",
+       L"the current page must lie between 1 and the page count"},
+      {"a minimum above the maximum", button, [&] { return property(button, "minW"); }, L"50",
+       L"最小尺寸不能大于最大尺寸", L"the minimum size cannot exceed the maximum"},
+      {"a palette colour", colours, [&] { return property(colours, "palette"); }, L"zz",
+       L"每个颜色须为 ARGB 数值", L"each colour must be an ARGB number"},
+      {"too many columns", table, [&] { return property(table, "columns"); }, columns, L"最多 1024 列（竖线分隔）",
+       L"at most 1024 columns (separated by |)"},
+  };
+  for (const char* language : {"zh", "en"}) {
+    currentLanguage() = language;
+    const bool english = std::string(language) == "en";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(language) + ": " + c.what);
+      select(c.node);
+      const int id = c.field();
+      ASSERT_NE(id, 0);
+      const std::wstring label = shell_.inspectorSections.editFields.at(id).label();
+      const uint64_t revision = shell_.commands.currentRevision();
+      setStatus(shell_, L"");
+      element(id)->on_change(id, c.typed);
+      EXPECT_EQ(shell_.commands.currentRevision(), revision);
+      const std::wstring said = status();
+      EXPECT_EQ(said.rfind(trW(L"修改未生效") + labelColon() + label + labelColon(), 0), 0u) << toUtf8(said);
+      EXPECT_NE(said.find(english ? c.english : c.chinese), std::wstring::npos) << toUtf8(said);
+      EXPECT_EQ(said.find(L" in window "), std::wstring::npos) << toUtf8(said);
+      EXPECT_EQ(said.find(L"main"), std::wstring::npos) << toUtf8(said);
+      if (!shell_.commands.refusal().empty()) {
+        EXPECT_EQ(said.find(fromUtf8(shell_.commands.refusal())), std::wstring::npos) << toUtf8(said);
+      }
+      if (!english) {
+        // No English words but the ones the user typed or the rule quotes.
+        for (const wchar_t* word : {L"Invalid", L"must", L"requires", L"outside", L"widget", L"Property"})
+          EXPECT_EQ(said.find(word), std::wstring::npos) << toUtf8(said);
+      }
+    }
+  }
+  currentLanguage() = "";
+  select(nullptr);
+}
+
+// The status line names the selected node by its script name, or says that
+// it has none.
+TEST_F(Inspector, TheSelectionStatusSaysWhenANodeHasNoName) {
+  DesignNode* named = child("Button");
+  DesignNode* unnamed = add("Button");
+  ASSERT_NE(named, nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<RenameCmd>(unnamed->uid, ""), false));
+  const struct {
+    const char* language;
+    DesignNode* node;
+    std::wstring status;
+  } cases[] = {
+      {"zh", named, L"选中: Button   名称: $" + fromUtf8(named->name)},
+      {"zh", unnamed, L"选中: Button   名称: （无）"},
+      {"en", named, L"Selected: Button   Name: $" + fromUtf8(named->name)},
+      {"en", unnamed, L"Selected: Button   Name: (none)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.node->name);
+    currentLanguage() = c.language;
+    updateSelectionStatus(shell_, c.node);
+    EXPECT_EQ(status(), c.status);
+  }
+  currentLanguage() = "";
 }
 
 }  // namespace
