@@ -5,6 +5,7 @@
 // rebuild of the live preview at once or, for typed text, 60 ms after the
 // last keystroke.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "designer/document/validation/tree_validation.h"
 #include "designer/document/validation/value_checks.h"
 #include "designer/language/translation.h"
+#include "src/core/text/edit_text.h"
 #include "src/core/window/window.h"
 
 namespace kiv::designer {
@@ -117,11 +119,20 @@ void centerSelection(ShellState& shell, bool horizontal) {
   rebuildCanvas(shell.rebuild);
 }
 
+// Positions and sizes are whole numbers: a fraction typed into one of the
+// head's fields is refused in the field's words rather than dropped.
+bool refusedAsFraction(ShellState& shell, const std::wstring& text) {
+  double typed = 0;
+  if (!mui::parse_number_text(text, &typed) || typed == std::floor(typed)) return false;
+  refuseWholeNumbersOnly(shell);
+  return true;
+}
+
 // X or Y of the primary node; the window and children of a flow stay put.
 void editPosition(ShellState& shell, const std::wstring& text, bool horizontal) {
   DesignNode* node = selectedNode(shell);
   if (node == nullptr || node->type == "Window" || !hasCapability(shell, *node, horizontal ? kCapX : kCapY) ||
-      laidOutByParent(*node))
+      laidOutByParent(*node) || refusedAsFraction(shell, text))
     return;
   const int32_t value = parseFieldNumber(text);
   if (refusedAsOutOfRange(shell, value, -kMaxLayoutCoordinate, kMaxLayoutCoordinate)) return;
@@ -133,7 +144,7 @@ void editPosition(ShellState& shell, const std::wstring& text, bool horizontal) 
 // Width or height of the primary node; the window keeps its size as properties.
 void editSize(ShellState& shell, const std::wstring& text, bool width) {
   DesignNode* node = selectedNode(shell);
-  if (node == nullptr || !hasCapability(shell, *node, width ? kCapW : kCapH)) return;
+  if (node == nullptr || !hasCapability(shell, *node, width ? kCapW : kCapH) || refusedAsFraction(shell, text)) return;
   const int32_t value = parseFieldNumber(text);
   if (node->type == "Window") {
     const WidgetDef* def = definitionOf(shell, *node);

@@ -1188,6 +1188,42 @@ TEST_F(Inspector, ANumberBoxRefusesWhatTheDesignCannotHold) {
   }
 }
 
+// The head's position and size fields hold whole numbers as well: a fraction
+// typed after the stored number is refused in the field's words, and the
+// field left shows the stored number.
+TEST_F(Inspector, TheHeadsNumberFieldsRefuseAFraction) {
+  DesignNode* button = child("Button");
+  ASSERT_NE(button, nullptr);
+  select(button);
+  const std::wstring refused = trW(L"修改未生效") + labelColon();
+  const struct {
+    int field, label;
+    std::function<int32_t()> value;
+  } cases[] = {
+      {shell_.inspector.xField, shell_.inspector.xLabel, [&] { return button->x; }},
+      {shell_.inspector.wField, shell_.inspector.wLabel, [&] { return button->w; }},
+  };
+  for (const auto& c : cases) {
+    const int32_t stored = c.value();
+    const std::wstring label = element(c.label)->text;
+    SCOPED_TRACE(toUtf8(label));
+    setStatus(shell_, L"");
+    enter(c.field);
+    auto* edit = dynamic_cast<mui::TextEditBase*>(element(c.field));
+    ASSERT_NE(edit, nullptr);
+    const int end = static_cast<int>(edit->text.size());
+    edit->set_selection(end, end);  // typing goes after the stored value
+    keys(L".5");
+    EXPECT_EQ(c.value(), stored);
+    const std::wstring status = refused + label + labelColon() + trW(L"只能填整数") + trW(L"；未采用，") + wordGap() +
+                                label + wordGap() + trW(L"仍为") + L" \"" + std::to_wstring(stored) + L"\"";
+    EXPECT_EQ(this->status(), status);
+    clickOn(shell_.ids.paletteSearch);
+    EXPECT_EQ(c.value(), stored);
+    EXPECT_EQ(element(c.field)->text, std::to_wstring(stored)) << "the field left shows the stored value";
+  }
+}
+
 // Each way the design refuses a value typed into the inspector reads in the
 // user's language: the field, then what it must hold; never the design
 // file's English rule or the id of the window.
