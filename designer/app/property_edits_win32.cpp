@@ -391,7 +391,7 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
     std::wstring message = clash != HandlerNameClash::None
                                ? handlerClashMessage(name, clash)
                                : arityClash ? *arityClash
-                                            : trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+                                            : trW(L"处理函数名无效：须以字母或 _ 开头，其后只能是字母、数字或 _，且不能使用 AutoIt 保留字");
     if (node != nullptr) {
       // The field stores on every keystroke, so the prefixes of a refused
       // name ("MsgBo" of "MsgBox") are in the document already. The run goes

@@ -278,7 +278,7 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
 
   // A malformed name gets the general refusal; a well-formed one that the
   // script would define twice is told which function it meets.
-  const std::wstring malformed = trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+  const std::wstring malformed = trW(L"处理函数名无效：须以字母或 _ 开头，其后只能是字母、数字或 _，且不能使用 AutoIt 保留字");
   const auto clash = [](const std::wstring& name, const char* reason) {
     return L"\"" + name + L"\" " + fromUtf8(tr(reason));
   };
@@ -417,7 +417,7 @@ TEST_F(Inspector, AHandlerNameServesEventsOfOneArgumentCountOnly) {
 TEST_F(Inspector, ARefusedHandlerNameKeepsTheHandlerFromBeforeTheTyping) {
   DesignNode* button = child("Button");
   ASSERT_NE(button, nullptr);
-  const std::wstring malformed = trW(L"处理函数名无效：须为合法标识符，且不能使用 AutoIt 保留字");
+  const std::wstring malformed = trW(L"处理函数名无效：须以字母或 _ 开头，其后只能是字母、数字或 _，且不能使用 AutoIt 保留字");
   const std::wstring builtIn = L"\" " + fromUtf8(tr("是 AutoIt 内置函数，请给处理函数改名"));
   const std::wstring library = L"\" " + fromUtf8(tr("是 KIV 库的函数，请给处理函数改名"));
   const std::wstring none = trW(L"；未采用，此事件仍无处理函数");
