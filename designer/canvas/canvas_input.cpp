@@ -181,7 +181,7 @@ mui::CursorKind DesignCanvas::cursor_at(int x, int y) {
   toDesignPoint(x, y);
   if (activeHandle >= 0) return static_cast<mui::CursorKind>(handleCursor(activeHandle));
   if (activeWindowHandle >= 0) return static_cast<mui::CursorKind>(windowHandleCursor(activeWindowHandle));
-  if (mui::Element* selected = selectedPreview.get()) {
+  if (mui::Element* selected = selectedPreview.get(); selected != nullptr && !scrolledOutOfView(*selected)) {
     const int handle = handleAt(plain(selected->bounds), x, y);
     if (handle >= 0) return static_cast<mui::CursorKind>(handleCursor(handle));
     if (selected->bounds.contains(x, y)) return mui::CursorKind::SizeAll;
@@ -200,7 +200,7 @@ void DesignCanvas::on_mouse_down(int x, int y, mui::MouseButton) {
   containerDrag = ContainerDrag{};
   activeHandle = -1;
 
-  if (mui::Element* selected = selectedPreview.get()) {
+  if (mui::Element* selected = selectedPreview.get(); selected != nullptr && !scrolledOutOfView(*selected)) {
     const int handle = handleAt(plain(selected->bounds), px, py);
     if (handle >= 0) {
       activeHandle = handle;

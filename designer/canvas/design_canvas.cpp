@@ -187,11 +187,20 @@ mui::Element* DesignCanvas::hit_test(int x, int y) {
   // whatever lies beside the canvas instead.
   toDesignPoint(x, y);
   if (windowHandleAt(Rect{bounds.x, bounds.y, bounds.w, bounds.h}, x, y) >= 0) return this;
-  if (const mui::Element* selected = selectedPreview.get()) {
+  if (const mui::Element* selected = selectedPreview.get(); selected != nullptr && !scrolledOutOfView(*selected)) {
     const mui::Rect& e = selected->bounds;
     if (handleAt(Rect{e.x, e.y, e.w, e.h}, x, y) >= 0) return this;
   }
   return nullptr;
+}
+
+bool DesignCanvas::scrolledOutOfView(const mui::Element& element) const {
+  for (const mui::Element* above = element.parent; above != nullptr && above != this; above = above->parent) {
+    mui::Rect shared;
+    if ((above->scrollable || above->clips_children) && !mui::intersect(element.bounds, above->bounds, shared))
+      return true;
+  }
+  return false;
 }
 
 mui::Rect DesignCanvas::shownPreviewArea(const mui::Rect* dirty) const {
@@ -302,11 +311,12 @@ void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& them
   const mui::Rect& r = bounds;
 
   for (uint64_t uid : extraSelection) {
-    if (mui::Element* e = findPreviewByUid(uid)) ctx.stroke_rounded_rect(e->bounds, accent, 1.5f, 0.0f);
+    const mui::Element* e = findPreviewByUid(uid);
+    if (e != nullptr && !scrolledOutOfView(*e)) ctx.stroke_rounded_rect(e->bounds, accent, 1.5f, 0.0f);
   }
 
   mui::Element* selected = selectedPreview.get();
-  if (selected != nullptr) {
+  if (selected != nullptr && !scrolledOutOfView(*selected)) {
     const mui::Rect& e = selected->bounds;
     ctx.stroke_rounded_rect(e, accent, 2.0f, 0.0f);
     for (const HandleCentre& p : handleCentres(Rect{e.x, e.y, e.w, e.h})) {

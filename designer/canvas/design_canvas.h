@@ -95,6 +95,11 @@ class DesignCanvas : public mui::Element {
   // element shows with its handles (as much of it as the view holds, from its
   // top). Nothing moves for an element that shows already.
   void revealSelection();
+  // Whether the preview element lies wholly outside the visible part of a
+  // scrolling or clipping element between it and the canvas (a button
+  // scrolled out of its scroll view): its outline and handles are not drawn
+  // and do not answer presses until it is scrolled back.
+  bool scrolledOutOfView(const mui::Element& element) const;
   // Keeps a requested canvas position (design units in the container) inside
   // the free area of the container.
   void clampScroll(int& x, int& y) const;

@@ -952,6 +952,21 @@ TEST_F(CanvasGestures, TheWheelScrollsAScrollViewAndClicksFollowIt) {
   const uint64_t after = buttonAt(buttons, at);
   ASSERT_NE(after, 0u);
   EXPECT_NE(after, before);
+  // The first button, still selected, is scrolled out above the view: its
+  // outline and handles are not drawn over the form there, and its bottom
+  // handle's place takes no press.
+  const mui::Rect first = preview(buttons.front()).bounds;
+  ASSERT_LE(first.y + first.h, v.y);
+  const render_test::Image hidden = snapshot(L"designer_scroll_view_selection_scrolled_out");
+  ASSERT_FALSE(hidden.empty());
+  const uint32_t accent = shell_.window->theme.accent;
+  const Point handle{first.x + first.w / 2, first.y + first.h};
+  for (const Point p : {Point{first.x, first.y + first.h / 2}, Point{handle.x - 3, handle.y}})
+    EXPECT_FALSE(render_test::near_color(hidden.at(p.x, p.y), accent, 24)) << "selection drawn at " << p.x << "," << p.y;
+  press(handle);
+  EXPECT_LT(shell_.canvas->activeHandle, 0) << "a handle scrolled out of view took the press";
+  release(handle);
+  EXPECT_NE(shell_.canvas->primary, buttons.front());
   press(at);
   release(at);
   EXPECT_EQ(shell_.canvas->primary, after);
