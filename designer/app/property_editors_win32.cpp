@@ -217,7 +217,7 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
   b.text(label, 20);
   switch (propDef.kind) {
     case PropKind::Int: {
-      // Integer values are stored in 32 bits, whatever wider range the spec leaves.
+      // Integer values are stored in 32 bits, whatever wider range the catalog gives.
       const double min = std::max(propDef.minValue, double{std::numeric_limits<int32_t>::min()});
       const double max = std::min(propDef.maxValue, double{std::numeric_limits<int32_t>::max()});
       b.number(typed, is(PropValue::kInt) ? static_cast<double>(value->intValue) : 0, min, max, 1, true,

@@ -104,7 +104,7 @@ std::wstring chooseFile(ShellState& shell, int32_t kind);
 // refuses a value typed into the inspector.
 std::wstring rangeRuleWords(double min, double max);
 std::wstring nameRuleWords(NodeNameProblem problem);
-std::wstring propertyRuleWords(const PropSpec& spec, PropValueProblem problem);
+std::wstring propertyRuleWords(const PropSpec& propDef, PropValueProblem problem);
 std::wstring widgetRuleWords(WidgetRule rule);
 // Why the design refuses the node holding `value` under the property `key`,
 // in those words; a general "not accepted" when no single rule says.

@@ -38,14 +38,15 @@ std::wstring nameRuleWords(NodeNameProblem problem) {
   return notAccepted();
 }
 
-std::wstring propertyRuleWords(const PropSpec& spec, PropValueProblem problem) {
+std::wstring propertyRuleWords(const PropSpec& propDef, PropValueProblem problem) {
   switch (problem) {
     case PropValueProblem::TextTooLarge:
-      return spec.maxTextUnits != 0 ? atMost(spec.maxTextUnits, L"个字符") : atMost(maxStringBytes(spec), L"字节");
+      return propDef.maxTextUnits != 0 ? atMost(propDef.maxTextUnits, L"个字符")
+                                       : atMost(maxStringBytes(propDef), L"字节");
     case PropValueProblem::NotFinite: return trW(L"须为有限的数");
     case PropValueProblem::IntegerRange:
       return rangeRuleWords(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    case PropValueProblem::OutOfRange: return rangeRuleWords(spec.minValue, spec.maxValue);
+    case PropValueProblem::OutOfRange: return rangeRuleWords(propDef.minValue, propDef.maxValue);
     case PropValueProblem::InvalidChoice: return trW(L"须为列表中的一项");
     case PropValueProblem::None: break;
   }
@@ -84,10 +85,10 @@ std::wstring widgetRuleWords(WidgetRule rule) {
 
 std::wstring propertyRefusalWords(const DesignNode& node, const std::string& key, const PropValue& value) {
   const WidgetDef* def = WidgetCatalog::instance().find(node.type);
-  const PropSpec* spec = def != nullptr ? def->findProp(key) : nullptr;
-  if (spec == nullptr) return notAccepted();
-  if (const PropValueProblem problem = propValueProblem(*spec, value); problem != PropValueProblem::None)
-    return propertyRuleWords(*spec, problem);
+  const PropSpec* propDef = def != nullptr ? def->findProp(key) : nullptr;
+  if (propDef == nullptr) return notAccepted();
+  if (const PropValueProblem problem = propValueProblem(*propDef, value); problem != PropValueProblem::None)
+    return propertyRuleWords(*propDef, problem);
   // The rules that tie the node's properties together, judged on the node as
   // the edit would leave it.
   DesignNode probe;

@@ -44,7 +44,7 @@ int32_t valueTagForKind(PropKind kind);
 // Why a property value does not fit its PropSpec, or None when it does.
 enum class PropValueProblem { None, TextTooLarge, NotFinite, IntegerRange, OutOfRange, InvalidChoice };
 PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& value);
-// The most bytes a string value of the spec may hold.
+// The most bytes a string value of the property may hold.
 int64_t maxStringBytes(const PropSpec& propSpec);
 // Checks one property value against its PropSpec; on failure replaces
 // *message (when given) with the reason.

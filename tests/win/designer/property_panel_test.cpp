@@ -102,11 +102,11 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
   // build and language; 0 for none.
   int property(const DesignNode* node, const std::string& key) {
     const WidgetDef* def = WidgetCatalog::instance().find(node->type);
-    const PropSpec* spec = def != nullptr ? def->findProp(key) : nullptr;
-    if (spec == nullptr) return 0;
+    const PropSpec* propDef = def != nullptr ? def->findProp(key) : nullptr;
+    if (propDef == nullptr) return 0;
     std::string type = node->type;
     for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    const std::wstring label = fromUtf8(trKeyUtf8("property." + type + "." + key, spec->label));
+    const std::wstring label = fromUtf8(trKeyUtf8("property." + type + "." + key, propDef->label));
     for (const auto& [id, field] : shell_.inspectorSections.editFields)
       if (field.label() == label) return id;
     return 0;
