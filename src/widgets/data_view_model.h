@@ -35,10 +35,10 @@ namespace mui {
 // The selection of rows, reached through the current row and the row count.
 class DataViewBase : public Element {
  public:
-  virtual int current_row() const = 0;              // 43
-  virtual int row_count() const = 0;                // 44
-  virtual int header_height(float scale) const = 0;  // 45
-  virtual int rows_height(float scale) const = 0;    // 46, all rows in physical pixels
+  virtual int current_row() const = 0;              // 44
+  virtual int row_count() const = 0;                // 45
+  virtual int header_height(float scale) const = 0;  // 46
+  virtual int rows_height(float scale) const = 0;    // 47, all rows in physical pixels
 
   bool is_selected(int row) const;
   int selected_count() const;

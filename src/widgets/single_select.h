@@ -19,9 +19,9 @@ class SingleSelectBase : public Element, public ItemEnableModel, public ItemList
   explicit SingleSelectBase(std::vector<std::wstring> initial_items);
 
   // ---- operations added to the element's -------------------------------------------
-  virtual int item_count() const;                                   // 43
-  virtual int index_at(int x, int y);                               // 44: item under a point, -1 none
-  virtual void on_selection_changed(int old_index, int new_index);  // 45
+  virtual int item_count() const;                                   // 44
+  virtual int index_at(int x, int y);                               // 45: item under a point, -1 none
+  virtual void on_selection_changed(int old_index, int new_index);  // 46
 
   // Clamps the index into range and moves it forward (round the end) to an
   // enabled item; -1 only without an enabled item. A hover on an item that is
