@@ -392,6 +392,13 @@ void DataView::auto_fit_column(int column, const std::vector<std::wstring>& text
   resize_column_to(column, bounds.x + offsets[static_cast<std::size_t>(column)] + wanted);
 }
 
+void DataView::prepare_unpainted(RenderContext&) {
+  if (!virtual_mode) return;
+  int first = 0, end = 0;
+  shown_rows(first, end);
+  request_range(first, end);
+}
+
 void DataView::paint(RenderContext& ctx, const Theme& theme) {
   const float s = scale();
   const int x0 = bounds.x, y0 = bounds.y, w = bounds.w, h = bounds.h;
@@ -442,8 +449,8 @@ void DataView::paint(RenderContext& ctx, const Theme& theme) {
   paint_header();
 
   ctx.push_clip(Rect{x0, y0 + hh, std::max(w - bar, 0), view});
-  const int first = rh > 0 ? std::max(scroll_offset / rh, 0) : 0;
-  const int end = rh > 0 ? static_cast<int>(std::min<int64_t>((int64_t{scroll_offset} + view) / rh + 1, row_count())) : 0;
+  int first = 0, end = 0;
+  shown_rows(first, end);
   if (virtual_mode) request_range(first, end);
 
   struct GatheredCell {

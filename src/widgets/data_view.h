@@ -53,6 +53,9 @@ class DataView final : public DataViewModel {
 
   std::wstring_view type_name() const override;
   void paint(RenderContext& ctx, const Theme& theme) override;
+  // A virtual grid asks the script for the rows it shows, as its paint does,
+  // also in a whole frame that cannot show it.
+  void prepare_unpainted(RenderContext& ctx) override;
   void paint_overlay(RenderContext& ctx, const Theme& theme) override;
   Rect popup_rect() const override;
   Element* overlay_hit_test(int x, int y) override;

@@ -131,6 +131,8 @@ class DataViewModel : public DataViewBase {
   void drop_pages();
   bool page_covers(const RangePage* page, int lo, int hi) const;
   void request_range(int first, int end);
+  // The rows [first, end) that the grid's viewport shows at its scroll offset.
+  void shown_rows(int& first, int& end) const;
   void on_posted_request() override;
   void fetch_visible_now();
   RangeStatus supply_row(uint64_t token, int row, int64_t id, uint32_t colour);

@@ -96,13 +96,16 @@ void DataViewModel::on_posted_request() {
   if (pending_page && pending_page->token == page.token) pending_page.reset();
 }
 
+void DataViewModel::shown_rows(int& first, int& end) const {
+  const int rh = row_height();
+  first = rh > 0 ? std::max(scroll_offset / rh, 0) : 0;
+  end = rh > 0 ? static_cast<int>(std::min<int64_t>((int64_t{scroll_offset} + viewport()) / rh + 1, row_count())) : 0;
+}
+
 void DataViewModel::fetch_visible_now() {
   if (!virtual_mode || window == nullptr) return;
-  const int rh = row_height();
-  if (rh <= 0) return;
-  const int view = viewport();
-  const int first = std::max(scroll_offset / rh, 0);
-  const int end = static_cast<int>(std::min<int64_t>((int64_t{scroll_offset} + view) / rh + 1, virtual_row_count));
+  int first = 0, end = 0;
+  shown_rows(first, end);
   if (first >= end) return;
   const int lo = std::max(first - kDataViewPageMargin, 0);
   const int hi = static_cast<int>(std::min<int64_t>(int64_t{end} + kDataViewPageMargin, virtual_row_count));

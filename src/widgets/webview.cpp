@@ -178,6 +178,11 @@ void WebView::paint(RenderContext& ctx, const Theme& theme) {
   if (m_covered) ctx.fill_rounded_rect(bounds, theme.panel_bg, theme.radius);
 }
 
+void WebView::prepare_unpainted(RenderContext&) {
+  start_init();
+  sync_tab_bounds();
+}
+
 // ---- bounds, visibility and the composition tree ------------------------------------------------
 
 void WebView::sync_tab_bounds() {

@@ -100,6 +100,9 @@ class WebView : public Element {
   std::wstring_view type_name() const override;
   void on_visibility_changed(bool shown) override;
   void paint(RenderContext& ctx, const Theme& theme) override;
+  // What its paint starts besides drawing, for a whole frame that cannot show
+  // it: the browser is made, and the page's visual follows the element's box.
+  void prepare_unpainted(RenderContext& ctx) override;
   void on_mouse_leave() override;
   void on_mouse_down(int x, int y, MouseButton button) override;
   void on_mouse_up(int x, int y, MouseButton button) override;

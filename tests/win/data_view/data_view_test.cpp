@@ -637,4 +637,22 @@ TEST(DataViewVirtual, RangeRequestsTokensAndRevisions) {
   EXPECT_EQ(last_error(), 8);
 }
 
+// A virtual grid that a whole frame leaves out (below the window) still asks
+// the script for the rows it shows, as when it is painted: a script filling
+// the grid from its request sees the request before the user scrolls.
+TEST(DataViewVirtual, AGridOutOfTheWindowStillAsksForItsRows) {
+  GridWindow t(L"A|B", L"");
+  ASSERT_TRUE(t.ready());
+  ASSERT_EQ(t.g("_UI_SetBounds", {arg_int(0), arg_int(700), arg_int(400), arg_int(300)}), 1);
+  g_requests.clear();
+  t.g("_UI_DataViewOnRangeRequest", {arg_ptr(reinterpret_cast<const void*>(&on_range))});
+  ASSERT_EQ(t.g("_UI_DataViewVirtual", {arg_int(1000), arg_int(2)}), 1);
+  InvalidateRect(t.handle(), nullptr, FALSE);
+  UpdateWindow(t.handle());
+  pump();
+  ASSERT_EQ(g_requests.size(), 1u);
+  EXPECT_EQ(g_requests[0].first, 0);
+  EXPECT_EQ(t.cell(3, 0), L"r3");
+}
+
 }  // namespace

@@ -271,6 +271,27 @@ TEST(WebViewHost, BoundsReachTheBrowsersOnlyWhenTheyChange) {
   EXPECT_GT(device->commits, commits);
 }
 
+// A whole frame that leaves the web view out (below the window) still does
+// what its paint would besides drawing: the browser is made, and the page
+// follows the element's box rather than staying where it last showed.
+TEST(WebViewHost, AWebViewOutOfTheWindowStartsAndFollowsItsBox) {
+  Fixture f;
+  const int web = f.web_view(L"https://example.com/", 10, 2000, 300, 200);
+  f.paint();
+  EXPECT_EQ(f.runtime().environments_created, 1);
+  f.settle();
+  standin::Browser* browser = f.browser_of(web, 1);
+  ASSERT_NE(browser, nullptr);
+  ASSERT_EQ(_UI_SetBounds(f.hwnd(), web, 40, 2400, 200, 120), 1);
+  f.window().relayout();
+  f.paint();
+  const mui::Rect bounds = f.view(web)->bounds;
+  auto* page = static_cast<standin::Visual*>(
+      static_cast<IDCompositionVisual*>(static_cast<IUnknown*>(browser->root_visual_target.get())));
+  EXPECT_EQ(page->y, static_cast<float>(bounds.y));
+  EXPECT_EQ(browser->bounds.right, bounds.w);
+}
+
 TEST(WebViewHost, ThePageHidesWithTheElementAndUnderOverlays) {
   Fixture f;
   const int web = f.started_web_view();
