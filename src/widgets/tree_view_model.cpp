@@ -592,18 +592,9 @@ TreeViewModel::RowSpan TreeViewModel::rows_in_view() {
   rebuild_visible_rows();
   const int h = row_height();
   if (h < 1 || visible_rows.empty()) return {};
-  int64_t left = bounds.x, top = bounds.y;
-  int64_t right = left + bounds.w, bottom = top + bounds.h;
-  for (const Element* a = parent; a != nullptr; a = a->parent) {
-    // The root holds the window's client area; scrolling and clipping
-    // ancestors cut what their children draw.
-    if (!(a->scrollable || a->clips_children || a->parent == nullptr)) continue;
-    left = std::max<int64_t>(left, a->bounds.x);
-    top = std::max<int64_t>(top, a->bounds.y);
-    right = std::min<int64_t>(right, int64_t{a->bounds.x} + a->bounds.w);
-    bottom = std::min<int64_t>(bottom, int64_t{a->bounds.y} + a->bounds.h);
-  }
-  if (right <= left || bottom <= top) return {};
+  Rect shown{};
+  if (!shown_part(*this, shown)) return {};
+  const int64_t top = shown.y, bottom = top + shown.h;
   const int64_t count = static_cast<int64_t>(visible_rows.size());
   const int64_t first = std::clamp<int64_t>((top - bounds.y) / h, 0, count);
   const int64_t end = std::clamp<int64_t>((bottom - bounds.y + h - 1) / h, 0, count);

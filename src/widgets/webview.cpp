@@ -35,6 +35,12 @@ void release(T*& p) {
 
 bool valid_url(const std::wstring& url) { return is_valid_url_text(url.c_str(), url.size()); }
 
+// The page draws only inside `clip`, given relative to the visual's offset.
+void clip_visual(IDCompositionVisual& visual, const RECT& clip) {
+  visual.SetClip(D2D_RECT_F{static_cast<float>(clip.left), static_cast<float>(clip.top),
+                            static_cast<float>(clip.right), static_cast<float>(clip.bottom)});
+}
+
 }  // namespace
 
 WebView::Tab::~Tab() {
@@ -190,14 +196,44 @@ void WebView::sync_tab_bounds() {
   follow_window_composition();
   const RECT rect{bounds.x, bounds.y, static_cast<LONG>(int64_t{bounds.x} + bounds.w),
                   static_cast<LONG>(int64_t{bounds.y} + bounds.h)};
-  if (EqualRect(&rect, &m_applied_bounds)) return;
-  for (auto& tab : m_tabs) {
-    if (tab->controller == nullptr) continue;
-    apply_tab_bounds(*tab);
-    tab->controller->NotifyParentWindowPositionChanged();
+  // The page is a visual over everything the window draws, so what a scroll
+  // view or another clipping ancestor cuts from the element must be cut from
+  // the page too. Only the clip changes while the page keeps its full size,
+  // so it neither reflows nor shifts as it is scrolled.
+  const RECT clip = shown_clip();
+  const bool moved = !EqualRect(&rect, &m_applied_bounds);
+  if (moved || !EqualRect(&clip, &m_applied_clip)) {
+    for (auto& tab : m_tabs) {
+      if (tab->controller == nullptr) continue;
+      if (moved) {
+        apply_tab_bounds(*tab);
+        tab->controller->NotifyParentWindowPositionChanged();
+      } else if (tab->visual != nullptr) {
+        clip_visual(*tab->visual, clip);
+      }
+    }
+    commit_composition();
+    m_applied_bounds = rect;
+    m_applied_clip = clip;
   }
-  commit_composition();
-  m_applied_bounds = rect;
+  // With the last of the box scrolled out the browser is hidden; it shows
+  // again with the first of it back.
+  if (IsRectEmpty(&clip) == m_in_view) update_tab_visibility();
+}
+
+RECT WebView::shown_clip() const {
+  Rect part{};
+  if (!shown_part(*this, part)) return RECT{0, 0, 0, 0};
+  const int64_t left = int64_t{part.x} - bounds.x;
+  const int64_t top = int64_t{part.y} - bounds.y;
+  return RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + part.w),
+              static_cast<LONG>(top + part.h)};
+}
+
+bool WebView::page_shows() {
+  const RECT clip = shown_clip();
+  m_in_view = !IsRectEmpty(&clip);
+  return m_shown && !m_covered && m_in_view;
 }
 
 void WebView::apply_tab_bounds(Tab& tab) {
@@ -205,6 +241,7 @@ void WebView::apply_tab_bounds(Tab& tab) {
   if (tab.visual != nullptr) {
     tab.visual->SetOffsetX(static_cast<float>(bounds.x));
     tab.visual->SetOffsetY(static_cast<float>(bounds.y));
+    clip_visual(*tab.visual, shown_clip());
   }
   ComRef<webview2::ICoreWebView2Controller3> raw_pixels;
   if (SUCCEEDED(tab.controller->QueryInterface(webview2::kIidController3, reinterpret_cast<void**>(raw_pixels.put()))) &&
@@ -217,10 +254,11 @@ void WebView::apply_tab_bounds(Tab& tab) {
 }
 
 void WebView::update_tab_visibility() {
+  const bool shows = page_shows();
   for (std::size_t i = 0; i < m_tabs.size(); ++i) {
     Tab& tab = *m_tabs[i];
     if (tab.controller == nullptr) continue;
-    const bool show = static_cast<int>(i) == m_current && m_shown && !m_covered;
+    const bool show = static_cast<int>(i) == m_current && shows;
     tab.controller->put_IsVisible(show ? TRUE : FALSE);
   }
   commit_composition();

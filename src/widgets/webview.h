@@ -116,11 +116,16 @@ class WebView : public Element {
   // Starts the environment on the first paint (once; nothing after a failure).
   void start_init();
   void on_environment_created(HRESULT hr, webview2::ICoreWebView2Environment* environment);
-  // Pushes the laid-out rectangle to the tabs when it changed.
+  // Pushes the laid-out rectangle and the part of it that shows to the tabs
+  // when either changed, and hides or shows the page as it leaves or comes
+  // back into view.
   void sync_tab_bounds();
+  // Places the tab's page on the element's box, clipped to the part of the
+  // box that shows.
   void apply_tab_bounds(Tab& tab);
-  // Shows the current tab's browser exactly when the element is shown and
-  // not covered by an overlay; hides every other one.
+  // Shows the current tab's browser exactly when the element is shown, some
+  // of it is inside every clipping ancestor and the window, and it is not
+  // covered by an overlay; hides every other one.
   void update_tab_visibility();
   void send_mouse_input(int kind, int x, int y, int data);
 
@@ -215,6 +220,10 @@ class WebView : public Element {
   bool m_covered = false;
   bool m_shown = true;
   RECT m_applied_bounds{0, 0, 0, 0};
+  // The part of the box that showed when last pushed, relative to the box
+  // (empty when none of it showed), and whether any of it did.
+  RECT m_applied_clip{0, 0, 0, 0};
+  bool m_in_view = true;
   std::vector<PendingTab> m_pending_tabs;
   std::deque<TabEvent> m_tab_events;
   bool m_wake_pending = false;
@@ -244,6 +253,12 @@ class WebView : public Element {
   void follow_window_composition();
   void hang_visual(Tab& tab);
   void commit_composition();
+  // The part of the box inside every scrolling or clipping ancestor and the
+  // window's client area, relative to the box; empty when none is.
+  RECT shown_clip() const;
+  // Whether the current page may show now (the element shown, in view and
+  // not covered); notes whether it is in view.
+  bool page_shows();
   // Tab events and picks travel as deferred element events of the window.
   bool post_step(std::function<void(WebView&)> step);
   // Runs a script in the current tab's page as a request.

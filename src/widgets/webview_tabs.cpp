@@ -209,7 +209,7 @@ void WebView::switch_to_index(int index) {
   Tab& tab = *m_tabs[static_cast<std::size_t>(index)];
   if (tab.controller != nullptr) {
     apply_tab_bounds(tab);
-    tab.controller->put_IsVisible(m_shown && !m_covered ? TRUE : FALSE);
+    tab.controller->put_IsVisible(page_shows() ? TRUE : FALSE);
     commit_composition();
   }
   sync_address_bar();

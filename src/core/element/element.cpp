@@ -284,6 +284,17 @@ std::optional<ScrollbarGeometry> scrollbar_geometry(const Element& e, float scal
   return g;
 }
 
+bool shown_part(const Element& element, Rect& part) {
+  Rect left = element.bounds;
+  for (const Element* above = element.parent; above != nullptr; above = above->parent) {
+    if (!(above->scrollable || above->clips_children || above->parent == nullptr)) continue;
+    if (!intersect(left, above->bounds, left)) return false;
+  }
+  if (left.w <= 0 || left.h <= 0) return false;
+  part = left;
+  return true;
+}
+
 bool near_dirty_rect(const Element& e, const Rect* dirty) {
   if (!dirty) return true;
   const int64_t m = static_cast<int64_t>(28.0f * e.window_scale());

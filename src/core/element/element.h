@@ -291,6 +291,11 @@ bool lifetime_alive(const std::weak_ptr<State>& token) {
 // element does not scroll, draws its own bar, or its content fits.
 std::optional<ScrollbarGeometry> scrollbar_geometry(const Element& element, float scale);
 
+// The part of `element`'s box left in `part` once every scrolling or clipping
+// ancestor and the root (which holds the window's client area) have cut it;
+// false, with `part` left alone, when none of it is left.
+bool shown_part(const Element& element, Rect& part);
+
 // True when `element`'s bounds, widened by 28 logical pixels (room for
 // shadows and focus rings) at the window's scale, overlap `dirty`; always
 // true for a null dirty rectangle.

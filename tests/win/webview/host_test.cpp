@@ -292,6 +292,63 @@ TEST(WebViewHost, AWebViewOutOfTheWindowStartsAndFollowsItsBox) {
   EXPECT_EQ(browser->bounds.right, bounds.w);
 }
 
+// The page is a visual over everything the window draws: it shows only the
+// part of the element inside its scroll view, goes while none of it is, and
+// comes back where the element is when scrolled back. It keeps its full size
+// all along, so it neither reflows nor shifts inside the part that shows.
+TEST(WebViewHost, APageShowsOnlyThePartOfItsElementInsideItsScrollView) {
+  Fixture f;
+  const int scroll = _UI_ScrollView(f.hwnd(), 0, 10, 300, 400, 100);
+  const int content = _UI_ScrollGetContent(f.hwnd(), scroll);
+  ASSERT_GT(_UI_Panel(f.hwnd(), content, 0, 0, 300, 100), 0);
+  const int web = _UI_WebView(f.hwnd(), content, L"https://example.com/", 0, 0, 300, 80);
+  ASSERT_GT(web, 0);
+  ASSERT_GT(_UI_Panel(f.hwnd(), content, 0, 0, 300, 300), 0);
+  f.paint();
+  f.settle();
+  standin::Browser* browser = f.browser_of(web, 1);
+  ASSERT_NE(browser, nullptr);
+  auto* page = static_cast<standin::Visual*>(
+      static_cast<IDCompositionVisual*>(static_cast<IUnknown*>(browser->root_visual_target.get())));
+
+  // The scroll view spans y 300 to 400; the web view, 80 high, starts 108
+  // below the top of its content.
+  struct Case {
+    const char* what;
+    int position;
+    int page_y;
+    bool visible;
+    float clip_top;  // relative to the page; meaningful while visible
+    float clip_bottom;
+  };
+  const Case cases[] = {
+      {"below the view", 0, 408, false, 0, 0},
+      {"cut at the bottom", 48, 360, true, 0, 40},
+      {"wholly inside", 108, 300, true, 0, 80},
+      {"cut at the top", 148, 260, true, 40, 80},
+      {"above the view", 300, 108, false, 0, 0},
+      {"scrolled back", 108, 300, true, 0, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(_UI_ScrollSetPosition(f.hwnd(), scroll, c.position), 1);
+    f.paint();
+    const mui::Rect bounds = f.view(web)->bounds;
+    EXPECT_EQ(bounds.y, c.page_y);
+    EXPECT_EQ(page->x, static_cast<float>(bounds.x));
+    EXPECT_EQ(page->y, static_cast<float>(c.page_y));
+    EXPECT_EQ(browser->bounds.right, bounds.w);
+    EXPECT_EQ(browser->bounds.bottom, 80);
+    EXPECT_EQ(browser->visible, c.visible);
+    if (!c.visible) continue;
+    ASSERT_TRUE(page->clip.has_value());
+    EXPECT_EQ(page->clip->left, 0.0f);
+    EXPECT_EQ(page->clip->top, c.clip_top);
+    EXPECT_EQ(page->clip->right, static_cast<float>(bounds.w));
+    EXPECT_EQ(page->clip->bottom, c.clip_bottom);
+  }
+}
+
 TEST(WebViewHost, ThePageHidesWithTheElementAndUnderOverlays) {
   Fixture f;
   const int web = f.started_web_view();

@@ -271,6 +271,8 @@ class Visual final : public IDCompositionVisual {
  public:
   float x = 0.0f;
   float y = 0.0f;
+  // The last clip rectangle set, in the visual's own coordinates; none until set.
+  std::optional<D2D_RECT_F> clip;
   std::vector<Visual*> children;  // not owned beyond AddVisual's reference
   Visual* parent = nullptr;
 
@@ -290,7 +292,10 @@ class Visual final : public IDCompositionVisual {
   }
   HRESULT STDMETHODCALLTYPE SetBorderMode(DCOMPOSITION_BORDER_MODE) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetClip(IDCompositionClip*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetClip(const D2D_RECT_F&) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetClip(const D2D_RECT_F& rect) override {
+    clip = rect;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE SetContent(IUnknown*) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE AddVisual(IDCompositionVisual* visual, BOOL above, IDCompositionVisual* reference) override;
   HRESULT STDMETHODCALLTYPE RemoveVisual(IDCompositionVisual* visual) override;
