@@ -341,7 +341,8 @@ TEST(WebViewHost, APageShowsOnlyThePartOfItsElementInsideItsScrollView) {
     EXPECT_EQ(browser->bounds.bottom, 80);
     EXPECT_EQ(browser->visible, c.visible);
     if (!c.visible) continue;
-    ASSERT_TRUE(page->clip.has_value());
+    EXPECT_TRUE(page->clip.has_value());
+    if (!page->clip) continue;
     EXPECT_EQ(page->clip->left, 0.0f);
     EXPECT_EQ(page->clip->top, c.clip_top);
     EXPECT_EQ(page->clip->right, static_cast<float>(bounds.w));
