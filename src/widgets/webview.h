@@ -221,7 +221,8 @@ class WebView : public Element {
   bool m_shown = true;
   RECT m_applied_bounds{0, 0, 0, 0};
   // The part of the box that showed when last pushed, relative to the box
-  // (empty when none of it showed), and whether any of it did.
+  // (empty when none of it showed), and whether any of it showed when the
+  // page's visibility was last decided.
   RECT m_applied_clip{0, 0, 0, 0};
   bool m_in_view = true;
   std::vector<PendingTab> m_pending_tabs;
