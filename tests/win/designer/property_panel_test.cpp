@@ -1022,7 +1022,7 @@ std::vector<const mui::Element*> typedFields(const mui::Element* element) {
 
 // Refuses every step, as the design check does a step that breaks the
 // design: asked why, it fails; asked of the design as it was, it passes.
-bool refuseEveryStep(const Document&, std::string* message) {
+bool refuseEveryStep(const Document&, std::string* message, DesignFault*) {
   if (message == nullptr) return true;
   *message = "refused";
   return false;
