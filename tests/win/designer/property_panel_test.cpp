@@ -1499,6 +1499,34 @@ TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage)
   select(nullptr);
 }
 
+// Each rule the design check can name has words of its own in both
+// languages: no English phrase in Chinese, no Chinese in English.
+TEST_F(Inspector, EveryRuleOfTheCheckHasWordsOfItsOwn) {
+  for (const char* language : {"zh", "en"}) {
+    currentLanguage() = language;
+    const bool english = std::string(language) == "en";
+    for (int code = static_cast<int>(DesignRule::None) + 1; code <= static_cast<int>(kLastDesignRule); ++code) {
+      DesignFault fault;
+      fault.rule = static_cast<DesignRule>(code);
+      fault.type = "Slider";
+      fault.key = "value";
+      fault.valueProblem = PropValueProblem::OutOfRange;
+      fault.widgetRule = WidgetRule::SliderRange;
+      fault.low = 1;
+      fault.high = 9;
+      const std::wstring words = refusalWords(fault);
+      SCOPED_TRACE(std::string(language) + ": rule " + std::to_string(code) + ": " + toUtf8(words));
+      EXPECT_EQ(words.find(trW(L"此值不被接受")), std::wstring::npos);
+      if (english) {
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [](wchar_t ch) { return ch >= 0x3000; }), 0);
+      } else {
+        EXPECT_FALSE(holdsEnglishPhrase(words));
+      }
+    }
+  }
+  currentLanguage() = "";
+}
+
 // The status line names the selected node by its script name, or says that
 // it has none.
 TEST_F(Inspector, TheSelectionStatusSaysWhenANodeHasNoName) {
