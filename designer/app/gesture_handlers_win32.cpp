@@ -116,7 +116,7 @@ void dropFromPalette(ShellState& shell, const std::string& type, uint64_t parent
   }
   const uint64_t uid = node->uid;
   if (!push(shell, std::make_unique<AddNodeCmd>(target->uid, -1, std::move(node)))) {
-    setStatus(shell, L"目标容器的子项槽位已满");
+    reportRefusedEdit(shell, trW(L"目标容器的子项槽位已满"));
     return;
   }
   const DesignNode* added = shell.document.findNodeByUid(uid);
@@ -318,7 +318,10 @@ void moveNodeInOutline(ShellState& shell, uint64_t uid, uint64_t targetUid, int 
     setStatus(shell, L"目标容器的子项槽位已满");
     return;
   }
-  if (!push(shell, std::make_unique<ReparentCmd>(uid, newParent->uid, anchor))) return;
+  if (!push(shell, std::make_unique<ReparentCmd>(uid, newParent->uid, anchor))) {
+    reportRefused(shell);
+    return;
+  }
   shell.canvas->primary = uid;
   shell.canvas->selectedPreview.reset();
   rebuildCanvas(shell.rebuild);

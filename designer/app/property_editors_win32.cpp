@@ -26,6 +26,7 @@
 #include "src/core/text/edit_text.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
+#include "src/widgets/number_input.h"
 
 namespace kiv::designer {
 namespace {
@@ -84,25 +85,22 @@ class SectionBuilder {
   int number(const TypedField& typed, double value, double min, double max, double step, bool whole,
              std::function<void(double)> changed) {
     const int id = keep(KivImpl_UI_NumberInput(hwnd_, parent_, value, min, max, step, 0, 0, 0, 32));
-    // The number the last refused keystroke was clamped to: the box writes
-    // that clamped number itself when it is left (or on Enter), which is
-    // not the user's.
-    auto clampedRefusal = std::make_shared<std::optional<double>>();
     ShellState* s = &shell_;
-    return typedField(id, typed, [s, id, min, max, whole, clampedRefusal, stored = typed.stored,
+    return typedField(id, typed, [s, id, min, max, whole, stored = typed.stored,
                                   changed = std::move(changed)](const std::wstring& text) {
       double v = 0;
       if (!mui::parse_number_text(text, &v)) return;  // "", "-" or ".": not a number yet
-      if (*clampedRefusal && **clampedRefusal == v && fieldShowsRefusal(*s, id)) return;
-      clampedRefusal->reset();
+      // The box writes a refused number clamped into its range itself when it
+      // is left (or on Enter): that number is not the user's. The bound typed
+      // or pasted by the user is.
+      const auto* box = s->window != nullptr ? dynamic_cast<const mui::NumberInput*>(s->window->element_by_id(id))
+                                             : nullptr;
+      if (box != nullptr && box->committing() && fieldShowsRefusal(*s, id)) return;
       if (whole && v != std::floor(v)) {
         refuseWholeNumbersOnly(*s);
         return;
       }
-      if (refusedAsOutOfRange(*s, v, min, max)) {
-        *clampedRefusal = std::clamp(v, min, max);
-        return;
-      }
+      if (refusedAsOutOfRange(*s, v, min, max)) return;
       double held = 0;
       if (mui::parse_number_text(stored(), &held) && held == v) {
         fieldShowsStored(*s);

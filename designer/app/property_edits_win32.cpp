@@ -244,8 +244,7 @@ void refuseWholeNumbersOnly(ShellState& shell) {
   reportRefusedFieldEdit(shell, changingFieldLabel(shell) + labelColon() + trW(L"只能填整数"));
 }
 
-bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable,
-              const std::function<std::wstring()>& rule) {
+bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {
   if (command && shell.commands.push(shell.document, std::move(command), mergeable)) {
     // Edits that skip the preview's rebuild (handler names) reach the code
     // preview here; the rebuild that follows the others finds it current.
@@ -257,7 +256,8 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
   // what the design does not hold, and the status line says in the user's
   // words what the field must hold (the check's own text is the file's).
   if (!shell.commands.refusal().empty() && changingEditField(shell) != nullptr) {
-    reportRefusedFieldEdit(shell, changingFieldLabel(shell) + labelColon() + (rule ? rule() : trW(L"此值不被接受")));
+    reportRefusedFieldEdit(shell,
+                           changingFieldLabel(shell) + labelColon() + designRuleWords(shell.commands.refusalFault()));
   } else {
     reportRefusedEdit(shell);
   }
@@ -265,12 +265,11 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
 }
 
 void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise) {
-  const std::string& reason = shell.commands.refusal();
-  if (reason.empty()) {
+  if (shell.commands.refusal().empty()) {
     setStatus(shell, otherwise.empty() ? trW(L"修改未生效") : otherwise);
     return;
   }
-  shell.shownRefusal = trW(L"修改未生效") + labelColon() + fromUtf8(reason);
+  shell.shownRefusal = trW(L"修改未生效") + labelColon() + refusalWords(shell.commands.refusalFault());
   setStatus(shell, shell.shownRefusal);
 }
 
@@ -280,8 +279,7 @@ void onNameFieldChanged(ShellState& shell, const std::wstring& text) {
   DesignNode* node = selectedNode(shell);
   if (node == nullptr) return;
   const std::string name = toUtf8(text);
-  pushEdit(shell, std::make_unique<RenameCmd>(node->uid, name), true,
-           [type = node->type, name] { return nameRuleWords(nodeNameProblem(type, name)); });
+  pushEdit(shell, std::make_unique<RenameCmd>(node->uid, name), true);
   rebuildCanvas(shell.rebuild);
 }
 
@@ -291,9 +289,7 @@ void onTextFieldChanged(ShellState& shell, const std::wstring& text) {
   if (def == nullptr || def->textProp.primaryTextKey.empty()) return;
   const std::string& key = def->textProp.primaryTextKey;
   const PropValue value(toUtf8(text));
-  if (!pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, key, value), true,
-                [node, &key, &value] { return propertyRefusalWords(*node, key, value); }))
-    return;  // nothing changed
+  if (!pushEdit(shell, std::make_unique<SetPropCmd>(node->uid, key, value), true)) return;  // nothing changed
   // The text shows in the node's own element only: that one is built again,
   // on the design the push has just validated.
   if (!shell.commands.lastPushPassedCheck() || !rebuildNodePreview(shell.rebuild, node->uid))
@@ -316,12 +312,7 @@ void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValu
     return;
   }
   PropertyEdit edit = buildPropertyEdit(shell.document, *shell.catalog, targets, key, value);
-  // Worded for the primary node, the one the inspector shows.
-  const auto rule = [&shell, &key, &value] {
-    const DesignNode* node = selectedNode(shell);
-    return node != nullptr ? propertyRefusalWords(*node, key, value) : trW(L"此值不被接受");
-  };
-  if (edit.command && pushEdit(shell, std::move(edit.command), true, rule) && edit.batch) {
+  if (edit.command && pushEdit(shell, std::move(edit.command), true) && edit.batch) {
     setStatus(shell, trW(L"已批量修改") + L" " + std::to_wstring(edit.changed) + L" " + trW(L"个控件（可撤销）"));
   }
   if (debounce && shell.hwnd != nullptr) {
@@ -335,10 +326,7 @@ void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValu
 void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable) {
   DesignNode* node = selectedNode(shell);
   if (node == nullptr) return;
-  pushEdit(shell, std::make_unique<SetLayoutCmd>(node->uid, field, value), mergeable, [field] {
-    const LayoutFieldRange range = layoutFieldRange(field);
-    return rangeRuleWords(range.min, range.max);
-  });
+  pushEdit(shell, std::make_unique<SetLayoutCmd>(node->uid, field, value), mergeable);
   rebuildCanvas(shell.rebuild);
 }
 

@@ -68,14 +68,12 @@ void onHeightFieldChanged(ShellState& shell, const std::wstring& text);
 // ---- property edits ----------------------------------------------------------------
 void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValue& value, bool debounce);
 // Pushes the command; a refused push says so on the status line. A push from
-// a typed field names the field there and, in the user's language, what it
-// must hold: the words `rule` gives (see the refusal wordings below), else a
-// general "not accepted".
-bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable,
-              const std::function<std::wstring()>& rule = {});
-// Says on the status line that the last push was refused: with the reason
-// the design check gave (the rule and the widget) when it refused it, else
-// with `otherwise` ("修改未生效" when none is given).
+// a typed field names the field there and, in the user's language, what the
+// rule the design check named requires (designRuleWords).
+bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable);
+// Says on the status line that the last push was refused: in the user's
+// language, what the rule the design check named requires (refusalWords)
+// when it refused it, else `otherwise` ("修改未生效" when none is given).
 void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise = std::wstring());
 void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable);
 void validateClickAction(ShellState& shell, int64_t kind);
@@ -106,9 +104,13 @@ std::wstring rangeRuleWords(double min, double max);
 std::wstring nameRuleWords(NodeNameProblem problem);
 std::wstring propertyRuleWords(const PropSpec& propDef, PropValueProblem problem);
 std::wstring widgetRuleWords(WidgetRule rule);
-// Why the design refuses the node holding `value` under the property `key`,
-// in those words; a general "not accepted" when no single rule says.
-std::wstring propertyRefusalWords(const DesignNode& node, const std::string& key, const PropValue& value);
+// What the rule the design check named requires, in the current language; a
+// general "not accepted" for a refusal without a rule (another check's).
+std::wstring designRuleWords(const DesignFault& fault);
+// Any refusal of the design check for the status line: the property or
+// control the rule is about, then what it requires. The one wording of every
+// refusal the designer shows; the check's own message stays the file's.
+std::wstring refusalWords(const DesignFault& fault);
 
 // ---- property sections -------------------------------------------------------------
 void buildInspector(ShellState& shell, const DesignNode* node);

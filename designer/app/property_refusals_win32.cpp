@@ -1,7 +1,8 @@
-// What the status line says a refused field must hold. The design check
+// What the status line says a refused edit must respect. The design check
 // words its refusals for the design file (in English, naming windows by id);
-// the inspector names the field and the rule in the user's language instead,
-// from the reason each check gives.
+// the designer words them in the user's language instead, from the rule the
+// check names: a typed field by its label, any other edit by the property or
+// control the rule is about.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "designer/app/property_panel_editing.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/core/text/edit_text.h"
@@ -83,24 +85,110 @@ std::wstring widgetRuleWords(WidgetRule rule) {
   return notAccepted();
 }
 
-std::wstring propertyRefusalWords(const DesignNode& node, const std::string& key, const PropValue& value) {
-  const WidgetDef* def = WidgetCatalog::instance().find(node.type);
+namespace {
+
+// The property's label as the inspector shows it; empty when the type has no
+// such property.
+std::wstring propertyLabel(const std::string& type, const std::string& key) {
+  const WidgetDef* def = WidgetCatalog::instance().find(type);
   const PropSpec* propDef = def != nullptr ? def->findProp(key) : nullptr;
-  if (propDef == nullptr) return notAccepted();
-  if (const PropValueProblem problem = propValueProblem(*propDef, value); problem != PropValueProblem::None)
-    return propertyRuleWords(*propDef, problem);
-  // The rules that tie the node's properties together, judged on the node as
-  // the edit would leave it.
-  DesignNode probe;
-  probe.type = node.type;
-  probe.props = node.props;
-  probe.props.set(key, value);
-  if (const WidgetRule rule = brokenWidgetRule(probe); rule != WidgetRule::None) return widgetRuleWords(rule);
-  std::size_t units = 0;
-  if (node.type == "Window" && key == "title" && value.tag == PropValue::kString &&
-      validateUtf8(value.stringValue, &units) && units > kMaxWindowTitleUnits)
-    return atMost(static_cast<int64_t>(kMaxWindowTitleUnits), L"个字符");
+  if (propDef == nullptr) return std::wstring();
+  return fromUtf8(trKeyUtf8("property." + toLowerAscii(type) + "." + key, propDef->label));
+}
+
+// The control a rule is about, by its type's name in the current language.
+std::wstring controlWords(const std::string& type) {
+  if (WidgetCatalog::instance().find(type) == nullptr) return trW(L"控件");
+  return fromUtf8(widgetDisplayName(WidgetCatalog::instance(), type));
+}
+
+std::wstring count(int64_t n) { return std::to_wstring(n); }
+
+}  // namespace
+
+std::wstring designRuleWords(const DesignFault& fault) {
+  using D = DesignRule;
+  switch (fault.rule) {
+    case D::NoActiveTree: return trW(L"设计须有一个正在编辑的窗口");
+    case D::SchemaVersion: return trW(L"设计须为当前的文件版本");
+    case D::SurfaceCount: return trW(L"窗口个数") + L" " + rangeRuleWords(fault.low, fault.high);
+    case D::SurfaceId: return trW(L"窗口标识须为 1 到 64 个字母、数字、_ 或 -，且互不相同（不分大小写）");
+    case D::WindowRoot: return trW(L"每个窗口的最外层须是窗口本身");
+    case D::MainWindowCount: return trW(L"设计须恰有一个主窗口");
+    case D::WindowTitle: return trW(L"窗口标题") + L" " + atMost(fault.high, L"个字符");
+    case D::WindowSize:
+      return trW(L"窗口宽") + L" " + rangeRuleWords(fault.low, fault.high) + trW(L"，高") + L" " +
+             rangeRuleWords(fault.lowHeight, fault.highHeight);
+    case D::MainWindowModal: return trW(L"主窗口不能设为模态");
+    case D::OpensWindowTarget: return trW(L"“打开窗口”动作须指向另一个子窗口（不能是主窗口或它自己所在的窗口）");
+    case D::HandlerSignature: return L"\"" + fromUtf8(fault.key) + L"\" " + trW(L"已用于参数个数不同的事件");
+    case D::TreeDepth: return trW(L"嵌套最多") + L" " + count(fault.high) + L" " + trW(L"层");
+    case D::NodeCount: return trW(L"一个设计最多") + L" " + count(fault.high) + L" " + trW(L"个控件");
+    case D::UnknownType: return trW(L"不是已知的控件类型");
+    case D::NodeUid: return trW(L"每个控件须有自己的编号");
+    case D::NodeNameTooLong: return nameRuleWords(NodeNameProblem::TooLong);
+    case D::NodeNameNotIdentifier: return nameRuleWords(NodeNameProblem::NotIdentifier);
+    case D::UnknownProperty: return trW(L"没有这一属性");
+    case D::PropertyKind: return trW(L"属性值的种类不对");
+    case D::PropertyValue: {
+      const WidgetDef* def = WidgetCatalog::instance().find(fault.type);
+      const PropSpec* propDef = def != nullptr ? def->findProp(fault.key) : nullptr;
+      return propDef != nullptr ? propertyRuleWords(*propDef, fault.valueProblem) : notAccepted();
+    }
+    case D::MissingProperty: return trW(L"缺少这一属性");
+    case D::NotContainer: return trW(L"不是容器，不能放入子控件");
+    case D::WindowHasParent:
+    case D::NestedWindow: return trW(L"窗口不能放进别的控件里");
+    case D::RootNotWindow: return trW(L"控件须放在窗口里");
+    case D::LayoutRange: return trW(L"位置、尺寸与布局数值") + L" " + rangeRuleWords(fault.low, fault.high);
+    case D::ChildLimit: return trW(L"最多容纳") + L" " + count(fault.high) + L" " + trW(L"个子控件");
+    case D::UnsupportedField: return trW(L"此控件不用这一布局或样式设置，须保持为 0");
+    case D::UnknownEvent: return trW(L"没有这一事件");
+    case D::HandlerName:
+      return trW(L"处理函数名须以字母或 _ 开头，其后只能是字母、数字或 _，不能是 AutoIt 保留字，最多 128 字节");
+    case D::WidgetRule: return widgetRuleWords(fault.widgetRule);
+    case D::MissingChild:
+    case D::ParentLink: return trW(L"子控件须完整地挂在它的容器下");
+    case D::SplitPaneSlot: return trW(L"分栏只有左右（上下）两格");
+    case D::SplitPaneSlotTaken: return trW(L"分栏的每一格只能放一个子控件");
+    case D::TabsSlot: return trW(L"子控件须放在已有的标签页上");
+    case D::SlotNotAllowed: return trW(L"只有分栏和标签页的子控件才占格");
+    case D::None: break;
+  }
   return notAccepted();
+}
+
+std::wstring refusalWords(const DesignFault& fault) {
+  using D = DesignRule;
+  std::wstring subject;
+  switch (fault.rule) {
+    case D::PropertyValue:
+    case D::PropertyKind:
+    case D::MissingProperty:
+    case D::UnknownProperty:
+      subject = propertyLabel(fault.type, fault.key);
+      if (subject.empty()) subject = controlWords(fault.type);
+      break;
+    case D::NodeNameTooLong:
+    case D::NodeNameNotIdentifier: subject = trW(L"名称"); break;
+    case D::UnknownType:
+    case D::NodeUid:
+    case D::NotContainer:
+    case D::LayoutRange:
+    case D::ChildLimit:
+    case D::UnsupportedField:
+    case D::UnknownEvent:
+    case D::HandlerName:
+    case D::WidgetRule:
+    case D::MissingChild:
+    case D::SplitPaneSlot:
+    case D::SplitPaneSlotTaken:
+    case D::TabsSlot:
+    case D::SlotNotAllowed: subject = controlWords(fault.type); break;
+    default: break;
+  }
+  const std::wstring rule = designRuleWords(fault);
+  return subject.empty() ? rule : subject + labelColon() + rule;
 }
 
 }  // namespace kiv::designer

@@ -84,7 +84,8 @@ void appendHandlers(std::string& out, const GenerationState& state) {
 
 std::string CodeGenerator::generate(const Document& doc, const std::string& include,
                                     const std::set<std::string>& userFuncs) {
-  return generate(doc, include, userFuncs, validateDocumentForGenerate);
+  return generate(doc, include, userFuncs,
+                  [](const Document& design, std::string* message) { return validateDocumentForGenerate(design, message); });
 }
 
 std::string CodeGenerator::generate(const Document& doc, const std::string& include,

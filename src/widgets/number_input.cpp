@@ -68,7 +68,11 @@ bool NumberInput::commit_text(bool notify) {
   const std::wstring text_before = text;
   const double value_before = value;
   set_value(v);
-  if (text != text_before && on_change && !fire_text_callback(text)) return false;
+  if (text != text_before && on_change) {
+    committing_ = true;
+    if (!fire_text_callback(text)) return false;
+    committing_ = false;
+  }
   if (notify && v != value_before && on_number_change && !fire_value_callback(v)) return false;
   repaint();
   return true;
@@ -87,6 +91,7 @@ bool NumberInput::step_by(bool from_press) {
 }
 
 bool NumberInput::on_text_changed() {
+  committing_ = false;
   double parsed = 0.0;
   if (parse_number_text(text, &parsed) && parsed >= min_value && parsed <= max_value && parsed != value) {
     value = parsed;

@@ -42,6 +42,10 @@ class NumberInput : public TextEditBase {
   // and, with notify, the value callback when the value did. False when a
   // callback destroyed the element.
   bool commit_text(bool notify);
+  // True while the change callback of commit_text runs: the text it is given
+  // is the box's own rewrite (a number beyond the range becomes the bound),
+  // not an edit of the user's. Any edit of the text clears it.
+  bool committing() const { return committing_; }
   // One spin step in the direction of spin_dir; false when nothing changed
   // (at a bound) or the element is gone.
   bool step_by(bool from_press);
@@ -58,6 +62,9 @@ class NumberInput : public TextEditBase {
   int32_t spin_dir = 0;
   uint64_t press_time = 0;
   uint64_t last_repeat = 0;
+
+ private:
+  bool committing_ = false;
 };
 
 }  // namespace mui

@@ -11,8 +11,9 @@ void CommandStack::noteUidCounter(const Document& document) {
 // Called with the command applied; false when the step is not to be
 // recorded, the document being as it was before it.
 bool CommandStack::passesDesignCheck(Document& document, Command& command, uint64_t uidBefore) {
-  if (!designCheck_ || designCheck_(document, &refusal_)) {
+  if (!designCheck_ || designCheck_(document, &refusal_, &refusalFault_)) {
     refusal_.clear();
+    refusalFault_ = {};
     lastPushPassed_ = designCheck_ != nullptr;
     return true;
   }
@@ -20,10 +21,11 @@ bool CommandStack::passesDesignCheck(Document& document, Command& command, uint6
   // left in the document without an undo step.
   if (!command.revert(document)) {
     refusal_.clear();
+    refusalFault_ = {};
     return true;
   }
   document.syncSurfaceMetadata();
-  if (designCheck_(document, nullptr)) {
+  if (designCheck_(document, nullptr, nullptr)) {
     // Nodes the step would have added took their uids before the push; with
     // them gone and none taken since, the counter goes back.
     if (uidBefore < document.nextUid && largestUid(document) < uidBefore) document.nextUid = uidBefore;
@@ -32,6 +34,7 @@ bool CommandStack::passesDesignCheck(Document& document, Command& command, uint6
   // The design failed before the step: the step is no cause, and taking it
   // keeps the design open to the edits that repair it.
   refusal_.clear();
+  refusalFault_ = {};
   if (!command.apply(document)) return false;
   document.syncSurfaceMetadata();
   return true;
@@ -39,6 +42,7 @@ bool CommandStack::passesDesignCheck(Document& document, Command& command, uint6
 
 bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bool mergeable) {
   refusal_.clear();
+  refusalFault_ = {};
   lastPushPassed_ = false;
   if (!command) return false;
   // Room first, so that recording cannot fail once the document has changed.
@@ -71,8 +75,12 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
 
 bool CommandStack::checkDesign(const Document& document, std::string* message) {
   if (message) message->clear();
-  if (designCheck_ == nullptr || passedRevision_ == currentRevision_) return true;
-  if (!designCheck_(document, message)) return false;
+  if (designCheck_ == nullptr) {
+    if (message) *message = "The design was not checked: no design check is installed.";
+    return false;
+  }
+  if (passedRevision_ == currentRevision_) return true;
+  if (!designCheck_(document, message, nullptr)) return false;
   passedRevision_ = currentRevision_;
   return true;
 }

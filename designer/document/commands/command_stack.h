@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designer/document/commands/command.h"
+#include "designer/document/validation/design_fault.h"
 
 namespace kiv::designer {
 
@@ -32,15 +33,18 @@ class CommandStack {
   // every pushed step must pass once applied, whenever the design passed it
   // before the step. A step that fails it is reverted and leaves no trace:
   // the history, revision, merging and uid counter stay as they were, and
-  // refusal() says why. A step taken while the design already fails the
+  // refusal() says why (refusalFault() gives the rule, for wording it in the
+  // user's language). A step taken while the design already fails the
   // check is recorded, so that edits can still repair it.
-  using DesignCheck = bool (*)(const Document& document, std::string* message);
+  using DesignCheck = bool (*)(const Document& document, std::string* message, DesignFault* fault);
   void setDesignCheck(DesignCheck check) {
     designCheck_ = check;
     passedRevision_ = 0;
   }
   // The check's message for the last push it refused; empty otherwise.
   const std::string& refusal() const { return refusal_; }
+  // The rule the check named for the last push it refused; rule None otherwise.
+  const DesignFault& refusalFault() const { return refusalFault_; }
   // Whether the design as the last push left it passed the check: false
   // without a check, after a refused or failed push, and after a step taken
   // while the design fails. A caller that needs a valid design after a push
@@ -50,8 +54,10 @@ class CommandStack {
   // canvas, the code preview, the Preview window): it runs only when the
   // design as it stands has not passed it yet. Each state of the design has a
   // revision of its own, so the revision that last passed the check (after a
-  // push, or in an earlier call) needs no second run. True without a check;
-  // `message` gets the check's reason when it fails.
+  // push, or in an earlier call) needs no second run. `message` gets the
+  // check's reason when it fails. Without a check nothing is known about the
+  // design: the answer is false, so that no caller takes an unchecked design
+  // for a valid one.
   bool checkDesign(const Document& document, std::string* message);
 
   // Applies the command and records it; a mergeable push may fold into the last step.
@@ -106,6 +112,7 @@ class CommandStack {
   uint64_t settledNextUid_ = 0;  // 0: not known since the last clear
   DesignCheck designCheck_ = nullptr;
   std::string refusal_;
+  DesignFault refusalFault_;
   bool lastPushPassed_ = false;
   uint64_t passedRevision_ = 0;  // the revision that last passed the design check; 0: none
 };

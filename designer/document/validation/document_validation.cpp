@@ -1,6 +1,8 @@
 #include "designer/document/validation/document_validation.h"
 
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_scan.h"
@@ -13,8 +15,16 @@ constexpr int32_t kMinWindowW = 120;
 constexpr int32_t kMinWindowH = 80;
 constexpr int32_t kMaxWindowSide = 16384;
 
-bool fail(std::string* message, const char* text) {
+DesignFault about(DesignRule rule, std::string type = {}) {
+  DesignFault fault;
+  fault.rule = rule;
+  fault.type = std::move(type);
+  return fault;
+}
+
+bool fail(std::string* message, DesignFault* fault, DesignFault reason, const char* text) {
   if (message) *message = text;
+  if (fault) *fault = std::move(reason);
   return false;
 }
 
@@ -65,8 +75,10 @@ std::string widgetLabel(const DesignNode& node, const DesignSurface& surface, st
 
 // A failure about the node (null: the window itself) of the surface: the
 // widget or window, then the rule's text (null: the one *message holds).
+// The reason, when given, replaces *fault.
 bool failAt(std::string* message, const char* rule, const DesignNode* node, const DesignSurface& surface,
-            std::size_t index) {
+            std::size_t index, DesignFault* fault = nullptr, std::optional<DesignFault> reason = std::nullopt) {
+  if (fault && reason) *fault = std::move(*reason);
   if (message) {
     const std::string where = node ? widgetLabel(*node, surface, index) : "Window " + windowLabel(surface, index);
     *message = where + ": " + (rule ? std::string(rule) : *message);
@@ -85,7 +97,7 @@ bool opensWindowLinkHolds(const DesignNode& node, const Document& document, std:
 }
 
 bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_t>& arities, std::string* message,
-                            const DesignNode** failedNode) {
+                            const DesignNode** failedNode, DesignFault* fault) {
   for (const auto& [event, handler] : node.events) {
     if (handler.empty()) continue;
     const int32_t arity = eventArity(event);
@@ -94,23 +106,34 @@ bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_
     if (!inserted && it->second != arity) {
       if (message) *message = "AutoIt handler '" + handler + "' is reused with incompatible callback signatures.";
       if (failedNode) *failedNode = &node;
+      if (fault) {
+        *fault = about(DesignRule::HandlerSignature);
+        fault->type = node.type;
+        fault->key = handler;
+      }
       return false;
     }
   }
   for (const DesignNodePtr& child : node.children)
-    if (child && !checkHandlerSignatures(*child, arities, message, failedNode)) return false;
+    if (child && !checkHandlerSignatures(*child, arities, message, failedNode, fault)) return false;
   return true;
 }
 
 template <int Form>
-bool visit_document(ValidatedDocument<Form>& document, std::string* message, WindowReferences references) {
+bool visit_document(ValidatedDocument<Form>& document, std::string* message, WindowReferences references,
+                    DesignFault* fault) {
   constexpr bool normalising = Form == kNormalisingValidation;
   const int32_t active = document.activeSurfaceIndex();
   if (active < 0 || !document.surfaces[static_cast<std::size_t>(active)].tree)
-    return fail(message, "Document has no active design tree.");
-  if (document.schemaVersion != 6) return fail(message, "Only the current Designer schema version is supported.");
-  if (document.surfaces.empty() || document.surfaces.size() > kMaxSurfaces)
-    return fail(message, "A design document must contain 1 to 128 surfaces.");
+    return fail(message, fault, about(DesignRule::NoActiveTree), "Document has no active design tree.");
+  if (document.schemaVersion != 6)
+    return fail(message, fault, about(DesignRule::SchemaVersion), "Only the current Designer schema version is supported.");
+  if (document.surfaces.empty() || document.surfaces.size() > kMaxSurfaces) {
+    DesignFault reason = about(DesignRule::SurfaceCount);
+    reason.low = 1;
+    reason.high = static_cast<int64_t>(kMaxSurfaces);
+    return fail(message, fault, std::move(reason), "A design document must contain 1 to 128 surfaces.");
+  }
 
   const std::size_t surfaceCount = document.surfaces.size();
   std::set<std::string> lowerIds;
@@ -118,29 +141,42 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
   for (std::size_t i = 0; i < surfaceCount; ++i) {
     const DesignSurface& surface = document.surfaces[i];
     if (!isValidSurfaceId(surface.id) || !lowerIds.insert(toLowerAscii(surface.id)).second)
-      return failAt(message, "Invalid or duplicate design surface metadata.", nullptr, surface, i);
+      return failAt(message, "Invalid or duplicate design surface metadata.", nullptr, surface, i, fault,
+                    about(DesignRule::SurfaceId));
     if (surface.isMain) ++mainCount;
     if (!surface.tree || surface.tree->type != "Window")
-      return failAt(message, "Every design surface must own a Window root.", nullptr, surface, i);
+      return failAt(message, "Every design surface must own a Window root.", nullptr, surface, i, fault,
+                    about(DesignRule::WindowRoot));
   }
-  if (mainCount != 1) return fail(message, "The design document must contain exactly one main surface.");
+  if (mainCount != 1)
+    return fail(message, fault, about(DesignRule::MainWindowCount),
+                "The design document must contain exactly one main surface.");
 
   int32_t nodeCount = 0;
   std::set<uint64_t> uids;
   const DesignNode* failed = nullptr;
   for (std::size_t i = 0; i < surfaceCount; ++i)
-    if (!validateNodes<Form>(*document.surfaces[i].tree, 1, nodeCount, uids, message, &failed))
+    if (!validateNodes<Form>(*document.surfaces[i].tree, 1, nodeCount, uids, message, &failed, fault))
       return failAt(message, nullptr, failed, document.surfaces[i], i);
 
   for (std::size_t i = 0; i < surfaceCount; ++i) {
     auto& surface = document.surfaces[i];
     const WindowMetadata m = readWindowMetadata(*surface.tree);
     std::size_t units = 0;
-    if (!validateUtf8(m.title, &units) || units > kMaxWindowTitleUnits || m.w < kMinWindowW || m.w > kMaxWindowSide ||
-        m.h < kMinWindowH || m.h > kMaxWindowSide)
-      return failAt(message, "Invalid Window root metadata.", nullptr, surface, i);
+    const bool titleFits = validateUtf8(m.title, &units) && units <= kMaxWindowTitleUnits;
+    if (!titleFits || m.w < kMinWindowW || m.w > kMaxWindowSide || m.h < kMinWindowH || m.h > kMaxWindowSide) {
+      DesignFault reason = about(titleFits ? DesignRule::WindowSize : DesignRule::WindowTitle);
+      reason.type = "Window";
+      reason.key = titleFits ? "" : "title";
+      reason.low = titleFits ? kMinWindowW : 0;
+      reason.high = titleFits ? kMaxWindowSide : static_cast<int64_t>(kMaxWindowTitleUnits);
+      reason.lowHeight = kMinWindowH;
+      reason.highHeight = kMaxWindowSide;
+      return failAt(message, "Invalid Window root metadata.", nullptr, surface, i, fault, std::move(reason));
+    }
     if (surface.isMain && surface.tree->props.getBool("modal", false))
-      return failAt(message, "The main Window cannot be modal.", nullptr, surface, i);
+      return failAt(message, "The main Window cannot be modal.", nullptr, surface, i, fault,
+                    about(DesignRule::MainWindowModal));
     if constexpr (normalising) {
       surface.title = m.title;
       surface.w = m.w;
@@ -152,11 +188,11 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
     for (std::size_t i = 0; i < surfaceCount; ++i)
       if (const DesignNode* broken = brokenWindowLink(*document.surfaces[i].tree, document, i))
         return failAt(message, "opensWindow must reference another non-main Window with exact casing.", broken,
-                      document.surfaces[i], i);
+                      document.surfaces[i], i, fault, about(DesignRule::OpensWindowTarget, broken->type));
 
   std::map<std::string, int32_t> arities;
   for (std::size_t i = 0; i < surfaceCount; ++i)
-    if (!checkHandlerSignatures(*document.surfaces[i].tree, arities, message, &failed))
+    if (!checkHandlerSignatures(*document.surfaces[i].tree, arities, message, &failed, fault))
       return failAt(message, nullptr, failed, document.surfaces[i], i);
 
   if constexpr (normalising) {
@@ -168,12 +204,13 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
   return true;
 }
 
-template bool visit_document<kReadOnlyValidation>(const Document&, std::string*, WindowReferences);
-template bool visit_document<kNormalisingValidation>(Document&, std::string*, WindowReferences);
+template bool visit_document<kReadOnlyValidation>(const Document&, std::string*, WindowReferences, DesignFault*);
+template bool visit_document<kNormalisingValidation>(Document&, std::string*, WindowReferences, DesignFault*);
 
-bool validateDocumentForGenerate(const Document& document, std::string* message) {
+bool validateDocumentForGenerate(const Document& document, std::string* message, DesignFault* fault) {
   if (message) message->clear();
-  return visit_document<kReadOnlyValidation>(document, message);
+  if (fault) *fault = {};
+  return visit_document<kReadOnlyValidation>(document, message, WindowReferences::Checked, fault);
 }
 
 }  // namespace kiv::designer

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "designer/document/document.h"
+#include "designer/document/validation/design_fault.h"
 #include "designer/document/validation/tree_validation.h"
 
 namespace kiv::designer {
@@ -34,20 +35,23 @@ enum class WindowReferences { Checked, Deferred };
 // largest uid. On failure *message (when given) is replaced; on success it is
 // left alone. A failure about one widget or window names it before the rule:
 // "Button $btnOk in window dlg: <rule>", "Button in window dlg: <rule>" for a
-// widget without a usable name, "Window dlg: <rule>" for a window.
+// widget without a usable name, "Window dlg: <rule>" for a window. *fault
+// (when given) is replaced on failure with the rule that failed, for the
+// designer to word in the user's language.
 template <int Form>
 bool visit_document(ValidatedDocument<Form>& document, std::string* message,
-                    WindowReferences references = WindowReferences::Checked);
+                    WindowReferences references = WindowReferences::Checked, DesignFault* fault = nullptr);
 
-// Read-only validation that empties *message first, so that an empty message
-// afterwards means success.
-bool validateDocumentForGenerate(const Document& document, std::string* message);
+// Read-only validation that empties *message (and *fault) first, so that an
+// empty message afterwards means success.
+bool validateDocumentForGenerate(const Document& document, std::string* message, DesignFault* fault = nullptr);
 
 // Checks that each handler name (compared without ASCII case) serves events of
 // a single callback arity; the map is shared by every tree of a document. On
 // failure *failedNode (when given) points at the node whose binding clashed.
 bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_t>& arities,
-                            std::string* message, const DesignNode** failedNode = nullptr);
+                            std::string* message, const DesignNode** failedNode = nullptr,
+                            DesignFault* fault = nullptr);
 
 // Whether the node's click action, when it opens a window, names another,
 // non-main window of the document with the id's exact casing; the node is

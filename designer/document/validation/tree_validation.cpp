@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -14,24 +15,42 @@
 namespace kiv::designer {
 namespace {
 
-bool fail(std::string* message, std::string text) {
-  if (message) *message = std::move(text);
+// Where a failure goes: the design file's wording and the reason the
+// designer words itself, each when given.
+struct Failure {
+  std::string* message = nullptr;
+  DesignFault* fault = nullptr;
+};
+
+bool fail(const Failure& out, DesignFault reason, std::string text) {
+  if (out.message) *out.message = std::move(text);
+  if (out.fault) *out.fault = std::move(reason);
   return false;
+}
+
+DesignFault about(DesignRule rule, const DesignNode& node, std::string key = {}) {
+  DesignFault fault;
+  fault.rule = rule;
+  fault.type = node.type;
+  fault.key = std::move(key);
+  return fault;
 }
 
 bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-bool layoutInRange(const DesignNode& n) {
-  if (!within(n.x, -kMaxLayoutCoordinate, kMaxLayoutCoordinate) ||
-      !within(n.y, -kMaxLayoutCoordinate, kMaxLayoutCoordinate))
-    return false;
-  if (!within(n.w, 0, kMaxLayoutCoordinate) || !within(n.h, 0, kMaxLayoutCoordinate)) return false;
+// The range of the node's first position, size or layout field that lies
+// outside it; nothing when all lie within theirs.
+std::optional<LayoutFieldRange> brokenLayoutRange(const DesignNode& n) {
+  const LayoutFieldRange position{-kMaxLayoutCoordinate, kMaxLayoutCoordinate};
+  const LayoutFieldRange size{0, kMaxLayoutCoordinate};
+  if (!within(n.x, position.min, position.max) || !within(n.y, position.min, position.max)) return position;
+  if (!within(n.w, size.min, size.max) || !within(n.h, size.min, size.max)) return size;
   for (int32_t code = 0; code <= static_cast<int32_t>(LayoutField::Elevated); ++code) {
     const auto field = static_cast<LayoutField>(code);
     const LayoutFieldRange range = layoutFieldRange(field);
-    if (!within(*layoutFieldRef(n, field), range.min, range.max)) return false;
+    if (!within(*layoutFieldRef(n, field), range.min, range.max)) return range;
   }
-  return true;
+  return std::nullopt;
 }
 
 bool usesOnlySupportedFields(const DesignNode& node, const WidgetDef& def) {
@@ -61,45 +80,56 @@ const std::vector<const PropSpec*>& specsByKey(const WidgetDef& def) {
   return it != index.end() ? it->second : none;
 }
 
-bool checkProperties(const DesignNode& node, const WidgetDef& def, std::string* message) {
+bool checkProperties(const DesignNode& node, const WidgetDef& def, const Failure& out) {
   const std::vector<const PropSpec*>& specs = specsByKey(def);
   auto next = specs.begin();
   for (const auto& [key, value] : node.props) {
     while (next != specs.end() && (*next)->key < key) ++next;
     if (next == specs.end() || (*next)->key != key)
-      return fail(message, "Unknown property '" + key + "' on widget " + node.type + ".");
+      return fail(out, about(DesignRule::UnknownProperty, node, key),
+                  "Unknown property '" + key + "' on widget " + node.type + ".");
     const PropSpec& propSpec = **next;
     const int32_t tag = valueTagForKind(propSpec.kind);
     if (value.tag != tag)
-      return fail(message, "Property '" + key + "' on widget " + node.type + " must be " + valueKindName(tag) + ".");
-    if (!checkPropValue(node, propSpec, value, message)) return false;
+      return fail(out, about(DesignRule::PropertyKind, node, key),
+                  "Property '" + key + "' on widget " + node.type + " must be " + valueKindName(tag) + ".");
+    if (const PropValueProblem problem = propValueProblem(propSpec, value); problem != PropValueProblem::None) {
+      DesignFault reason = about(DesignRule::PropertyValue, node, key);
+      reason.valueProblem = problem;
+      if (out.fault) *out.fault = std::move(reason);
+      return checkPropValue(node, propSpec, value, out.message);
+    }
   }
   return true;
 }
 
-bool checkEvents(const DesignNode& node, const WidgetDef& def, std::string* message) {
+bool checkEvents(const DesignNode& node, const WidgetDef& def, const Failure& out) {
   for (const auto& [event, handler] : node.events) {
     if (std::find(def.events.begin(), def.events.end(), event) == def.events.end())
-      return fail(message, "Unknown event '" + event + "' on widget " + node.type + ".");
+      return fail(out, about(DesignRule::UnknownEvent, node, event),
+                  "Unknown event '" + event + "' on widget " + node.type + ".");
     // An event without a handler is never bound: the editor erases the entry
     // instead, so an empty name can only come from a file and is refused.
     if (!isValidHandlerName(handler, false) || handler.size() > kMaxHandlerNameBytes)
-      return fail(message, "Invalid event handler on widget " + node.type + ".");
+      return fail(out, about(DesignRule::HandlerName, node, event), "Invalid event handler on widget " + node.type + ".");
   }
   return true;
 }
 
 bool checkChildSlot(const DesignNode& node, const DesignNode& child, std::set<int32_t>& slotsSeen,
-                    std::string* message) {
+                    const Failure& out) {
   if (node.type == "SplitPane") {
-    if (child.slot != 0 && child.slot != 1) return fail(message, "SplitPane child slot must be 0 or 1.");
-    if (!slotsSeen.insert(child.slot).second) return fail(message, "SplitPane child slots must be unique.");
+    if (child.slot != 0 && child.slot != 1)
+      return fail(out, about(DesignRule::SplitPaneSlot, node), "SplitPane child slot must be 0 or 1.");
+    if (!slotsSeen.insert(child.slot).second)
+      return fail(out, about(DesignRule::SplitPaneSlotTaken, node), "SplitPane child slots must be unique.");
   } else if (node.type == "Tabs") {
     const std::size_t pages = splitPipe(node.props.getString("options", "")).size();
     if (child.slot < 0 || static_cast<std::size_t>(child.slot) >= pages)
-      return fail(message, "Tabs child slot must reference an existing page.");
+      return fail(out, about(DesignRule::TabsSlot, node), "Tabs child slot must reference an existing page.");
   } else if (child.slot != -1) {
-    return fail(message, "Only SplitPane or Tabs children may carry a container slot.");
+    return fail(out, about(DesignRule::SlotNotAllowed, child),
+                "Only SplitPane or Tabs children may carry a container slot.");
   }
   return true;
 }
@@ -132,23 +162,38 @@ NodeNameProblem nodeNameProblem(const std::string& type, std::string_view name) 
 
 template <int Form>
 bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
-                   std::string* message, const DesignNode** failedNode) {
+                   std::string* message, const DesignNode** failedNode, DesignFault* fault) {
   constexpr bool normalising = Form == kNormalisingValidation;
+  const Failure out{message, fault};
   if (failedNode) *failedNode = &node;
-  if (depth > kMaxTreeDepth) return fail(message, "Designer schema limit exceeded.");
-  if (++nodeCount > kMaxDocumentNodes) return fail(message, "Designer schema limit exceeded.");
+  if (depth > kMaxTreeDepth) {
+    DesignFault reason = about(DesignRule::TreeDepth, node);
+    reason.high = kMaxTreeDepth;
+    return fail(out, std::move(reason), "Designer schema limit exceeded.");
+  }
+  if (++nodeCount > kMaxDocumentNodes) {
+    DesignFault reason = about(DesignRule::NodeCount, node);
+    reason.high = kMaxDocumentNodes;
+    return fail(out, std::move(reason), "Designer schema limit exceeded.");
+  }
 
   const WidgetDef* def = WidgetCatalog::instance().find(node.type);
-  if (!def) return fail(message, "Unknown widget type: " + node.type);
-  if (node.uid == 0 || !uids.insert(node.uid).second) return fail(message, "Invalid or duplicate design node uid.");
+  if (!def) return fail(out, about(DesignRule::UnknownType, node), "Unknown widget type: " + node.type);
+  if (node.uid == 0 || !uids.insert(node.uid).second)
+    return fail(out, about(DesignRule::NodeUid, node), "Invalid or duplicate design node uid.");
   switch (nodeNameProblem(node.type, node.name)) {
-    case NodeNameProblem::TooLong: return fail(message, "Invalid or oversized widget name on " + node.type + ".");
+    case NodeNameProblem::TooLong: {
+      DesignFault reason = about(DesignRule::NodeNameTooLong, node);
+      reason.high = static_cast<int64_t>(kMaxNodeNameBytes);
+      return fail(out, std::move(reason), "Invalid or oversized widget name on " + node.type + ".");
+    }
     case NodeNameProblem::NotIdentifier:
-      return fail(message, "Invalid AutoIt variable name on widget " + node.type + ".");
+      return fail(out, about(DesignRule::NodeNameNotIdentifier, node),
+                  "Invalid AutoIt variable name on widget " + node.type + ".");
     case NodeNameProblem::None: break;
   }
 
-  if (!checkProperties(node, *def, message)) return false;
+  if (!checkProperties(node, *def, out)) return false;
   // Every property of the node is one of the type's: as many as the type has
   // means none is missing.
   if (node.props.size() != def->props.size()) {
@@ -157,44 +202,61 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
       if constexpr (normalising)
         node.props.set(propSpec.key, propSpec.defaultValue);
       else
-        return fail(message, "Missing property '" + propSpec.key + "' on widget " + node.type + ".");
+        return fail(out, about(DesignRule::MissingProperty, node, propSpec.key),
+                    "Missing property '" + propSpec.key + "' on widget " + node.type + ".");
     }
   }
 
   if (!def->isContainer && !node.children.empty())
-    return fail(message, "Non-container widget has child nodes: " + node.type);
-  if (node.type == "Window" && node.parent) return fail(message, "Window node cannot have a parent.");
-  if (node.type != "Window" && !node.parent) return fail(message, "Only a Window may be a design tree root.");
-  if (!layoutInRange(node))
-    return fail(message, "Widget layout fields are outside the supported range: " + node.type + ".");
-  if (def->maxChildren >= 0 && node.children.size() > static_cast<std::size_t>(def->maxChildren))
-    return fail(message, node.type + " exceeds its child limit.");
+    return fail(out, about(DesignRule::NotContainer, node), "Non-container widget has child nodes: " + node.type);
+  if (node.type == "Window" && node.parent)
+    return fail(out, about(DesignRule::WindowHasParent, node), "Window node cannot have a parent.");
+  if (node.type != "Window" && !node.parent)
+    return fail(out, about(DesignRule::RootNotWindow, node), "Only a Window may be a design tree root.");
+  if (const std::optional<LayoutFieldRange> range = brokenLayoutRange(node)) {
+    DesignFault reason = about(DesignRule::LayoutRange, node);
+    reason.low = range->min;
+    reason.high = range->max;
+    return fail(out, std::move(reason), "Widget layout fields are outside the supported range: " + node.type + ".");
+  }
+  if (def->maxChildren >= 0 && node.children.size() > static_cast<std::size_t>(def->maxChildren)) {
+    DesignFault reason = about(DesignRule::ChildLimit, node);
+    reason.high = def->maxChildren;
+    return fail(out, std::move(reason), node.type + " exceeds its child limit.");
+  }
   if (!usesOnlySupportedFields(node, *def))
-    return fail(message, "Widget carries a layout/style field unsupported by its renderer: " + node.type + ".");
-  if (!checkEvents(node, *def, message)) return false;
-  if (!checkWidgetSemantics(node, message)) return false;
+    return fail(out, about(DesignRule::UnsupportedField, node),
+                "Widget carries a layout/style field unsupported by its renderer: " + node.type + ".");
+  if (!checkEvents(node, *def, out)) return false;
+  if (const WidgetRule rule = brokenWidgetRule(node); rule != WidgetRule::None) {
+    DesignFault reason = about(DesignRule::WidgetRule, node);
+    reason.widgetRule = rule;
+    if (fault) *fault = std::move(reason);
+    return checkWidgetSemantics(node, message);
+  }
 
   std::set<int32_t> slotsSeen;
   for (const auto& child : node.children) {
     // What goes wrong from here on is the child's (its link, slot or type),
     // or the node's when the child is missing.
     if (failedNode) *failedNode = child ? child.get() : &node;
-    if (!child) return fail(message, "Null design child.");
+    if (!child) return fail(out, about(DesignRule::MissingChild, node), "Null design child.");
     if constexpr (normalising)
       child->parent = &node;
     else if (child->parent != &node)
-      return fail(message, "Design tree parent pointer is inconsistent.");
-    if (!checkChildSlot(node, *child, slotsSeen, message)) return false;
-    if (child->type == "Window") return fail(message, "A Window cannot be nested inside another design tree.");
-    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message, failedNode)) return false;
+      return fail(out, about(DesignRule::ParentLink, *child), "Design tree parent pointer is inconsistent.");
+    if (!checkChildSlot(node, *child, slotsSeen, out)) return false;
+    if (child->type == "Window")
+      return fail(out, about(DesignRule::NestedWindow, node), "A Window cannot be nested inside another design tree.");
+    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message, failedNode, fault)) return false;
   }
   return true;
 }
 
 template bool validateNodes<kReadOnlyValidation>(const DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
-                                                 std::string*, const DesignNode**);
+                                                 std::string*, const DesignNode**, DesignFault*);
 template bool validateNodes<kNormalisingValidation>(DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
-                                                    std::string*, const DesignNode**);
+                                                    std::string*, const DesignNode**, DesignFault*);
 
 bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message) {
   return validateNodes<kReadOnlyValidation>(root, 1, nodeCount, uids, message);

@@ -12,6 +12,7 @@
 
 #include "designer/catalog/widget_def.h"
 #include "designer/document/design_node.h"
+#include "designer/document/validation/design_fault.h"
 
 namespace kiv::designer {
 
@@ -64,10 +65,11 @@ void forEachGatedField(Node& node, Fn&& fn) {
 
 // Walks the node and its subtree. The counter and uid set are shared by every
 // tree of a document; on failure *message (when given) is replaced and
-// *failedNode (when given) points at the node the message is about.
+// *failedNode (when given) points at the node the message is about and
+// *fault (when given) says which rule failed.
 template <int Form>
 bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
-                   std::string* message, const DesignNode** failedNode = nullptr);
+                   std::string* message, const DesignNode** failedNode = nullptr, DesignFault* fault = nullptr);
 
 // The read-only walk of one tree from its root.
 bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message);

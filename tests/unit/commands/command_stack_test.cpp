@@ -287,9 +287,9 @@ TEST(CommandStack, DesignCheckRefusesStepsThatBreakAValidDesign) {
 
 namespace {
 int g_checkRuns = 0;
-bool countedCheck(const Document& doc, std::string* message) {
+bool countedCheck(const Document& doc, std::string* message, DesignFault* fault) {
   ++g_checkRuns;
-  return validateDocumentForGenerate(doc, message);
+  return validateDocumentForGenerate(doc, message, fault);
 }
 }  // namespace
 
@@ -345,4 +345,22 @@ TEST(CommandStack, CheckDesignRunsOnceForEachStateOfTheDesign) {
   g_checkRuns = 0;
   EXPECT_TRUE(stack.checkDesign(doc, nullptr));
   EXPECT_EQ(g_checkRuns, 1);
+}
+
+// Without a design check the history knows nothing about the design: a view
+// asking whether it may show the design is told no, with a reason, never
+// that an unchecked design passed.
+TEST(CommandStack, CheckDesignWithoutACheckDoesNotPassTheDesign) {
+  Document doc = makeSampleDocument();
+  CommandStack stack;
+  const uint64_t button = findByType(doc, "Button")->uid;
+  ASSERT_TRUE(stack.push(doc, move(button, 5), true));
+  std::string message;
+  EXPECT_FALSE(stack.checkDesign(doc, &message));
+  EXPECT_FALSE(message.empty());
+  EXPECT_FALSE(stack.checkDesign(doc, nullptr));
+  // Once a check is installed the same design passes it.
+  stack.setDesignCheck(validateDocumentForGenerate);
+  EXPECT_TRUE(stack.checkDesign(doc, &message)) << message;
+  EXPECT_TRUE(message.empty());
 }

@@ -636,9 +636,9 @@ TEST_F(DesignerShell, AMessageBoxActionOpensItsDialogInThePreviewWindow) {
 }
 
 int g_designChecks = 0;
-bool countedDesignCheck(const Document& document, std::string* message) {
+bool countedDesignCheck(const Document& document, std::string* message, DesignFault* fault) {
   ++g_designChecks;
-  return validateDocumentForGenerate(document, message);
+  return validateDocumentForGenerate(document, message, fault);
 }
 
 // With the code preview and the Preview window open, a keystroke in the

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "designer/app/designer_startup.h"
 #include "designer/app/edit_actions.h"
+#include "designer/app/gesture_handlers.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
@@ -23,7 +25,9 @@
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/document_json.h"
+#include "designer/document/editing/edit_plans.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
@@ -1022,7 +1026,7 @@ std::vector<const mui::Element*> typedFields(const mui::Element* element) {
 
 // Refuses every step, as the design check does a step that breaks the
 // design: asked why, it fails; asked of the design as it was, it passes.
-bool refuseEveryStep(const Document&, std::string* message) {
+bool refuseEveryStep(const Document&, std::string* message, DesignFault*) {
   if (message == nullptr) return true;
   *message = "refused";
   return false;
@@ -1188,6 +1192,63 @@ TEST_F(Inspector, ANumberBoxRefusesWhatTheDesignCannotHold) {
   }
 }
 
+// The bound itself, typed or pasted over a number the box refused, is the
+// user's and is stored; the box's own rewrite of the refused number on Enter
+// is not.
+TEST_F(Inspector, TheBoundTypedAfterARefusedNumberIsTaken) {
+  DesignNode* button = child("Button");
+  ASSERT_NE(button, nullptr);
+  const struct {
+    const char* what;
+    std::function<void(mui::NumberInput&)> act;
+    int32_t stored;
+    bool refusalShown;
+  } cases[] = {
+      {"512 pasted over the whole text",
+       [&](mui::NumberInput& box) {
+         ASSERT_TRUE(OpenClipboard(shell_.hwnd));
+         EmptyClipboard();
+         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(L"512"));
+         ASSERT_NE(block, nullptr);
+         memcpy(GlobalLock(block), L"512", sizeof(L"512"));
+         GlobalUnlock(block);
+         SetClipboardData(CF_UNICODETEXT, block);
+         CloseClipboard();
+         box.set_selection(0, static_cast<int>(box.text.size()));
+         box.paste();
+         pump();
+       },
+       512, false},
+      {"Enter, the box clamping 600 to 512 itself",
+       [&](mui::NumberInput&) {
+         PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_RETURN, 1);
+         pump();
+       },
+       60, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    button->fontSize = 60;
+    select(button);
+    const int field = fieldLabelled(shell_, trW(L"字号(0=默认)"));
+    ASSERT_NE(field, 0);
+    auto* box = dynamic_cast<mui::NumberInput*>(element(field));
+    ASSERT_NE(box, nullptr);
+    enter(field);
+    box->set_selection(0, static_cast<int>(box->text.size()));
+    keys(L"600");
+    ASSERT_EQ(button->fontSize, 60);
+    const std::wstring refusal = status();
+    ASSERT_NE(refusal.find(L"0 \u2013 512"), std::wstring::npos) << toUtf8(refusal);
+    c.act(*box);
+    EXPECT_EQ(button->fontSize, c.stored);
+    EXPECT_EQ(status() == refusal, c.refusalShown) << toUtf8(status());
+    clickOn(shell_.ids.paletteSearch);
+    EXPECT_EQ(button->fontSize, c.stored) << "leaving stores nothing more";
+    EXPECT_EQ(element(field)->text, std::to_wstring(c.stored));
+  }
+}
+
 // The head's position and size fields hold whole numbers as well: a fraction
 // typed after the stored number is refused in the field's words, and the
 // field left shows the stored number.
@@ -1323,6 +1384,147 @@ TEST_F(Inspector, ARefusalSaysInTheUsersLanguageWhatTheFieldMustHold) {
   }
   currentLanguage() = "";
   select(nullptr);
+}
+
+// Whether the text holds an English phrase: two ASCII words of two letters
+// or more with only blanks (after an optional punctuation mark) between them.
+// Ids, numbers and quoted formats ("YYYY-MM-DD", "AutoIt") are single words.
+bool holdsEnglishPhrase(const std::wstring& text) {
+  static const std::wregex phrase(LR"([A-Za-z]{2,}[,.:;']?\s+[A-Za-z]{2,})");
+  return std::regex_search(text, phrase);
+}
+
+// Every way of editing reaches the design check's rules, and every refusal
+// reads in the user's language what the edit must respect: a rule of the
+// document, of a window, of a property or of a control, refused for a typed
+// field, a switch, a choice list, a list editor's row, a canvas gesture or an
+// item of the canvas's context menu.
+TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage) {
+  const auto setProp = [&](DesignNode* node, const char* key, PropValue value) {
+    EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetPropCmd>(node->uid, key, value), false));
+  };
+  DesignNode* window = shell_.document.activeTree();
+  DesignNode* button = child("Button");
+  DesignNode* chart = add("Chart");
+  DesignNode* tree = add("Tree");
+  DesignNode* media = add("MediaView");
+  std::string forty = "1";
+  for (int i = 1; i < 40; ++i) forty += "|1";
+  setProp(chart, "data", PropValue(forty));  // too many for a pie
+  // The inspector's editor that follows the property's label.
+  const auto editorOf = [&](const DesignNode* node, const char* key) -> mui::Element* {
+    const PropSpec* propDef = WidgetCatalog::instance().find(node->type)->findProp(key);
+    const std::wstring caption =
+        fromUtf8(trKeyUtf8("property." + toLowerAscii(node->type) + "." + key, propDef->label));
+    const std::vector<int>& controls = shell_.inspectorSections.sectionControls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      mui::Element* e = element(controls[i]);
+      if (e == nullptr || e->text != caption) continue;
+      if (i + 1 < controls.size()) return element(controls[i + 1]);
+    }
+    return nullptr;
+  };
+  const auto chooseValue = [&](mui::Element* editor, int value) {
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->on_value);
+    editor->on_value(editor->id, value);
+  };
+  const struct {
+    const char* what;
+    DesignNode* node;  // selected first
+    std::function<void()> edit;
+    const wchar_t* chinese;  // what the edit must respect, in each language
+    const wchar_t* english;
+  } cases[] = {
+      {"a window title too long, typed", window,
+       [&] {
+         const int id = shell_.inspector.textField;
+         element(id)->on_change(id, std::wstring(513, L't'));
+       },
+       L"窗口标题 最多 512 个字符", L"the window title holds at most 512 characters"},
+      // The inspector shows no modal switch for the main window; this is the
+      // edit a switch hands over (a bool, not debounced).
+      {"the main window switched modal", window, [&] { applyPropertyEdit(shell_, "modal", PropValue(true), false); },
+       L"主窗口不能设为模态", L"the main window cannot be modal"},
+      {"a pie chosen for forty values", chart, [&] { chooseValue(editorOf(chart, "type"), 2); },
+       L"此图表类型的上限", L"up to the chart type's limit"},
+      {"a tree node's row too long", tree,
+       [&] {
+         editTreeNodes(shell_, tree->uid);
+         const ListEditorWindow& editor = shell_.listEditors.tree;
+         ASSERT_NE(editor.window, nullptr);
+         mui::Element* row = rowInput(editor.window, editor.list, 0, 0);
+         ASSERT_NE(row, nullptr);
+         row->on_change(row->id, std::wstring(4194305, L'k'));
+         click(mui::find_window(editor.window)->element_by_id(editor.save));
+         pump();
+       },
+       L"最多 4194304 字节", L"at most 4194304 bytes"},
+      {"a control dragged a world away", button, [&] { moveNode(shell_, button->uid, 2000000, 8); },
+       L"位置、尺寸与布局数值 应为 -1000000 \u2013 1000000",
+       L"positions, sizes and layout values must be -1000000 \u2013 1000000"},
+      {"the window dragged too narrow", window, [&] { resizeDesignWindow(shell_, 100, 300); },
+       L"应为 120 \u2013 16384", L"must be 120 \u2013 16384"},
+      {"a network share chosen from the context menu", media,
+       [&] {
+         dialogs_.chosenFile = L"\\\\server\\share\\clip.mp4";
+         buildCanvasContextMenu(shell_);
+         const std::vector<int>& items = shell_.contextMenu.itemIds;
+         const auto item = std::find(items.begin(), items.end(), kContextChooseFile);
+         ASSERT_NE(item, items.end());
+         dispatchContextCommand(shell_, static_cast<int>(item - items.begin()));
+       },
+       L"须为 http(s) 地址、本地路径或本地文件地址", L"must be an http(s) address, a local path or a local file address"},
+  };
+  for (const char* language : {"zh", "en"}) {
+    currentLanguage() = language;
+    const bool english = std::string(language) == "en";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(language) + ": " + c.what);
+      select(c.node);
+      const uint64_t revision = shell_.commands.currentRevision();
+      setStatus(shell_, L"");
+      c.edit();
+      EXPECT_EQ(shell_.commands.currentRevision(), revision) << "the edit is refused";
+      ASSERT_FALSE(shell_.commands.refusal().empty());
+      const std::wstring said = status();
+      EXPECT_EQ(said.rfind(trW(L"修改未生效") + labelColon(), 0), 0u) << toUtf8(said);
+      EXPECT_NE(said.find(english ? c.english : c.chinese), std::wstring::npos) << toUtf8(said);
+      EXPECT_EQ(said.find(fromUtf8(shell_.commands.refusal())), std::wstring::npos) << toUtf8(said);
+      if (!english) EXPECT_FALSE(holdsEnglishPhrase(said)) << toUtf8(said);
+    }
+  }
+  currentLanguage() = "";
+  dialogs_.chosenFile.clear();
+  select(nullptr);
+}
+
+// Each rule the design check can name has words of its own in both
+// languages: no English phrase in Chinese, no Chinese in English.
+TEST_F(Inspector, EveryRuleOfTheCheckHasWordsOfItsOwn) {
+  for (const char* language : {"zh", "en"}) {
+    currentLanguage() = language;
+    const bool english = std::string(language) == "en";
+    for (int code = static_cast<int>(DesignRule::None) + 1; code <= static_cast<int>(kLastDesignRule); ++code) {
+      DesignFault fault;
+      fault.rule = static_cast<DesignRule>(code);
+      fault.type = "Slider";
+      fault.key = "value";
+      fault.valueProblem = PropValueProblem::OutOfRange;
+      fault.widgetRule = WidgetRule::SliderRange;
+      fault.low = 1;
+      fault.high = 9;
+      const std::wstring words = refusalWords(fault);
+      SCOPED_TRACE(std::string(language) + ": rule " + std::to_string(code) + ": " + toUtf8(words));
+      EXPECT_EQ(words.find(trW(L"此值不被接受")), std::wstring::npos);
+      if (english) {
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [](wchar_t ch) { return ch >= 0x3000; }), 0);
+      } else {
+        EXPECT_FALSE(holdsEnglishPhrase(words));
+      }
+    }
+  }
+  currentLanguage() = "";
 }
 
 // The status line names the selected node by its script name, or says that

@@ -16,11 +16,12 @@ namespace kiv::designer::designer_test {
 class SavingDialogs : public ShellDialogs {
  public:
   std::wstring designPath;
+  std::wstring chosenFile;  // what the file chooser answers
   int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override { return IDNO; }
   std::wstring designFileDialog(HWND, bool) override { return designPath; }
   std::wstring openScriptDialog(HWND) override { return {}; }
   std::wstring saveScriptDialog(HWND) override { return {}; }
-  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
+  std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
 
 // A file of that name in the temporary folder, for what a case writes.

@@ -1,0 +1,78 @@
+#pragma once
+// Why the design check refused a design, as a reason the designer can word in
+// the user's language; the check's message stays the design file's English.
+
+#include <cstdint>
+#include <string>
+
+#include "designer/document/validation/value_checks.h"
+#include "designer/document/validation/widget_rules.h"
+
+namespace kiv::designer {
+
+// Each rule the whole-document check holds a design to.
+enum class DesignRule {
+  None,
+  // the document and its windows
+  NoActiveTree,
+  SchemaVersion,
+  SurfaceCount,
+  SurfaceId,
+  WindowRoot,
+  MainWindowCount,
+  WindowTitle,
+  WindowSize,
+  MainWindowModal,
+  OpensWindowTarget,
+  HandlerSignature,
+  // one node of a tree
+  TreeDepth,
+  NodeCount,
+  UnknownType,
+  NodeUid,
+  NodeNameTooLong,
+  NodeNameNotIdentifier,
+  UnknownProperty,
+  PropertyKind,
+  PropertyValue,
+  MissingProperty,
+  NotContainer,
+  WindowHasParent,
+  RootNotWindow,
+  LayoutRange,
+  ChildLimit,
+  UnsupportedField,
+  UnknownEvent,
+  HandlerName,
+  WidgetRule,
+  MissingChild,
+  ParentLink,
+  SplitPaneSlot,
+  SplitPaneSlotTaken,
+  TabsSlot,
+  SlotNotAllowed,
+  NestedWindow,
+};
+
+// The last rule; a table over every rule runs from None + 1 to it.
+inline constexpr DesignRule kLastDesignRule = DesignRule::NestedWindow;
+
+struct DesignFault {
+  DesignRule rule = DesignRule::None;
+  // The widget type the rule is about; empty for the document or a window.
+  std::string type;
+  // The property or event (or, for HandlerSignature, the handler name) concerned.
+  std::string key;
+  // The narrower reason behind PropertyValue and WidgetRule.
+  PropValueProblem valueProblem = PropValueProblem::None;
+  WidgetRule widgetRule = WidgetRule::None;
+  // The bounds the rule sets (both inclusive), where it sets some: the
+  // allowed range of a layout field, a window's width (and height in
+  // lowHeight/highHeight), the most children or surfaces.
+  int64_t low = 0;
+  int64_t high = 0;
+  int64_t lowHeight = 0;
+  int64_t highHeight = 0;
+};
+
+}  // namespace kiv::designer
