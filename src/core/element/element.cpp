@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "src/core/element/element_painter.h"
 #include "src/core/element/window_services.h"
@@ -245,10 +247,22 @@ void Element::propagate_visibility(Element& element, bool parent_shown) {
   for (auto& child : element.children) propagate_visibility(*child, shown);
 }
 
-void Element::prepare_tree(Element& element, RenderContext& ctx, const Rect* dirty, bool whole_frame) {
+namespace {
+
+// A subtree a whole frame leaves out, with the token that tells whether its
+// root still lives when its turn comes (the preparation before it may run
+// script code that destroys elements).
+struct SkippedSubtree {
+  Element* root;
+  std::weak_ptr<Element::LifetimeState> alive;
+};
+
+// prepare_paint on the shown elements near the rectangle; the subtrees a
+// whole frame leaves out are noted in `skipped` (null for a partial frame).
+void prepare_near(Element& element, RenderContext& ctx, const Rect* dirty, std::vector<SkippedSubtree>* skipped) {
   if (!element.visible || element.hidden_by_container) return;
   if (!near_dirty_rect(element, dirty)) {
-    if (whole_frame) prepare_unpainted_tree(element, ctx);
+    if (skipped != nullptr) skipped->push_back({&element, element.lifetime});
     return;
   }
   element.prepare_paint(ctx);
@@ -258,14 +272,27 @@ void Element::prepare_tree(Element& element, RenderContext& ctx, const Rect* dir
   const Rect* child_dirty = dirty;
   if (dirty != nullptr && (element.scrollable || element.clips_children)) {
     if (!intersect(*dirty, element.bounds, inside)) {
-      if (whole_frame) {
-        for (auto& child : element.children) prepare_unpainted_tree(*child, ctx);
+      if (skipped != nullptr) {
+        for (auto& child : element.children) skipped->push_back({child.get(), child->lifetime});
       }
       return;
     }
     child_dirty = &inside;
   }
-  for (auto& child : element.children) prepare_tree(*child, ctx, child_dirty, whole_frame);
+  for (auto& child : element.children) prepare_near(*child, ctx, child_dirty, skipped);
+}
+
+}  // namespace
+
+void Element::prepare_tree(Element& element, RenderContext& ctx, const Rect* dirty, bool whole_frame) {
+  // What can show goes first: the work the left-out elements start (pictures
+  // of a long page loading) queues behind that of the ones in view, and takes
+  // what limited room there is (decoder queue, bitmap budget) after them.
+  std::vector<SkippedSubtree> skipped;
+  prepare_near(element, ctx, dirty, whole_frame ? &skipped : nullptr);
+  for (const SkippedSubtree& subtree : skipped) {
+    if (!subtree.alive.expired()) prepare_unpainted_tree(*subtree.root, ctx);
+  }
 }
 
 std::optional<ScrollbarGeometry> scrollbar_geometry(const Element& e, float scale) {

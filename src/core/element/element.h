@@ -184,8 +184,9 @@ class Element {
   // rectangle paints (all when null): those near it and, below an element
   // that clips its children, near the part of it over that element. For a
   // whole frame (`whole_frame`), the shown elements it leaves out because
-  // they cannot show get prepare_unpainted instead: the work every shown
-  // element is owed whether or not it is painted (a picture starts loading).
+  // they cannot show get prepare_unpainted instead, after every prepare_paint
+  // of the frame: the work every shown element is owed whether or not it is
+  // painted (a picture starts loading), behind that of what can show.
   static void prepare_tree(Element& element, RenderContext& ctx, const Rect* dirty, bool whole_frame = false);
 
   // ---- fields (declaration order is the record's) --------------------------

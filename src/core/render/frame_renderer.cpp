@@ -368,6 +368,9 @@ void render_frame(Window& window, const RECT* dirty) {
   const Rect client_area{0, 0, cw, ch};
   const Rect* cull = partial ? &dirty_rect : (rs.cull_whole_frames ? &client_area : nullptr);
   Element::propagate_visibility(*window.root, true);
+  // This frame's walk sees every picture that has arrived so far: the next
+  // one to arrive wakes the window again.
+  if (!partial && window.lifetime) window.lifetime->images_wake_posted.store(false);
   Element::prepare_tree(*window.root, ctx, cull, !partial);
 
   ID2D1DeviceContext* dc = rs.device_context;

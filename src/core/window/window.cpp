@@ -207,7 +207,8 @@ bool unregister_window_class() {
 }
 
 Window::Window() {
-  lifetime = std::make_shared<LifetimeState>(LifetimeState{g_next_window_serial.fetch_add(1)});
+  lifetime = std::make_shared<LifetimeState>();
+  lifetime->serial = g_next_window_serial.fetch_add(1);
   theme_copy_assign(theme, make_light_theme_accented());
   root = std::make_unique<Element>();
   root->window = this;

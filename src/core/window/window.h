@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <imm.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +109,12 @@ class Window {
   // the serial. Released at the final teardown.
   struct LifetimeState {
     uint64_t serial = 0;
+    // A WM_KIV_IMAGES_READY is posted and no whole frame has run since: the
+    // loaders' further wake-ups post nothing, since that frame sees every
+    // result that has arrived. A stream of results would otherwise keep the
+    // queue from emptying, and so the frame from coming, for as long as the
+    // loaders are busy. Set by the loaders' threads, cleared by whole frames.
+    std::atomic<bool> images_wake_posted{false};
   };
 
   Window();

@@ -27,6 +27,13 @@ namespace {
 
 std::atomic<uint32_t> g_bitmap_budget{0};
 
+// The images holding a bitmap, oldest bitmap first. Bitmaps are made and
+// released on the UI thread only.
+std::vector<Image*>& bitmap_holders() {
+  static std::vector<Image*> holders;
+  return holders;
+}
+
 constexpr float kPlaceholderRadius = 6.0f;
 constexpr float kNetworkFadeStep = 0.06f;
 constexpr int kLogError = 1;
@@ -127,6 +134,7 @@ int Image::load_state() const {
 void Image::clear_source() {
   release_bitmap();
   failed_key.clear();
+  waiting_key.clear();
   bitmap_failed = false;
   pixel_width = 0;
   pixel_height = 0;
@@ -137,7 +145,11 @@ void Image::clear_source() {
 }
 
 void Image::release_bitmap() {
-  if (bitmap != nullptr) bitmap->Release();
+  if (bitmap != nullptr) {
+    bitmap->Release();
+    std::vector<Image*>& holders = bitmap_holders();
+    holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+  }
   bitmap = nullptr;
   release_bitmap_budget(reserved_bytes);
   reserved_bytes = 0;
@@ -170,7 +182,31 @@ void Image::start_fade_in() {
   if (window != nullptr) add_animating_element(*window, this);
 }
 
-void Image::ensure_bitmap(RenderContext& ctx) {
+bool Image::budget_from_left_out(uint32_t bytes) {
+  std::vector<Image*>& holders = bitmap_holders();
+  const uint32_t in_use = std::min(bitmap_budget_in_use(), kBitmapBudgetBytes);
+  uint64_t room = kBitmapBudgetBytes - in_use;
+  for (const Image* other : holders) {
+    if (other != this && other->left_out) room += other->reserved_bytes;
+  }
+  if (room < bytes) return false;  // giving all of them up would not do
+  for (std::size_t i = 0; i < holders.size();) {
+    Image* other = holders[i];
+    if (other == this || !other->left_out) {
+      ++i;
+      continue;
+    }
+    // It loads again when it shows; until then it waits rather than decoding
+    // again for a budget it cannot have.
+    other->waiting_key = other->loaded_key;
+    other->release_bitmap();  // leaves the list
+    if (reserve_bitmap_budget(bytes)) return true;
+  }
+  return reserve_bitmap_budget(bytes);
+}
+
+void Image::ensure_bitmap(RenderContext& ctx, LoadFor purpose) {
+  left_out = purpose == LoadFor::kLeftOut;
   const void* device = drawing_device(ctx);
   if (device == nullptr || bounds.w <= 0 || bounds.h <= 0) return;
   if (source.empty()) {
@@ -194,6 +230,7 @@ void Image::ensure_bitmap(RenderContext& ctx) {
   }
   if (bitmap != nullptr && loaded_key == key) return;
   if (bitmap_failed && failed_key == key) return;
+  if (purpose == LoadFor::kLeftOut && waiting_key == key) return;
 
   SharedBytes bytes;
   if (address) {
@@ -215,25 +252,42 @@ void Image::ensure_bitmap(RenderContext& ctx) {
     return;
   }
   if (status == kDecodeReady && pixels) {
-    if (!make_bitmap(ctx, key, *pixels)) record_failure(key);
+    switch (make_bitmap(ctx, key, *pixels, purpose)) {
+      case MadeBitmap::kMade:
+        break;
+      case MadeBitmap::kNoBudget:
+        if (purpose == LoadFor::kPaint) record_failure(key);
+        if (purpose == LoadFor::kLeftOut) waiting_key = key;
+        break;
+      case MadeBitmap::kFailed:
+        record_failure(key);
+        break;
+    }
     return;
   }
   if (window == nullptr) return;
-  if (!ImageDecoder::request(address ? std::wstring() : source, key, bytes, bounds.w, bounds.h, fit, window->handle,
-                             window->weak_lifetime())) {
+  // A busy decoder wakes the window when it has room; the picture stays loading.
+  if (ImageDecoder::request(address ? std::wstring() : source, key, bytes, bounds.w, bounds.h, fit, window->handle,
+                            window->weak_lifetime()) == kDecodeRefused) {
     record_failure(key);
   }
 }
 
-bool Image::make_bitmap(RenderContext& ctx, const std::wstring& key, const DecodedImagePixels& pixels) {
+Image::MadeBitmap Image::make_bitmap(RenderContext& ctx, const std::wstring& key, const DecodedImagePixels& pixels,
+                                     LoadFor purpose) {
   ID2D1RenderTarget* target = ctx.render_target();
   if (target == nullptr || pixels.width == 0 || pixels.height == 0 || pixels.stride == 0 || pixels.pixels.empty()) {
-    return false;
+    return MadeBitmap::kFailed;
   }
   const uint32_t bytes = static_cast<uint32_t>(pixels.pixels.size());
-  if (!reserve_bitmap_budget(bytes)) {
-    log_printf(kLogError, L"Image bitmap budget exhausted: requested=%llu bytes", static_cast<unsigned long long>(bytes));
-    return false;
+  // A picture being painted may take the bytes of bitmaps whose elements the
+  // last whole frame left out; only its refusal is final (and logged).
+  if (!reserve_bitmap_budget(bytes) && !(purpose == LoadFor::kPaint && budget_from_left_out(bytes))) {
+    if (purpose == LoadFor::kPaint) {
+      log_printf(kLogError, L"Image bitmap budget exhausted: requested=%llu bytes",
+                 static_cast<unsigned long long>(bytes));
+    }
+    return MadeBitmap::kNoBudget;
   }
   ID2D1Bitmap* made = nullptr;
   const D2D1_BITMAP_PROPERTIES properties = D2D1::BitmapProperties(
@@ -242,7 +296,7 @@ bool Image::make_bitmap(RenderContext& ctx, const std::wstring& key, const Decod
                                   properties, &made)) ||
       made == nullptr) {
     release_bitmap_budget(bytes);
-    return false;
+    return MadeBitmap::kFailed;
   }
   ID2D1Bitmap* old = bitmap;
   const uint32_t old_bytes = reserved_bytes;
@@ -252,16 +306,18 @@ bool Image::make_bitmap(RenderContext& ctx, const std::wstring& key, const Decod
   reserved_bytes = bytes;
   loaded_key = key;
   failed_key.clear();
+  waiting_key.clear();
   bitmap_failed = false;
   pixel_width = pixels.source_width;
   pixel_height = pixels.source_height;
   if (old != nullptr) {
     old->Release();
     release_bitmap_budget(old_bytes);
-  } else if (is_http_url(source)) {
-    start_fade_in();
+    return MadeBitmap::kMade;
   }
-  return true;
+  bitmap_holders().push_back(this);
+  if (is_http_url(source)) start_fade_in();
+  return MadeBitmap::kMade;
 }
 
 void Image::paint(RenderContext& ctx, const Theme& theme) {
@@ -273,12 +329,16 @@ void Image::paint(RenderContext& ctx, const Theme& theme) {
   paint_picture(ctx, theme);
 }
 
-void Image::prepare_unpainted(RenderContext& ctx) {
+void Image::prepare_paint(RenderContext& ctx) { load_ahead(ctx, LoadFor::kAheadOfPaint); }
+
+void Image::prepare_unpainted(RenderContext& ctx) { load_ahead(ctx, LoadFor::kLeftOut); }
+
+void Image::load_ahead(RenderContext& ctx, LoadFor purpose) {
   if (is_svg_source()) {
     load_svg(ctx);
     if (!svg_failed) return;
   }
-  ensure_bitmap(ctx);
+  ensure_bitmap(ctx, purpose);
 }
 
 void Image::paint_picture(RenderContext& ctx, const Theme& theme) {
@@ -429,6 +489,10 @@ void Avatar::paint(RenderContext& ctx, const Theme& theme) {
   }
   paint_picture(ctx, theme);  // the circular placeholder while loading
   if (bitmap == nullptr && bitmap_failed) paint_initials(ctx, theme);
+}
+
+void Avatar::prepare_paint(RenderContext& ctx) {
+  if (!source.empty()) Image::prepare_paint(ctx);
 }
 
 void Avatar::prepare_unpainted(RenderContext& ctx) {

@@ -3,12 +3,15 @@
 // picture at an http(s) address or SVG (inline markup, an ".svg" file or
 // address) inside its laid-out box with a fit, a corner radius and a
 // placeholder while nothing can be shown. Loading is driven by the frames:
-// each paint, and each whole frame that leaves the element out because it
-// cannot show (out of the window, or scrolled out of its view), asks the
-// network loader and the decoder for what the current box needs and makes
-// its own bitmap from the decoded pixels, within one process-wide budget of
-// bitmap bytes. A hidden element does not load. An Avatar is a circular Image that
-// shows a person's initials on an accent disc whenever no picture can.
+// each frame that paints the element, and each whole frame that leaves it out
+// because it cannot show (out of the window, or scrolled out of its view),
+// asks the network loader and the decoder for what the current box needs and
+// makes its own bitmap from the decoded pixels, within one process-wide
+// budget of bitmap bytes; what can show asks first and has the first claim
+// on the budget. A loader or decoder that is busy leaves the picture loading
+// until it has room. A hidden element does not load. An Avatar is a circular
+// Image that shows a person's initials on an accent disc whenever no picture
+// can.
 #include <d2d1_1.h>
 
 #include <cstdint>
@@ -40,9 +43,13 @@ class Image : public Element {
 
   std::wstring_view type_name() const override;
   void paint(RenderContext& ctx, const Theme& theme) override;
-  // The loading step of a paint, for a whole frame that cannot show the
-  // element: a script waiting for the load state or the natural size to lay
-  // out its page must not wait for the user to scroll.
+  // The loading step ahead of the frame's paints, so that the pictures that
+  // can show ask the loader and the decoder before those the frame leaves out.
+  void prepare_paint(RenderContext& ctx) override;
+  // The loading step for a whole frame that cannot show the element: a
+  // script waiting for the load state or the natural size to lay out its page
+  // must not wait for the user to scroll. Such a picture never fails for want
+  // of bitmap budget: it waits, loading, until it shows.
   void prepare_unpainted(RenderContext& ctx) override;
 
   int source_kind() const;
@@ -70,18 +77,35 @@ class Image : public Element {
   std::unique_ptr<SvgDocument> svg_document;
   IUnknown* svg_device = nullptr;  // the drawing interface that made the document
   bool svg_failed = false;
+  // The last whole frame of its window left the element out: its bitmap is
+  // the first to give its budget bytes to a picture that shows.
+  bool left_out = false;
+  // The decode key whose bitmap waits for budget until the element shows.
+  std::wstring waiting_key;
 
  protected:
-  // The per-paint loading step for the current box.
-  void ensure_bitmap(RenderContext& ctx);
+  // Why a loading step runs: a paint (a bitmap that does not fit the budget
+  // fails), ahead of the paints of a frame (nothing fails for the budget;
+  // the paint decides), or for a frame that leaves the element out (a bitmap
+  // that does not fit waits until the element shows).
+  enum class LoadFor { kPaint, kAheadOfPaint, kLeftOut };
+  // The loading step for the current box.
+  void ensure_bitmap(RenderContext& ctx, LoadFor purpose = LoadFor::kPaint);
+  void load_ahead(RenderContext& ctx, LoadFor purpose);
   void paint_svg(RenderContext& ctx, const Theme& theme);
   // Draws the bitmap or the placeholder.
   void paint_picture(RenderContext& ctx, const Theme& theme);
   float drawing_radius() const;
 
  private:
+  enum class MadeBitmap { kMade, kNoBudget, kFailed };
   void load_svg(RenderContext& ctx);
-  bool make_bitmap(RenderContext& ctx, const std::wstring& key, const struct DecodedImagePixels& pixels);
+  MadeBitmap make_bitmap(RenderContext& ctx, const std::wstring& key, const struct DecodedImagePixels& pixels,
+                         LoadFor purpose);
+  // Takes the bytes from the bitmaps of elements the last whole frame left
+  // out when giving them up makes room (they wait, loading, until they show);
+  // false, giving up nothing, when it would not.
+  bool budget_from_left_out(uint32_t bytes);
   void record_failure(const std::wstring& key);
   void release_bitmap();
   void release_svg();
@@ -94,7 +118,8 @@ class Avatar : public Image {
 
   std::wstring_view type_name() const override;
   void paint(RenderContext& ctx, const Theme& theme) override;
-  // Loads what its paint would: nothing without a source path or address.
+  // Load what its paint would: nothing without a source path or address.
+  void prepare_paint(RenderContext& ctx) override;
   void prepare_unpainted(RenderContext& ctx) override;
   // Replaces the name and recomputes the initials.
   void set_fallback(std::wstring text);

@@ -1,5 +1,6 @@
 #include "src/services/images/image_decoder.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -38,6 +39,9 @@ struct DecoderCache {
   uint64_t cached_bytes = 0;
   std::size_t pending = 0;
   std::size_t waiter_count = 0;
+  // Windows that were told the decoder is busy: woken when any decode
+  // settles, which makes room, so that they ask again.
+  std::vector<ImageWaiter> room_waiters;
 };
 
 struct DecoderQueue {
@@ -99,13 +103,25 @@ void evict_lru(DecoderCache& c, const std::wstring& protected_key) {
   }
 }
 
+// Under the cache lock: the window is woken when the next decode settles.
+void wait_for_room(DecoderCache& c, HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime) {
+  std::vector<ImageWaiter>& list = c.room_waiters;
+  list.erase(std::remove_if(list.begin(), list.end(), [](const ImageWaiter& w) { return w.gone(); }), list.end());
+  for (const ImageWaiter& w : list) {
+    if (w.is(window, lifetime)) return;
+  }
+  if (list.size() < kDecoderMaxWaiters) list.push_back(ImageWaiter{window, lifetime});
+}
+
 void publish(const std::wstring& key, SharedPixels pixels) {
   std::vector<ImageWaiter> waiters;
+  std::vector<ImageWaiter> room;
   try {
     DecoderCache& c = cache();
     bool lru_failed = false;
     {
       std::lock_guard<std::mutex> lock(c.mutex);
+      room.swap(c.room_waiters);
       auto found = c.entries.find(key);
       if (found == c.entries.end()) return;  // the cache was emptied meanwhile
       CacheEntry& entry = found->second;
@@ -129,6 +145,7 @@ void publish(const std::wstring& key, SharedPixels pixels) {
     OutputDebugStringW(L"[KIV] image decoder could not publish its result\n");
   }
   for (const ImageWaiter& waiter : waiters) waiter.wake();
+  for (const ImageWaiter& waiter : room) waiter.wake();
 }
 
 // Releases a COM pointer at the end of its scope.
@@ -177,20 +194,53 @@ void worker_loop() {
   if (SUCCEEDED(com)) CoUninitialize();
 }
 
-bool enqueue(DecodeRequest&& request) {
+// Busy while the queue is full or stopping; refused when no thread runs.
+DecodeRequestResult enqueue(DecodeRequest&& request) {
   DecoderQueue& q = queue();
   std::lock_guard<std::mutex> lock(q.mutex);
-  if (q.stopping || q.requests.size() >= kDecoderMaxQueued) return false;
+  if (q.stopping || q.requests.size() >= kDecoderMaxQueued) return kDecodeBusy;
   if (q.threads.size() < kDecoderMaxThreads) {
     try {
       q.threads.emplace_back(worker_loop);
     } catch (...) {
-      if (q.threads.empty()) return false;
+      if (q.threads.empty()) return kDecodeRefused;
     }
   }
   q.requests.push_back(std::move(request));
   q.wake.notify_one();
-  return true;
+  return kDecodeAccepted;
+}
+
+bool queue_has_room() {
+  DecoderQueue& q = queue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  return !q.stopping && q.requests.size() < kDecoderMaxQueued;
+}
+
+// A key whose decode could not be queued leaves the cache as if never asked
+// for: its other waiters are woken to ask again, and the caller's window once
+// a decode settles (at once when the queue has room again meanwhile, since
+// then no settling decode may be left to wake it; never before that, which
+// would have it ask again and again while the queue stays full).
+void withdraw(const std::wstring& key, HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime) {
+  DecoderCache& c = cache();
+  std::vector<ImageWaiter> waiters;
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    auto found = c.entries.find(key);
+    if (found != c.entries.end() && found->second.status == kDecodePending) {
+      decrement(c.pending);
+      waiters.swap(found->second.waiters);
+      decrement(c.waiter_count, waiters.size());
+      c.entries.erase(found);
+    }
+    waiters.erase(std::remove_if(waiters.begin(), waiters.end(),
+                                 [&](const ImageWaiter& w) { return w.is(window, lifetime); }),
+                  waiters.end());
+    wait_for_room(c, window, lifetime);
+  }
+  for (const ImageWaiter& waiter : waiters) waiter.wake();
+  if (queue_has_room()) wake_image_window(window, lifetime);
 }
 
 }  // namespace
@@ -219,12 +269,12 @@ int ImageDecoder::lookup(const std::wstring& key, SharedPixels* pixels) {
   }
 }
 
-bool ImageDecoder::request(const std::wstring& path, const std::wstring& key, const SharedBytes& bytes,
-                           int box_width, int box_height, int fit, HWND window,
-                           const std::weak_ptr<Window::LifetimeState>& lifetime) {
+DecodeRequestResult ImageDecoder::request(const std::wstring& path, const std::wstring& key, const SharedBytes& bytes,
+                                          int box_width, int box_height, int fit, HWND window,
+                                          const std::weak_ptr<Window::LifetimeState>& lifetime) {
   if (key.empty() || path.empty() == (bytes == nullptr) || window == nullptr || lifetime.expired() ||
       !IsWindow(window)) {
-    return false;
+    return kDecodeRefused;
   }
   bool created = false;
   try {
@@ -235,7 +285,11 @@ bool ImageDecoder::request(const std::wstring& path, const std::wstring& key, co
       std::lock_guard<std::mutex> lock(c.mutex);
       auto found = c.entries.find(key);
       if (found == c.entries.end()) {
-        if (c.pending >= kDecoderMaxPending || c.entries.size() >= kDecoderMaxEntriesOnArrival) return false;
+        // Every pending key settles later and wakes the window then.
+        if (c.pending >= kDecoderMaxPending || c.entries.size() >= kDecoderMaxEntriesOnArrival) {
+          wait_for_room(c, window, lifetime);
+          return kDecodeBusy;
+        }
         found = c.entries.emplace(key, CacheEntry{}).first;
         ++c.pending;
         created = true;
@@ -260,28 +314,34 @@ bool ImageDecoder::request(const std::wstring& path, const std::wstring& key, co
           if (entry.waiters.size() >= kDecoderMaxWaitersPerKey || c.waiter_count >= kDecoderMaxWaiters) {
             if (created) {
               decrement(c.pending);
-              entry.status = kDecodeFailed;
-              touch_lru(c, key, entry);
-              evict_lru(c, key);
+              c.entries.erase(found);
             }
-            return false;
+            wait_for_room(c, window, lifetime);
+            return kDecodeBusy;
           }
           entry.waiters.push_back(ImageWaiter{window, lifetime});
           ++c.waiter_count;
         }
       }
     }
-    if (created && !enqueue(std::move(request))) {
+    if (created) {
+      const DecodeRequestResult queued = enqueue(std::move(request));
       created = false;
-      publish(key, nullptr);
-      return false;
+      if (queued == kDecodeBusy) {
+        withdraw(key, window, lifetime);
+        return kDecodeBusy;
+      }
+      if (queued == kDecodeRefused) {
+        publish(key, nullptr);
+        return kDecodeRefused;
+      }
     }
     if (wake_now) wake_image_window(window, lifetime);
-    return true;
+    return kDecodeAccepted;
   } catch (...) {
     OutputDebugStringW(L"[KIV] image decoder could not enqueue a request\n");
     if (created) publish(key, nullptr);
-    return false;
+    return kDecodeRefused;
   }
 }
 
@@ -314,6 +374,7 @@ void ImageDecoder::clear_cache() {
   c.cached_bytes = 0;
   c.pending = 0;
   c.waiter_count = 0;
+  c.room_waiters.clear();
 }
 
 void ImageDecoder::shutdown() {

@@ -42,6 +42,20 @@ inline constexpr std::size_t kDecoderMaxWaitersPerKey = 64;
 inline constexpr std::size_t kDecoderMaxWaiters = 1024;
 inline constexpr uint64_t kDecoderMaxInputBytes = 33554432;
 
+// What became of a request.
+enum DecodeRequestResult : int {
+  // Refused for good: bad arguments, a window that is gone, no thread could
+  // be started. The caller records the key as failed.
+  kDecodeRefused = 0,
+  // The caller's window will be woken when the key settles (at once when it
+  // already has).
+  kDecodeAccepted = 1,
+  // No room now (the queue, the pending entries or the waiter lists are
+  // full): nothing is recorded against the key, and the window is woken when
+  // a decode settles, to ask again.
+  kDecodeBusy = 2,
+};
+
 class ImageDecoder {
  public:
   // 0 for an unknown key, else its status; with kDecodeReady the pixels (the
@@ -49,8 +63,8 @@ class ImageDecoder {
   static int lookup(const std::wstring& key, SharedPixels* pixels);
   // Asks for the key to be decoded from the file `path` or from `bytes`
   // (exactly one of them) for the box and fit, and for the window to be woken
-  // when it settles. False when refused.
-  static bool request(const std::wstring& path, const std::wstring& key, const SharedBytes& bytes, int box_width,
+  // when it settles.
+  static DecodeRequestResult request(const std::wstring& path, const std::wstring& key, const SharedBytes& bytes, int box_width,
                       int box_height, int fit, HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime);
   // Stops the workers (queued requests are dropped undecoded) and empties the
   // cache; the decoder starts threads again on the next request.

@@ -1,5 +1,6 @@
 #include "src/services/net/net_image_loader.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -63,6 +64,9 @@ struct NetImageCache {
   std::size_t pending = 0;
   std::size_t waiter_count = 0;
   KeyRecency failure_lru;
+  // Windows that were turned away because the loader was full: woken when
+  // any fetch settles, which makes room, so that they ask again.
+  std::vector<ImageWaiter> room_waiters;
 };
 
 NetImageCache& cache() {
@@ -125,6 +129,25 @@ void wake_all(const std::vector<ImageWaiter>& waiters) {
   for (const ImageWaiter& waiter : waiters) waiter.wake();
 }
 
+// Under the cache lock: the window is woken when the next fetch settles.
+void wait_for_room(NetImageCache& c, HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime) {
+  std::vector<ImageWaiter>& list = c.room_waiters;
+  list.erase(std::remove_if(list.begin(), list.end(), [](const ImageWaiter& w) { return w.gone(); }), list.end());
+  for (const ImageWaiter& w : list) {
+    if (w.is(window, lifetime)) return;
+  }
+  if (list.size() < kNetMaxWaiters) list.push_back(ImageWaiter{window, lifetime});
+}
+
+// Under the cache lock: the key's waiters and every window waiting for room
+// leave, to be woken once the lock is released.
+std::vector<ImageWaiter> take_settled_waiters(NetImageCache& c, const std::wstring& key) {
+  std::vector<ImageWaiter> taken = take_waiters(c, key);
+  taken.insert(taken.end(), c.room_waiters.begin(), c.room_waiters.end());
+  c.room_waiters.clear();
+  return taken;
+}
+
 void publish_network_failure(const std::wstring& key) {
   try {
     NetImageCache& c = cache();
@@ -132,7 +155,7 @@ void publish_network_failure(const std::wstring& key) {
     {
       std::lock_guard<std::mutex> lock(c.mutex);
       record_failure(c, key);
-      waiters = take_waiters(c, key);
+      waiters = take_settled_waiters(c, key);
     }
     wake_all(waiters);
   } catch (...) {
@@ -194,7 +217,7 @@ void store_result(const NetImageJob& job, std::vector<uint8_t>&& body) {
       c.byte_lru.touch(job.key);
       evict(c, job.key);
     }
-    waiters = take_waiters(c, job.key);
+    waiters = take_settled_waiters(c, job.key);
   }
   wake_all(waiters);
 }
@@ -225,14 +248,18 @@ void netimage_worker(NetImagePool* pool) {
   }
 }
 
-bool worker_pool_submit(NetImagePool& pool, const std::wstring& address, const std::wstring& key, int flags) {
+enum class Submitted { kQueued, kBusy, kRefused };
+
+// Busy while the queue is full or the pool stopping; refused when no thread
+// runs or the job cannot be added.
+Submitted worker_pool_submit(NetImagePool& pool, const std::wstring& address, const std::wstring& key, int flags) {
   std::lock_guard<std::mutex> lock(pool.mutex);
-  if (pool.stopping || pool.queue.size() >= kNetMaxQueuedJobs) return false;
+  if (pool.stopping || pool.queue.size() >= kNetMaxQueuedJobs) return Submitted::kBusy;
   if (pool.threads.size() < kNetMaxThreads) {
     try {
       pool.threads.emplace_back(netimage_worker, &pool);
     } catch (...) {
-      if (pool.threads.empty()) return false;
+      if (pool.threads.empty()) return Submitted::kRefused;
     }
   }
   auto state = std::make_shared<NetImageCancelState>();
@@ -241,10 +268,15 @@ bool worker_pool_submit(NetImagePool& pool, const std::wstring& address, const s
     pool.queue.push_back(NetImageJob{address, key, flags, state});
   } catch (...) {
     pool.active.pop_back();
-    return false;
+    return Submitted::kRefused;
   }
   pool.wake.notify_one();
-  return true;
+  return Submitted::kQueued;
+}
+
+bool pool_has_room(NetImagePool& pool) {
+  std::lock_guard<std::mutex> lock(pool.mutex);
+  return !pool.stopping && pool.queue.size() < kNetMaxQueuedJobs;
 }
 
 }  // namespace
@@ -255,8 +287,10 @@ void NetImageCancelState::cancel() {
 }
 
 void wake_image_window(HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime) {
-  if (window == nullptr || lifetime.expired() || !IsWindow(window)) return;
-  PostMessageW(window, WM_KIV_IMAGES_READY, 0, 0);
+  const std::shared_ptr<Window::LifetimeState> alive = lifetime.lock();
+  if (window == nullptr || !alive || !IsWindow(window)) return;
+  if (alive->images_wake_posted.exchange(true)) return;  // the frame it asked for is still to come
+  if (!PostMessageW(window, WM_KIV_IMAGES_READY, 0, 0)) alive->images_wake_posted.store(false);
 }
 
 int net_cache_lookup(const std::wstring& address, int flags, SharedBytes* bytes) {
@@ -286,13 +320,13 @@ void request_network_image(const std::wstring& address, HWND window,
     auto state = c.states.find(key);
     if (state == c.states.end()) {
       if (c.pending >= kNetMaxPendingKeys) {
-        record_failure(c, key);
-        wake_now = true;
-      } else {
-        c.states[key] = kNetUnknownOrPending;
-        ++c.pending;
-        start_fetch = true;
+        // Busy, not failed: a pending key settles later and wakes the window.
+        wait_for_room(c, window, lifetime);
+        return;
       }
+      c.states[key] = kNetUnknownOrPending;
+      ++c.pending;
+      start_fetch = true;
       state = c.states.find(key);
     } else if (state->second != kNetUnknownOrPending) {
       wake_now = true;
@@ -301,20 +335,45 @@ void request_network_image(const std::wstring& address, HWND window,
       std::vector<ImageWaiter>& list = c.waiters[key];
       bool present = false;
       for (const ImageWaiter& w : list) present = present || w.is(window, lifetime);
-      if (!present && list.size() < kNetMaxWaitersPerKey && c.waiter_count < kNetMaxWaiters) {
-        list.push_back(ImageWaiter{window, lifetime});
-        ++c.waiter_count;
+      if (!present) {
+        if (list.size() < kNetMaxWaitersPerKey && c.waiter_count < kNetMaxWaiters) {
+          list.push_back(ImageWaiter{window, lifetime});
+          ++c.waiter_count;
+        } else {
+          wait_for_room(c, window, lifetime);
+        }
       }
     }
   }
-  if (start_fetch && !worker_pool_submit(worker_pool(), address, key, flags)) {
+  const Submitted submitted = start_fetch ? worker_pool_submit(worker_pool(), address, key, flags) : Submitted::kQueued;
+  if (submitted != Submitted::kQueued) {
+    // A full queue leaves the key unknown, as if never asked for: its other
+    // waiters ask again when woken, this window once a fetch settles (at once
+    // when the queue has room again meanwhile, since then no settling fetch
+    // may be left to wake it; never before, which would have it ask again and
+    // again while the queue stays full). Anything else fails the key.
     std::vector<ImageWaiter> waiters;
     {
       std::lock_guard<std::mutex> lock(c.mutex);
-      record_failure(c, key);
+      if (submitted == Submitted::kBusy) {
+        auto state = c.states.find(key);
+        if (state != c.states.end() && state->second == kNetUnknownOrPending) {
+          decrement(c.pending);
+          c.states.erase(state);
+        }
+        wait_for_room(c, window, lifetime);
+      } else {
+        record_failure(c, key);
+      }
       waiters = take_waiters(c, key);
+      if (submitted == Submitted::kBusy) {
+        waiters.erase(std::remove_if(waiters.begin(), waiters.end(),
+                                     [&](const ImageWaiter& w) { return w.is(window, lifetime); }),
+                      waiters.end());
+      }
     }
     wake_all(waiters);
+    if (submitted == Submitted::kBusy && pool_has_room(worker_pool())) wake_now = true;
   }
   if (wake_now) wake_image_window(window, lifetime);
 }
@@ -355,6 +414,7 @@ void worker_pool_stop(NetImagePool& pool) {
   c.cached_bytes = 0;
   c.pending = 0;
   c.waiter_count = 0;
+  c.room_waiters.clear();
 }
 
 std::vector<uint8_t> http_fetch(const std::wstring& address, int flags, NetImageCancelState& cancel) {

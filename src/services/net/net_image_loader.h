@@ -48,7 +48,9 @@ struct NetImageCancelState {
 int net_cache_lookup(const std::wstring& address, int flags, SharedBytes* bytes);
 
 // Makes sure the address is being fetched and that the window is woken when it
-// settles (at once when it already has).
+// settles (at once when it already has). A loader too full to take the
+// address records nothing against it and wakes the window when a fetch
+// settles, to ask again.
 void request_network_image(const std::wstring& address, HWND window,
                            const std::weak_ptr<Window::LifetimeState>& lifetime, int flags);
 
@@ -61,7 +63,8 @@ void worker_pool_stop(NetImagePool& pool);
 // One GET with the loader's deadline and body cap; empty on any failure.
 std::vector<uint8_t> http_fetch(const std::wstring& address, int flags, NetImageCancelState& cancel);
 
-// Posts WM_KIV_IMAGES_READY when the handle is a window whose token lives.
+// Posts WM_KIV_IMAGES_READY when the handle is a window whose token lives and
+// no wake-up is posted yet that the window's next whole frame has not seen.
 void wake_image_window(HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime);
 
 // A window waiting for a picture: its handle and its lifetime token.

@@ -366,13 +366,22 @@ mui::RenderContext& unused_context() {
 }
 
 TEST(Walks, VisibilityReachesEveryElementAndPreparationSkipsHiddenAndFarOnes) {
+  static int calls = 0;  // numbers the preparations in the order they run
   struct Probe : Element {
     void on_visibility_changed(bool shown) override { last_shown = shown ? 1 : 0; }
-    void prepare_paint(mui::RenderContext&) override { ++prepared; }
-    void prepare_unpainted(mui::RenderContext&) override { ++unpainted; }
+    void prepare_paint(mui::RenderContext&) override {
+      ++prepared;
+      prepared_at = ++calls;
+    }
+    void prepare_unpainted(mui::RenderContext&) override {
+      ++unpainted;
+      unpainted_at = ++calls;
+    }
     int last_shown = -1;
     int prepared = 0;
     int unpainted = 0;
+    int prepared_at = 0;
+    int unpainted_at = 0;
   };
   RecordingWindow host;
   Probe root;
@@ -411,7 +420,9 @@ TEST(Walks, VisibilityReachesEveryElementAndPreparationSkipsHiddenAndFarOnes) {
   EXPECT_EQ(far->unpainted, 0) << "only a whole frame prepares what it leaves out";
 
   // A whole frame: the far element, and the children of a clipping element
-  // that lie outside it, are prepared as unpainted; hidden ones not at all.
+  // that lie outside it, are prepared as unpainted, after every element the
+  // frame paints (a far element ahead of them in the tree included); hidden
+  // ones not at all.
   Probe* clip = add(root, {130, 130, 40, 40});
   clip->clips_children = true;
   Probe* inside = add(*clip, {140, 140, 10, 10});
@@ -425,6 +436,9 @@ TEST(Walks, VisibilityReachesEveryElementAndPreparationSkipsHiddenAndFarOnes) {
   EXPECT_EQ(far->prepared, 1);
   EXPECT_EQ(far->unpainted, 1);
   EXPECT_EQ(hidden->unpainted + under_hidden->unpainted, 0);
+  for (const Probe* painted : {&root, near, clip, inside}) {
+    for (const Probe* left_out : {far, clipped}) EXPECT_LT(painted->prepared_at, left_out->unpainted_at);
+  }
 }
 
 TEST(ElementTest, ShowsHoverOnlyWhereTheLookFollowsTheHoverProgress) {

@@ -2,6 +2,7 @@
 // pictures loading in shown windows: files decoded by the imaging component,
 // addresses fetched from the loopback server, failures, and one request for
 // an address that two windows show.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -363,6 +364,98 @@ TEST(ImageExports, PicturesLoadAlsoWhereTheyCannotShow) {
     EXPECT_EQ(width, p.source->width);
     EXPECT_EQ(height, p.source->height);
   }
+}
+
+// A column of 200 pictures, each from its own file, in a scroll view that
+// shows four: those four ask the decoder first and load ahead of much of the
+// column, and the rest, more than the decoder's queue takes at once, wait for
+// room instead of failing: every picture loads.
+TEST(ImageExports, AColumnOfPicturesLoadsWhatShowsFirstAndEveryPictureInTheEnd) {
+  constexpr int kCount = 200;
+  constexpr int kShown = 4;
+  constexpr int kStep = 80;  // 70 high and a gap of 10: four in a view 300 high
+  std::vector<std::wstring> files;
+  for (int i = 0; i < kCount; ++i) {
+    files.push_back(scratch_file(L"column-" + std::to_wstring(i) + L".png"));
+    const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(i * 0x010305);
+    ASSERT_TRUE(images_test::write_picture(files.back(), 8, 8, colour, colour, GUID_ContainerFormatPng));
+  }
+  ShownWindow w(420, 320);
+  const int view = call<int>("_UI_ScrollView", w.get(), 0, 10, 10, 400, 300);
+  const int content = call<int>("_UI_ScrollGetContent", w.get(), view);
+  std::vector<int> ids;
+  for (int i = 0; i < kCount; ++i) {
+    ids.push_back(call<int>("_UI_Image", w.get(), content, files[i].c_str(), 0, i * kStep, 120, kStep - 10));
+    ASSERT_GT(ids.back(), 0);
+  }
+
+  // The message after which each picture was first seen settled. One message
+  // at a time: _UI_PumpOnce handles whatever keeps arriving, which while the
+  // column loads is one frame after another.
+  std::vector<int> settled_at(kCount, 0);
+  int left = kCount;
+  const uint64_t end = GetTickCount64() + 30000;
+  for (int round = 1; left > 0 && GetTickCount64() < end; ++round) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    } else {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    for (int i = 0; i < kCount; ++i) {
+      if (settled_at[i] == 0 && load_state(w.get(), ids[i]) != kLoading) {
+        settled_at[i] = round;
+        --left;
+      }
+    }
+  }
+  int loaded = 0;
+  for (int id : ids) loaded += load_state(w.get(), id) == kLoaded ? 1 : 0;
+  EXPECT_EQ(loaded, kCount) << "failed: " << kCount - loaded - left << ", still loading: " << left;
+  int shown_done = 0;
+  for (int i = 0; i < kShown; ++i) {
+    EXPECT_EQ(load_state(w.get(), ids[i]), kLoaded) << "picture " << i << " in view";
+    shown_done = std::max(shown_done, settled_at[i]);
+  }
+  // Pictures below the view settled no later than the last one in view: the
+  // decoder's first batch holds the four, so at most the rest of that batch
+  // (124 of its 128). Asking after the column would leave the four last.
+  int ahead = 0;
+  for (int i = kShown; i < kCount; ++i) ahead += settled_at[i] != 0 && settled_at[i] <= shown_done ? 1 : 0;
+  EXPECT_LT(ahead, (kCount - kShown) * 3 / 4);
+}
+
+// Twelve large pictures below the one in view need more than the whole bitmap
+// budget: the one in view loads all the same, and those below that do not fit
+// wait, loading, instead of failing; one of them scrolled into view loads.
+TEST(ImageExports, ThePictureInViewHasTheFirstClaimOnTheBitmapBudget) {
+  constexpr int kSide = 1800;  // 12,960,000 bytes of bitmap: nine or ten fit
+  constexpr int kBelow = 12;
+  const std::wstring png = scratch_file(L"large.png");
+  ASSERT_TRUE(images_test::write_picture(png, kSide, kSide, 0xFF3070B0, 0xFFB07030, GUID_ContainerFormatPng));
+  ShownWindow w(420, 320);
+  const int view = call<int>("_UI_ScrollView", w.get(), 0, 10, 10, 400, 300);
+  const int content = call<int>("_UI_ScrollGetContent", w.get(), view);
+  std::vector<int> ids;
+  for (int i = 0; i <= kBelow; ++i) {
+    ids.push_back(call<int>("_UI_Image", w.get(), content, png.c_str(), 0, i * kSide, kSide, kSide));
+    ASSERT_GT(ids.back(), 0);
+  }
+  EXPECT_EQ(wait_settled(w.get(), ids[0]), kLoaded) << "the picture in view";
+  pump_for(300);  // the frames after the decode have made what fits
+  int waiting = -1;
+  for (int i = 1; i <= kBelow; ++i) {
+    SCOPED_TRACE(i);
+    const int state = load_state(w.get(), ids[i]);
+    EXPECT_NE(state, kFailed);
+    if (state == kLoading) waiting = i;
+  }
+  ASSERT_GT(waiting, 0) << "the budget took every picture below";
+
+  ASSERT_EQ(call<int>("_UI_ScrollSetPosition", w.get(), view, waiting * kSide), 1);
+  EXPECT_EQ(wait_settled(w.get(), ids[waiting]), kLoaded) << "scrolled into view";
+  for (int id : ids) EXPECT_NE(load_state(w.get(), id), kFailed);
 }
 
 TEST(ImageExports, SvgWithoutPlatformSupportFailsWithOneLogLineEach) {
