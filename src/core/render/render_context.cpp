@@ -160,8 +160,6 @@ float layout_extent(float extent) { return extent > 0.0f ? std::min(extent, kMax
 // laid out in a box of at most this width (a long line shows its start).
 constexpr int kMaxShownBoxWidth = 16000;
 
-Rect shown_box(const Rect& rect) { return Rect{rect.x, rect.y, std::min(rect.w, kMaxShownBoxWidth), rect.h}; }
-
 // The characters that end a line of a one-line layout too.
 constexpr std::wstring_view kLineBreaks = L"\n\r\x85\x2028\x2029";
 
@@ -707,10 +705,14 @@ std::wstring_view RenderContext::shown_wrapped(std::wstring_view text, float box
   return text.substr(0, static_cast<std::size_t>(shown_prefix_length(text, clusters, units)));
 }
 
+Rect RenderContext::text_box(const Rect& rect) {
+  return Rect{rect.x, rect.y, std::min(rect.w, kMaxShownBoxWidth), rect.h};
+}
+
 void RenderContext::draw_text(std::wstring_view text, const Rect& box, uint32_t argb, float font_size,
                               const std::wstring& family, int align_h, int align_v, bool bold, bool wrap) {
   if (text.empty() || target_ == nullptr) return;
-  const Rect rect = shown_box(box);
+  const Rect rect = text_box(box);
   const std::size_t whole = text.size();
   text = wrap ? shown_wrapped(text, static_cast<float>(rect.w), static_cast<float>(rect.h), font_size)
               : shown_single_line(text, static_cast<float>(rect.w), font_size);
@@ -767,7 +769,7 @@ IDWriteTextLayout* RenderContext::text_layout(TextLayoutCache& cache, const std:
   std::wstring_view laid_out = text;
   Rect box = rect;
   if (!whole_text) {
-    box = shown_box(rect);
+    box = text_box(rect);
     laid_out = wrap ? shown_wrapped(text, static_cast<float>(box.w), static_cast<float>(box.h), font_size)
                     : shown_single_line(text, static_cast<float>(box.w), font_size);
   }
@@ -800,17 +802,17 @@ void RenderContext::draw_text_layout(IDWriteTextLayout* layout, float x, float y
 }
 
 float RenderContext::one_line_width(std::wstring_view text, IDWriteTextFormat* format) {
-  // A piece as wide as the widest box: the emulator's text engine reports no
-  // more than the box's width.
-  const auto width_of = [&](std::wstring_view piece, float box) {
-    IDWriteTextLayout* layout = make_layout(piece, format, box, 100.0f);
+  // In the widest box: the emulator's text engine reports no more than the
+  // box's width.
+  const auto width_of = [&](std::wstring_view piece) {
+    IDWriteTextLayout* layout = make_layout(piece, format, kMaxLayoutExtent, 100.0f);
     if (layout == nullptr) return 0.0f;
     DWRITE_TEXT_METRICS metrics{};
     const float width = SUCCEEDED(layout->GetMetrics(&metrics)) ? metrics.widthIncludingTrailingWhitespace : 0.0f;
     layout->Release();
     return width;
   };
-  if (text.size() <= static_cast<std::size_t>(kWidthPieceUnits)) return width_of(text, 10000.0f);
+  if (text.size() <= static_cast<std::size_t>(kWidthPieceUnits)) return width_of(text);
   // Piece by piece: a line's width is the sum of its pieces'. A piece ends
   // after a line break where its window has one: after the first when a line
   // is under way (completing it), else after the last (whole lines, measured
@@ -825,7 +827,7 @@ float RenderContext::one_line_width(std::wstring_view text, IDWriteTextFormat* f
     const std::size_t found = under_way ? window.find_first_of(kLineBreaks) : window.find_last_of(kLineBreaks);
     const bool ends_line = found != std::wstring_view::npos;
     if (ends_line) to = past_break(text, from + found);
-    const float width = width_of(text.substr(from, to - from), kMaxLayoutExtent);
+    const float width = width_of(text.substr(from, to - from));
     widest = std::max(widest, running + width);
     running = ends_line ? 0.0f : running + width;
     under_way = !ends_line;
@@ -906,7 +908,7 @@ void RenderContext::measure_text(const std::wstring& text, float font_size, cons
   float line_width = 0.0f;
   float line_height = 0.0f;
   if (text.size() <= static_cast<std::size_t>(std::min(kWidthPieceUnits, kHeightPieceUnits))) {
-    IDWriteTextLayout* layout = make_layout(text, format, 10000.0f, 100000.0f);
+    IDWriteTextLayout* layout = make_layout(text, format, kMaxLayoutExtent, 100000.0f);
     DWRITE_TEXT_METRICS metrics{};
     const bool measured = layout != nullptr && SUCCEEDED(layout->GetMetrics(&metrics));
     if (layout != nullptr) layout->Release();
@@ -918,7 +920,7 @@ void RenderContext::measure_text(const std::wstring& text, float font_size, cons
     line_height = metrics.height;
   } else {
     line_width = one_line_width(text, format);
-    if (max_width > line_width) line_height = text_height(text, format, 100000.0f);
+    if (max_width > line_width) line_height = text_height(text, format, kMaxLayoutExtent);
   }
   format->Release();
   if (max_width > line_width) {

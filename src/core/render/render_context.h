@@ -128,6 +128,10 @@ class RenderContext final : public ITextMeasurer {
   // a margin more; never more than the text engine safely lays out. A cut
   // text is drawn from the box's top, so that its start shows.
   std::wstring_view shown_wrapped(std::wstring_view text, float box_width, float box_height, float font_size) const;
+  // The box a text shown in `rect` is laid out in: at most 16,000 physical
+  // pixels wide, as no screen is wider and a line wider than that box is
+  // not drawn by every text engine.
+  static Rect text_box(const Rect& rect);
   void draw_text_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb);
   // A new layout of `text` in `format` as every text the library draws gets
   // it: symbols the face lacks drawn from the carried icon font, and tabs on

@@ -168,20 +168,19 @@ TEST(LongTexts, MeasureAsTheirPiecesAddUp) {
   ASSERT_GT(unit_h, 0);
   int wrapped_unit_h = 0, ignored = 0;
   ASSERT_EQ(_UI_MeasureText(window->handle, unit.c_str(), 0.0, 300, &ignored, &wrapped_unit_h), 1);
-  const struct {
-    std::size_t thousands;
-  } cases[] = {{3}, {100}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.thousands) + ",000 units");
-    const std::wstring text = words(c.thousands * 1000);
+  // Texts wider than 10,000 pixels, measured in one layout and in pieces.
+  for (const std::size_t units : {std::size_t{1800}, std::size_t{3000}, std::size_t{100000}}) {
+    SCOPED_TRACE(std::to_string(units) + " units");
+    const std::wstring text = words(units);
+    const double thousands = static_cast<double>(units) / 1000.0;
     int w = 0, h = 0;
     ASSERT_EQ(_UI_MeasureText(window->handle, text.c_str(), 0.0, 0, &w, &h), 1);
-    const double expected_w = static_cast<double>(unit_w) * static_cast<double>(c.thousands);
+    const double expected_w = unit_w * thousands;
     EXPECT_NEAR(w, expected_w, expected_w * 0.01) << "one line as wide as its thousands";
     EXPECT_EQ(h, unit_h) << "and one line high";
     ASSERT_EQ(_UI_MeasureText(window->handle, text.c_str(), 0.0, 300, &w, &h), 1);
     EXPECT_EQ(w, 300);
-    const double expected_h = static_cast<double>(wrapped_unit_h) * static_cast<double>(c.thousands);
+    const double expected_h = wrapped_unit_h * thousands;
     EXPECT_NEAR(h, expected_h, expected_h * 0.03) << "wrapped, as high as its lines";
   }
 }
