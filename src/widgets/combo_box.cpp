@@ -26,8 +26,9 @@ float usable(float scale) { return scale > 0.0f && std::isfinite(scale) ? scale 
 
 // One line of text, leading and vertically centred, cut with an ellipsis
 // when it does not fit the rectangle.
-void draw_text_with_ellipsis(RenderContext& ctx, std::wstring_view text, const Rect& rect, uint32_t argb,
+void draw_text_with_ellipsis(RenderContext& ctx, std::wstring_view text, const Rect& cell, uint32_t argb,
                              float font_size, const std::wstring& family) {
+  const Rect rect = RenderContext::text_box(cell);
   if (text.empty() || rect.w <= 0 || rect.h <= 0 || ctx.render_target() == nullptr || ctx.text_factory() == nullptr) {
     return;
   }

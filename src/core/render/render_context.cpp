@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "src/core/render/font_families.h"
 #include "src/core/render/icon_font_collection.h"
@@ -135,8 +136,44 @@ constexpr int kShownClusterMargin = 8;
 // A cluster of more units than this (marks piled on one letter) is cut.
 constexpr int kUnitsPerShownCluster = 16;
 constexpr int kMaxShownClusters = 8192;
+// No line of a wrapped box is shorter than this share of the font's size:
+// with the narrowest advance it bounds how much of a text the box can show.
+constexpr float kMinLineEms = 0.5f;
+// The text engine fails on long layouts (the emulator's faults inside it past
+// 65,535 units), so no layout gets more than this: a wrapped box that could
+// show more (a screenful of the narrowest glyphs) shows this much.
+constexpr int kMaxLayoutUnits = 32768;
+// Texts longer than these are measured in pieces of at most this many units,
+// one layout each: a one-line width piece by piece, a height line by line.
+// Shorter texts (every ordinary one) are measured in one layout, exactly as
+// they are drawn.
+constexpr int kWidthPieceUnits = 2048;
+constexpr int kHeightPieceUnits = 8192;
+// A text's height is measured over at most this many pieces; the rest of a
+// longer text is counted at the height per unit its measured part has.
+constexpr int kMaxHeightPieces = 64;
 
 float layout_extent(float extent) { return extent > 0.0f ? std::min(extent, kMaxLayoutExtent) : 0.0f; }
+
+// The emulator's drawing library draws nothing of a line that is wider than
+// about 16,384 pixels in a box as wide; no screen is that wide, so a text is
+// laid out in a box of at most this width (a long line shows its start).
+constexpr int kMaxShownBoxWidth = 16000;
+
+// The characters that end a line of a one-line layout too.
+constexpr std::wstring_view kLineBreaks = L"\n\r\x85\x2028\x2029";
+
+// The end of the piece that starts at `from`: at most `units` units, on a
+// cluster boundary, and at least one unit.
+std::size_t piece_end(std::wstring_view text, std::size_t from, int units) {
+  const int length = shown_prefix_length(text.substr(from), units, units);
+  return from + static_cast<std::size_t>(std::max(length, 1));
+}
+
+// Just past the line break that ends at or after `at`, a CR LF pair whole.
+std::size_t past_break(std::wstring_view text, std::size_t at) {
+  return text[at] == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n' ? at + 2 : at + 1;
+}
 
 int32_t size_key(float font_size, float scale) {
   const double v = std::round(static_cast<double>(font_size) * scale * 16.0);  // halves away from zero
@@ -653,13 +690,35 @@ std::wstring_view RenderContext::shown_single_line(std::wstring_view text, float
   return text.substr(0, static_cast<std::size_t>(length));
 }
 
-void RenderContext::draw_text(std::wstring_view text, const Rect& rect, uint32_t argb, float font_size,
+std::wstring_view RenderContext::shown_wrapped(std::wstring_view text, float box_width, float box_height,
+                                               float font_size) const {
+  const float pixels = std::min(std::max(font_size * scale_, 0.0f), kMaxFontPixels);
+  const double advance = std::max(1.0f, pixels * kMinAdvanceEms);
+  const double line = std::max(1.0f, pixels * kMinLineEms);
+  // Each line holds as many clusters as fit at the narrowest advance and its
+  // break; a line more and the margin make a cut text still overflow the box.
+  const double per_line = std::floor(layout_extent(box_width) / advance) + 1.0 + kShownClusterMargin;
+  const double lines = std::floor(layout_extent(box_height) / line) + 2.0;
+  const int clusters = static_cast<int>(std::min(per_line * lines, static_cast<double>(kMaxLayoutUnits)));
+  const int units = static_cast<int>(
+      std::min(static_cast<double>(clusters) * kUnitsPerShownCluster, static_cast<double>(kMaxLayoutUnits)));
+  return text.substr(0, static_cast<std::size_t>(shown_prefix_length(text, clusters, units)));
+}
+
+Rect RenderContext::text_box(const Rect& rect) {
+  return Rect{rect.x, rect.y, std::min(rect.w, kMaxShownBoxWidth), rect.h};
+}
+
+void RenderContext::draw_text(std::wstring_view text, const Rect& box, uint32_t argb, float font_size,
                               const std::wstring& family, int align_h, int align_v, bool bold, bool wrap) {
   if (text.empty() || target_ == nullptr) return;
-  if (!wrap) text = shown_single_line(text, static_cast<float>(rect.w), font_size);
+  const Rect rect = text_box(box);
+  const std::size_t whole = text.size();
+  text = wrap ? shown_wrapped(text, static_cast<float>(rect.w), static_cast<float>(rect.h), font_size)
+              : shown_single_line(text, static_cast<float>(rect.w), font_size);
   IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
   if (format == nullptr) return;
-  apply_alignment(format, align_h, align_v);
+  apply_alignment(format, align_h, wrap && text.size() < whole ? kAlignTop : align_v);
   if (has_carried_symbols(text) || text.find(L'\t') != std::wstring_view::npos) {
     // Through a layout, which can draw some characters from another font and
     // places tabs on their stops as the text's measures do.
@@ -682,6 +741,9 @@ void RenderContext::draw_text(std::wstring_view text, const Rect& rect, uint32_t
 
 IDWriteTextLayout* RenderContext::make_layout(std::wstring_view text, IDWriteTextFormat* format, float width,
                                               float height) {
+  if (text.size() > static_cast<std::size_t>(kMaxLayoutUnits)) {
+    text = text.substr(0, static_cast<std::size_t>(shown_prefix_length(text, kMaxLayoutUnits, kMaxLayoutUnits)));
+  }
   IDWriteTextLayout* layout = nullptr;
   if (text_factory_ == nullptr || format == nullptr ||
       FAILED(text_factory_->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format,
@@ -704,13 +766,18 @@ IDWriteTextLayout* RenderContext::text_layout(TextLayoutCache& cache, const std:
   cache.reset_layout();
   IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
   if (format == nullptr) return nullptr;
-  const std::wstring_view laid_out =
-      wrap || whole_text ? std::wstring_view(text) : shown_single_line(text, static_cast<float>(rect.w), font_size);
-  IDWriteTextLayout* layout = make_layout(laid_out, format, static_cast<float>(std::max(rect.w, 0)),
-                                          static_cast<float>(std::max(rect.h, 0)));
+  std::wstring_view laid_out = text;
+  Rect box = rect;
+  if (!whole_text) {
+    box = text_box(rect);
+    laid_out = wrap ? shown_wrapped(text, static_cast<float>(box.w), static_cast<float>(box.h), font_size)
+                    : shown_single_line(text, static_cast<float>(box.w), font_size);
+  }
+  IDWriteTextLayout* layout = make_layout(laid_out, format, static_cast<float>(std::max(box.w, 0)),
+                                          static_cast<float>(std::max(box.h, 0)));
   format->Release();
   if (layout == nullptr) return nullptr;
-  apply_alignment(layout, align_h, align_v);
+  apply_alignment(layout, align_h, wrap && laid_out.size() < text.size() ? kAlignTop : align_v);
   cache.layout = layout;
   cache.release_layout = &release_text_layout;
   cache.text = text;
@@ -734,15 +801,90 @@ void RenderContext::draw_text_layout(IDWriteTextLayout* layout, float x, float y
   }
 }
 
+float RenderContext::one_line_width(std::wstring_view text, IDWriteTextFormat* format) {
+  // In the widest box: the emulator's text engine reports no more than the
+  // box's width.
+  const auto width_of = [&](std::wstring_view piece) {
+    IDWriteTextLayout* layout = make_layout(piece, format, kMaxLayoutExtent, 100.0f);
+    if (layout == nullptr) return 0.0f;
+    DWRITE_TEXT_METRICS metrics{};
+    const float width = SUCCEEDED(layout->GetMetrics(&metrics)) ? metrics.widthIncludingTrailingWhitespace : 0.0f;
+    layout->Release();
+    return width;
+  };
+  if (text.size() <= static_cast<std::size_t>(kWidthPieceUnits)) return width_of(text);
+  // Piece by piece: a line's width is the sum of its pieces'. A piece ends
+  // after a line break where its window has one: after the first when a line
+  // is under way (completing it), else after the last (whole lines, measured
+  // together at the widest of them).
+  float widest = 0.0f;
+  float running = 0.0f;
+  bool under_way = false;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t to = piece_end(text, from, kWidthPieceUnits);
+    const std::wstring_view window = text.substr(from, to - from);
+    const std::size_t found = under_way ? window.find_first_of(kLineBreaks) : window.find_last_of(kLineBreaks);
+    const bool ends_line = found != std::wstring_view::npos;
+    if (ends_line) to = past_break(text, from + found);
+    const float width = width_of(text.substr(from, to - from));
+    widest = std::max(widest, running + width);
+    running = ends_line ? 0.0f : running + width;
+    under_way = !ends_line;
+    from = to;
+  }
+  return widest;
+}
+
+float RenderContext::text_height(std::wstring_view text, IDWriteTextFormat* format, float width) {
+  const auto lay_out = [&](std::wstring_view piece) { return make_layout(piece, format, width, 10000.0f); };
+  if (text.size() <= static_cast<std::size_t>(kHeightPieceUnits)) {
+    IDWriteTextLayout* layout = lay_out(text);
+    if (layout == nullptr) return 0.0f;
+    DWRITE_TEXT_METRICS metrics{};
+    const float height = SUCCEEDED(layout->GetMetrics(&metrics)) ? metrics.height : 0.0f;
+    layout->Release();
+    return height;
+  }
+  // Piece by piece: every line of a piece but its last is a line of the
+  // text, and the next piece starts where that last line does, so lines
+  // break as in one layout of the whole text. A piece that is one line only
+  // continues a line longer than itself; its height counts with its end.
+  double height = 0.0;
+  std::size_t from = 0;
+  std::vector<DWRITE_LINE_METRICS> lines;
+  for (int pieces = 0; from < text.size(); ++pieces) {
+    if (pieces == kMaxHeightPieces) {
+      height += height / static_cast<double>(from) * static_cast<double>(text.size() - from);
+      break;
+    }
+    const std::size_t to = piece_end(text, from, kHeightPieceUnits);
+    const bool last = to >= text.size();
+    IDWriteTextLayout* layout = lay_out(text.substr(from, to - from));
+    if (layout == nullptr) return static_cast<float>(height);
+    UINT32 count = 0;
+    layout->GetLineMetrics(nullptr, 0, &count);
+    lines.resize(count);
+    if (count == 0 || FAILED(layout->GetLineMetrics(lines.data(), count, &count))) count = 0;
+    layout->Release();
+    if (count == 0) return static_cast<float>(height);
+    const UINT32 whole = last ? count : count - 1;
+    std::size_t consumed = 0;
+    for (UINT32 i = 0; i < whole; ++i) {
+      height += lines[i].height;
+      consumed += lines[i].length;
+    }
+    from = last ? text.size() : (whole == 0 ? to : from + consumed);
+  }
+  return static_cast<float>(height);
+}
+
 float RenderContext::measure_text(float font_size, const std::wstring& text, const std::wstring& family, bool bold) {
   if (text.empty()) return 0.0f;
   IDWriteTextFormat* format = text_format(font_size, family, bold, false);
-  IDWriteTextLayout* layout = make_layout(text, format, 10000.0f, 100.0f);
-  if (format != nullptr) format->Release();
-  if (layout == nullptr) return 0.0f;
-  DWRITE_TEXT_METRICS metrics{};
-  const float width = SUCCEEDED(layout->GetMetrics(&metrics)) ? metrics.widthIncludingTrailingWhitespace : 0.0f;
-  layout->Release();
+  if (format == nullptr) return 0.0f;
+  const float width = one_line_width(text, format);
+  format->Release();
   return width;
 }
 
@@ -750,12 +892,9 @@ float RenderContext::measure_wrapped_text(float font_size, float max_width, cons
                                           const std::wstring& family, bool bold) {
   if (text.empty() || max_width <= 0.0f) return 0.0f;
   IDWriteTextFormat* format = text_format(font_size, family, bold, true);
-  IDWriteTextLayout* layout = make_layout(text, format, max_width, 10000.0f);
-  if (format != nullptr) format->Release();
-  if (layout == nullptr) return 0.0f;
-  DWRITE_TEXT_METRICS metrics{};
-  const float height = SUCCEEDED(layout->GetMetrics(&metrics)) ? metrics.height : 0.0f;
-  layout->Release();
+  if (format == nullptr) return 0.0f;
+  const float height = text_height(text, format, max_width);
+  format->Release();
   return height;
 }
 
@@ -765,16 +904,28 @@ void RenderContext::measure_text(const std::wstring& text, float font_size, cons
   *height = 0.0f;
   if (text.empty()) return;
   IDWriteTextFormat* format = text_format(font_size, family, false, false);
-  IDWriteTextLayout* layout = make_layout(text, format, 10000.0f, 100000.0f);
-  if (format != nullptr) format->Release();
-  if (layout == nullptr) return;
-  DWRITE_TEXT_METRICS metrics{};
-  const HRESULT hr = layout->GetMetrics(&metrics);
-  layout->Release();
-  if (FAILED(hr)) return;
-  if (max_width > metrics.widthIncludingTrailingWhitespace) {
-    *width = metrics.widthIncludingTrailingWhitespace;
-    *height = metrics.height;
+  if (format == nullptr) return;
+  float line_width = 0.0f;
+  float line_height = 0.0f;
+  if (text.size() <= static_cast<std::size_t>(std::min(kWidthPieceUnits, kHeightPieceUnits))) {
+    IDWriteTextLayout* layout = make_layout(text, format, kMaxLayoutExtent, 100000.0f);
+    DWRITE_TEXT_METRICS metrics{};
+    const bool measured = layout != nullptr && SUCCEEDED(layout->GetMetrics(&metrics));
+    if (layout != nullptr) layout->Release();
+    if (!measured) {
+      format->Release();
+      return;
+    }
+    line_width = metrics.widthIncludingTrailingWhitespace;
+    line_height = metrics.height;
+  } else {
+    line_width = one_line_width(text, format);
+    if (max_width > line_width) line_height = text_height(text, format, kMaxLayoutExtent);
+  }
+  format->Release();
+  if (max_width > line_width) {
+    *width = line_width;
+    *height = line_height;
   } else {
     *width = max_width;
     *height = measure_wrapped_text(font_size, std::max(max_width, 1.0f), text, family);

@@ -108,8 +108,9 @@ class RenderContext final : public ITextMeasurer {
   void draw_text(std::wstring_view text, const Rect& rect, uint32_t argb, float font_size, const std::wstring& family,
                  int align_h, int align_v, bool bold, bool wrap);
   // The cached layout when every input (and the scale) is unchanged, else a new one.
-  // A one-line layout holds only the head of the text its box can show (see
-  // shown_single_line) unless `whole_text` asks for all of it: an editor
+  // A layout holds only the head of the text its box can show (see
+  // shown_single_line and shown_wrapped), in a box of at most 16,000 pixels,
+  // unless `whole_text` asks for all of it: an editor
   // that measures and hits every position of its own, bounded text.
   IDWriteTextLayout* text_layout(TextLayoutCache& cache, const std::wstring& text, const Rect& rect, float font_size,
                                  const std::wstring& family, int align_h, int align_v, bool bold, bool wrap,
@@ -121,11 +122,22 @@ class RenderContext final : public ITextMeasurer {
   // label may hold a hundred thousand characters; the text engine never needs
   // (nor safely takes) more than this.
   std::wstring_view shown_single_line(std::wstring_view text, float box_width, float font_size) const;
+  // The head of `text` that a wrapped box `box_width` by `box_height`
+  // physical pixels can show at `font_size`: as many lines as fit at the
+  // smallest line height, each as full as the narrowest advance allows, and
+  // a margin more; never more than the text engine safely lays out. A cut
+  // text is drawn from the box's top, so that its start shows.
+  std::wstring_view shown_wrapped(std::wstring_view text, float box_width, float box_height, float font_size) const;
+  // The box a text shown in `rect` is laid out in: at most 16,000 physical
+  // pixels wide, as no screen is wider and a line wider than that box is
+  // not drawn by every text engine.
+  static Rect text_box(const Rect& rect);
   void draw_text_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb);
   // A new layout of `text` in `format` as every text the library draws gets
   // it: symbols the face lacks drawn from the carried icon font, and tabs on
-  // their stops (set the format's wrapping first). Null when it cannot be made;
-  // the caller releases it.
+  // their stops (set the format's wrapping first). A text longer than the
+  // text engine safely lays out is cut to its head. Null when it cannot be
+  // made; the caller releases it.
   IDWriteTextLayout* make_layout(std::wstring_view text, IDWriteTextFormat* format, float width, float height);
   // One-line width including trailing white space.
   float measure_text(float font_size, const std::wstring& text, const std::wstring& family, bool bold);
@@ -146,6 +158,10 @@ class RenderContext final : public ITextMeasurer {
   void update_transform_scale(const D2D1_MATRIX_3X2_F& transform);
   // Fills the path (if any) and releases it.
   void fill_path(ID2D1PathGeometry* path, uint32_t argb);
+  // Width of `text` on one line in `format`, and its height laid out
+  // `width` wide; a long text is measured in pieces.
+  float one_line_width(std::wstring_view text, IDWriteTextFormat* format);
+  float text_height(std::wstring_view text, IDWriteTextFormat* format, float width);
 
   ID2D1RenderTarget* target_ = nullptr;
   IDWriteFactory* text_factory_ = nullptr;

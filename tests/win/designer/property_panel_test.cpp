@@ -33,6 +33,7 @@
 #include "src/api/frame.h"
 #include "src/core/window/window.h"
 #include "src/core/text/edit_text.h"
+#include "src/core/window/clipboard.h"
 #include "src/widgets/combo_box.h"
 #include "src/widgets/number_input.h"
 #include "tests/unit/catalog/golden.h"
@@ -43,6 +44,8 @@ int KivImpl_UI_ThemeSetMode(HWND window, int mode);
 int KivImpl_UI_ScrollToBottom(HWND window, int id);
 int KivImpl_UI_ComboOpen(HWND window, int id);
 int KivImpl_UI_ComboClose(HWND window, int id);
+int KivImpl_UI_EditPaste(HWND window, int id);
+int KivImpl_UI_TextAreaScrollToLine(HWND window, int id, int line);
 
 namespace kiv::designer {
 namespace {
@@ -694,6 +697,51 @@ TEST_F(Inspector, TheCodePreviewFollowsAHandlerEdit) {
   EXPECT_EQ(script.find("Func OnLogin("), std::string::npos);
   EXPECT_EQ(script, CodeGenerator::generate(shell_.document, "KIV.au3", {}));
   toggleCodePreview(shell_);
+}
+
+// A message title of seventy thousand characters pasted into its field:
+// the designer lives, the design holds the title, and the code preview shows
+// the start of the script's line that carries it.
+TEST_F(Inspector, APastedMessageTitleOfSeventyThousandCharactersIsKeptAndPreviewed) {
+  DesignNode* login = child("Button");
+  ASSERT_NE(login, nullptr);
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(login->uid, 2, ""), false));
+  select(login);
+  pump();
+  const std::wstring titleLabel = trKey("inspector.title_label", L"标题");
+  int field = 0;
+  for (const auto& [id, edit] : shell_.inspectorSections.editFields)
+    if (edit.label() == titleLabel) field = id;
+  ASSERT_NE(field, 0);
+  openCodePreview(shell_);
+  ASSERT_NE(shell_.codePreview.window, nullptr);
+
+  std::wstring title = L"Welcome";
+  while (title.size() < 70000) title += L" to the long title";
+  title.resize(70000);
+  ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, title));
+  enter(field);
+  ASSERT_EQ(KivImpl_UI_EditPaste(shell_.hwnd, field), 1);
+  pump();
+  snapshot(L"designer_long_message_title");
+  ASSERT_TRUE(IsWindow(shell_.hwnd));
+  EXPECT_EQ(login->props.getString("msgTitle", ""), toUtf8(title)) << "the design holds the whole title";
+
+  // The script carries the title on lines of a few thousand characters.
+  const std::string script = codePreviewText();
+  const std::size_t at = script.find(toUtf8(title.substr(0, 1000)));
+  ASSERT_NE(at, std::string::npos) << "the preview's script carries the title";
+  const int line = static_cast<int>(std::count(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  ASSERT_EQ(KivImpl_UI_TextAreaScrollToLine(shell_.codePreview.window, shell_.codePreview.editor, line), 1);
+  mui::Window* preview = mui::find_window(shell_.codePreview.window);
+  ASSERT_NE(preview, nullptr);
+  const mui::Element* editor = preview->element_by_id(shell_.codePreview.editor);
+  ASSERT_NE(editor, nullptr);
+  const render_test::Image frame = snapshotOf(*preview, L"designer_long_message_title_preview");
+  const mui::Rect r = editor->bounds;
+  const uint32_t background = frame.at(r.x + r.w - 24, r.y + r.h - 8);
+  EXPECT_TRUE(render_test::drawn_in(frame, {r.x + 4, r.y + 4, 160, 24}, background, 60))
+      << "the line's start shows at the top left";
 }
 
 // Typed text shows in the edited node's own element: only that one is built

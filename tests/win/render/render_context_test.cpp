@@ -362,7 +362,7 @@ TEST(RenderContext, AOneLineTextIsCutToWhatItsBoxCanShow) {
 }
 
 // Extreme sizes reach the text engine clamped: the font to 2,048 physical
-// pixels, the layout box to a million.
+// pixels, the layout box to a million high and 16,000 wide.
 TEST(RenderContext, FontSizesAndLayoutBoxesAreClampedForTheTextEngine) {
   Canvas canvas(40, 40);
   ASSERT_TRUE(canvas.ready());
@@ -380,14 +380,22 @@ TEST(RenderContext, FontSizesAndLayoutBoxesAreClampedForTheTextEngine) {
       format->Release();
     });
   }
-  mui::TextLayoutCache cache;
-  canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
-    IDWriteTextLayout* layout =
-        ctx.text_layout(cache, L"wide", {0, 0, INT32_MAX, INT32_MAX}, 14, family, 0, 0, false, true);
-    ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(layout->GetMaxWidth(), 1000000.0f);
-    EXPECT_EQ(layout->GetMaxHeight(), 1000000.0f);
-  });
+  // A drawn text's box is at most 16,000 wide (wider lines draw nothing under
+  // the emulator); an editor's whole text keeps the million.
+  const struct {
+    bool whole_text;
+    float width;
+  } boxes[] = {{false, 16000.0f}, {true, 1000000.0f}};
+  for (const auto& box : boxes) {
+    mui::TextLayoutCache cache;
+    canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+      IDWriteTextLayout* layout = ctx.text_layout(cache, L"wide", {0, 0, INT32_MAX, INT32_MAX}, 14, family, 0, 0,
+                                                  false, true, box.whole_text);
+      ASSERT_NE(layout, nullptr);
+      EXPECT_EQ(layout->GetMaxWidth(), box.width) << box.whole_text;
+      EXPECT_EQ(layout->GetMaxHeight(), 1000000.0f);
+    });
+  }
 }
 
 // Pixels that differ from white inside a rectangle.
