@@ -49,6 +49,9 @@ TEST(LongLine, DrawsAndPlacesTheCaretTheSelectionAndClicksAnywhereOnIt) {
   const Case cases[] = {
       {Kind::Input, 3000, L"input_3000"},
       {Kind::Input, 100000, L"input_100000"},
+      {Kind::TextArea, 3000, L"text_area_3000"},
+      {Kind::TextArea, 100000, L"text_area_100000"},
+      {Kind::WrappedTextArea, 100000, L"wrapped_text_area_100000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "length " << c.length << " kind " << static_cast<int>(c.kind));
@@ -132,11 +135,13 @@ TEST(LongLine, AScriptsEditorsDrawClickAndTypeOnIt) {
     int height;
     bool unwrapped;
   };
-  for (const Case& c : {Case{"_UI_Input", 36, false}}) {
+  for (const Case& c : {Case{"_UI_Input", 36, false}, Case{"_UI_TextArea", 100, false}, Case{"_UI_TextArea", 100, true}}) {
     SCOPED_TRACE(testing::Message() << c.creator << (c.unwrapped ? " unwrapped" : ""));
     edit_test::EditorWindow w;
     const int id = w.editor(text.c_str(), c.creator, 10, 10, 300, c.height);
-    if (c.unwrapped) EXPECT_EQ(call<int>("_UI_TextAreaSetWordWrap", w.handle(), id, 0), 1);
+    if (c.unwrapped) {
+      EXPECT_EQ(call<int>("_UI_TextAreaSetWordWrap", w.handle(), id, 0), 1);
+    }
     w.focus(id);
     w.select(id, kLength, kLength);
     edit_test::pump();
