@@ -596,11 +596,18 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   };
   auto widest = [&]() { return lines_.ready() ? lines_.max_width() : 0; };
 
+  // Wrapped at the width the bar leaves, the text was last more than twice
+  // as tall as the view (so it overflows at the full width too): the bar
+  // stays, and a long line is not wrapped again at the full width first.
+  const int narrow = std::max(1, content.w - take);
+  const bool overflowed_with_bar = word_wrap && lines_.ready() && lines_.wrap_width() == static_cast<float>(narrow) &&
+                                   int64_t{lines_.total_rows()} * line_px * narrow >
+                                       2 * int64_t{std::max(0, content.h)} * std::max(1, content.w);
   vertical_bar_ = false;
   horizontal_bar_ = false;
   // Every line takes a row at least: when the lines alone overflow, the
   // vertical bar is certain, and wrapping is done once, at its final width.
-  if (word_wrap && int64_t{line_count()} * line_px > content.h) {
+  if (word_wrap && (int64_t{line_count()} * line_px > content.h || overflowed_with_bar)) {
     vertical_bar_ = true;
     content.w -= take;
   }

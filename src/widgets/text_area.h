@@ -57,6 +57,8 @@ class TextAreaLines {
   void configure(IDWriteFactory* factory, IDWriteTextFormat* format, int line_px, float baseline, bool wrap,
                  float width);
   bool ready() const { return factory_ != nullptr && format_ != nullptr; }
+  // The width lines wrap at (when they wrap).
+  float wrap_width() const { return width_; }
   int line_px() const { return line_px_; }
   // Every line that waits gets rows and a width estimated from the summed
   // advances of its characters (a line that is not such a sum is laid out);
