@@ -600,8 +600,8 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   // as tall as the view (so it overflows at the full width too): the bar
   // stays, and a long line is not wrapped again at the full width first.
   const int narrow = std::max(1, content.w - take);
-  const bool overflowed_with_bar = word_wrap && lines_.ready() && lines_.wrap_width() == static_cast<float>(narrow) &&
-                                   int64_t{lines_.total_rows()} * line_px * narrow >
+  const bool overflowed_with_bar = word_wrap && wrapped_with_bar_.width == narrow &&
+                                   wrapped_with_bar_.height * narrow >
                                        2 * int64_t{std::max(0, content.h)} * std::max(1, content.w);
   vertical_bar_ = false;
   horizontal_bar_ = false;
@@ -632,6 +632,8 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   content.h = std::max(0, content.h);
   if (format != nullptr) format->Release();
 
+  wrapped_with_bar_ = WrappedWithBar{};
+  if (word_wrap && vertical_bar_) wrapped_with_bar_ = WrappedWithBar{content.w, laid_out_height()};
   viewport_ = content;
   viewport_w = content.w;
   viewport_h = content.h;
@@ -887,8 +889,12 @@ void TextArea::repaint() {
                           text_origin_y == viewport_.y - scroll_offset;
     if (in_place) {
       const int row_px = std::max(1, line_px);
-      const int top = line_top(line);
-      const int64_t bottom = int64_t{top} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
+      const int line_start_y = line_top(line);
+      const int64_t bottom = int64_t{line_start_y} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
+      // A long wrapped line: its rows well above the caret stayed as they were.
+      const int top = t.caret_row_top == INT_MIN
+                          ? line_start_y
+                          : clamp_int(std::max<int64_t>(line_start_y, int64_t{t.caret_row_top} - 2 * int64_t{row_px}));
       const int clipped_top = std::max(top, viewport_.y);
       const int64_t clipped_bottom = std::min<int64_t>(bottom, int64_t{viewport_.y} + viewport_.h);
       if (clipped_bottom > clipped_top && window->handle != nullptr) {
@@ -1178,7 +1184,8 @@ void TextArea::on_char(wchar_t ch) {
     clamp_caret_and_anchor();
     const int line = lines_.line_of(caret);
     typing_repaint_ = TypingRepaint{true,          line,         line_count(),    lines_.first_row(line + 1),
-                                    scroll_offset, hscroll,      has_selection(), error_shown};
+                                    scroll_offset, hscroll,      has_selection(), error_shown,
+                                    painted_caret_pos == caret ? painted_caret_y : INT_MIN};
     const auto alive = weak_lifetime();
     TextEditBase::on_char(ch);
     if (lifetime_alive(alive)) typing_repaint_.armed = false;

@@ -57,8 +57,6 @@ class TextAreaLines {
   void configure(IDWriteFactory* factory, IDWriteTextFormat* format, int line_px, float baseline, bool wrap,
                  float width);
   bool ready() const { return factory_ != nullptr && format_ != nullptr; }
-  // The width lines wrap at (when they wrap).
-  float wrap_width() const { return width_; }
   int line_px() const { return line_px_; }
   // Every line that waits gets rows and a width estimated from the summed
   // advances of its characters (a line that is not such a sum is laid out);
@@ -275,10 +273,21 @@ class TextArea : public TextEditBase {
     int scroll_x = 0;
     bool had_selection = false;
     bool had_error = false;
+    // The top of the caret's row as last painted, when that paint is still
+    // what the screen shows (else INT_MIN): typing or deleting a character
+    // rewraps at most the two rows above it.
+    int caret_row_top = INT_MIN;
   };
 
   TextAreaLines lines_;
   TypingRepaint typing_repaint_;
+  // The last layout wrapped beside the vertical bar: the width it wrapped at
+  // and the height the text took (0, 0 for none).
+  struct WrappedWithBar {
+    int width = 0;
+    int64_t height = 0;
+  };
+  WrappedWithBar wrapped_with_bar_;
   Rect viewport_;  // the text viewport of the last layout
   bool scrolled_while_painting_ = false;
   uintptr_t idle_timer_ = 0;     // the thread timer that lays out lines while idle; 0 none
