@@ -28,6 +28,8 @@ constexpr double kOverhang = 64.0;
 
 bool is_break_unit(wchar_t unit) { return unit == L' ' || unit == L'\t'; }
 
+int to_int(double v) { return static_cast<int>(std::clamp(std::floor(v), -2147483648.0, 2147483647.0)); }
+
 }  // namespace
 
 LinePieces::~LinePieces() {
@@ -379,10 +381,15 @@ void LinePieces::draw(RenderContext& ctx, double x, double y, uint32_t argb, con
   for (std::size_t i = piece_at(from - base); i < pieces_.size(); ++i) {
     if (base + offsets_[i] > to) break;
     if (base + offsets_[i + 1] < from || pieces_[i].length == 0) continue;
-    IDWriteTextLayout* layout = layout_of(i);
     const double dx = format_.wrap ? 0.0 : offsets_[i];
     const double dy = format_.wrap ? offsets_[i] : 0.0;
-    ctx.draw_text_layout(layout, static_cast<float>(x + dx), static_cast<float>(y + dy), argb);
+    // A partial frame draws only the pieces it reaches: the text engine
+    // renders a whole glyph run whatever the clip leaves of it.
+    const double extent = format_.wrap ? pieces_[i].height : pieces_[i].width;
+    const Rect area = format_.wrap ? Rect{visible.x, to_int(y + dy), visible.w, to_int(std::ceil(extent)) + 1}
+                                   : Rect{to_int(x + dx), visible.y, to_int(std::ceil(extent)) + 1, visible.h};
+    if (!ctx.needs_drawing(area)) continue;
+    ctx.draw_text_layout(layout_of(i), static_cast<float>(x + dx), static_cast<float>(y + dy), argb);
   }
 }
 
