@@ -10,9 +10,13 @@
 // Append: 10,000 lines appended one call at a time to an empty editor, then
 // one frame. Load: a text of 20,000 lines set, the caret placed in its middle,
 // until the first frame is drawn and the queue is empty, in a window that was
-// shown and left to settle on both sides. Figures are wall-clock milliseconds.
+// shown and left to settle on both sides. Long line: one character typed at
+// the end of a single line of 1,048,576 characters, in a text area (wrapped,
+// as it starts, and unwrapped) beside a multi-line EDIT control (wrapped, and
+// scrolling sideways), and in an input beside a single-line EDIT control.
+// Figures are wall-clock milliseconds.
 //
-//   bench_text_area_bench.exe [keystrokes]
+//   bench_text_area_bench.exe [keystrokes] [line]   ("line": the long line only)
 #include <windows.h>
 
 #include <algorithm>
@@ -77,8 +81,8 @@ struct Result {
 constexpr int kWarmingKeystrokes = 5;
 
 template <class Keystroke>
-void time_keystrokes(int count, Keystroke&& keystroke, Result& result) {
-  for (int i = 0; i < kWarmingKeystrokes; ++i) keystroke();  // warm up (and start the merged undo step)
+void time_keystrokes(int count, Keystroke&& keystroke, Result& result, int warming = kWarmingKeystrokes) {
+  for (int i = 0; i < warming; ++i) keystroke();  // warm up (and start the merged undo step)
   std::vector<double> times;
   times.reserve(static_cast<std::size_t>(count));
   double total = 0;
@@ -150,6 +154,54 @@ double library_append() {
   return elapsed;
 }
 
+// ---- one long line -------------------------------------------------------------------------
+
+constexpr int kLongLine = 1048576;
+// The EDIT control lays the whole line out again at every keystroke (seconds
+// each under Wine): the long line takes a twentieth of the keystrokes and
+// one to warm up.
+constexpr int kLongLineWarming = 1;
+int long_line_keystrokes(int keystrokes) { return std::max(3, keystrokes / 20); }
+
+std::wstring make_long_line() {
+  const std::wstring words = L"The quick brown fox jumps over the lazy dog again. ";
+  std::wstring text;
+  text.reserve(kLongLine + words.size());
+  while (static_cast<int>(text.size()) < kLongLine) text += words;
+  text.resize(kLongLine);
+  return text;
+}
+
+enum class LongLineEditor { Input, WrappedArea, UnwrappedArea };
+
+Result library_long_line(LongLineEditor kind, int keystrokes) {
+  Result result;
+  const HWND window = library_window();
+  const std::wstring text = make_long_line();
+  const double start = now_ms();
+  const bool input = kind == LongLineEditor::Input;
+  const int id = call<int>(input ? "_UI_Input" : "_UI_TextArea", window, 0, L"", text.c_str(), kAreaX, kAreaY, kAreaW,
+                           input ? 36 : kAreaH);
+  if (kind == LongLineEditor::UnwrappedArea) call<int>("_UI_TextAreaSetWordWrap", window, id, 0);
+  call<int>("_UI_SetFocus", window, id);
+  call<int>("_UI_EditSetSelection", window, id, kLongLine, kLongLine);
+  drain();
+  result.load_ms = now_ms() - start;
+  check(id > 0, "the library editor holds the long line (id %d)", id);
+  time_keystrokes(keystrokes, [&] {
+    PostMessageW(window, WM_CHAR, L'x', 1);
+    drain();
+  }, result, kLongLineWarming);
+  const int typed = call<int>("_UI_EditGetTextLength", window, id) - kLongLine;
+  check(typed == kLongLineWarming + keystrokes, "every keystroke reached the library editor (%d of %d)", typed,
+        kLongLineWarming + keystrokes);
+  std::fprintf(stderr, "library, long line %d: keystroke %.3f ms, load %.1f ms\n", static_cast<int>(kind),
+               result.keystroke_ms, result.load_ms);
+  call<int>("_UI_WindowClose", window);
+  drain();
+  return result;
+}
+
 // ---- the EDIT control ------------------------------------------------------------------
 
 LRESULT CALLBACK host_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -160,7 +212,7 @@ struct EditWindow {
   HWND host = nullptr;
   HWND edit = nullptr;
 
-  EditWindow() {
+  explicit EditWindow(DWORD style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, int height = kAreaH) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = host_proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -169,10 +221,10 @@ struct EditWindow {
     RegisterClassW(&wc);
     host = CreateWindowExW(0, L"KivTextBenchHost", L"EDIT", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWindowW,
                            kWindowH, nullptr, nullptr, wc.hInstance, nullptr);
-    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
-                           kAreaX, kAreaY, kAreaW, kAreaH, host, nullptr, wc.hInstance, nullptr);
+    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | style, kAreaX, kAreaY, kAreaW, height, host, nullptr,
+                           wc.hInstance, nullptr);
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
-    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // the default limit of a multi-line control is far below 1 MiB
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // the default limits of both kinds of control are far below 1 MiB
     SetFocus(edit);
     settle(kSettleMs);
   }
@@ -181,6 +233,34 @@ struct EditWindow {
     drain();
   }
 };
+
+Result edit_long_line(LongLineEditor kind, int keystrokes) {
+  Result result;
+  DWORD style = WS_BORDER | ES_AUTOHSCROLL;
+  if (kind == LongLineEditor::WrappedArea) style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
+  if (kind == LongLineEditor::UnwrappedArea) style = WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOHSCROLL;
+  EditWindow w(style, kind == LongLineEditor::Input ? 36 : kAreaH);
+  const std::wstring text = make_long_line();
+  const double start = now_ms();
+  SetWindowTextW(w.edit, text.c_str());
+  SendMessageW(w.edit, EM_SETSEL, kLongLine, kLongLine);
+  SendMessageW(w.edit, EM_SCROLLCARET, 0, 0);
+  UpdateWindow(w.host);
+  drain();
+  result.load_ms = now_ms() - start;
+  check(GetWindowTextLengthW(w.edit) == kLongLine, "the EDIT control holds the long line (%d)",
+        GetWindowTextLengthW(w.edit));
+  time_keystrokes(keystrokes, [&] {
+    PostMessageW(w.edit, WM_CHAR, L'x', 1);
+    drain();
+  }, result, kLongLineWarming);
+  const int typed = GetWindowTextLengthW(w.edit) - kLongLine;
+  check(typed == kLongLineWarming + keystrokes, "every keystroke reached the EDIT control (%d of %d)", typed,
+        kLongLineWarming + keystrokes);
+  std::fprintf(stderr, "EDIT, long line %d: keystroke %.3f ms, load %.1f ms\n", static_cast<int>(kind),
+               result.keystroke_ms, result.load_ms);
+  return result;
+}
 
 Result edit_keystrokes(int lines, int keystrokes) {
   Result result;
@@ -236,21 +316,40 @@ void print_row(const char* what, const char* format, double library, double edit
 int main(int argc, char** argv) {
   const int keystrokes = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
   dll_bench::library();  // ends the program when KIV.dll does not load
-  const Result small_library = library_keystrokes(1000, keystrokes);
-  const Result small_edit = edit_keystrokes(1000, keystrokes);
-  const Result big_library = library_keystrokes(20000, keystrokes);
-  const Result big_edit = edit_keystrokes(20000, keystrokes);
-  const double append_library = library_append();
-  const double append_edit = edit_append();
-
-  std::printf("text area beside the EDIT control, wall ms (median of %d keystrokes)\n", keystrokes);
-  std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
+  const bool line_only = argc > 2 && std::string(argv[2]) == "line";
+  const int line_keystrokes = long_line_keystrokes(keystrokes);
+  // The wrapping EDIT control goes last: it is by far the slowest.
+  const Result line_area_library = library_long_line(LongLineEditor::WrappedArea, line_keystrokes);
+  const Result line_unwrapped_library = library_long_line(LongLineEditor::UnwrappedArea, line_keystrokes);
+  const Result line_input_library = library_long_line(LongLineEditor::Input, line_keystrokes);
+  const Result line_input_edit = edit_long_line(LongLineEditor::Input, line_keystrokes);
+  const Result line_unwrapped_edit = edit_long_line(LongLineEditor::UnwrappedArea, line_keystrokes);
+  const Result line_area_edit = edit_long_line(LongLineEditor::WrappedArea, line_keystrokes);
   const char* const fine = "%-34s %10.3f %10.3f";
   const char* const coarse = "%-34s %10.1f %10.1f";
-  print_row("keystroke, 1,000 lines (52 KiB)", fine, small_library.keystroke_ms, small_edit.keystroke_ms);
-  print_row("keystroke, 20,000 lines (1 MiB)", fine, big_library.keystroke_ms, big_edit.keystroke_ms);
-  std::printf("%-34s %10.3f %10.3f\n", "keystroke mean, 20,000 lines", big_library.keystroke_avg, big_edit.keystroke_avg);
-  print_row("load 20,000 lines and first frame", coarse, big_library.load_ms, big_edit.load_ms);
-  print_row("append 10,000 lines, one per call", coarse, append_library, append_edit);
+  if (!line_only) {
+    const Result small_library = library_keystrokes(1000, keystrokes);
+    const Result small_edit = edit_keystrokes(1000, keystrokes);
+    const Result big_library = library_keystrokes(20000, keystrokes);
+    const Result big_edit = edit_keystrokes(20000, keystrokes);
+    const double append_library = library_append();
+    const double append_edit = edit_append();
+    std::printf("text area beside the EDIT control, wall ms (median of %d keystrokes)\n", keystrokes);
+    std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
+    print_row("keystroke, 1,000 lines (52 KiB)", fine, small_library.keystroke_ms, small_edit.keystroke_ms);
+    print_row("keystroke, 20,000 lines (1 MiB)", fine, big_library.keystroke_ms, big_edit.keystroke_ms);
+    std::printf("%-34s %10.3f %10.3f\n", "keystroke mean, 20,000 lines", big_library.keystroke_avg,
+                big_edit.keystroke_avg);
+    print_row("load 20,000 lines and first frame", coarse, big_library.load_ms, big_edit.load_ms);
+    print_row("append 10,000 lines, one per call", coarse, append_library, append_edit);
+  }
+  std::printf("one line of 1,048,576 characters, wall ms (median of %d keystrokes)\n", line_keystrokes);
+  std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
+  print_row("keystroke at its end, text area", fine, line_area_library.keystroke_ms, line_area_edit.keystroke_ms);
+  print_row("  the same, unwrapped", fine, line_unwrapped_library.keystroke_ms, line_unwrapped_edit.keystroke_ms);
+  print_row("keystroke at its end, input", fine, line_input_library.keystroke_ms, line_input_edit.keystroke_ms);
+  print_row("load and first frame, text area", coarse, line_area_library.load_ms, line_area_edit.load_ms);
+  print_row("  the same, unwrapped", coarse, line_unwrapped_library.load_ms, line_unwrapped_edit.load_ms);
+  print_row("load and first frame, input", coarse, line_input_library.load_ms, line_input_edit.load_ms);
   return bench::exit_code();
 }

@@ -14,8 +14,6 @@
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/graphics_devices.h"
 #include "src/core/render/render_context.h"
-#include "src/core/render/tab_stops.h"
-#include "src/core/render/text_hit_test.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
 
@@ -89,8 +87,7 @@ TextAreaLines::~TextAreaLines() {
 
 void TextAreaLines::drop_layout(Line& line) {
   if (line.layout == nullptr) return;
-  line.layout->Release();
-  line.layout = nullptr;
+  line.layout.reset();
   --live_layouts_;
 }
 
@@ -104,7 +101,8 @@ void TextAreaLines::reset(std::wstring_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == L'\n') starts_.push_back(static_cast<int>(i + 1));
   }
-  lines_.assign(starts_.size(), Line{});
+  lines_.clear();
+  lines_.resize(starts_.size());
   text_length_ = text.size();
   pending_.resize(starts_.size());
   for (std::size_t i = 0; i < pending_.size(); ++i) pending_[i] = static_cast<int>(i);
@@ -138,7 +136,10 @@ void TextAreaLines::splice(std::wstring_view, int start, int end, std::wstring_v
   for (int line = first; line <= first + removed; ++line) {
     Line& touched = lines_[static_cast<std::size_t>(line)];
     if (touched.width >= max_width_) max_width_valid_ = false;
-    drop_layout(touched);
+    // The first line keeps its layout: laid out again, its pieces the edit
+    // did not reach keep their measures (typing into a long line measures
+    // the piece typed into, not the line).
+    if (line != first) drop_layout(touched);
   }
   const auto at = static_cast<std::ptrdiff_t>(first) + 1;
   starts_.erase(starts_.begin() + at, starts_.begin() + at + removed);
@@ -147,8 +148,12 @@ void TextAreaLines::splice(std::wstring_view, int start, int end, std::wstring_v
   text_length_ = text_length_ - static_cast<std::size_t>(end - start) + insert.size();
 
   lines_.erase(lines_.begin() + at, lines_.begin() + at + removed);
-  lines_.insert(lines_.begin() + at, static_cast<std::size_t>(inserted), Line{});
+  std::vector<Line> added_lines(static_cast<std::size_t>(inserted));
+  lines_.insert(lines_.begin() + at, std::make_move_iterator(added_lines.begin()),
+                std::make_move_iterator(added_lines.end()));
+  std::unique_ptr<LinePieces> kept = std::move(lines_[static_cast<std::size_t>(first)].layout);
   lines_[static_cast<std::size_t>(first)] = Line{};
+  lines_[static_cast<std::size_t>(first)].layout = std::move(kept);
 
   if (removed != inserted) {
     for (int& line : pending_) {
@@ -180,6 +185,14 @@ void TextAreaLines::configure(IDWriteFactory* factory, IDWriteTextFormat* format
   baseline_ = baseline;
   wrap_ = wrap;
   width_ = width;
+  piece_format_ = PieceFormat{};
+  piece_format_.factory = factory_;
+  piece_format_.format = format_;
+  piece_format_.wrap = wrap_;
+  piece_format_.width = std::max(1.0f, width_);
+  piece_format_.height = kLayoutHeight;
+  piece_format_.line_px = static_cast<float>(line_px_);
+  piece_format_.baseline = baseline_;
   for (Line& line : lines_) line.measured = false;
   pending_.resize(lines_.size());
   for (std::size_t i = 0; i < pending_.size(); ++i) pending_[i] = static_cast<int>(i);
@@ -195,21 +208,16 @@ std::wstring_view TextAreaLines::content_of(const std::wstring& text, int line) 
   return std::wstring_view(text.data() + from, static_cast<std::size_t>(to - from));
 }
 
-IDWriteTextLayout* TextAreaLines::make_layout(const std::wstring& text, int line) {
+LinePieces* TextAreaLines::layout_of(const std::wstring& text, int line) {
   if (!ready()) return nullptr;
-  const std::wstring_view content = content_of(text, line);
-  IDWriteTextLayout* layout = nullptr;
-  if (FAILED(factory_->CreateTextLayout(content.data(), static_cast<UINT32>(content.size()), format_,
-                                        wrap_ ? std::max(1.0f, width_) : kUnwrappedWidth, kLayoutHeight, &layout)) ||
-      layout == nullptr) {
-    return nullptr;
+  Line& entry = lines_[static_cast<std::size_t>(line)];
+  if (entry.layout == nullptr) {
+    entry.layout = std::make_unique<LinePieces>();
+    ++live_layouts_;
   }
-  layout->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_LEADING);
-  layout->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
-  layout->SetWordWrapping(wrap_ ? DWRITE_WORD_WRAPPING_WRAP : DWRITE_WORD_WRAPPING_NO_WRAP);
-  layout->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, static_cast<FLOAT>(line_px_), baseline_);
-  place_tabs_on_stops(layout, content);
-  return layout;
+  entry.layout->set_format(piece_format_);
+  entry.layout->update(content_of(text, line));
+  return entry.layout.get();
 }
 
 void TextAreaLines::extents_changed(int line, int old_rows, int old_width) {
@@ -224,8 +232,8 @@ void TextAreaLines::extents_changed(int line, int old_rows, int old_width) {
   }
 }
 
-int TextAreaLines::width_shown(float width) const {
-  const int whole = static_cast<int>(std::ceil(width));
+int TextAreaLines::width_shown(double width) const {
+  const int whole = static_cast<int>(std::min<double>(std::ceil(width), INT32_MAX));
   // A wrapped line is never wider than the width it wraps at: an estimate
   // sums the advances of the unwrapped line, and white space at the end of a
   // row may reach past the edge, where nothing of it is seen.
@@ -235,28 +243,19 @@ int TextAreaLines::width_shown(float width) const {
 void TextAreaLines::measure(const std::wstring& text, int line) {
   Line& entry = lines_[static_cast<std::size_t>(line)];
   const bool made = entry.layout == nullptr;
-  IDWriteTextLayout* layout = made ? make_layout(text, line) : entry.layout;
+  // Measuring a whole text must not keep a layout per line alive.
+  const bool keep = !made || live_layouts_ < kMaxLiveLayouts;
+  LinePieces* layout = layout_of(text, line);
   const int old_rows = entry.rows;
   const int old_width = entry.width;
   entry.rows = 1;
   entry.width = 0;
   if (layout != nullptr) {
-    DWRITE_TEXT_METRICS metrics{};
-    if (SUCCEEDED(layout->GetMetrics(&metrics))) {
-      entry.rows = std::max<int>(1, static_cast<int>(metrics.lineCount));
-      entry.width = width_shown(metrics.widthIncludingTrailingWhitespace);
-    }
+    entry.rows = layout->rows();
+    entry.width = width_shown(layout->width());
   }
   entry.measured = true;
-  if (made && layout != nullptr) {
-    // Measuring a whole text must not keep a layout per line alive.
-    if (live_layouts_ < kMaxLiveLayouts) {
-      entry.layout = layout;
-      ++live_layouts_;
-    } else {
-      layout->Release();
-    }
-  }
+  if (!keep) drop_layout(entry);
   extents_changed(line, old_rows, old_width);
 }
 
@@ -383,16 +382,11 @@ int TextAreaLines::max_width() const {
   return max_width_;
 }
 
-IDWriteTextLayout* TextAreaLines::layout(const std::wstring& text, int line) {
+LinePieces* TextAreaLines::layout(const std::wstring& text, int line) {
   if (!ready() || line < 0 || line >= count()) return nullptr;
-  Line& entry = lines_[static_cast<std::size_t>(line)];
-  if (entry.layout == nullptr) {
-    entry.layout = make_layout(text, line);
-    if (entry.layout == nullptr) return nullptr;
-    ++live_layouts_;
-  }
-  if (!entry.measured) measure(text, line);
-  return entry.layout;
+  LinePieces* layout = layout_of(text, line);
+  if (!lines_[static_cast<std::size_t>(line)].measured) measure(text, line);
+  return layout;
 }
 
 void TextAreaLines::trim(int first, int last) {
@@ -419,7 +413,7 @@ TextArea::~TextArea() { stop_idle_layout(); }
 std::wstring_view TextArea::type_name() const { return L"TextArea"; }
 
 void TextArea::measure(ITextMeasurer& measurer, const Theme& theme, float scale) {
-  if (line_count() <= kLaidOutWhole) {
+  if (line_count() <= kLaidOutWhole && text.size() <= kMeasuredWholeUnits) {
     Element::measure(measurer, theme, scale);
     return;
   }
@@ -602,11 +596,18 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   };
   auto widest = [&]() { return lines_.ready() ? lines_.max_width() : 0; };
 
+  // Wrapped at the width the bar leaves, the text was last more than twice
+  // as tall as the view (so it overflows at the full width too): the bar
+  // stays, and a long line is not wrapped again at the full width first.
+  const int narrow = std::max(1, content.w - take);
+  const bool overflowed_with_bar = word_wrap && wrapped_with_bar_.width == narrow &&
+                                   wrapped_with_bar_.height * narrow >
+                                       2 * int64_t{std::max(0, content.h)} * std::max(1, content.w);
   vertical_bar_ = false;
   horizontal_bar_ = false;
   // Every line takes a row at least: when the lines alone overflow, the
   // vertical bar is certain, and wrapping is done once, at its final width.
-  if (word_wrap && int64_t{line_count()} * line_px > content.h) {
+  if (word_wrap && (int64_t{line_count()} * line_px > content.h || overflowed_with_bar)) {
     vertical_bar_ = true;
     content.w -= take;
   }
@@ -631,6 +632,8 @@ void TextArea::compute_layout(RenderContext& ctx, const Theme& theme) {
   content.h = std::max(0, content.h);
   if (format != nullptr) format->Release();
 
+  wrapped_with_bar_ = WrappedWithBar{};
+  if (word_wrap && vertical_bar_) wrapped_with_bar_ = WrappedWithBar{content.w, laid_out_height()};
   viewport_ = content;
   viewport_w = content.w;
   viewport_h = content.h;
@@ -792,16 +795,13 @@ bool TextArea::caret_rect(int pos, int* x, int* y, int* h) {
   const int line = lines_.line_of(pos);
   // Laid out here, the line keeps the view where it was should its rows change.
   lay_out_lines(line, line);
-  IDWriteTextLayout* layout = lines_.layout(text, line);
+  LinePieces* layout = lines_.layout(text, line);
   if (layout == nullptr) return false;
-  FLOAT px = 0.0f, py = 0.0f;
-  DWRITE_HIT_TEST_METRICS metrics{};
-  if (!hit_test_text_position(layout, static_cast<UINT32>(pos - lines_.start(line)), FALSE, &px, &py, &metrics)) {
-    return false;
-  }
-  *x = static_cast<int>(std::lround(px)) + text_origin_x;
-  *y = static_cast<int>(std::lround(py)) + line_top(line);
-  *h = static_cast<int>(std::ceil(metrics.height));
+  LinePieces::Hit hit;
+  if (!layout->caret(pos - lines_.start(line), &hit)) return false;
+  *x = clamp_int(std::llround(hit.x) + text_origin_x);
+  *y = clamp_int(std::llround(hit.y) + line_top(line));
+  *h = static_cast<int>(std::ceil(hit.height));
   return true;
 }
 
@@ -819,18 +819,13 @@ int TextArea::hit_from(int line, int64_t offset, int x) {
   const int row_px = std::max(1, line_px);
   const int64_t local_y = settle_from(line, offset);
   const int target = lines_.line_at_row(clamp_int(std::max<int64_t>(0, local_y) / row_px));
-  IDWriteTextLayout* layout = lines_.layout(text, target);
+  LinePieces* layout = lines_.layout(text, target);
   if (layout == nullptr) return caret;
-  BOOL trailing = FALSE, inside = FALSE;
-  DWRITE_HIT_TEST_METRICS metrics{};
-  const float in_line_y = static_cast<float>(local_y - int64_t{lines_.first_row(target)} * row_px);
-  if (!hit_test_point(layout, static_cast<float>(int64_t{x} - text_origin_x), in_line_y, &trailing, &inside,
-                      &metrics)) {
-    return caret;
-  }
-  const int pos = lines_.start(target) + static_cast<int>(metrics.textPosition) +
-                  (trailing ? static_cast<int>(metrics.length) : 0);
-  return display_to_text(pos, trailing != FALSE);
+  const double in_line_y = static_cast<double>(local_y - int64_t{lines_.first_row(target)} * row_px);
+  LinePieces::Hit hit;
+  if (!layout->hit(static_cast<double>(int64_t{x} - text_origin_x), in_line_y, &hit)) return caret;
+  const int pos = lines_.start(target) + hit.position + (hit.trailing ? hit.length : 0);
+  return display_to_text(pos, hit.trailing);
 }
 
 int TextArea::hit_position(int x) { return hit_point(x, bounds.y + bounds.h / 2); }
@@ -847,28 +842,36 @@ void TextArea::draw_selection(RenderContext& ctx, const Theme& theme, int start,
     const int top = line_top(line);
     const int rows = lines_.first_row(line + 1) - lines_.first_row(line);
     if (!ctx.needs_drawing(Rect{viewport_.x, top, viewport_.w, clamp_int(int64_t{rows} * row_px)})) continue;
-    IDWriteTextLayout* layout = lines_.layout(text, line);
+    LinePieces* layout = lines_.layout(text, line);
     if (layout == nullptr) continue;
     const int a = std::max(start, from) - from;
     const int b = std::min(end, to) - from;
     if (b > a) {
-      for (const DWRITE_HIT_TEST_METRICS& m : hit_test_text_range(layout, static_cast<UINT32>(a), static_cast<UINT32>(b - a),
-                                                                  static_cast<FLOAT>(text_origin_x),
-                                                                  static_cast<FLOAT>(top))) {
-        const int left = static_cast<int>(std::floor(m.left));
+      // Only what reaches into the viewport: a long line's selection may run
+      // millions of pixels beyond it, past what an int holds.
+      const double view_left = viewport_.x - 1.0;
+      const double view_right = static_cast<double>(viewport_.x) + viewport_.w + 1.0;
+      const bool across = !word_wrap;
+      for (const LinePieces::Span& m :
+           layout->range(a, b - a, text_origin_x, top, across ? view_left : viewport_top - 1.0,
+                         across ? view_right : viewport_bottom + 1.0)) {
+        const double x1 = std::max(m.left, view_left);
+        const double x2 = std::min(m.left + m.width, view_right);
+        if (x2 <= x1) continue;
+        const int left = static_cast<int>(std::floor(x1));
         const int y0 = static_cast<int>(std::floor(m.top));
-        const int w = std::max(1, static_cast<int>(std::ceil(m.left + m.width)) - left);
+        const int w = std::max(1, static_cast<int>(std::ceil(x2)) - left);
         const int h = std::max(1, static_cast<int>(std::ceil(m.top + m.height)) - y0);
         ctx.fill_rounded_rect(Rect{left, y0, w, h}, theme.selected_bg, 0.0f);
       }
     }
     if (to < length() && start <= to && end > to) {
       // The selected line break: a narrow block after the line's last character.
-      FLOAT px = 0.0f, py = 0.0f;
-      DWRITE_HIT_TEST_METRICS m{};
-      if (hit_test_text_position(layout, static_cast<UINT32>(to - from), FALSE, &px, &py, &m)) {
+      LinePieces::Hit hit;
+      if (layout->caret(to - from, &hit)) {
         const int w = std::max(1, static_cast<int>(5.0f * s));
-        ctx.fill_rounded_rect(Rect{text_origin_x + static_cast<int>(px), top + static_cast<int>(py), w, row_px},
+        const int at = clamp_int(int64_t{text_origin_x} + static_cast<int64_t>(hit.x));
+        ctx.fill_rounded_rect(Rect{at, clamp_int(int64_t{top} + static_cast<int64_t>(hit.y)), w, row_px},
                               theme.selected_bg, 0.0f);
       }
     }
@@ -886,8 +889,12 @@ void TextArea::repaint() {
                           text_origin_y == viewport_.y - scroll_offset;
     if (in_place) {
       const int row_px = std::max(1, line_px);
-      const int top = line_top(line);
-      const int64_t bottom = int64_t{top} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
+      const int line_start_y = line_top(line);
+      const int64_t bottom = int64_t{line_start_y} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
+      // A long wrapped line: its rows well above the caret stayed as they were.
+      const int top = t.caret_row_top == INT_MIN
+                          ? line_start_y
+                          : clamp_int(std::max<int64_t>(line_start_y, int64_t{t.caret_row_top} - 2 * int64_t{row_px}));
       const int clipped_top = std::max(top, viewport_.y);
       const int64_t clipped_bottom = std::min<int64_t>(bottom, int64_t{viewport_.y} + viewport_.h);
       if (clipped_bottom > clipped_top && window->handle != nullptr) {
@@ -976,8 +983,9 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
           continue;
         }
         const uint32_t color = color_of_line(line);
-        ctx.draw_text_layout(lines_.layout(text, line), static_cast<float>(text_origin_x),
-                             static_cast<float>(line_top(line)), color != 0 ? color : plain);
+        if (LinePieces* layout = lines_.layout(text, line)) {
+          layout->draw(ctx, text_origin_x, line_top(line), color != 0 ? color : plain, viewport_);
+        }
       }
     } else {
       ctx.draw_text(placeholder, Rect{viewport_.x, viewport_.y, viewport_.w, row_px}, theme.text_disabled,
@@ -1176,7 +1184,8 @@ void TextArea::on_char(wchar_t ch) {
     clamp_caret_and_anchor();
     const int line = lines_.line_of(caret);
     typing_repaint_ = TypingRepaint{true,          line,         line_count(),    lines_.first_row(line + 1),
-                                    scroll_offset, hscroll,      has_selection(), error_shown};
+                                    scroll_offset, hscroll,      has_selection(), error_shown,
+                                    painted_caret_pos == caret ? painted_caret_y : INT_MIN};
     const auto alive = weak_lifetime();
     TextEditBase::on_char(ch);
     if (lifetime_alive(alive)) typing_repaint_.armed = false;

@@ -10,10 +10,12 @@
 // and an append operation for log-like use.
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "src/core/render/line_pieces.h"
 #include "src/core/render/line_widths.h"
 #include "src/widgets/text_edit_base.h"
 
@@ -25,8 +27,8 @@ namespace mui {
 
 // The lines of a text area's text: where each starts, how many rows and how
 // much width each takes (estimated until the line is laid out), and the text
-// layouts of the lines near the view (made on demand, released once the view
-// has moved far away).
+// layouts of the lines near the view, each in bounded pieces (made on demand,
+// released once the view has moved far away).
 class TextAreaLines {
  public:
   TextAreaLines() = default;
@@ -71,8 +73,9 @@ class TextAreaLines {
   int first_row(int line) const;
   int line_at_row(int row) const;
   int max_width() const;
-  // The line's text layout, made when missing; null when it cannot be.
-  IDWriteTextLayout* layout(const std::wstring& text, int line);
+  // The line's layout, made when missing and brought to the line's text;
+  // null when it cannot be.
+  LinePieces* layout(const std::wstring& text, int line);
   // Keeps at most a bounded number of layouts, those of [first, last] first.
   void trim(int first, int last);
   void release_all();
@@ -82,13 +85,14 @@ class TextAreaLines {
     int rows = 1;
     int width = 0;
     bool measured = false;  // laid out: rows and width are exact, not estimated
-    IDWriteTextLayout* layout = nullptr;
+    std::unique_ptr<LinePieces> layout;
   };
   // The line's characters (without its line feed), never past the text's end.
   std::wstring_view content_of(const std::wstring& text, int line) const;
-  IDWriteTextLayout* make_layout(const std::wstring& text, int line);
+  // The line's layout, made when missing (and counted), brought to its text.
+  LinePieces* layout_of(const std::wstring& text, int line);
   // The width a line of this laid-out or summed width takes in the view.
-  int width_shown(float width) const;
+  int width_shown(double width) const;
   void measure(const std::wstring& text, int line);
   void estimate(const std::wstring& text, int line);
   // The line's rows or width changed from these: the row sums after it and
@@ -98,7 +102,7 @@ class TextAreaLines {
 
   std::vector<int> starts_{0};
   std::size_t text_length_ = 0;
-  std::vector<Line> lines_{Line{}};
+  std::vector<Line> lines_ = std::vector<Line>(1);
   std::vector<int> pending_{0};  // lines waiting to be estimated (may repeat)
   int refine_from_ = 0;          // every line before this one is laid out
   LineWidths advances_;          // of the current format
@@ -110,6 +114,7 @@ class TextAreaLines {
   int live_layouts_ = 0;
   IDWriteFactory* factory_ = nullptr;
   IDWriteTextFormat* format_ = nullptr;
+  PieceFormat piece_format_;
   int line_px_ = 1;
   float baseline_ = 0.0f;
   bool wrap_ = true;
@@ -268,10 +273,21 @@ class TextArea : public TextEditBase {
     int scroll_x = 0;
     bool had_selection = false;
     bool had_error = false;
+    // The top of the caret's row as last painted, when that paint is still
+    // what the screen shows (else INT_MIN): typing or deleting a character
+    // rewraps at most the two rows above it.
+    int caret_row_top = INT_MIN;
   };
 
   TextAreaLines lines_;
   TypingRepaint typing_repaint_;
+  // The last layout wrapped beside the vertical bar: the width it wrapped at
+  // and the height the text took (0, 0 for none).
+  struct WrappedWithBar {
+    int width = 0;
+    int64_t height = 0;
+  };
+  WrappedWithBar wrapped_with_bar_;
   Rect viewport_;  // the text viewport of the last layout
   bool scrolled_while_painting_ = false;
   uintptr_t idle_timer_ = 0;     // the thread timer that lays out lines while idle; 0 none

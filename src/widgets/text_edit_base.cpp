@@ -8,6 +8,7 @@
 
 #include "src/core/base/last_error.h"
 #include "src/core/loop/service_hooks.h"
+#include "src/core/render/line_pieces.h"
 #include "src/core/text/grapheme.h"
 #include "src/core/window/window.h"
 

@@ -24,6 +24,7 @@
 
 namespace mui {
 
+class LinePieces;
 class RenderContext;
 struct Theme;
 
@@ -60,6 +61,9 @@ inline constexpr std::size_t kMaxPasteBytes = 16777216;
 // Creator limits of texts handed to an editor (UTF-16 units).
 inline constexpr std::size_t kPlaceholderLimit = 32768;
 inline constexpr std::size_t kEditorTextLimit = 16777216;
+// An editor's text up to this long is laid out whole to find the element's
+// size; a longer one is measured from its head (or its lines) instead.
+inline constexpr std::size_t kMeasuredWholeUnits = 16384;
 
 class TextEditBase : public Element, public AutomationTextField {
  public:
@@ -87,6 +91,10 @@ class TextEditBase : public Element, public AutomationTextField {
 
   // ---- element operations --------------------------------------------------------
   std::wstring_view type_name() const override;
+  // A text too long to lay out as one asks for the size of its head: far
+  // wider than any window already, and measured without a layout past what
+  // the text engine takes.
+  void measure(ITextMeasurer& measurer, const Theme& theme, float scale) override;
   void paint(RenderContext& ctx, const Theme& theme) override;
   bool can_focus() const override;
   bool draws_own_focus() const override;
@@ -264,6 +272,11 @@ class TextEditBase : public Element, public AutomationTextField {
   bool delete_by_key(bool forward, bool word);
   // Typing over a selection: the selection goes as an undo step of its own.
   void delete_selection_as_new_step();
+
+  // The single-line layout of the display text, in bounded pieces; the
+  // content box it was last laid out in.
+  std::unique_ptr<LinePieces> pieces_;
+  Rect laid_out_content_;
 
   // Ctrl+Backspace was the last key: the character the loop translates it
   // into (127, or 8 on some systems) is dropped, the key did the deletion.

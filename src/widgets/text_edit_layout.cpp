@@ -1,7 +1,7 @@
 // Single-line layout and painting of the text editors: the display text (the
 // text itself or one bullet per grapheme cluster), horizontal scrolling that
-// keeps the caret in view, caret and hit-test queries against the cached text
-// layout, the selection, the box with its focus and error states, and the
+// keeps the caret in view, caret and hit-test queries against the line's
+// layout (in bounded pieces, so that a line of any length draws), the selection, the box with its focus and error states, and the
 // caret position handed to the input method.
 #include <dwrite.h>
 
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include "src/core/render/line_pieces.h"
 #include "src/core/render/render_context.h"
-#include "src/core/render/text_hit_test.h"
 #include "src/core/text/grapheme.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
@@ -21,12 +21,9 @@ namespace mui {
 namespace {
 
 constexpr wchar_t kMaskCharacter = 0x2022;
-constexpr float kLayoutBoxWidth = 1000000.0f;
 constexpr uint32_t kFocusShadow = 0x33000000;
 
-IDWriteTextLayout* cached_layout(const Element& element) {
-  return element.text_layout_cache ? element.text_layout_cache->layout : nullptr;
-}
+int clamp_int(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -51,35 +48,43 @@ int TextEditBase::display_to_text(int pos, bool trailing) const {
 }
 
 bool TextEditBase::caret_rect(int pos, int* x, int* y, int* h) {
-  IDWriteTextLayout* layout = cached_layout(*this);
-  if (layout == nullptr) return false;
-  const int index = text_to_display(pos);
-  FLOAT px = 0.0f, py = 0.0f;
-  DWRITE_HIT_TEST_METRICS metrics{};
-  bool found = hit_test_text_position(layout, static_cast<UINT32>(index), FALSE, &px, &py, &metrics);
-  if (!found && index >= static_cast<int>(display_text.size()) && !display_text.empty()) {
-    found = hit_test_text_position(layout, static_cast<UINT32>(display_text.size() - 1), TRUE, &px, &py, &metrics);
-  }
-  if (!found) return false;
-  *x = static_cast<int>(std::lround(px)) + text_origin_x;
-  *y = static_cast<int>(std::lround(py)) + text_origin_y;
-  *h = static_cast<int>(std::ceil(metrics.height));
+  if (!pieces_ || !pieces_->ready()) return false;
+  LinePieces::Hit hit;
+  if (!pieces_->caret(text_to_display(pos), &hit)) return false;
+  *x = clamp_int(std::llround(hit.x) + text_origin_x);
+  *y = clamp_int(std::llround(hit.y) + text_origin_y);
+  *h = static_cast<int>(std::ceil(hit.height));
   return true;
 }
 
 int TextEditBase::hit_position(int x) {
-  IDWriteTextLayout* layout = cached_layout(*this);
-  if (layout == nullptr) return caret;
-  BOOL trailing = FALSE, inside = FALSE;
-  DWRITE_HIT_TEST_METRICS metrics{};
-  const float local_x = static_cast<float>(int64_t{x} - text_origin_x);
-  const float local_y = static_cast<float>(int64_t{bounds.y} + bounds.h / 2 - text_origin_y);
-  if (!hit_test_point(layout, local_x, local_y, &trailing, &inside, &metrics)) return caret;
-  const int pos = static_cast<int>(metrics.textPosition) + (trailing ? static_cast<int>(metrics.length) : 0);
-  return display_to_text(pos, trailing != FALSE);
+  if (!pieces_ || !pieces_->ready()) return caret;
+  const double local_x = static_cast<double>(int64_t{x} - text_origin_x);
+  const double local_y = static_cast<double>(int64_t{bounds.y} + bounds.h / 2 - text_origin_y);
+  LinePieces::Hit hit;
+  if (!pieces_->hit(local_x, local_y, &hit)) return caret;
+  return display_to_text(hit.position + (hit.trailing ? hit.length : 0), hit.trailing);
 }
 
 // ---- layout ------------------------------------------------------------------------------------
+
+void TextEditBase::measure(ITextMeasurer& measurer, const Theme& theme, float scale) {
+  if (text.size() <= kMeasuredWholeUnits) {
+    Element::measure(measurer, theme, scale);
+    return;
+  }
+  // The element measures its own text field: the head stands in for the
+  // whole text while it does, and the whole text is back whatever happens.
+  struct Restore {
+    std::wstring& field;
+    std::wstring whole;
+    ~Restore() { field.swap(whole); }
+  } restore{text, {}};
+  restore.whole.swap(text);
+  const int head = shown_prefix_length(restore.whole, static_cast<int>(kMeasuredWholeUnits), static_cast<int>(kMeasuredWholeUnits));
+  text.assign(restore.whole, 0, static_cast<std::size_t>(head));
+  Element::measure(measurer, theme, scale);
+}
 
 Rect TextEditBase::padded_content(float scale) const {
   const int left = static_cast<int>(static_cast<float>(padding_left) * scale);
@@ -105,47 +110,54 @@ void TextEditBase::update_layout(float layout_font_size, RenderContext& ctx, con
     display_boundaries.clear();
     display_text = text;
   }
-  if (!text_layout_cache) text_layout_cache = std::make_unique<TextLayoutCache>();
-  const Rect box{0, 0, static_cast<int32_t>(kLayoutBoxWidth), std::max(1, content.h)};
-  IDWriteTextLayout* layout = ctx.text_layout(*text_layout_cache, display_text, box, layout_font_size, family,
-                                              kAlignLeading, kAlignCentre, false, false, true);
   text_origin_y = content.y;
-  if (layout == nullptr) {
+  laid_out_content_ = content;
+  IDWriteTextFormat* format = ctx.text_format(layout_font_size, family, false, false);
+  if (format == nullptr) {
+    pieces_.reset();
     text_origin_x = content.x;
     scroll_x = 0;
     return;
   }
+  if (!pieces_) pieces_ = std::make_unique<LinePieces>();
+  PieceFormat piece_format;
+  piece_format.factory = ctx.text_factory();
+  piece_format.format = format;
+  piece_format.height = static_cast<float>(std::max(1, content.h));
+  piece_format.centre_vertically = true;
+  piece_format.carried_symbols = true;
+  pieces_->set_format(piece_format);
+  format->Release();  // the pieces keep their own reference
+  pieces_->update(display_text);
   const int margin = static_cast<int>(4.0f * ctx.scale());
-  FLOAT px = 0.0f, py = 0.0f;
-  DWRITE_HIT_TEST_METRICS metrics{};
-  int cx = 0;
-  if (hit_test_text_position(layout, static_cast<UINT32>(text_to_display(caret)), FALSE, &px, &py, &metrics)) {
-    cx = static_cast<int>(std::lround(px));
-  }
-  if (cx - scroll_x < margin) scroll_x = std::max(0, cx - margin);
-  if (cx - scroll_x > content.w - margin) scroll_x = std::max(0, cx + margin - content.w);
-  DWRITE_TEXT_METRICS text_metrics{};
-  int text_width = 0;
-  if (SUCCEEDED(layout->GetMetrics(&text_metrics))) {
-    text_width = static_cast<int>(std::ceil(text_metrics.widthIncludingTrailingWhitespace));
-  }
-  scroll_x = std::min(scroll_x, std::max(0, text_width + margin - content.w));
-  text_origin_x = content.x - scroll_x;
+  int64_t cx = 0;
+  LinePieces::Hit hit;
+  if (pieces_->caret(text_to_display(caret), &hit)) cx = std::llround(hit.x);
+  int64_t scroll = scroll_x;
+  if (cx - scroll < margin) scroll = std::max<int64_t>(0, cx - margin);
+  if (cx - scroll > content.w - margin) scroll = std::max<int64_t>(0, cx + margin - content.w);
+  const int64_t text_width = static_cast<int64_t>(std::ceil(pieces_->width()));
+  scroll = std::min(scroll, std::max<int64_t>(0, text_width + margin - content.w));
+  scroll_x = clamp_int(scroll);
+  text_origin_x = clamp_int(int64_t{content.x} - scroll_x);
 }
 
 void TextEditBase::draw_selection(RenderContext& ctx, const Theme& theme, int start, int end) {
-  IDWriteTextLayout* layout = cached_layout(*this);
-  if (layout == nullptr) return;
+  if (!pieces_ || !pieces_->ready()) return;
   const int ds = text_to_display(start);
   const int de = text_to_display(end);
   if (de <= ds) return;
-  const std::vector<DWRITE_HIT_TEST_METRICS> ranges =
-      hit_test_text_range(layout, static_cast<UINT32>(ds), static_cast<UINT32>(de - ds),
-                          static_cast<FLOAT>(text_origin_x), static_cast<FLOAT>(text_origin_y));
-  for (const DWRITE_HIT_TEST_METRICS& m : ranges) {
-    const int left = static_cast<int>(std::floor(m.left));
+  const Rect& shown = laid_out_content_;
+  for (const LinePieces::Span& m : pieces_->range(ds, de - ds, text_origin_x, text_origin_y, shown.x,
+                                                  static_cast<double>(shown.x) + shown.w)) {
+    // Cut to the content box first: a selection may run millions of pixels
+    // beyond it, past what an int (or a float to the pixel) holds.
+    const double from = std::max(m.left, static_cast<double>(shown.x) - 1.0);
+    const double to = std::min(m.left + m.width, static_cast<double>(shown.x) + shown.w + 1.0);
+    if (to <= from) continue;
+    const int left = static_cast<int>(std::floor(from));
     const int top = static_cast<int>(std::floor(m.top));
-    const int w = std::max(1, static_cast<int>(std::ceil(m.left + m.width)) - left);
+    const int w = std::max(1, static_cast<int>(std::ceil(to)) - left);
     const int h = std::max(1, static_cast<int>(std::ceil(m.top + m.height)) - top);
     ctx.fill_rounded_rect(Rect{left, top, w, h}, theme.selected_bg, 0.0f);
   }
@@ -216,8 +228,9 @@ void TextEditBase::paint_single_line(RenderContext& ctx, const Theme& theme, con
     draw_selection(ctx, theme, start, end);
   }
   if (!placeholder_allowed || !display_text.empty() || placeholder.empty()) {
-    ctx.draw_text_layout(cached_layout(*this), static_cast<float>(text_origin_x), static_cast<float>(text_origin_y),
-                         foreground != 0 ? foreground : theme.text_primary);
+    if (pieces_) {
+      pieces_->draw(ctx, text_origin_x, text_origin_y, foreground != 0 ? foreground : theme.text_primary, content);
+    }
   } else {
     ctx.draw_text(placeholder, content, theme.text_disabled, layout_font_size, family, kAlignLeading, kAlignCentre,
                   false, false);

@@ -53,12 +53,15 @@ class TabGap final : public ComObject<IDWriteInlineObject> {
 
 // One pass over the rows: every tab whose advance does not reach the next
 // stop after where it starts gets a gap that does. True when any tab got one.
-bool widen_tabs(IDWriteTextLayout* layout, std::wstring_view text, float stop) {
+bool widen_tabs(IDWriteTextLayout* layout, std::wstring_view text, float stop, float row_x) {
   TextGeometry g;
   if (!g.load(layout)) return false;
   bool widened = false;
   for (const TextGeometry::Line& line : g.lines) {
-    float x = 0.0f;  // from the row's start: alignment moves whole rows, not stops
+    // From the row's start: alignment moves whole rows, not stops. Only the
+    // first row can start inside a line; the stops repeat, so only where it
+    // starts between two of them counts.
+    float x = &line == &g.lines.front() ? std::fmod(row_x, stop) : 0.0f;
     for (UINT32 i = line.first_cluster; i < line.first_cluster + line.cluster_count; ++i) {
       const UINT32 position = g.cluster_starts[i];
       float advance = g.clusters[i].width;
@@ -79,13 +82,13 @@ bool widen_tabs(IDWriteTextLayout* layout, std::wstring_view text, float stop) {
 
 }  // namespace
 
-void place_tabs_on_stops(IDWriteTextLayout* layout, std::wstring_view text) {
+void place_tabs_on_stops(IDWriteTextLayout* layout, std::wstring_view text, float row_x) {
   if (layout == nullptr || text.find(L'\t') == std::wstring_view::npos) return;
   const float stop = layout->GetIncrementalTabStop();
   if (!(stop > 0.0f) || !std::isfinite(stop)) return;
   // Without wrapping a tab stays on its row, so one pass places them all.
   const int passes = layout->GetWordWrapping() == DWRITE_WORD_WRAPPING_NO_WRAP ? 1 : kMaxWrappedPasses;
-  for (int pass = 0; pass < passes && widen_tabs(layout, text, stop); ++pass) {
+  for (int pass = 0; pass < passes && widen_tabs(layout, text, stop, std::isfinite(row_x) ? row_x : 0.0f); ++pass) {
   }
 }
 

@@ -12,7 +12,9 @@ namespace mui {
 
 // The layout was made for `text` (tabs are found by their units there). Call
 // it once the layout's width, wrapping and spacing are set: the gaps depend on
-// where each tab falls on its row.
-void place_tabs_on_stops(IDWriteTextLayout* layout, std::wstring_view text);
+// where each tab falls on its row. `row_x` is where the layout's first row
+// starts on its line (a piece of a longer line laid out on its own); stops
+// are counted from the line's start.
+void place_tabs_on_stops(IDWriteTextLayout* layout, std::wstring_view text, float row_x = 0.0f);
 
 }  // namespace mui

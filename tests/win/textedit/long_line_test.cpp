@@ -1,0 +1,161 @@
+// One unbroken line far longer than the text engine lays out at once, in an
+// input and in a text area (unwrapped and wrapped), as it is drawn (written
+// to PNG): the text shows wherever the view is, and the caret, the selection
+// and a click land where the text is drawn, at the start, the middle and the
+// end. The pictures use the runtime linked into this program; a script's
+// editors go through KIV.dll.
+#include <string>
+
+#include "src/widgets/input.h"
+#include "src/widgets/text_area.h"
+#include "tests/win/render/render_support.h"
+#include "tests/win/textedit/editor_fixture.h"
+
+namespace {
+
+using render_test::add;
+using render_test::Image;
+using render_test::near_color;
+using render_test::over;
+using render_test::save_png;
+using render_test::TestWindow;
+using script::call;
+
+std::wstring long_line(int length) {
+  const std::wstring words = L"The quick brown fox jumps over the lazy dog 0123456789 ";
+  std::wstring text;
+  while (static_cast<int>(text.size()) < length) text += words;
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// Pixels of the rectangle near `color`, leaving out the columns [skip_from, skip_to).
+int count_near(const Image& image, mui::Rect r, uint32_t color, int tolerance, int skip_from, int skip_to) {
+  int count = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if ((x < skip_from || x >= skip_to) && near_color(image.at(x, y), color, tolerance)) ++count;
+  return count;
+}
+
+enum class Kind { Input, TextArea, WrappedTextArea };
+
+TEST(LongLine, DrawsAndPlacesTheCaretTheSelectionAndClicksAnywhereOnIt) {
+  struct Case {
+    Kind kind;
+    int length;
+    const wchar_t* name;
+  };
+  const Case cases[] = {
+      {Kind::Input, 3000, L"input_3000"},
+      {Kind::Input, 100000, L"input_100000"},
+      {Kind::TextArea, 3000, L"text_area_3000"},
+      {Kind::TextArea, 100000, L"text_area_100000"},
+      {Kind::WrappedTextArea, 100000, L"wrapped_text_area_100000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "length " << c.length << " kind " << static_cast<int>(c.kind));
+    TestWindow w(0x0200 | 0x0010, 520, 260, L"Long line");
+    ASSERT_TRUE(w.window);
+    const std::wstring text = long_line(c.length);
+    mui::TextEditBase* editor = nullptr;
+    mui::TextArea* area = nullptr;
+    if (c.kind == Kind::Input) {
+      editor = add<mui::Input>(w, {20, 20, 460, 36}, L"", text.c_str());
+    } else {
+      area = add<mui::TextArea>(w, {20, 20, 460, 200}, L"", text.c_str());
+      area->word_wrap = c.kind == Kind::WrappedTextArea;
+      editor = area;
+    }
+    w->relayout();
+    w.frame();
+    mui::set_focus(*w, editor);
+    const mui::Theme& t = w->theme;
+    const uint32_t selection = over(t.selected_bg, t.panel_bg);
+
+    struct Place {
+      const wchar_t* name;
+      int anchor;
+      int caret;
+    };
+    const Place places[] = {
+        {L"start", 12, 0},
+        {L"middle", c.length / 2 - 12, c.length / 2},
+        {L"end", c.length - 12, c.length},
+    };
+    for (const Place& p : places) {
+      SCOPED_TRACE(testing::Message() << "caret at the " << std::string(p.name, p.name + wcslen(p.name)));
+      ASSERT_TRUE(editor->set_selection(p.anchor, p.caret));
+      w.frame();  // scrolls the caret into view
+      const Image image = w.frame();
+      ASSERT_FALSE(image.empty());
+      save_png(image, std::wstring(L"long_line_") + c.name + L"_" + p.name);
+
+      mui::Rect content = editor->padded_content(w->dpi_scale);
+      if (area != nullptr) content.w = area->viewport_w;
+      int x = 0, y = 0, h = 0;
+      ASSERT_TRUE(editor->caret_rect(p.caret, &x, &y, &h));
+      ASSERT_GE(x, content.x);
+      ASSERT_LE(x, content.x + content.w);
+      // (At the end of an unwrapped text area's widest line the caret stands
+      // on the view's right edge, just outside it.)
+      if (x < content.x + content.w) {
+        EXPECT_TRUE(near_color(image.at(x, y + h / 2), t.text_primary, 80)) << "the caret line at " << x;
+      }
+      EXPECT_GT(count_near(image, content, t.text_primary, 60, x - 1, x + 2), 40) << "text drawn beside the caret";
+
+      // The selected characters: their room is the selection's colour (at
+      // the top of the row, above the letters), and a click there finds them.
+      const int low = std::min(p.anchor, p.caret);
+      const int high = std::max(p.anchor, p.caret);
+      int x1 = 0, x2 = 0, unused = 0;
+      ASSERT_TRUE(editor->caret_rect(low, &x1, &unused, &unused));
+      ASSERT_TRUE(editor->caret_rect(high, &x2, &unused, &unused));
+      if (c.kind == Kind::WrappedTextArea && x2 < x1) x2 = content.x + content.w;  // the selection wraps
+      EXPECT_GT(x2 - x1, 20);
+      EXPECT_GT(count_near(image, {x1 + 2, y + 1, std::max(1, x2 - x1 - 4), 1}, selection, 6, 0, 0), (x2 - x1) / 2)
+          << "the selection from " << x1 << " to " << x2;
+      const int target = low + 6;
+      int tx = 0, ty = 0, th = 0;
+      ASSERT_TRUE(editor->caret_rect(target, &tx, &ty, &th));
+      const int hit = area != nullptr ? area->hit_point(tx, ty + th / 2) : editor->hit_position(tx);
+      EXPECT_EQ(hit, target) << "a click at " << tx;
+    }
+  }
+}
+
+// A script's editors holding a line longer than the text engine takes in one
+// layout (unwrapped, one glyph run): shown and drawn with the caret at the end, a click in the middle of
+// the view lands a few characters before the end, and typing goes there.
+TEST(LongLine, AScriptsEditorsDrawClickAndTypeOnIt) {
+  constexpr int kLength = 100000;
+  const std::wstring text = long_line(kLength);
+  struct Case {
+    const char* creator;
+    int height;
+    bool unwrapped;
+  };
+  for (const Case& c : {Case{"_UI_Input", 36, false}, Case{"_UI_TextArea", 100, false}, Case{"_UI_TextArea", 100, true}}) {
+    SCOPED_TRACE(testing::Message() << c.creator << (c.unwrapped ? " unwrapped" : ""));
+    edit_test::EditorWindow w;
+    const int id = w.editor(text.c_str(), c.creator, 10, 10, 300, c.height);
+    if (c.unwrapped) {
+      EXPECT_EQ(call<int>("_UI_TextAreaSetWordWrap", w.handle(), id, 0), 1);
+    }
+    w.focus(id);
+    w.select(id, kLength, kLength);
+    edit_test::pump();
+    const POINT middle = w.client(160, 10 + c.height / 2);
+    w.mouse(WM_LBUTTONDOWN, middle, MK_LBUTTON);
+    w.mouse(WM_LBUTTONUP, middle);
+    const edit_test::Selection at = w.selection(id);
+    EXPECT_GT(at.start, kLength - 300) << "the click lands on the end that shows";
+    EXPECT_LT(at.start, kLength);
+    w.type(L"#");
+    const std::wstring typed = w.text(id);
+    ASSERT_EQ(typed.size(), static_cast<std::size_t>(kLength) + 1);
+    EXPECT_EQ(typed[static_cast<std::size_t>(at.start)], L'#');
+  }
+}
+
+}  // namespace
