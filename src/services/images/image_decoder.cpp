@@ -105,12 +105,7 @@ void evict_lru(DecoderCache& c, const std::wstring& protected_key) {
 
 // Under the cache lock: the window is woken when the next decode settles.
 void wait_for_room(DecoderCache& c, HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime) {
-  std::vector<ImageWaiter>& list = c.room_waiters;
-  list.erase(std::remove_if(list.begin(), list.end(), [](const ImageWaiter& w) { return w.gone(); }), list.end());
-  for (const ImageWaiter& w : list) {
-    if (w.is(window, lifetime)) return;
-  }
-  if (list.size() < kDecoderMaxWaiters) list.push_back(ImageWaiter{window, lifetime});
+  mui::wait_for_room(c.room_waiters, kDecoderMaxWaiters, window, lifetime);
 }
 
 void publish(const std::wstring& key, SharedPixels pixels) {

@@ -131,12 +131,7 @@ void wake_all(const std::vector<ImageWaiter>& waiters) {
 
 // Under the cache lock: the window is woken when the next fetch settles.
 void wait_for_room(NetImageCache& c, HWND window, const std::weak_ptr<Window::LifetimeState>& lifetime) {
-  std::vector<ImageWaiter>& list = c.room_waiters;
-  list.erase(std::remove_if(list.begin(), list.end(), [](const ImageWaiter& w) { return w.gone(); }), list.end());
-  for (const ImageWaiter& w : list) {
-    if (w.is(window, lifetime)) return;
-  }
-  if (list.size() < kNetMaxWaiters) list.push_back(ImageWaiter{window, lifetime});
+  mui::wait_for_room(c.room_waiters, kNetMaxWaiters, window, lifetime);
 }
 
 // Under the cache lock: the key's waiters and every window waiting for room
@@ -291,6 +286,15 @@ void wake_image_window(HWND window, const std::weak_ptr<Window::LifetimeState>& 
   if (window == nullptr || !alive || !IsWindow(window)) return;
   if (alive->images_wake_posted.exchange(true)) return;  // the frame it asked for is still to come
   if (!PostMessageW(window, WM_KIV_IMAGES_READY, 0, 0)) alive->images_wake_posted.store(false);
+}
+
+void wait_for_room(std::vector<ImageWaiter>& list, std::size_t most, HWND window,
+                   const std::weak_ptr<Window::LifetimeState>& lifetime) {
+  list.erase(std::remove_if(list.begin(), list.end(), [](const ImageWaiter& w) { return w.gone(); }), list.end());
+  for (const ImageWaiter& w : list) {
+    if (w.is(window, lifetime)) return;
+  }
+  if (list.size() < most) list.push_back(ImageWaiter{window, lifetime});
 }
 
 int net_cache_lookup(const std::wstring& address, int flags, SharedBytes* bytes) {

@@ -81,4 +81,10 @@ struct ImageWaiter {
   void wake() const { wake_image_window(window, lifetime); }
 };
 
+// Notes the window among those to wake when a queue that turned it away has
+// room again: once per window, after dropping the waiters that are gone, and
+// only while the list holds fewer than `most`.
+void wait_for_room(std::vector<ImageWaiter>& list, std::size_t most, HWND window,
+                   const std::weak_ptr<Window::LifetimeState>& lifetime);
+
 }  // namespace mui
