@@ -66,6 +66,11 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
     EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
     return shell_.document.findNodeByUid(uid);
   }
+  // Sets a property as one undoable step that passes the design check.
+  void setProp(DesignNode* node, const char* key, PropValue value) {
+    EXPECT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<SetPropCmd>(node->uid, key, std::move(value)), false));
+  }
   void select(const DesignNode* node, std::set<uint64_t> others = {}) {
     shell_.canvas->primary = node ? node->uid : 0;
     shell_.canvas->extraSelection = std::move(others);
@@ -1337,9 +1342,6 @@ TEST_F(Inspector, TheHeadsNumberFieldsRefuseAFraction) {
 // user's language: the field, then what it must hold; never the design
 // file's English rule or the id of the window.
 TEST_F(Inspector, ARefusalSaysInTheUsersLanguageWhatTheFieldMustHold) {
-  const auto setProp = [&](DesignNode* node, const char* key, PropValue value) {
-    EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetPropCmd>(node->uid, key, value), false));
-  };
   DesignNode* window = shell_.document.activeTree();
   DesignNode* button = child("Button");
   DesignNode* date = add("DatePicker");
@@ -1448,9 +1450,6 @@ bool holdsEnglishPhrase(const std::wstring& text) {
 // field, a switch, a choice list, a list editor's row, a canvas gesture or an
 // item of the canvas's context menu.
 TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage) {
-  const auto setProp = [&](DesignNode* node, const char* key, PropValue value) {
-    EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetPropCmd>(node->uid, key, value), false));
-  };
   DesignNode* window = shell_.document.activeTree();
   DesignNode* button = child("Button");
   DesignNode* chart = add("Chart");
