@@ -26,12 +26,75 @@
 #include "src/core/text/edit_text.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
+#include "src/widgets/combo_box.h"
 #include "src/widgets/number_input.h"
 
 namespace kiv::designer {
 namespace {
 
-constexpr uint32_t kUnsetColourShown = 0xFF888888u;
+// How a control that stores what the user picks in it shows a value.
+enum class Pick {
+  Choice,        // the item of that index
+  Switch,        // on for any value but 0
+  Colour,        // the colour
+  LayoutColour,  // the colour; 0 is no colour of the element's own (its theme's)
+};
+
+// A control that stores what the user picks in it: a choice list, a switch
+// or a colour field.
+struct PickedField {
+  Pick kind;
+  std::function<int64_t()> stored;  // the value the design holds now
+  std::function<void(int)> changed;  // hands a pick over to its edit
+};
+
+// The control shows the value the design holds. A layout colour that is not
+// set draws in the theme's colour: it reads as such, with an empty swatch,
+// rather than as a colour the design does not hold.
+void showPicked(ShellState& shell, int id, const PickedField& picked) {
+  const mui::Element* control = shell.window != nullptr ? shell.window->element_by_id(id) : nullptr;
+  if (control == nullptr) return;
+  const int64_t value = picked.stored();
+  switch (picked.kind) {
+    case Pick::Choice:
+      if (const auto* combo = dynamic_cast<const mui::ComboBox*>(control); combo != nullptr && !combo->items.empty()) {
+        const int64_t last = static_cast<int64_t>(combo->items.size()) - 1;
+        KivImpl_UI_ComboSetSelected(shell.hwnd, id, static_cast<int>(std::clamp<int64_t>(value, 0, last)));
+      }
+      return;
+    case Pick::Switch:
+      KivImpl_UI_SwitchSetChecked(shell.hwnd, id, value != 0 ? 1 : 0);
+      return;
+    case Pick::Colour:
+    case Pick::LayoutColour:
+      KivImpl_UI_ColorPickerSetColor(shell.hwnd, id, static_cast<uint32_t>(value));
+      if (picked.kind == Pick::LayoutColour && value == 0)
+        KivImpl_UI_SetText(shell.hwnd, id, trW(L"主题颜色（未设置）").c_str());
+      return;
+  }
+}
+
+// A property's value as a picked control shows it: a bool as 0 or 1; 0 when
+// it is absent or not a choice, switch or colour.
+int64_t pickedValue(const PropValue* value) {
+  if (value == nullptr) return 0;
+  switch (value->tag) {
+    case PropValue::kInt: return value->intValue;
+    case PropValue::kBool: return value->boolValue ? 1 : 0;
+    case PropValue::kColor: return value->colorValue;
+    default: return 0;
+  }
+}
+
+// The node's property as a choice, switch or colour field shows it, read
+// from the design whenever it is asked.
+std::function<int64_t()> storedProperty(ShellState& shell, uint64_t uid, std::string key) {
+  ShellState* s = &shell;
+  return [s, uid, key = std::move(key)]() -> int64_t {
+    const DesignNode* held = s->document.findNodeByUid(uid);
+    return held != nullptr ? pickedValue(held->props.find(key)) : 0;
+  };
+}
 
 // Creates the inspector's elements of one build and records each of them.
 class SectionBuilder {
@@ -110,32 +173,23 @@ class SectionBuilder {
     });
   }
   // A choice list of the designer's own words, shown in the current language.
-  int choice(const std::vector<std::string>& sourceItems, int selected, std::function<void(int)> changed) {
+  int choice(const std::vector<std::string>& sourceItems, const PickedField& picked) {
     const std::wstring items = fromUtf8(trChoiceList(sourceItems));
-    const int id = keep(KivImpl_UI_Combo(hwnd_, parent_, items.c_str(), selected, 0, 0, 0, 32));
-    if (mui::Element* e = element(id)) e->on_value = [changed = std::move(changed)](int, int v) { changed(v); };
-    return id;
+    return pickedField(keep(KivImpl_UI_Combo(hwnd_, parent_, items.c_str(), 0, 0, 0, 0, 32)), picked);
   }
   // A choice list of the user's own texts, shown as they are: each text is
   // one item whatever it holds, a "|" included.
-  int shownChoice(const std::vector<std::wstring>& items, int selected, std::function<void(int)> changed) {
+  int shownChoice(const std::vector<std::wstring>& items, const PickedField& picked) {
     const int id = keep(KivImpl_UI_Combo(hwnd_, parent_, L"", 0, 0, 0, 0, 32));
     if (id == 0) return 0;
     for (const std::wstring& item : items) KivImpl_UI_ComboAddItem(hwnd_, id, item.c_str());
-    KivImpl_UI_ComboSetSelected(hwnd_, id, selected);
-    if (mui::Element* e = element(id)) e->on_value = [changed = std::move(changed)](int, int v) { changed(v); };
-    return id;
+    return pickedField(id, picked);
   }
-  int toggle(const std::wstring& caption, bool checked, std::function<void(bool)> changed) {
-    const int id = keep(KivImpl_UI_Switch(hwnd_, parent_, caption.c_str(), checked ? 1 : 0, 0, 0, 0, 30));
-    if (mui::Element* e = element(id)) e->on_value = [changed = std::move(changed)](int, int v) { changed(v != 0); };
-    return id;
+  int toggle(const std::wstring& caption, const PickedField& picked) {
+    return pickedField(keep(KivImpl_UI_Switch(hwnd_, parent_, caption.c_str(), 0, 0, 0, 0, 30)), picked);
   }
-  int colour(uint32_t value, std::function<void(uint32_t)> changed) {
-    const int id = keep(KivImpl_UI_ColorPicker(hwnd_, parent_, value, 0, 0, 0, 32));
-    if (mui::Element* e = element(id))
-      e->on_value = [changed = std::move(changed)](int, int v) { changed(static_cast<uint32_t>(v)); };
-    return id;
+  int colour(const PickedField& picked) {
+    return pickedField(keep(KivImpl_UI_ColorPicker(hwnd_, parent_, 0, 0, 0, 0, 32)), picked);
   }
 
  private:
@@ -145,6 +199,21 @@ class SectionBuilder {
       e->on_change = [s = &shell_, changed = std::move(changed)](int field, const std::wstring& t) {
         FieldChange change(*s, field);
         changed(t);
+      };
+    return id;
+  }
+
+  // A control that stores what the user picks in it shows the stored value
+  // when it is built and again after every pick: a pick the design refused
+  // goes back at once, while the status line says why.
+  int pickedField(int id, const PickedField& picked) {
+    if (id == 0) return 0;
+    ShellState* s = &shell_;
+    showPicked(*s, id, picked);
+    if (mui::Element* e = element(id))
+      e->on_value = [s, picked](int field, int value) {
+        picked.changed(value);
+        showPicked(*s, field, picked);
       };
     return id;
   }
@@ -207,9 +276,10 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
                            const DesignNode* held = s->document.findNodeByUid(uid);
                            return held != nullptr ? shownValue(held->props.find(key)) : std::wstring();
                          }};
+  const std::function<int64_t()> storedPick = storedProperty(shell, node.uid, key);
   if (propDef.kind == PropKind::Bool) {
-    b.toggle(label, is(PropValue::kBool) && value->boolValue,
-             [s, key](bool on) { applyPropertyEdit(*s, key, PropValue(on), false); });
+    b.toggle(label, {Pick::Switch, storedPick,
+                     [s, key](int on) { applyPropertyEdit(*s, key, PropValue(on != 0), false); }});
     return;
   }
   b.text(label, 20);
@@ -227,12 +297,14 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
                [s, key](double v) { applyPropertyEdit(*s, key, PropValue(v), false); });
       return;
     case PropKind::Enum:
-      b.choice(propDef.options, is(PropValue::kInt) ? static_cast<int>(value->intValue) : 0,
-               [s, key](int index) { applyPropertyEdit(*s, key, PropValue(int64_t{index}), false); });
+      b.choice(propDef.options, {Pick::Choice, storedPick, [s, key](int index) {
+                 applyPropertyEdit(*s, key, PropValue(int64_t{index}), false);
+               }});
       return;
     case PropKind::Color:
-      b.colour(is(PropValue::kColor) ? value->colorValue : 0,
-               [s, key](uint32_t argb) { applyPropertyEdit(*s, key, PropValue(argb), false); });
+      b.colour({Pick::Colour, storedPick, [s, key](int argb) {
+                  applyPropertyEdit(*s, key, PropValue(static_cast<uint32_t>(argb)), false);
+                }});
       return;
     case PropKind::Multiline:
       if (key == "nodes" || key == "rows") {
@@ -264,47 +336,58 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
   }
 }
 
-void addLayoutNumberRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+// The selected node's layout field as the design holds it now; 0 without one.
+std::function<int64_t()> storedLayoutField(ShellState& shell, LayoutField field) {
+  ShellState* s = &shell;
+  return [s, field]() -> int64_t {
+    const DesignNode* node = selectedNode(*s);
+    const int32_t* held = node != nullptr ? layoutFieldRef(*node, field) : nullptr;
+    return held != nullptr ? *held : 0;
+  };
+}
+
+void addLayoutNumberRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field) {
   ShellState* s = &shell;
   b.text(trW(label), 20);
-  const TypedField typed{[label] { return trW(label); },
-                         [s, field] {
-                           const DesignNode* node = selectedNode(*s);
-                           const int32_t* held = node != nullptr ? layoutFieldRef(*node, field) : nullptr;
-                           return held != nullptr ? std::to_wstring(*held) : std::wstring();
-                         }};
+  const std::function<int64_t()> stored = storedLayoutField(shell, field);
+  const TypedField typed{[label] { return trW(label); }, [stored] { return std::to_wstring(stored()); }};
   const LayoutFieldRange range = layoutFieldRange(field);
-  b.number(typed, value, range.min, range.max, 1, true,
+  b.number(typed, static_cast<double>(stored()), range.min, range.max, 1, true,
            [s, field](double v) { applyLayoutEdit(*s, field, static_cast<int32_t>(v), true); });
 }
 
-void addAlignChoiceRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+// A labelled choice list of a layout field; each choice is an undo step of its own.
+void addLayoutChoiceRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field,
+                        const std::vector<std::string>& sourceItems) {
   ShellState* s = &shell;
   b.text(trW(label), 20);
-  b.choice({"起", "中", "末", "拉伸"}, value, [s, field](int index) { applyLayoutEdit(*s, field, index, false); });
+  b.choice(sourceItems, {Pick::Choice, storedLayoutField(shell, field),
+                         [s, field](int index) { applyLayoutEdit(*s, field, index, false); }});
 }
 
-void addLayoutSwitchRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+void addAlignChoiceRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field) {
+  addLayoutChoiceRow(shell, b, label, field, {"起", "中", "末", "拉伸"});
+}
+
+void addLayoutSwitchRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field) {
   ShellState* s = &shell;
-  b.toggle(trW(label), value != 0, [s, field](bool on) { applyLayoutEdit(*s, field, on ? 1 : 0, true); });
+  b.toggle(trW(label), {Pick::Switch, storedLayoutField(shell, field),
+                        [s, field](int on) { applyLayoutEdit(*s, field, on != 0 ? 1 : 0, true); }});
 }
 
-void addLayoutColorRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
-  ShellState* s = &shell;
-  b.text(trW(label), 20);
-  // An unset colour (0) shows grey; the stored value stays 0 until a pick.
-  b.colour(value == 0 ? kUnsetColourShown : static_cast<uint32_t>(value),
-           [s, field](uint32_t argb) { applyLayoutEdit(*s, field, static_cast<int32_t>(argb), true); });
-}
-
-void addFontRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field, int32_t value) {
+void addLayoutColorRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field) {
   ShellState* s = &shell;
   b.text(trW(label), 20);
-  b.choice({"默认", "微软雅黑", "宋体", "黑体", "楷体", "Arial", "Times New Roman", "Consolas"}, value,
-           [s, field](int index) { applyLayoutEdit(*s, field, index, false); });
+  b.colour({Pick::LayoutColour, storedLayoutField(shell, field),
+            [s, field](int argb) { applyLayoutEdit(*s, field, argb, true); }});
 }
 
-using LayoutRowBuilder = void (*)(ShellState&, SectionBuilder&, const wchar_t*, LayoutField, int32_t);
+void addFontRow(ShellState& shell, SectionBuilder& b, const wchar_t* label, LayoutField field) {
+  addLayoutChoiceRow(shell, b, label, field,
+                     {"默认", "微软雅黑", "宋体", "黑体", "楷体", "Arial", "Times New Roman", "Consolas"});
+}
+
+using LayoutRowBuilder = void (*)(ShellState&, SectionBuilder&, const wchar_t*, LayoutField);
 
 // When a layout row shows: its capability alone, or also only under a parent,
 // or only under a parent that lays its children out in a flow.
@@ -352,8 +435,7 @@ void buildLayoutSection(ShellState& shell, SectionBuilder& b, const DesignNode& 
   for (const LayoutRow& row : kRows) {
     if (!def.textProp.caps[row.capability]) continue;
     if ((row.place == P::UnderParent && !hasParent) || (row.place == P::InFlow && !inFlow)) continue;
-    const int32_t* value = layoutFieldRef(node, row.field);
-    row.build(shell, b, row.label, row.field, value ? *value : 0);
+    row.build(shell, b, row.label, row.field);
   }
   if (hasParent && node.parent->dir == 0) {
     ShellState* s = &shell;
@@ -364,10 +446,11 @@ void buildLayoutSection(ShellState& shell, SectionBuilder& b, const DesignNode& 
 
 void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignNode& node) {
   ShellState* s = &shell;
+  const uint64_t uid = node.uid;
   const int64_t kind = node.props.getInt("clickAction", 0);
   b.text(trW(L"点击动作"), 20);
-  b.choice({"无", "打开窗口", "弹消息框", "弹通知"}, static_cast<int>(kind),
-           [s](int index) { validateClickAction(*s, index); });
+  b.choice({"无", "打开窗口", "弹消息框", "弹通知"}, {Pick::Choice, storedProperty(shell, uid, "clickAction"),
+                                                      [s](int index) { validateClickAction(*s, index); }});
   if (kind == 1) {
     if (shell.document.surfaces.size() < 2) {
       b.text(trW(L"（请先新建一个子窗口）"), 20);
@@ -377,19 +460,23 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
     // The child windows' titles are the user's and stay as they are.
     std::vector<std::wstring> items{fromUtf8(trChoiceList({"无"}))};
     for (const std::string& label : childWindowChoiceLabels(choices)) items.push_back(fromUtf8(label));
-    int selected = 0;
-    const std::string current = node.props.getString("opensWindow", "");
-    for (std::size_t i = 0; i < choices.size(); ++i)
-      if (choices[i].id == current) selected = static_cast<int>(i) + 1;
+    // The item of the window the action opens; "无" for none of them.
+    const auto storedTarget = [s, uid, choices]() -> int64_t {
+      const DesignNode* held = s->document.findNodeByUid(uid);
+      const std::string current = held != nullptr ? held->props.getString("opensWindow", "") : std::string();
+      for (std::size_t i = 0; i < choices.size(); ++i)
+        if (choices[i].id == current) return static_cast<int64_t>(i) + 1;
+      return 0;
+    };
     b.text(trW(L"打开哪个窗口"), 18);
-    b.shownChoice(items, selected, [s, choices](int index) {
-      if (index <= 0) {
-        applyClickAction(*s, 0, "");
-      } else if (static_cast<std::size_t>(index) <= choices.size()) {
-        applyClickAction(*s, 1, choices[static_cast<std::size_t>(index) - 1].id);
-      }
-      postDeferredRefresh(*s);
-    });
+    b.shownChoice(items, {Pick::Choice, storedTarget, [s, choices](int index) {
+                            if (index <= 0) {
+                              applyClickAction(*s, 0, "");
+                            } else if (static_cast<std::size_t>(index) <= choices.size()) {
+                              applyClickAction(*s, 1, choices[static_cast<std::size_t>(index) - 1].id);
+                            }
+                            postDeferredRefresh(*s);
+                          }});
     return;
   }
   struct Field {
@@ -404,7 +491,6 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
     fields = {{"msgTitle", title, ""}, {"msgBody", trW(L"正文"), ""}, {"msgButtons", trW(L"按钮(竖线分隔)"), "确定"}};
   }
   if (kind == 3) fields = {{"notifyTitle", title, ""}, {"notifyBody", trW(L"正文"), ""}};
-  const uint64_t uid = node.uid;
   for (const Field& f : fields) {
     const std::string key = f.key;
     const std::string fallback = f.fallback;

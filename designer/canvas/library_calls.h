@@ -73,6 +73,7 @@ int KivImpl_UI_Checkbox(HWND window, int parent_id, const wchar_t* text, int che
 int KivImpl_UI_CheckboxSetThreeState(HWND window, int id, int on);
 int KivImpl_UI_CheckboxSetState(HWND window, int id, int state);
 int KivImpl_UI_Switch(HWND window, int parent_id, const wchar_t* text, int checked, int x, int y, int w, int h);
+int KivImpl_UI_SwitchSetChecked(HWND window, int id, int checked);
 int KivImpl_UI_Radio(HWND window, int parent_id, const wchar_t* items, int selected, int x, int y, int w, int h,
                      int horizontal);
 int KivImpl_UI_Slider(HWND window, int parent_id, int value, int min, int max, int step, int x, int y, int w, int h);
@@ -90,6 +91,7 @@ int KivImpl_UI_DatePicker(HWND window, int parent_id, const wchar_t* date, const
 int KivImpl_UI_TimePicker(HWND window, int parent_id, const wchar_t* time, int step, int x, int y, int w, int h);
 int KivImpl_UI_ColorPicker(HWND window, int parent_id, uint32_t color, int x, int y, int w, int h);
 int KivImpl_UI_ColorPickerSetPalette(HWND window, int id, const uint32_t* colors, int count);
+int KivImpl_UI_ColorPickerSetColor(HWND window, int id, uint32_t color);
 int KivImpl_UI_Accordion(HWND window, int parent_id, const wchar_t* title, int expanded, int x, int y, int w, int h);
 int KivImpl_UI_ScrollView(HWND window, int parent_id, int x, int y, int w, int h);
 int KivImpl_UI_ScrollGetContent(HWND window, int id);

@@ -34,6 +34,8 @@
 #include "src/core/window/window.h"
 #include "src/core/text/edit_text.h"
 #include "src/core/window/clipboard.h"
+#include "src/widgets/binary_toggle.h"
+#include "src/widgets/color_picker.h"
 #include "src/widgets/combo_box.h"
 #include "src/widgets/number_input.h"
 #include "tests/unit/catalog/golden.h"
@@ -42,6 +44,7 @@
 
 int KivImpl_UI_ThemeSetMode(HWND window, int mode);
 int KivImpl_UI_ScrollToBottom(HWND window, int id);
+int KivImpl_UI_ScrollBy(HWND window, int id, int delta);
 int KivImpl_UI_ComboOpen(HWND window, int id);
 int KivImpl_UI_ComboClose(HWND window, int id);
 int KivImpl_UI_EditPaste(HWND window, int id);
@@ -1181,6 +1184,193 @@ TEST_F(Inspector, EveryTypedFieldShowsTheStoredValueAfterARefusal) {
   }
   EXPECT_TRUE(clickKindsWalked);
   EXPECT_GT(fieldsTried, 200u);
+}
+
+// The controls of the inspector's sections that store what the user picks in
+// them: every visible choice list, switch and colour field.
+std::vector<mui::Element*> pickedFields(ShellState& shell) {
+  std::vector<mui::Element*> found;
+  for (const int id : shell.inspectorSections.sectionControls) {
+    mui::Element* e = shell.window->element_by_id(id);
+    if (e == nullptr || !e->visible) continue;
+    const std::wstring_view type = e->type_name();
+    if (type == L"ComboBox" || type == L"Switch" || type == L"ColorPicker") found.push_back(e);
+  }
+  return found;
+}
+
+// What a choice list, switch or colour field shows.
+std::string shownPick(const mui::Element& e) {
+  if (const auto* combo = dynamic_cast<const mui::ComboBox*>(&e)) {
+    const int at = combo->selected_index;
+    return at >= 0 && at < static_cast<int>(combo->items.size()) ? toUtf8(combo->items[static_cast<std::size_t>(at)])
+                                                                  : "no item";
+  }
+  if (const auto* toggle = dynamic_cast<const mui::BinaryToggleBase*>(&e)) return toggle->checked ? "on" : "off";
+  if (const auto* picker = dynamic_cast<const mui::ColorPicker*>(&e))
+    return std::to_string(picker->color) + " " + toUtf8(picker->text);
+  return "?";
+}
+
+// Picks another value as the user does: the next item, the other state, a
+// colour of the palette other than the one shown.
+void pickAnother(mui::Element& e) {
+  if (auto* combo = dynamic_cast<mui::ComboBox*>(&e)) {
+    ASSERT_GT(combo->items.size(), 1u);
+    combo->select_by_user((combo->selected_index + 1) % static_cast<int>(combo->items.size()));
+  } else if (auto* toggle = dynamic_cast<mui::BinaryToggleBase*>(&e)) {
+    toggle->toggle();
+  } else if (auto* picker = dynamic_cast<mui::ColorPicker*>(&e)) {
+    // What a click on a swatch of the open palette does.
+    picker->set_color(picker->palette[picker->color == picker->palette[0] ? 1 : 0]);
+    picker->fire_int_callback(static_cast<int>(picker->color));
+  }
+}
+
+// Every choice list, switch and colour field of the inspector, for the window
+// and every widget type of the catalog and for the click action's target
+// list, shows the stored value again once a pick in it is refused.
+TEST_F(Inspector, EveryPickRefusedShowsTheStoredValue) {
+  DesignNode* column = add("Column");
+  ASSERT_NE(column, nullptr);
+  addChildWindow(shell_);  // a target for the open-window action
+  switchSurface(shell_, 0);
+  const uint64_t columnUid = column->uid;
+  std::size_t picksTried = 0;
+  const auto walk = [&](uint64_t uid) {
+    const DesignNode* node = shell_.document.findNodeByUid(uid);
+    ASSERT_NE(node, nullptr);
+    SCOPED_TRACE(node->type + " " + std::to_string(node->props.getInt("clickAction", 0)));
+    select(node);
+    shell_.commands.setDesignCheck(refuseEveryStep);
+    const uint64_t revision = shell_.commands.currentRevision();
+    for (mui::Element* field : pickedFields(shell_)) {
+      const std::string stored = shownPick(*field);
+      SCOPED_TRACE(std::string(toUtf8(field->type_name())) + " showing " + stored);
+      setStatus(shell_, L"");
+      pickAnother(*field);
+      EXPECT_NE(status(), L"") << "the refusal is said";
+      EXPECT_EQ(shownPick(*field), stored);
+      ++picksTried;
+    }
+    EXPECT_EQ(shell_.commands.currentRevision(), revision) << "nothing refused was stored";
+    shell_.commands.setDesignCheck(validateDocumentForGenerate);
+    pump();  // the refresh a click action posts
+  };
+  walk(shell_.document.activeTree()->uid);
+  for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
+    if (def.type == "Window") continue;
+    std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(def.type, shell_.document);
+    const uint64_t uid = node->uid;
+    ASSERT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(columnUid, -1, std::move(node)), false))
+        << def.type;
+    walk(uid);
+    if (def.textProp.caps[kCapClickAction] && def.type == "Button") {
+      const std::string target = listChildWindows(shell_.document).at(0).id;
+      ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(uid, 1, target), false));
+      walk(uid);  // the target list too
+      ASSERT_TRUE(shell_.commands.undo(shell_.document));
+    }
+    ASSERT_TRUE(shell_.commands.undo(shell_.document));
+  }
+  EXPECT_GT(picksTried, 200u);
+}
+
+// The pick of the tour, refused by the design check itself: a chart of forty
+// values cannot be a pie. The type list shows the line chart the design
+// keeps, in either language, and so does the chart selected again.
+TEST_F(Inspector, APieRefusedForFortyValuesLeavesTheLineChartShown) {
+  DesignNode* chart = add("Chart");
+  ASSERT_NE(chart, nullptr);
+  std::string forty = "1";
+  for (int i = 1; i < 40; ++i) forty += "|1";
+  setProp(chart, "data", PropValue(forty));
+  for (const char* language : {"zh", "en"}) {
+    SCOPED_TRACE(language);
+    currentLanguage() = language;
+    select(chart);
+    mui::ComboBox* type = nullptr;
+    for (mui::Element* field : pickedFields(shell_))
+      if (type == nullptr) type = dynamic_cast<mui::ComboBox*>(field);
+    ASSERT_NE(type, nullptr);
+    const std::wstring line = std::string(language) == "zh" ? L"折线图" : L"Line";
+    ASSERT_EQ(toUtf8(type->items.at(2)), std::string(language) == "zh" ? "饼图" : "Pie");
+    type->select_by_user(2);
+    EXPECT_EQ(chart->props.getInt("type", -1), 0);
+    EXPECT_NE(status().find(std::string(language) == "zh" ? L"饼图 32 个" : L"32 for a pie"), std::wstring::npos)
+        << toUtf8(status());
+    EXPECT_EQ(shownPick(*type), toUtf8(line));
+    select(chart);
+    ASSERT_FALSE(pickedFields(shell_).empty());
+    EXPECT_EQ(shownPick(*pickedFields(shell_).front()), toUtf8(line));
+  }
+  currentLanguage() = "";
+}
+
+// A colour of a control's own that is not set (stored as 0) draws in the
+// theme's colour: its field says so in the user's language, with an empty
+// swatch, rather than show a colour the design does not hold. A colour
+// picked shows as itself, and undo clears it back to unset.
+TEST_F(Inspector, AnUnsetColourReadsAsTheThemesColour) {
+  DesignNode* button = child("Button");
+  ASSERT_NE(button, nullptr);
+  const struct {
+    const wchar_t* label;
+    int32_t DesignNode::*field;
+  } rows[] = {{L"前景颜色", &DesignNode::fgColor}, {L"背景颜色", &DesignNode::bgColor}};
+  // The colour field under the row's label.
+  const auto fieldOf = [&](const wchar_t* label) -> mui::ColorPicker* {
+    const std::vector<int>& controls = shell_.inspectorSections.sectionControls;
+    for (std::size_t i = 0; i + 1 < controls.size(); ++i)
+      if (element(controls[i]) != nullptr && element(controls[i])->text == trW(label))
+        return dynamic_cast<mui::ColorPicker*>(element(controls[i + 1]));
+    return nullptr;
+  };
+  for (const char* language : {"zh", "en"}) {
+    currentLanguage() = language;
+    const std::wstring unset = std::string(language) == "zh" ? L"主题颜色（未设置）" : L"Theme colour (not set)";
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(language) + " " + toUtf8(row.label));
+      ASSERT_EQ(button->*row.field, 0);
+      select(button);
+      mui::ColorPicker* picker = fieldOf(row.label);
+      ASSERT_NE(picker, nullptr);
+      EXPECT_EQ(picker->text, unset);
+      EXPECT_EQ(picker->color, 0u) << "no swatch colour";
+      // As it shows, light and dark: the swatch holds the field's own
+      // background, not a grey.
+      const int was = shell_.window->theme_mode;
+      for (const int mode : {1, 2}) {
+        KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+        const mui::Element* scroll = element(shell_.ids.inspectorScroll);
+        ASSERT_NE(scroll, nullptr);
+        KivImpl_UI_ScrollBy(shell_.hwnd, shell_.ids.inspectorScroll, picker->bounds.y - scroll->bounds.y - 120);
+        shell_.window->relayout();
+        const std::wstring name = L"designer_unset_colour_" + fromUtf8(language) + (mode == 1 ? L"_light" : L"_dark");
+        const render_test::Image frame = snapshot(name.c_str());
+        ASSERT_FALSE(frame.empty());
+        const mui::Rect& box = picker->bounds;
+        const uint32_t swatch = frame.at(box.x + 19, box.y + box.h / 2);
+        EXPECT_TRUE(render_test::near_color(swatch, shell_.window->theme.panel_bg, 8)) << std::hex << swatch;
+        EXPECT_FALSE(render_test::near_color(swatch, 0xFF888888u, 24)) << std::hex << swatch;
+      }
+      KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+      select(button);
+      picker = fieldOf(row.label);
+      ASSERT_NE(picker, nullptr);
+      pickAnother(*picker);
+      EXPECT_EQ(static_cast<uint32_t>(button->*row.field), picker->palette[0]);
+      EXPECT_EQ(picker->text, L"#FFFFFF");
+      undo(shell_);
+      EXPECT_EQ(button->*row.field, 0);
+      select(button);
+      picker = fieldOf(row.label);
+      ASSERT_NE(picker, nullptr);
+      EXPECT_EQ(picker->text, unset) << "cleared back to unset";
+    }
+  }
+  currentLanguage() = "";
 }
 
 // The registered field the inspector shows under the label, 0 for none.
