@@ -1,11 +1,12 @@
 // Tooltips: the text an element shows while the pointer rests on it.
 #include "src/api/export.h"
 #include "src/api/frame.h"
+#include "src/core/window/overlays.h"
 
 namespace {
 
 void forget_target(mui::Element& element) {
-  if (element.window != nullptr && element.window->tooltip_target == &element) element.window->tooltip_target = nullptr;
+  if (element.window != nullptr && element.window->tooltip_target == &element) mui::set_tooltip_target(*element.window, nullptr);
 }
 
 }  // namespace

@@ -151,4 +151,23 @@ Rect tooltip_rect(Window& window, ITextMeasurer& measurer, const Theme& theme) {
   return Rect{p.x, p.y, p.width, p.height};
 }
 
+void set_tooltip_target(Window& window, Element* target) {
+  if (target != nullptr && target->tooltip.empty()) target = nullptr;
+  if (window.tooltip_target == target) return;
+  std::unique_ptr<ITextMeasurer> measurer;
+  if (window_hooks().make_measurer != nullptr) measurer = window_hooks().make_measurer(window);
+  const auto invalidate_tooltip = [&] {
+    if (window.tooltip_target == nullptr) return;
+    if (!measurer) {
+      window.invalidate();  // where the tooltip lies cannot be measured
+      return;
+    }
+    const Rect area = tooltip_rect(window, *measurer, window.theme);
+    if (area.w > 0 && area.h > 0) window.invalidate_rect(area);
+  };
+  invalidate_tooltip();
+  window.tooltip_target = target;
+  invalidate_tooltip();
+}
+
 }  // namespace mui

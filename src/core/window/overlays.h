@@ -40,5 +40,9 @@ Rect client_rect(HWND handle);
 // the theme's font, padded, and placed centred below the target (above when
 // there is no room, and clear of web views). Empty without a target or text.
 Rect tooltip_rect(Window& window, ITextMeasurer& measurer, const Theme& theme);
+// Makes `target` (null for none) the element whose tooltip the window draws.
+// The tooltip lies outside its element, so the area it leaves and the area it
+// takes are repainted here: what repaints the element misses them.
+void set_tooltip_target(Window& window, Element* target);
 
 }  // namespace mui

@@ -18,6 +18,7 @@
 #include "src/core/platform/system_library.h"
 #include "src/core/loop/startup.h"
 #include "src/core/theme/system_theme.h"
+#include "src/core/window/overlays.h"
 #include "src/core/window/registry.h"
 #include "src/core/window/system_theme_win32.h"
 
@@ -651,7 +652,7 @@ bool Window::retire_roots(const std::vector<Element*>& roots) {
       pressed = nullptr;
       pressed_ticks = false;
     }
-    if (tooltip_target == element) tooltip_target = nullptr;
+    if (tooltip_target == element) set_tooltip_target(*this, nullptr);
     overlays.erase(std::remove(overlays.begin(), overlays.end(), element), overlays.end());
     if (title_bar == element) title_bar = nullptr;
     if (window_hooks().forget_element != nullptr) window_hooks().forget_element(*this, element);

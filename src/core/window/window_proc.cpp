@@ -288,7 +288,7 @@ void on_mouse_leave(Window& window) {
   window.tracking_leave = false;
   window.last_mouse_x = -1;
   window.last_mouse_y = -1;
-  window.tooltip_target = nullptr;
+  set_tooltip_target(window, nullptr);
   Element* element = window.hovered;
   if (element == nullptr) return;
   window.hovered = nullptr;
@@ -655,7 +655,7 @@ void route_mouse_move(Window& window, int x, int y) {
       }
     }
     Element* now = window.hovered;
-    window.tooltip_target = now != nullptr && !now->tooltip.empty() ? now : nullptr;
+    set_tooltip_target(window, now);
     invalidate_area(window, old_area);
     if (now != nullptr) invalidate_area(window, now->bounds);
   }

@@ -42,6 +42,23 @@ namespace {
 using designer_test::readBytes;
 using designer_test::scratchPath;
 
+BOOL CALLBACK findShownDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Cancels the thread's system dialog once it shows.
+void CALLBACK cancelOpenDialog(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), findShownDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
 // Answers in place of a person and counts what was asked.
 class AnsweringDialogs : public ShellDialogs {
  public:
@@ -55,7 +72,16 @@ class AnsweringDialogs : public ShellDialogs {
     return answer;
   }
   std::wstring designFileDialog(HWND, bool) override { return designPath; }
-  std::wstring openScriptDialog(HWND) override { return scriptPath; }
+  // Whether the script to open is asked through the system's own dialog,
+  // which a timer cancels once it shows.
+  bool systemScriptDialog = false;
+  std::wstring openScriptDialog(HWND owner) override {
+    if (!systemScriptDialog) return scriptPath;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, cancelOpenDialog);
+    const std::wstring chosen = systemDialogs().openScriptDialog(owner);
+    KillTimer(nullptr, timer);
+    return chosen;
+  }
   std::wstring saveScriptDialog(HWND) override { return scriptPath; }
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
 };
@@ -703,6 +729,50 @@ TEST_F(DesignerShell, AKeystrokeChecksTheDesignOnceWithBothPreviewsOpen) {
   EXPECT_EQ(shell_.document.findNodeByUid(uid)->name, "idLogin") << "the starter's name is back";
   shell_.commands.setDesignCheck(validateDocumentForGenerate);
   DestroyWindow(shell_.previewWindows.previewWindow);
+}
+
+// The import button's box opened and closed, the pointer then moved on: the
+// frame the window keeps shows what a whole new frame shows, with nothing of
+// the button's hover, press or tooltip left behind.
+TEST_F(DesignerShell, NothingStaysPaintedOverTheImportButtonAfterItsBox) {
+  const mui::Element* button = shell_.window->element_by_id(shell_.ids.toolbar.importScript);
+  ASSERT_NE(button, nullptr);
+  const auto moveTo = [&](int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(shell_.hwnd, &point);
+    SetCursorPos(point.x, point.y);
+    PostMessageW(shell_.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    pump();
+  };
+  const auto settle = [&] {
+    for (int i = 0; i < 30; ++i) {
+      pump();
+      Sleep(20);
+    }
+  };
+  const int x = button->bounds.x + button->bounds.w / 2;
+  const int y = button->bounds.y + button->bounds.h / 2;
+  moveTo(x, y);
+  settle();
+  render_test::save_png(render_test::capture(*shell_.window), L"designer_import_box_hover");
+  dialogs_.systemScriptDialog = true;
+  PostMessageW(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  pump();
+  settle();
+  const mui::Element* row = shell_.window->element_by_id(shell_.ids.toolbar.rowTwo);
+  moveTo(row->bounds.x + row->bounds.w - 20, y);
+  settle();
+  const render_test::Image kept = render_test::capture(*shell_.window);
+  render_test::save_png(kept, L"designer_import_box_after");
+  const render_test::Image whole = snapshot(L"designer_import_box_whole");
+  ASSERT_FALSE(kept.empty());
+  ASSERT_EQ(kept.width, whole.width);
+  int stale = 0;
+  for (int py = 0; py < whole.height; ++py)
+    for (int px = 0; px < whole.width; ++px)
+      if (!render_test::near_color(kept.at(px, py), whole.at(px, py), 24)) ++stale;
+  EXPECT_EQ(stale, 0);
 }
 
 }  // namespace
