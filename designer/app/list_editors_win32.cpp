@@ -5,6 +5,7 @@
 // in designer/catalog/list_editing.
 #include <string>
 
+#include "designer/app/main_window.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/window_locale.h"
@@ -151,6 +152,7 @@ void openEditor(ShellState& shell, Kind kind) {
   }
   editor.window = window;
   applyWindowLocale(window);
+  bindShellShortcuts(shell, window);
   if (shell.hwnd != nullptr) SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(shell.hwnd));
 
   const int content = KivImpl_UI_Column(window, 0, 0, kContentTop, texts.width, kEditorHeight - kContentTop);

@@ -13,6 +13,11 @@ bool buildMainWindow(ShellState& shell);
 // Binds every control, hotkey and callback, and the calls through which the
 // canvas's rebuild reaches back into the shell.
 void bindMainWindow(ShellState& shell);
+// Binds the designer's shortcuts (Ctrl with Z, Y, N, S, O and I) on one of
+// its windows: the main window and each tool window it opens (the code
+// preview, the list editors, the preview windows), so that they act wherever
+// the keyboard is. The window takes them before its focused element does.
+void bindShellShortcuts(ShellState& shell, HWND window);
 // The main window's resize callback: folds the toolbar into two rows on
 // narrow windows, rebuilds the tab bar and hides the code preview while the
 // main window is minimised.

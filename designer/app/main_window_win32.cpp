@@ -15,6 +15,7 @@
 #include "designer/canvas/palette_drag.h"
 #include "designer/language/language_packs.h"
 #include "designer/language/translation.h"
+#include "src/api/frame.h"
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
 #include "src/widgets/button.h"
@@ -172,11 +173,23 @@ void buildRightColumn(ShellState& shell, int body) {
   buildInspectorHead(inspector, content);
 }
 
-void bindHotkey(ShellState& shell, int key, std::function<void()> action) {
-  mui::set_hotkey(*shell.window, mui::ModifierCtrl, key, [action = std::move(action)](int, int) { action(); });
-}
-
 }  // namespace
+
+void bindShellShortcuts(ShellState& shell, HWND window) {
+  mui::Window* target = mui::find_window(window);
+  if (target == nullptr) return;
+  ShellState* s = &shell;
+  const std::pair<int, void (*)(ShellState&)> shortcuts[] = {
+      {'Z', undo},
+      {'Y', redo},
+      {'N', newDocument},
+      {'S', [](ShellState& state) { saveDocument(state); }},
+      {'O', openDocumentWithDialog},
+      {'I', importAu3},
+  };
+  for (const auto& [key, action] : shortcuts)
+    mui::set_hotkey(*target, mui::ModifierCtrl, key, [s, action](int, int) { action(*s); });
+}
 
 void relabelToolbar(ShellState& shell) {
   const ToolbarIds& t = shell.ids.toolbar;
@@ -316,12 +329,8 @@ void bindMainWindow(ShellState& shell) {
   bindClick(window, t.previewWindow, [&shell] { openPreviewWindow(shell.previewWindows); });
   bindClick(window, t.about, [&shell] { showAbout(shell); });
 
-  bindHotkey(shell, 'Z', [&shell] { undo(shell); });
-  bindHotkey(shell, 'Y', [&shell] { redo(shell); });
-  bindHotkey(shell, 'N', [&shell] { newDocument(shell); });
-  bindHotkey(shell, 'S', [&shell] { saveDocument(shell); });
-  bindHotkey(shell, 'O', [&shell] { openDocumentWithDialog(shell); });
-  bindHotkey(shell, 'I', [&shell] { importAu3(shell); });
+  bindShellShortcuts(shell, hwnd);
+  previews.windowOpened = [&shell](HWND preview) { bindShellShortcuts(shell, preview); };
 
   shell.ids.canvasMenu = KivImpl_UI_ContextMenu(hwnd, shell.canvas->id, L"");
   bindInspector(shell);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "designer/app/main_window.h"
 #include "designer/app/shell_actions.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/window_locale.h"
@@ -175,6 +176,7 @@ void openCodePreview(ShellState& shell) {
     return;
   }
   applyWindowLocale(preview.window);
+  bindShellShortcuts(shell, preview.window);
   SetWindowLongPtrW(preview.window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(shell.hwnd));
   preview.text = generateScript(shell);
   preview.revision = shell.commands.currentRevision();

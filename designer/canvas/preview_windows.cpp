@@ -204,6 +204,7 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
   const HWND created = KivImpl_UI_WindowCreateEx(title.c_str(), x, y, width, height, flags);
   if (created == nullptr) return;
   applyWindowLocale(created);
+  if (context.windowOpened) context.windowOpened(created);
   mui::Window* window = mui::find_window(created);
   const int container = window ? makeCandidate(created) : 0;
   if (container == 0) {
@@ -368,6 +369,7 @@ bool previewChildWindow(PreviewWindowsContext& context, const std::string& surfa
   if (created == nullptr) return false;
   context.childPreviews[surfaceId] = created;
   applyWindowLocale(created);
+  if (context.windowOpened) context.windowOpened(created);
 
   PreviewUidMap map;
   std::string message;

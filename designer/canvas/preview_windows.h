@@ -27,6 +27,8 @@ struct PreviewWindowsContext {
   // Surface id -> its child preview; entries stay after the window closes
   // and a stale handle is recognised by the registry.
   std::map<std::string, HWND> childPreviews;
+  // Told of every preview window made, the main one's and the child windows'.
+  std::function<void(HWND)> windowOpened;
 };
 
 // Creation flags a preview window of the design window gets.

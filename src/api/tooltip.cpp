@@ -6,7 +6,9 @@
 namespace {
 
 void forget_target(mui::Element& element) {
-  if (element.window != nullptr && element.window->tooltip_target == &element) mui::set_tooltip_target(*element.window, nullptr);
+  if (element.window != nullptr && element.window->tooltip_target == &element) {
+    mui::set_tooltip_target(*element.window, nullptr);
+  }
 }
 
 }  // namespace

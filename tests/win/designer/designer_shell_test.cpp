@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/canvas/preview_windows.h"
+#include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/codegen/handler_names.h"
 #include "designer/document/commands/command_stack.h"
+#include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/translation.h"
@@ -29,6 +32,7 @@
 #include "src/core/window/clipboard.h"
 #include "src/core/window/title_bar.h"
 #include "src/widgets/dialog.h"
+#include "tests/support/harness/posted_input.h"
 #include "tests/unit/codegen/codegen_fixture.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
@@ -773,6 +777,62 @@ TEST_F(DesignerShell, NothingStaysPaintedOverTheImportButtonAfterItsBox) {
     for (int px = 0; px < whole.width; ++px)
       if (!render_test::near_color(kept.at(px, py), whole.at(px, py), 24)) ++stale;
   EXPECT_EQ(stale, 0);
+}
+
+// The designer's shortcuts act from each tool window it opens as they do
+// from the main window: undo, redo and save pressed there.
+TEST_F(DesignerShell, TheShortcutsActFromEveryToolWindow) {
+  DesignNode* form = shell_.document.activeTree()->children[0].get();
+  DesignNode* button = form->children.back().get();
+  ASSERT_EQ(button->type, "Button");
+  std::unique_ptr<DesignNode> tree = WidgetCatalog::instance().createNode("Tree", shell_.document);
+  const uint64_t treeUid = tree->uid;
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form->uid, -1, std::move(tree)), false));
+  addChildWindow(shell_);
+  const std::string child = shell_.document.surfaces.back().id;
+  switchSurface(shell_, 0);
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    std::function<HWND()> window;  // a refresh may replace it
+  } windows[] = {
+      {"code preview", [&] { openCodePreview(shell_); }, [&] { return shell_.codePreview.window; }},
+      {"preview window", [&] { openPreviewWindow(shell_.previewWindows); },
+       [&] { return shell_.previewWindows.previewWindow; }},
+      {"child window's preview", [&] { previewChildWindow(shell_.previewWindows, child, nullptr); },
+       [&] { return shell_.previewWindows.childPreviews[child]; }},
+      {"tree node editor", [&] { editTreeNodes(shell_, treeUid); }, [&] { return shell_.listEditors.tree.window; }},
+  };
+  const auto press = [&](const auto& window, int key) {
+    ASSERT_NE(window.window(), nullptr);
+    harness::hold_keys({VK_CONTROL});
+    PostMessageW(window.window(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+    pump();
+    harness::hold_keys({});
+  };
+  int n = 0;
+  for (const auto& window : windows) {
+    SCOPED_TRACE(window.what);
+    window.open();
+    pumpUntilPreviewRefreshed();
+    const std::string before = button->name;
+    const std::string renamed = "idShortcut" + std::to_string(++n);
+    ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<RenameCmd>(button->uid, renamed), false));
+    press(window, 'Z');
+    EXPECT_EQ(button->name, before) << "undone";
+    press(window, 'Y');
+    EXPECT_EQ(button->name, renamed) << "redone";
+    dialogs_.designPath = scratchPath(L"kiv_designer_shortcut.kivd");
+    DeleteFileW(dialogs_.designPath.c_str());
+    shell_.document.filePath.clear();
+    press(window, 'S');
+    EXPECT_FALSE(shell_.commands.isDirty()) << "saved";
+    EXPECT_NE(readBytes(dialogs_.designPath).find(renamed), std::string::npos);
+  }
+  // The preview windows have no owner: they close here, the others with the
+  // main window.
+  DestroyWindow(shell_.previewWindows.childPreviews[child]);
+  DestroyWindow(shell_.previewWindows.previewWindow);
 }
 
 }  // namespace
