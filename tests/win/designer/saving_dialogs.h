@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins the designer's Windows tests share: dialogs that answer every
-// design-file question with one path, a scratch path in the temporary folder,
-// and a whole-file reader for what the designer saved there.
+// design-file question with one path, the system dialog a case has to answer,
+// a scratch path in the temporary folder, and a whole-file reader for what
+// the designer saved there.
 #include <windows.h>
 
 #include <fstream>
@@ -23,6 +24,22 @@ class SavingDialogs : public ShellDialogs {
   std::wstring saveScriptDialog(HWND) override { return {}; }
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
+
+// The system dialog (a "#32770" window) this thread shows now; null for none.
+inline HWND shownSystemDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM out) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 // A file of that name in the temporary folder, for what a case writes.
 inline std::wstring scratchPath(const wchar_t* name) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "designer/app/shell_dialogs.h"
+#include "tests/win/designer/saving_dialogs.h"
 
 namespace kiv::designer {
 namespace {
@@ -18,21 +19,10 @@ namespace {
 std::wstring g_answer;
 int g_ticks = 0;
 
-BOOL CALLBACK findDialog(HWND window, LPARAM found) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, 16);
-  if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // Types g_answer into the file name box of this thread's open dialog and
 // presses OK; cancels a dialog that is still open after many ticks.
 void CALLBACK answerDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND dialog = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dialog));
+  const HWND dialog = designer_test::shownSystemDialog();
   if (dialog == nullptr) return;
   ++g_ticks;
   if (g_ticks == 1) {

@@ -9,6 +9,7 @@
 
 #include "src/core/render/frame_presenter.h"
 #include "src/core/window/title_bar.h"
+#include "src/core/window/window_proc.h"
 #include "src/widgets/scroll_view.h"
 #include "tests/win/render/render_support.h"
 
@@ -579,6 +580,32 @@ TEST(Frame, OpacityLayerBlendsTheSubtreeAsOne) {
   // no red showing through.
   EXPECT_TRUE(near_color(image.at(60, 80), half(kBlue), 3)) << hex(image.at(60, 80));
   EXPECT_TRUE(near_color(image.at(120, 140), half(kRed), 3)) << hex(image.at(120, 140));
+}
+
+// A tooltip lies below its element, further than what repaints the element
+// reaches. The frames drawn for what the pointer invalidated, onto the
+// element and off it, keep what whole frames show: the tooltip all there,
+// then nothing of it left.
+TEST(Frame, ATooltipComesAndGoesWholeWithThePointer) {
+  TestWindow w(0x0200 | 0x0010, 480, 320);
+  ASSERT_TRUE(w.window);
+  mui::Panel* tipped = w.panel({40, 40, 120, 30}, kBlue);
+  tipped->tooltip = L"Shown below the panel";
+  const mui::Panel* other = w.panel({300, 40, 120, 30}, kGreen);
+  w->show();  // draws the first frame
+  for (const mui::Panel* to : {static_cast<const mui::Panel*>(tipped), other}) {
+    SCOPED_TRACE(to == tipped ? "onto the panel" : "off it");
+    mui::route_mouse_move(*w, to->bounds.x + 10, to->bounds.y + 10);
+    UpdateWindow(w->handle);  // the window paints what the move invalidated
+    const Image kept = capture(*w);
+    const Image whole = w.frame();
+    ASSERT_EQ(kept.pixels.size(), whole.pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i)
+      if (!near_color(kept.pixels[i], whole.pixels[i], 8)) ++differing;
+    EXPECT_EQ(differing, 0);
+    save_png(kept, to == tipped ? L"frame_tooltip_shown" : L"frame_tooltip_gone");
+  }
 }
 
 }  // namespace
