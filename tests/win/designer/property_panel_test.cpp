@@ -126,6 +126,47 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
       if (field.label() == label) return id;
     return 0;
   }
+  // Visits the window, then one node of each widget type of the catalog in a
+  // flow (a Column), added one at a time and taken away after; the first
+  // clickable type once more for each of the click action kinds (the
+  // open-window action opens the first child window). Each visit is traced
+  // by the node's type and click action.
+  void walkCatalog(const std::vector<int32_t>& clickKinds, const std::function<void(const DesignNode&)>& visit) {
+    const auto traced = [&](uint64_t uid) {
+      const DesignNode* node = shell_.document.findNodeByUid(uid);
+      ASSERT_NE(node, nullptr);
+      SCOPED_TRACE(node->type + " " + std::to_string(node->props.getInt("clickAction", 0)));
+      visit(*node);
+    };
+    const DesignNode* column = add("Column");
+    ASSERT_NE(column, nullptr);
+    const uint64_t columnUid = column->uid;
+    traced(shell_.document.activeTree()->uid);
+    bool clickKindsWalked = false;
+    for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
+      if (def.type == "Window") continue;
+      std::vector<int32_t> kinds = {0};
+      if (def.textProp.caps[kCapClickAction] && !clickKindsWalked) {
+        kinds.insert(kinds.end(), clickKinds.begin(), clickKinds.end());
+        clickKindsWalked = true;
+      }
+      for (const int32_t kind : kinds) {
+        std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(def.type, shell_.document);
+        const uint64_t uid = node->uid;
+        ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                         std::make_unique<AddNodeCmd>(columnUid, -1, std::move(node)), false))
+            << def.type;
+        if (kind != 0) {
+          const std::string target = kind == 1 ? listChildWindows(shell_.document).at(0).id : std::string();
+          ASSERT_TRUE(
+              shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(uid, kind, target), false));
+        }
+        traced(uid);
+        for (int steps = kind != 0 ? 2 : 1; steps > 0; --steps) ASSERT_TRUE(shell_.commands.undo(shell_.document));
+      }
+    }
+    EXPECT_TRUE(clickKindsWalked);
+  }
   // The handler input of the event in the inspector's current build.
   int handlerField(const std::string& event) {
     const DesignNode* node = selectedNode(shell_);
@@ -1093,19 +1134,13 @@ bool refuseEveryStep(const Document&, std::string* message, DesignFault*) {
 // the design refuses, typed into it, is shown until the keyboard goes to
 // another element, and then the field shows the stored value again.
 TEST_F(Inspector, EveryTypedFieldShowsTheStoredValueAfterARefusal) {
-  DesignNode* column = add("Column");
-  ASSERT_NE(column, nullptr);
-  const uint64_t columnUid = column->uid;
   std::size_t fieldsTried = 0;
   // Types a value into each of the node's typed fields, which the design
   // refuses, and clicks elsewhere.
-  const auto walk = [&](uint64_t uid) {
-    const DesignNode* node = shell_.document.findNodeByUid(uid);
-    ASSERT_NE(node, nullptr);
-    SCOPED_TRACE(node->type + " " + std::to_string(node->props.getInt("clickAction", 0)));
+  const auto walk = [&](const DesignNode& node) {
     shell_.commands.setDesignCheck(refuseEveryStep);
     const uint64_t revision = shell_.commands.currentRevision();
-    select(node);
+    select(&node);
     std::vector<int> ids;
     for (const mui::Element* field : typedFields(element(shell_.inspector.content))) ids.push_back(field->id);
     EXPECT_GE(ids.size(), 1u);  // the name field at least
@@ -1157,32 +1192,14 @@ TEST_F(Inspector, EveryTypedFieldShowsTheStoredValueAfterARefusal) {
     EXPECT_EQ(shell_.commands.currentRevision(), revision) << "nothing refused was stored";
     shell_.commands.setDesignCheck(validateDocumentForGenerate);
   };
-  // The window, a node of the absolute form (X and Y), then one node of each
+  // A node of the absolute form (X and Y), the window, then one node of each
   // type in a flow (flex grow and the margins), one at a time; a clickable
   // type once more for each click action kind with fields of its own.
-  walk(shell_.document.activeTree()->uid);
-  walk(child("Button")->uid);
-  bool clickKindsWalked = false;
-  for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
-    if (def.type == "Window") continue;
-    std::vector<int32_t> kinds = {0};
-    if (def.textProp.caps[kCapClickAction] && !clickKindsWalked) {
-      kinds = {0, 2, 3};
-      clickKindsWalked = true;
-    }
-    for (const int32_t kind : kinds) {
-      std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(def.type, shell_.document);
-      const uint64_t uid = node->uid;
-      ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(columnUid, -1, std::move(node)),
-                                       false))
-          << def.type;
-      if (kind != 0)
-        ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(uid, kind, ""), false));
-      walk(uid);
-      for (int steps = kind != 0 ? 2 : 1; steps > 0; --steps) ASSERT_TRUE(shell_.commands.undo(shell_.document));
-    }
+  {
+    SCOPED_TRACE("Button of the form");
+    walk(*child("Button"));
   }
-  EXPECT_TRUE(clickKindsWalked);
+  walkCatalog({2, 3}, walk);
   EXPECT_GT(fieldsTried, 200u);
 }
 
@@ -1231,17 +1248,11 @@ void pickAnother(mui::Element& e) {
 // and every widget type of the catalog and for the click action's target
 // list, shows the stored value again once a pick in it is refused.
 TEST_F(Inspector, EveryPickRefusedShowsTheStoredValue) {
-  DesignNode* column = add("Column");
-  ASSERT_NE(column, nullptr);
   addChildWindow(shell_);  // a target for the open-window action
   switchSurface(shell_, 0);
-  const uint64_t columnUid = column->uid;
   std::size_t picksTried = 0;
-  const auto walk = [&](uint64_t uid) {
-    const DesignNode* node = shell_.document.findNodeByUid(uid);
-    ASSERT_NE(node, nullptr);
-    SCOPED_TRACE(node->type + " " + std::to_string(node->props.getInt("clickAction", 0)));
-    select(node);
+  walkCatalog({1}, [&](const DesignNode& node) {
+    select(&node);
     shell_.commands.setDesignCheck(refuseEveryStep);
     const uint64_t revision = shell_.commands.currentRevision();
     for (mui::Element* field : pickedFields(shell_)) {
@@ -1256,24 +1267,7 @@ TEST_F(Inspector, EveryPickRefusedShowsTheStoredValue) {
     EXPECT_EQ(shell_.commands.currentRevision(), revision) << "nothing refused was stored";
     shell_.commands.setDesignCheck(validateDocumentForGenerate);
     pump();  // the refresh a click action posts
-  };
-  walk(shell_.document.activeTree()->uid);
-  for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
-    if (def.type == "Window") continue;
-    std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(def.type, shell_.document);
-    const uint64_t uid = node->uid;
-    ASSERT_TRUE(
-        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(columnUid, -1, std::move(node)), false))
-        << def.type;
-    walk(uid);
-    if (def.textProp.caps[kCapClickAction] && def.type == "Button") {
-      const std::string target = listChildWindows(shell_.document).at(0).id;
-      ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(uid, 1, target), false));
-      walk(uid);  // the target list too
-      ASSERT_TRUE(shell_.commands.undo(shell_.document));
-    }
-    ASSERT_TRUE(shell_.commands.undo(shell_.document));
-  }
+  });
   EXPECT_GT(picksTried, 200u);
 }
 
