@@ -16,7 +16,10 @@ void bindMainWindow(ShellState& shell);
 // Binds the designer's shortcuts (Ctrl with Z, Y, N, S, O and I) on one of
 // its windows: the main window and each tool window it opens (the code
 // preview, the list editors, the preview windows), so that they act wherever
-// the keyboard is. The window takes them before its focused element does.
+// the keyboard is. The window takes them before its focused element does,
+// except that in a tool window Ctrl+Z and Ctrl+Y stay with a text the user
+// types there (a list editor's rows, an input of the previewed design), as in
+// any editor; with no such text focused they undo and redo the design.
 void bindShellShortcuts(ShellState& shell, HWND window);
 // The main window's resize callback: folds the toolbar into two rows on
 // narrow windows, rebuilds the tab bar and hides the code preview while the

@@ -19,6 +19,7 @@
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
 #include "src/widgets/button.h"
+#include "src/widgets/text_edit_base.h"
 
 namespace kiv::designer {
 namespace {
@@ -175,10 +176,21 @@ void buildRightColumn(ShellState& shell, int body) {
 
 }  // namespace
 
+namespace {
+
+// The editable text focused in a window, or null.
+mui::TextEditBase* focusedText(mui::Window& window) {
+  auto* editor = dynamic_cast<mui::TextEditBase*>(window.focused);
+  return editor != nullptr && !editor->read_only ? editor : nullptr;
+}
+
+}  // namespace
+
 void bindShellShortcuts(ShellState& shell, HWND window) {
   mui::Window* target = mui::find_window(window);
   if (target == nullptr) return;
   ShellState* s = &shell;
+  const bool toolWindow = window != shell.hwnd;
   const std::pair<int, void (*)(ShellState&)> shortcuts[] = {
       {'Z', undo},
       {'Y', redo},
@@ -187,8 +199,20 @@ void bindShellShortcuts(ShellState& shell, HWND window) {
       {'O', openDocumentWithDialog},
       {'I', importAu3},
   };
-  for (const auto& [key, action] : shortcuts)
-    mui::set_hotkey(*target, mui::ModifierCtrl, key, [s, action](int, int) { action(*s); });
+  for (const auto& [key, action] : shortcuts) {
+    const bool textKey = toolWindow && (key == 'Z' || key == 'Y');
+    mui::set_hotkey(*target, mui::ModifierCtrl, key, [s, action, target, key, textKey](int, int) {
+      if (mui::TextEditBase* text = textKey ? focusedText(*target) : nullptr) {
+        if (key == 'Z') {
+          text->undo(true);
+        } else {
+          text->redo(true);
+        }
+        return;
+      }
+      action(*s);
+    });
+  }
 }
 
 void relabelToolbar(ShellState& shell) {

@@ -17,6 +17,7 @@
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_windows.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
@@ -32,6 +33,7 @@
 #include "src/core/window/clipboard.h"
 #include "src/core/window/title_bar.h"
 #include "src/widgets/dialog.h"
+#include "src/widgets/text_edit_base.h"
 #include "tests/support/harness/posted_input.h"
 #include "tests/unit/codegen/codegen_fixture.h"
 #include "tests/win/designer/running_designer.h"
@@ -818,10 +820,38 @@ TEST_F(DesignerShell, TheShortcutsActFromEveryToolWindow) {
     EXPECT_FALSE(shell_.commands.isDirty()) << "saved";
     EXPECT_NE(readBytes(dialogs_.designPath).find(renamed), std::string::npos);
   }
+  // A text the user types in a tool window keeps Ctrl+Z and Ctrl+Y, as in any
+  // editor: they undo and redo the typing there, and leave the design alone.
+  {
+    SCOPED_TRACE("typing in the tree node editor");
+    const auto& editor = windows[3];
+    mui::TextEditBase* text = nullptr;
+    int input = 0;
+    for (int id : shell_.listEditors.tree.listElements)
+      if (auto* e = dynamic_cast<mui::TextEditBase*>(mui::find_window(editor.window())->element_by_id(id))) {
+        text = e;
+        input = id;
+      }
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(KivImpl_UI_SetFocus(editor.window(), input));
+    const std::wstring typed = text->text;
+    PostMessageW(editor.window(), WM_CHAR, L'q', 1);
+    pump();
+    ASSERT_EQ(text->text, typed + L"q");
+    const std::string name = button->name;
+    press(editor, 'Z');
+    EXPECT_EQ(text->text, typed) << "the typing undone";
+    EXPECT_EQ(button->name, name) << "the design left alone";
+    press(editor, 'Y');
+    EXPECT_EQ(text->text, typed + L"q") << "the typing redone";
+  }
   // The preview windows have no owner: they close here, the others with the
   // main window.
-  DestroyWindow(shell_.previewWindows.childPreviews[child]);
-  DestroyWindow(shell_.previewWindows.previewWindow);
+  for (HWND window : {shell_.listEditors.tree.window, shell_.previewWindows.childPreviews[child],
+                      shell_.previewWindows.previewWindow, shell_.codePreview.window}) {
+    DestroyWindow(window);
+    pump();
+  }
 }
 
 }  // namespace
