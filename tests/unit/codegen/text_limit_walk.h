@@ -81,38 +81,38 @@ inline std::string joined(TextItems items, std::size_t count, const std::string&
 inline std::vector<TextLimitCase> textLimitCases() {
   std::vector<TextLimitCase> cases;
   for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
-    for (const PropSpec& spec : def.props) {
-      if (spec.kind != PropKind::String && spec.kind != PropKind::Multiline) continue;
-      if (heldByWidgetRule(def.type, spec.key)) continue;
+    for (const PropSpec& propDef : def.props) {
+      if (propDef.kind != PropKind::String && propDef.kind != PropKind::Multiline) continue;
+      if (heldByWidgetRule(def.type, propDef.key)) continue;
       TextLimitCase base;
       base.type = def.type;
-      base.key = spec.key;
-      base.items = spec.textItems;
-      if (spec.key.rfind("msg", 0) == 0) base.with.push_back({"clickAction", PropValue(int64_t{2})});
-      if (spec.key.rfind("notify", 0) == 0) base.with.push_back({"clickAction", PropValue(int64_t{3})});
+      base.key = propDef.key;
+      base.items = propDef.textItems;
+      if (propDef.key.rfind("msg", 0) == 0) base.with.push_back({"clickAction", PropValue(int64_t{2})});
+      if (propDef.key.rfind("notify", 0) == 0) base.with.push_back({"clickAction", PropValue(int64_t{3})});
       // A grid's titles are held against its rows' cells: no rows here.
-      if (def.type == "DataView" && spec.key == "columns") base.with.push_back({"rows", PropValue(std::string())});
-      const std::size_t bytes = static_cast<std::size_t>(maxStringBytes(spec));
+      if (def.type == "DataView" && propDef.key == "columns") base.with.push_back({"rows", PropValue(std::string())});
+      const std::size_t bytes = static_cast<std::size_t>(maxStringBytes(propDef));
       const std::size_t whole =
-          spec.maxTextUnits != 0 ? std::min(bytes, static_cast<std::size_t>(spec.maxTextUnits)) : bytes;
-      if (spec.textItems == TextItems::None) {
+          propDef.maxTextUnits != 0 ? std::min(bytes, static_cast<std::size_t>(propDef.maxTextUnits)) : bytes;
+      if (propDef.textItems == TextItems::None) {
         TextLimitCase c = base;
         c.what = "text";
-        c.accepted = shaped(def.type, spec.key, whole);
-        c.refused = shaped(def.type, spec.key, whole + 1);
+        c.accepted = shaped(def.type, propDef.key, whole);
+        c.refused = shaped(def.type, propDef.key, whole + 1);
         c.problem = PropValueProblem::TextTooLarge;
         cases.push_back(std::move(c));
         continue;
       }
-      const std::size_t itemUnits = spec.maxItemUnits != 0 ? static_cast<std::size_t>(spec.maxItemUnits) : whole;
+      const std::size_t itemUnits = propDef.maxItemUnits != 0 ? static_cast<std::size_t>(propDef.maxItemUnits) : whole;
       // The whole text: items as long as they may be, up to the text's limit
       // or the most items.
       {
         TextLimitCase c = base;
         c.what = "text";
         std::size_t count = 0;
-        while (c.accepted.size() < whole && (spec.maxItems == 0 || count < static_cast<std::size_t>(spec.maxItems))) {
-          if (!c.accepted.empty()) c.accepted += separatorOf(spec.textItems);
+        while (c.accepted.size() < whole && (propDef.maxItems == 0 || count < static_cast<std::size_t>(propDef.maxItems))) {
+          if (!c.accepted.empty()) c.accepted += separatorOf(propDef.textItems);
           c.accepted.append(std::min(itemUnits, whole - c.accepted.size()), 'a');
           ++count;
         }
@@ -126,15 +126,15 @@ inline std::vector<TextLimitCase> textLimitCases() {
         c.problem = PropValueProblem::ItemTooLong;
         cases.push_back(std::move(c));
       }
-      if (spec.maxItems != 0) {
+      if (propDef.maxItems != 0) {
         TextLimitCase c = base;
         c.what = "items";
-        c.accepted = joined(spec.textItems, static_cast<std::size_t>(spec.maxItems), "a");
-        c.refused = joined(spec.textItems, static_cast<std::size_t>(spec.maxItems) + 1, "a");
+        c.accepted = joined(propDef.textItems, static_cast<std::size_t>(propDef.maxItems), "a");
+        c.refused = joined(propDef.textItems, static_cast<std::size_t>(propDef.maxItems) + 1, "a");
         c.problem = PropValueProblem::TooManyItems;
         cases.push_back(std::move(c));
       }
-      if (spec.textItems == TextItems::Buttons) {
+      if (propDef.textItems == TextItems::Buttons) {
         TextLimitCase c = base;
         c.what = "empty item";
         c.refused = "a||b";
