@@ -21,6 +21,7 @@
 #include "designer/codegen/import_readers.h"
 #include "designer/document/document.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/document_validation.h"
 #include "designer/document/validation/value_checks.h"
 #include "src/core/base/text_limits.h"
 #include "src/core/element/item_list.h"
@@ -160,6 +161,18 @@ inline Document documentWith(const std::string& type, const std::string& key,
   assignContainerSlot(*root, std::move(node));
   doc.setActiveTree(std::move(root));
   return doc;
+}
+
+// Checks the design made of the case's refused value: `fault` gets the rule
+// the design check names; the answer is "" when the check refuses the
+// property for the case's reason, else what it did instead.
+inline std::string refusalOf(const TextLimitCase& c, DesignFault& fault) {
+  const Document doc = documentWith(c.type, c.key, c.with, c.refused);
+  std::string message;
+  if (visit_document<kReadOnlyValidation>(doc, &message, WindowReferences::Checked, &fault)) return "accepted";
+  const bool expected =
+      fault.rule == DesignRule::PropertyValue && fault.key == c.key && fault.valueProblem == c.problem;
+  return expected ? "" : message;
 }
 
 // ---- the generated script's calls ------------------------------------------------------

@@ -48,13 +48,8 @@ TEST(TextLimits, EveryTextTheDesignTakesTheScriptHandsOverAndOnePastIsRefused) {
         EXPECT_EQ(limit_walk::refusedCalls(CodeGenerator::generate(doc, "KIV.au3", {})), "");
     }
     if (!c.refused.empty()) {
-      const Document doc = limit_walk::documentWith(c.type, c.key, c.with, c.refused);
-      std::string message;
       DesignFault fault;
-      EXPECT_FALSE(visit_document<kReadOnlyValidation>(doc, &message, WindowReferences::Checked, &fault));
-      EXPECT_EQ(fault.rule, DesignRule::PropertyValue) << message;
-      EXPECT_EQ(fault.key, c.key) << message;
-      EXPECT_EQ(fault.valueProblem, c.problem) << message;
+      EXPECT_EQ(limit_walk::refusalOf(c, fault), "");
     }
   }
 }

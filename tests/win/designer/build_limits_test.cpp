@@ -103,10 +103,8 @@ TEST_F(BuildLimits, EveryTextTheDesignTakesBuildsAndOnePastIsRefusedInBothLangua
       EXPECT_EQ(limit_walk::refusedCalls(CodeGenerator::generate(doc, "KIV.au3", {})), "");
     }
     if (!c.refused.empty()) {
-      const Document doc = limit_walk::documentWith(c.type, c.key, c.with, c.refused);
-      std::string message;
       DesignFault fault;
-      ASSERT_FALSE(visit_document<kReadOnlyValidation>(doc, &message, WindowReferences::Checked, &fault));
+      ASSERT_EQ(limit_walk::refusalOf(c, fault), "");
       const PropSpec* propDef = WidgetCatalog::instance().find(c.type)->findProp(c.key);
       const int64_t limit = limitOf(*propDef, c.problem);
       for (const char* language : {"zh", "en"}) {

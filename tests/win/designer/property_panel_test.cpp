@@ -1486,6 +1486,17 @@ TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage)
     }
     return nullptr;
   };
+  // The tree's first row typed to that many characters in its list editor, saved.
+  const auto saveTreeRow = [&](std::size_t length) {
+    editTreeNodes(shell_, tree->uid);
+    const ListEditorWindow& editor = shell_.listEditors.tree;
+    ASSERT_NE(editor.window, nullptr);
+    mui::Element* row = rowInput(editor.window, editor.list, 0, 0);
+    ASSERT_NE(row, nullptr);
+    row->on_change(row->id, std::wstring(length, L'k'));
+    click(mui::find_window(editor.window)->element_by_id(editor.save));
+    pump();
+  };
   const auto chooseValue = [&](mui::Element* editor, int value) {
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->on_value);
@@ -1510,30 +1521,10 @@ TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage)
        L"主窗口不能设为模态", L"the main window cannot be modal"},
       {"a pie chosen for forty values", chart, [&] { chooseValue(editorOf(chart, "type"), 2); },
        L"此图表类型的上限", L"up to the chart type's limit"},
-      {"a tree node's row too long", tree,
-       [&] {
-         editTreeNodes(shell_, tree->uid);
-         const ListEditorWindow& editor = shell_.listEditors.tree;
-         ASSERT_NE(editor.window, nullptr);
-         mui::Element* row = rowInput(editor.window, editor.list, 0, 0);
-         ASSERT_NE(row, nullptr);
-         row->on_change(row->id, std::wstring(4194305, L'k'));
-         click(mui::find_window(editor.window)->element_by_id(editor.save));
-         pump();
-       },
-       L"最多 4194304 字节", L"at most 4194304 bytes"},
-      {"a tree node's row of 1 MiB", tree,
-       [&] {
-         editTreeNodes(shell_, tree->uid);
-         const ListEditorWindow& editor = shell_.listEditors.tree;
-         ASSERT_NE(editor.window, nullptr);
-         mui::Element* row = rowInput(editor.window, editor.list, 0, 0);
-         ASSERT_NE(row, nullptr);
-         row->on_change(row->id, std::wstring(1048576, L'k'));
-         click(mui::find_window(editor.window)->element_by_id(editor.save));
-         pump();
-       },
-       L"每个节点 最多 32768 个字符", L"each node holds at most 32768 characters"},
+      {"a tree node's row too long", tree, [&] { saveTreeRow(4194305); }, L"最多 4194304 字节",
+       L"at most 4194304 bytes"},
+      {"a tree node's row of 1 MiB", tree, [&] { saveTreeRow(1048576); }, L"每个节点 最多 32768 个字符",
+       L"each node holds at most 32768 characters"},
       {"a control dragged a world away", button, [&] { moveNode(shell_, button->uid, 2000000, 8); },
        L"位置、尺寸与布局数值 应为 -1000000 \u2013 1000000",
        L"positions, sizes and layout values must be -1000000 \u2013 1000000"},
