@@ -116,7 +116,9 @@ bool previewReportFailure(std::string* message, const DesignNode& node, const ch
   if (slot >= 0) line += inParentheses(trW(L"格位") + L" " + std::to_wstring(slot));
   if (!isBuilderCheck(op)) {
     line += labelColon() + libraryErrorWords(code);
-    if (code != mui::LastErrorCode::Success) line += inParentheses(L"kiv_error=" + std::to_wstring(static_cast<int>(code)));
+    if (code != mui::LastErrorCode::Success) {
+      line += inParentheses(L"kiv_error=" + std::to_wstring(static_cast<int>(code)));
+    }
   }
   *message = toUtf8(line);
   return false;

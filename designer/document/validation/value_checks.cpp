@@ -164,7 +164,7 @@ int64_t forEachItem(std::string_view text, TextItems items, Visit&& visit) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty()) {
           ++count;
-          if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+          if (line.back() == '\r') line.remove_suffix(1);
           std::size_t cell = 0;
           for (;;) {
             const std::size_t tab = line.find('\t', cell);
