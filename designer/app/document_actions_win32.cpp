@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
 #include "designer/codegen/script_importer.h"
@@ -167,8 +168,13 @@ void openDocument(ShellState& shell, const std::wstring& path) {
     if (!confirmDiscardChanges(shell)) return;
     Document loaded;
     std::string message;
-    if (!loadDocumentFile(toUtf8(path), loaded, &message)) {
-      const std::wstring detail = message.empty() ? trW(L"：设计文件无效") : labelColon() + fromUtf8(message);
+    DesignFault fault;
+    if (!loadDocumentFile(toUtf8(path), loaded, &message, &fault)) {
+      // A design the check refuses is refused in the user's words: the
+      // property or control and what it must hold.
+      const std::wstring detail = fault.rule != DesignRule::None ? labelColon() + refusalWords(fault)
+                                  : message.empty()              ? trW(L"：设计文件无效")
+                                                                 : labelColon() + fromUtf8(message);
       setStatus(shell, trW(L"打开失败") + detail);
       return;
     }

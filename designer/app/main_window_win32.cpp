@@ -13,6 +13,7 @@
 #include "designer/app/shell_actions.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/document/text_conversion.h"
 #include "designer/language/language_packs.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
@@ -307,10 +308,15 @@ void bindMainWindow(ShellState& shell) {
   rebuild.canvas = shell.canvas;
   rebuild.outline = shell.outline;
   rebuild.setStatus = [&shell](const std::wstring& text) { setStatus(shell, text); };
+  rebuild.failure.statusText = [&shell] { return statusText(shell); };
   // Every view of the design checks it through the history, which runs the
-  // validation once for each state of the design.
+  // validation once for each state of the design; what it finds is said in
+  // the user's words, as a refused edit is.
   rebuild.checkDesign = [&shell](const Document& document, std::string* message) {
-    return shell.commands.checkDesign(document, message);
+    DesignFault fault;
+    if (shell.commands.checkDesign(document, message, &fault)) return true;
+    if (message != nullptr && fault.rule != DesignRule::None) *message = toUtf8(refusalWords(fault));
+    return false;
   };
   rebuild.updateCanvasDesignSize = [&shell] { updateCanvasDesignSize(shell); };
   rebuild.fitOutlineHeight = [&shell] { fitOutlineHeight(shell); };
@@ -329,6 +335,7 @@ void bindMainWindow(ShellState& shell) {
   PreviewWindowsContext& previews = shell.previewWindows;
   previews.document = &shell.document;
   previews.setStatus = rebuild.setStatus;
+  previews.failure.statusText = rebuild.failure.statusText;
   previews.checkDesign = rebuild.checkDesign;
 
   bindEditActions(shell);

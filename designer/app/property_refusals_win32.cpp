@@ -14,6 +14,7 @@
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/core/text/edit_text.h"
+#include "src/widgets/model/data_view_types.h"
 
 namespace kiv::designer {
 namespace {
@@ -24,6 +25,34 @@ std::wstring notAccepted() { return trW(L"此值不被接受"); }
 std::wstring atMost(int64_t count, const wchar_t* unit) {
   return trW(L"最多") + L" " + std::to_wstring(count) + L" " + trW(unit);
 }
+
+// One item of a list the property holds, as the subject of its limit.
+std::wstring eachItemWords(TextItems items) {
+  switch (items) {
+    case TextItems::Buttons: return trW(L"每个按钮（竖线分隔）");
+    case TextItems::Outline: return trW(L"每个节点");
+    case TextItems::TableRows: return trW(L"每个单元格");
+    case TextItems::ColumnTitles: return trW(L"每个列名");
+    case TextItems::None:
+    case TextItems::BarList: break;
+  }
+  return trW(L"每项（竖线分隔）");
+}
+
+// The most items of a list the property holds.
+std::wstring mostItemsWords(const PropSpec& propDef) {
+  switch (propDef.textItems) {
+    case TextItems::Buttons: return atMost(propDef.maxItems, L"个按钮（竖线分隔）");
+    case TextItems::Outline: return atMost(propDef.maxItems, L"个节点");
+    case TextItems::TableRows: return atMost(propDef.maxItems, L"行（每行一条记录）");
+    case TextItems::None:
+    case TextItems::BarList:
+    case TextItems::ColumnTitles: break;
+  }
+  return atMost(propDef.maxItems, L"项（竖线分隔）");
+}
+
+std::wstring count(int64_t n) { return std::to_wstring(n); }
 
 }  // namespace
 
@@ -50,6 +79,10 @@ std::wstring propertyRuleWords(const PropSpec& propDef, PropValueProblem problem
       return rangeRuleWords(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     case PropValueProblem::OutOfRange: return rangeRuleWords(propDef.minValue, propDef.maxValue);
     case PropValueProblem::InvalidChoice: return trW(L"须为列表中的一项");
+    case PropValueProblem::ItemTooLong:
+      return eachItemWords(propDef.textItems) + L" " + atMost(propDef.maxItemUnits, L"个字符");
+    case PropValueProblem::TooManyItems: return mostItemsWords(propDef);
+    case PropValueProblem::EmptyItem: return trW(L"按钮名不能为空（竖线分隔）");
     case PropValueProblem::None: break;
   }
   return notAccepted();
@@ -73,13 +106,19 @@ std::wstring widgetRuleWords(WidgetRule rule) {
     case WidgetRule::PieTotal: return trW(L"饼图数据之和须大于 0");
     case WidgetRule::PaginationCurrent: return trW(L"当前页须在 1 到总页数之间，每页条数须大于 0");
     case WidgetRule::SelectedIndex: return trW(L"选中项须是列表（竖线分隔）中已有的一项，从 0 数起");
-    case WidgetRule::DataViewColumns: return trW(L"最多 1024 列（竖线分隔）");
-    case WidgetRule::DataViewCells: return trW(L"每行最多 1024 个单元格（Tab 分隔）");
+    case WidgetRule::DataViewColumns: return atMost(mui::kDataViewMaxColumns, L"列（竖线或 Tab 分隔）");
+    case WidgetRule::DataViewCells:
+      return trW(L"每行的单元格（Tab 分隔）不能多于列数，也不能多于") + L" " + count(mui::kDataViewMaxColumns);
     case WidgetRule::DataViewComboColumn: return trW(L"下拉列须是已有的列，从 0 数起");
     case WidgetRule::TreeDepth: return trW(L"每行最多比上一行多缩进一级");
     case WidgetRule::SizeLimits: return trW(L"最小尺寸不能大于最大尺寸（最大为 0 表示不限）");
     case WidgetRule::PaletteCount: return trW(L"须为 1 到 64 个颜色，竖线分隔");
     case WidgetRule::PaletteColor: return trW(L"每个颜色须为 ARGB 数值，如 0xFF3366CC");
+    case WidgetRule::NotifyText: return trW(L"通知须有标题或正文");
+    case WidgetRule::EditMaxLength: return trW(L"初始值的字符数不能超过最大长度");
+    case WidgetRule::WebAddress:
+      return trW(L"网址须为 about:blank 或带主机名的 http(s) 地址，不含空格、引号或反斜杠");
+    case WidgetRule::SvgPath: return trW(L"SVG 文件名须以 .svg 结尾");
     case WidgetRule::None: break;
   }
   return notAccepted();
@@ -101,8 +140,6 @@ std::wstring controlWords(const std::string& type) {
   if (WidgetCatalog::instance().find(type) == nullptr) return trW(L"控件");
   return fromUtf8(widgetDisplayName(WidgetCatalog::instance(), type));
 }
-
-std::wstring count(int64_t n) { return std::to_wstring(n); }
 
 }  // namespace
 

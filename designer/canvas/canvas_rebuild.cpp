@@ -55,7 +55,7 @@ void keepDesignSizes(HWND window, const DesignNode* subtree, const PreviewUidMap
 }
 
 void failStatus(RebuildContext& context, const std::wstring& reason) {
-  if (context.setStatus) context.setStatus(trW(L"预览构建失败") + labelColon() + reason);
+  context.failure.report(context.setStatus, trW(L"预览构建失败") + labelColon() + reason);
   if (context.codePreviewHook) context.codePreviewHook();
 }
 
@@ -210,9 +210,10 @@ bool rebuildCanvas(RebuildContext& context) {
     InvalidateRect(context.hwnd, nullptr, FALSE);
   } catch (...) {
     dropCandidate();
-    failStatus(context, fromUtf8("Live preview failed: unexpected exception"));
+    failStatus(context, trW(L"构建时出现意外错误"));
     return false;
   }
+  context.failure.built(context.setStatus);
   afterCommit(context);
   return true;
 }
@@ -249,7 +250,9 @@ int previewElementOf(RebuildContext& context, uint64_t uid) {
 }
 
 bool applyMovesToPreview(RebuildContext& context, const std::vector<DesignCanvas::NodeMove>& moves) {
-  if (moves.empty() || context.document == nullptr || context.canvas == nullptr) return false;
+  if (moves.empty() || context.document == nullptr || context.canvas == nullptr || context.failure.standing()) {
+    return false;
+  }
   if (!KivImpl_UI_BeginUpdate(context.hwnd)) return false;
   for (const DesignCanvas::NodeMove& move : moves) {
     const DesignNode* node = context.document->findNodeByUid(move.uid);
@@ -272,7 +275,8 @@ bool applyMovesToPreview(RebuildContext& context, const std::vector<DesignCanvas
 }
 
 bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* elementId, std::string* message) {
-  if (node == nullptr || node->parent == nullptr || context.canvas == nullptr || context.document == nullptr) {
+  if (node == nullptr || node->parent == nullptr || context.canvas == nullptr || context.document == nullptr ||
+      context.failure.standing()) {
     return false;
   }
   // The preview is appended to its parent's elements: only a last child fits.
@@ -316,7 +320,10 @@ bool insertNodePreview(RebuildContext& context, const DesignNode* node, int* ele
 }
 
 bool rebuildNodePreview(RebuildContext& context, uint64_t uid) {
-  if (context.canvas == nullptr || context.document == nullptr || context.window == nullptr) return false;
+  if (context.canvas == nullptr || context.document == nullptr || context.window == nullptr ||
+      context.failure.standing()) {
+    return false;
+  }
   const DesignNode* node = context.document->findNodeByUid(uid);
   if (node == nullptr || node->parent == nullptr) return false;
   const int oldId = previewElementOf(context, uid);

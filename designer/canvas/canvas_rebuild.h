@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/canvas/build_failure_line.h"
 #include "designer/canvas/design_canvas.h"
 #include "designer/canvas/outline_tree.h"
 #include "designer/canvas/preview_builder.h"
@@ -37,6 +38,10 @@ struct RebuildContext {
   DesignCanvas* canvas = nullptr;
   OutlineTree* outline = nullptr;
   std::function<void(const std::wstring& text)> setStatus;
+  // The report of a rebuild that failed. While it stands the canvas shows a
+  // preview older than the design: the fast paths decline, and the next
+  // change rebuilds the whole preview.
+  BuildFailureLine failure;
   DesignCheckHook checkDesign;                     // empty: the read-only validation
   std::function<void()> updateCanvasDesignSize;
   std::function<void()> fitOutlineHeight;

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "designer/canvas/library_calls.h"
+#include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_conversion.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/document/validation/tree_validation.h"
+#include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
 
@@ -43,29 +45,89 @@ bool buildTopLevel(HWND window, int parentId, const DesignNode& root, PreviewUid
     }
   } catch (...) {
     rollBack(window, root, map);
-    if (message && message->empty()) *message = "Live preview failed: unexpected exception";
+    if (message && message->empty()) *message = tr("构建时出现意外错误");
     return false;
   }
   result.swap(map);
   return true;
 }
 
-// Fails the node: destroys its element and reports the operation.
+// Fails the node: reports the operation (with the library's code of the
+// failure, before the destroy could change it) and destroys its element.
 bool failNode(HWND window, int id, std::string* message, const DesignNode& node, const char* operation, int slot = -1) {
-  if (id != 0) KivImpl_UI_Destroy(window, id);
-  return previewReportFailure(message, node, operation, slot);
+  previewReportFailure(message, node, operation, slot);
+  if (id != 0) previewDropElement(window, id);
+  return false;
+}
+
+// Failures the builder finds itself, before or without a library call: no
+// library code stands behind them.
+bool isBuilderCheck(std::string_view operation) {
+  return operation == "tree-limit" || operation == "invalid-split-slot" || operation == "invalid-tab-slot" ||
+         operation == "duplicate-control-id" || operation == "map-control-id";
+}
+
+// What could not be done, after the node's name.
+std::wstring operationWords(std::string_view operation) {
+  if (operation == "create-control") return trW(L"无法创建");
+  if (operation == "tree-limit") return trW(L"超出预览的嵌套层数或控件个数上限");
+  if (operation == "apply-root-container-semantics") return trW(L"无法铺满设计窗口");
+  if (operation == "duplicate-control-id" || operation == "map-control-id") return trW(L"无法登记到预览中");
+  if (operation == "apply-layout") return trW(L"无法应用布局、样式或其它设置");
+  if (operation == "tooltip") return trW(L"无法设置悬停提示");
+  if (operation == "context-menu") return trW(L"无法设置右键菜单");
+  if (operation == "_UI_MediaViewPlay") return trW(L"无法开始播放");
+  if (operation == "_UI_ScrollGetContent") return trW(L"找不到滚动视图的内容区");
+  if (operation == "invalid-split-slot" || operation == "_UI_SplitGetPane") return trW(L"不在分栏的两格之一中");
+  if (operation == "invalid-tab-slot" || operation == "_UI_TabsGetPage") return trW(L"不在已有的标签页上");
+  // A setter called right after the creation, named by its export.
+  return trW(L"无法完成设置") + L" " + fromUtf8(operation);
+}
+
+// Why a library call failed, by its last error.
+std::wstring libraryErrorWords(mui::LastErrorCode code) {
+  using C = mui::LastErrorCode;
+  switch (code) {
+    case C::NoWindow: return trW(L"窗口不存在");
+    case C::NoElement: return trW(L"控件不存在");
+    case C::WrongThread: return trW(L"不在界面线程上调用");
+    case C::InvalidArgument: return trW(L"参数无效");
+    case C::WrongType: return trW(L"控件的种类不符");
+    case C::Truncated: return trW(L"文字被截断");
+    case C::OutOfRange: return trW(L"数值超出范围");
+    case C::InvalidState: return trW(L"当前状态下不能这样做");
+    case C::OutOfMemory: return trW(L"文字或列表超出库的上限，或内存不足");
+    case C::Failed: return trW(L"库内部出错");
+    case C::Success: break;
+  }
+  return trW(L"原因不明");
 }
 
 }  // namespace
 
 bool previewReportFailure(std::string* message, const DesignNode& node, const char* operation, int slot) {
   if (message == nullptr || !message->empty()) return false;
-  std::string line = "Live preview failed: uid=" + std::to_string(node.uid) + " type=" + node.type +
-                     " operation=" + (operation ? operation : "");
-  if (slot >= 0) line += " slot=" + std::to_string(slot);
-  line += " kiv_error=" + std::to_string(static_cast<int>(mui::last_error()));
-  *message = std::move(line);
+  const mui::LastErrorCode code = mui::last_error();
+  const std::string_view op = operation != nullptr ? operation : "";
+  // The node: its type's name, then its script name or, without one, its number.
+  std::wstring line = fromUtf8(widgetDisplayName(WidgetCatalog::instance(), node.type)) + L" ";
+  line += node.name.empty() ? trW(L"编号") + L" " + std::to_wstring(node.uid) : L"$" + fromUtf8(node.name);
+  line += L" " + operationWords(op);
+  if (slot >= 0) line += inParentheses(trW(L"格位") + L" " + std::to_wstring(slot));
+  if (!isBuilderCheck(op)) {
+    line += labelColon() + libraryErrorWords(code);
+    if (code != mui::LastErrorCode::Success) {
+      line += inParentheses(L"kiv_error=" + std::to_wstring(static_cast<int>(code)));
+    }
+  }
+  *message = toUtf8(line);
   return false;
+}
+
+void previewDropElement(HWND window, int id) {
+  const mui::LastErrorCode code = mui::last_error();
+  KivImpl_UI_Destroy(window, id);
+  mui::set_last_error(code);
 }
 
 bool isLocalPreviewPath(const std::wstring& path) {
@@ -158,7 +220,7 @@ bool rebuildPreview(HWND window, int parentId, const Document& document, Preview
   const int index = document.activeSurfaceIndex();
   const DesignNode* root = index >= 0 ? document.surfaces[static_cast<std::size_t>(index)].tree.get() : nullptr;
   if (root == nullptr) {
-    if (message) *message = "Live preview failed: missing document root";
+    if (message) *message = tr("设计须有一个正在编辑的窗口");
     return false;
   }
   return buildTopLevel(window, parentId, *root, result, message, loadMedia);
@@ -177,8 +239,8 @@ bool previewBuildWindow(HWND window, const DesignNode* windowNode, PreviewUidMap
   }
   if (!valid) {
     if (message) {
-      *message = schemaError.empty() ? std::string("Live preview failed: missing window node")
-                                     : "Live preview schema error: " + schemaError;
+      *message = schemaError.empty() ? tr("找不到这个窗口")
+                                     : tr("设计未通过检查") + toUtf8(labelColon()) + schemaError;
     }
     return false;
   }

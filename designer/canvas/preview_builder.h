@@ -57,9 +57,16 @@ bool previewBuildWindow(HWND window, const DesignNode* windowNode, PreviewUidMap
 // library's last error telling why.
 bool previewApplyExtendedProps(HWND window, int elementId, const DesignNode& node);
 
-// Writes the first failure of a build into *message (when it is still empty).
+// Writes the first failure of a build into *message (when it is still empty),
+// in the user's language: the node (its type and name), what could not be
+// done and, for a failed library call, why with the library's last error.
 // Always false, so that callers can return its result.
 bool previewReportFailure(std::string* message, const DesignNode& node, const char* operation, int slot);
+
+// Destroys an element that the build gives up on, keeping the library's last
+// error: the destroy sets one of its own, and the report names the code of
+// the failure that led here.
+void previewDropElement(HWND window, int id);
 
 // A path the preview may load: local (a drive path or a relative path), never
 // a network share and never an address such as "https:".

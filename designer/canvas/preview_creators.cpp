@@ -15,6 +15,7 @@
 #include "designer/catalog/script_literals.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/translation.h"
+#include "src/core/base/text_limits.h"
 
 namespace kiv::designer {
 namespace {
@@ -43,11 +44,12 @@ struct Creation {
   double real(const char* key, double fallback) const { return node.props.getDouble(key, fallback); }
   bool flag(const char* key, bool fallback = false) const { return node.props.getBool(key, fallback); }
 
-  // One setter after creation. When it fails the element is destroyed and
-  // the step's name (null: "create-control" stays) becomes the operation.
+  // One setter after creation. When it fails the element is destroyed (the
+  // setter's last error kept for the report) and the step's name (null:
+  // "create-control" stays) becomes the operation.
   bool step(int id, bool ok, const char* name) const {
     if (ok) return true;
-    KivImpl_UI_Destroy(window, id);
+    previewDropElement(window, id);
     if (name != nullptr && operation != nullptr) *operation = name;
     return false;
   }
@@ -81,10 +83,17 @@ int createSplitPane(const Creation& c) {
 }
 
 // A drawer slides in from a window edge at run time and has no place in a
-// layout, so the preview shows a card at its rectangle instead.
+// layout, so the preview shows a card at its rectangle instead. Its heading
+// puts a few words before the drawer's title, which may be as long as a card
+// title can be: the heading is cut there (between characters).
 int createDrawerPlaceholder(const Creation& c) {
   const std::string title = c.node.props.getString("title", tr("抽屉"));
-  const std::wstring heading = fromUtf8(tr("▸ 抽屉：") + " " + title);
+  std::wstring heading = fromUtf8(tr("▸ 抽屉：") + " " + title);
+  if (heading.size() > mui::kElementTextLimit) {
+    std::size_t cut = mui::kElementTextLimit;
+    if (heading[cut] >= 0xDC00 && heading[cut] <= 0xDFFF) --cut;  // not inside a surrogate pair
+    heading.resize(cut);
+  }
   const std::wstring body = fromUtf8(tr("（运行时从窗口边缘滑出，事件中调用 _UI_DrawerOpen 打开）"));
   return KivImpl_UI_Card(c.window, c.parent, heading.c_str(), body.c_str(), c.x(), c.y(), c.w(), c.h());
 }

@@ -22,6 +22,12 @@ constexpr int kNotificationMs = 5000;
 
 std::wstring statusPrefix() { return trW(L"预览窗口构建失败") + labelColon(); }
 
+// A preview window that could not be built: the reason stands on the status
+// line until a preview window builds again.
+void reportFailure(PreviewWindowsContext& context, const std::wstring& text) {
+  context.failure.report(context.setStatus, text);
+}
+
 int intProp(const DesignNode* node, const char* key, int fallback) {
   if (node == nullptr) return fallback;
   const PropValue* value = node->props.find(key);
@@ -132,12 +138,12 @@ bool playPreviewMedia(HWND window, const DesignNode* windowNode, const PreviewUi
     return false;
   };
   try {
-    if (window == nullptr || windowNode == nullptr) return fail("Live preview media failed: invalid window");
+    if (window == nullptr || windowNode == nullptr) return fail(tr("找不到这个窗口"));
     std::map<uint64_t, int> elements;
     try {
       for (const auto& [id, uid] : map) elements.emplace(uid, id);
     } catch (const std::bad_alloc&) {
-      return fail("Live preview media failed: map allocation");
+      return fail(tr("内存不足"));
     }
     std::vector<const DesignNode*> stack{windowNode};
     while (!stack.empty()) {
@@ -147,12 +153,10 @@ bool playPreviewMedia(HWND window, const DesignNode* windowNode, const PreviewUi
       if (node->type == "MediaView" && node->props.getBool("autoPlay", false) &&
           !node->props.getString("source", "").empty()) {
         const auto found = elements.find(node->uid);
-        if (found == elements.end()) {
-          return fail("Live preview media failed: missing control for uid=" + std::to_string(node->uid));
-        }
+        if (found == elements.end()) return fail(tr("找不到要播放的媒体控件"));
         if (!KivImpl_UI_MediaViewPlay(window, found->second)) {
-          return fail("Live preview media failed: play uid=" + std::to_string(node->uid) +
-                      " kiv_error=" + std::to_string(static_cast<int>(mui::last_error())));
+          previewReportFailure(message, *node, "_UI_MediaViewPlay", -1);
+          return fail(std::string());
         }
         if (mui::Element* element = mui::find_element(window, found->second)) element->invalidate_self();
       }
@@ -161,7 +165,7 @@ bool playPreviewMedia(HWND window, const DesignNode* windowNode, const PreviewUi
       }
     }
   } catch (...) {
-    return fail("Live preview media failed: unexpected exception");
+    return fail(tr("播放时出现意外错误"));
   }
   return true;
 }
@@ -189,7 +193,7 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
   const Document& document = *context.document;
   std::string message;
   if (!designPassesCheck(context.checkDesign, document, &message)) {
-    context.setStatus(statusPrefix() + fromUtf8(message));
+    reportFailure(context, statusPrefix() + fromUtf8(message));
     return;
   }
   const HWND oldWindow = context.previewWindow;
@@ -209,7 +213,7 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
   const int container = window ? makeCandidate(created) : 0;
   if (container == 0) {
     if (mui::is_live_window(created)) SendMessageW(created, WM_CLOSE, 0, 0);
-    context.setStatus(statusPrefix() + trW(L"无法创建候选预览容器"));
+    reportFailure(context, statusPrefix() + trW(L"无法创建候选预览容器"));
     return;
   }
   PreviewUidMap map;
@@ -217,12 +221,12 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
   try {
     built = rebuildPreview(created, container, document, map, &message, true);
   } catch (...) {
-    message = "Live preview failed: unexpected exception";
+    message = tr("构建时出现意外错误");
   }
   mui::Element* panel = built ? window->element_by_id(container) : nullptr;
   if (panel == nullptr) {
     KivImpl_UI_WindowClose(created);
-    context.setStatus(statusPrefix() + fromUtf8(message));
+    reportFailure(context, statusPrefix() + fromUtf8(message));
     return;
   }
   if (place != nullptr) {
@@ -243,6 +247,7 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
   window->show();
   const bool ok = previewMedia(context, created, root, context.previewMap);
   if (oldWindow != nullptr && oldWindow != created) DestroyWindow(oldWindow);
+  context.failure.built(context.setStatus);
   if (ok) {
     std::wstring status = trW(L"已打开预览窗口（随编辑实时刷新）");
     if (root && root->props.getBool("noTitlebar", false)) status += trW(L"；无标题栏，按 Alt+F4 关闭");
@@ -276,7 +281,7 @@ void refreshPreviewWindow(PreviewWindowsContext& context) {
   const Document& document = *context.document;
   std::string message;
   if (!designPassesCheck(context.checkDesign, document, &message)) {
-    context.setStatus(statusPrefix() + fromUtf8(message));
+    reportFailure(context, statusPrefix() + fromUtf8(message));
     return;
   }
   const DesignNode* root = document.activeTree();
@@ -308,39 +313,40 @@ void refreshPreviewWindow(PreviewWindowsContext& context) {
   }
   const int candidate = makeCandidate(handle);
   if (candidate == 0) {
-    context.setStatus(statusPrefix() + trW(L"无法创建候选预览容器"));
+    reportFailure(context, statusPrefix() + trW(L"无法创建候选预览容器"));
     return;
   }
   try {
     PreviewUidMap map;
     if (!rebuildPreview(handle, candidate, document, map, &message, true)) {
       KivImpl_UI_Destroy(handle, candidate);
-      context.setStatus(statusPrefix() + fromUtf8(message));
+      reportFailure(context, statusPrefix() + fromUtf8(message));
       return;
     }
     bindPreviewClicks(context, handle, root, map);
     mui::Element* panel = window->element_by_id(candidate);
     if (panel == nullptr) {
       KivImpl_UI_Destroy(handle, candidate);
-      context.setStatus(statusPrefix() + trW(L"无法显示候选预览"));
+      reportFailure(context, statusPrefix() + trW(L"无法显示候选预览"));
       return;
     }
     showAtOnce(*panel);
     if (oldContent.empty() || window->retire_roots(oldContent)) {
+      context.failure.built(context.setStatus);
       context.previewMap = std::move(map);
       window->relayout();
       InvalidateRect(handle, nullptr, FALSE);
       previewMedia(context, handle, root, context.previewMap);
     } else {
       KivImpl_UI_Destroy(handle, candidate);
-      context.setStatus(statusPrefix() + trW(L"无法提交候选预览"));
+      reportFailure(context, statusPrefix() + trW(L"无法提交候选预览"));
     }
   } catch (const std::bad_alloc&) {
     KivImpl_UI_Destroy(handle, candidate);
-    context.setStatus(statusPrefix() + trW(L"提交候选预览时资源不足"));
+    reportFailure(context, statusPrefix() + trW(L"提交候选预览时资源不足"));
   } catch (...) {
     KivImpl_UI_Destroy(handle, candidate);
-    context.setStatus(statusPrefix() + fromUtf8("Live preview failed: unexpected exception"));
+    reportFailure(context, statusPrefix() + trW(L"构建时出现意外错误"));
   }
 }
 
@@ -377,10 +383,10 @@ bool previewChildWindow(PreviewWindowsContext& context, const std::string& surfa
   try {
     built = previewBuildWindow(created, root, map, &message);
   } catch (...) {
-    if (message.empty()) message = "Live preview failed: unexpected exception";
+    if (message.empty()) message = tr("构建时出现意外错误");
   }
   if (!built) {
-    context.setStatus(trW(L"子窗口预览构建失败") + labelColon() + fromUtf8(message));
+    reportFailure(context, trW(L"子窗口预览构建失败") + labelColon() + fromUtf8(message));
     if (mui::is_live_window(created)) SendMessageW(created, WM_CLOSE, 0, 0);
     context.childPreviews.erase(surfaceId);
     return false;

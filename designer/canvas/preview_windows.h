@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "designer/canvas/build_failure_line.h"
 #include "designer/canvas/preview_builder.h"
 #include "designer/canvas/preview_map.h"
 #include "designer/document/document.h"
@@ -19,6 +20,7 @@ namespace kiv::designer {
 struct PreviewWindowsContext {
   Document* document = nullptr;
   std::function<void(const std::wstring& text)> setStatus;
+  BuildFailureLine failure;      // the report of a preview window that could not be built
   DesignCheckHook checkDesign;   // empty: the read-only validation
   HWND previewWindow = nullptr;  // 0 while no preview window is open
   int previewFlags = -1;         // creation flags of the open preview window

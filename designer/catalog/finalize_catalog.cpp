@@ -279,7 +279,7 @@ void applyRangesAndLimits(WidgetCatalog& c) {
   for (const std::string& t : all)
     for (const char* k : {"minW", "minH", "maxW", "maxH"}) c.setPropRange(t, k, 0, 1000000);
 
-  c.setPropUnitCap("MediaView", "source");
+  applyExportTextLimits(c);
   c.setPropMaxBytes("Svg", "markup", 4194304);
   c.setPropMaxBytes("DataView", "rows", 8388608);
   c.setPropMaxBytes("Tree", "nodes", 4194304);

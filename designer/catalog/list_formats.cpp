@@ -39,24 +39,10 @@ std::vector<std::string> splitPipe(const std::string& text) {
 
 std::vector<TreeLine> parseTreeText(const std::string& text) {
   std::vector<TreeLine> out;
-  for (std::string& line : splitLines(text)) {
-    int32_t depth = 0;
-    bool pendingBlank = false;
-    size_t i = 0;
-    for (; i < line.size() && (line[i] == ' ' || line[i] == '\t'); ++i) {
-      if (line[i] == '\t') {
-        ++depth;
-        pendingBlank = false;
-      } else if (pendingBlank) {
-        ++depth;
-        pendingBlank = false;
-      } else {
-        pendingBlank = true;
-      }
-    }
-    if (i == line.size()) continue;
-    out.push_back(TreeLine{depth, line.substr(i)});
-  }
+  forEachTreeLine(text, [&out](int32_t depth, std::string_view line) {
+    out.push_back(TreeLine{depth, std::string(line)});
+    return true;
+  });
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/catalog/widget_def.h"
@@ -32,6 +33,34 @@ std::vector<std::string> splitPipe(const std::string& text);
 
 // Outline lines: a TAB or two blanks make one level; blank lines are skipped.
 std::vector<TreeLine> parseTreeText(const std::string& text);
+
+// The records parseTreeText makes, each handed to visit(depth, text) in
+// order without a copy; visit answers false to stop. For checks that read a
+// long outline once.
+template <class Visit>
+void forEachTreeLine(std::string_view text, Visit&& visit) {
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t lf = text.find('\n', pos);
+    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The indentation: a TAB is a level, and so are two blanks.
+    int32_t depth = 0;
+    bool pendingBlank = false;
+    std::size_t i = 0;
+    for (; i < line.size() && (line[i] == ' ' || line[i] == '\t'); ++i) {
+      if (line[i] == '\t' || pendingBlank) {
+        ++depth;
+        pendingBlank = false;
+      } else {
+        pendingBlank = true;
+      }
+    }
+    if (i < line.size() && !visit(depth, line.substr(i))) return;
+    if (lf == std::string_view::npos) return;
+    pos = lf + 1;
+  }
+}
 std::string formatTreeText(const std::vector<TreeLine>& lines);
 
 // The outline as a generated script carries it: a script literal holds no CR,

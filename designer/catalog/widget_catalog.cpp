@@ -101,9 +101,18 @@ void WidgetCatalog::setPropMaxBytes(const std::string& type, const std::string& 
     if (PropSpec* p = findPropMutable(*d, key)) p->maxTextBytes = bytes;
 }
 
-void WidgetCatalog::setPropUnitCap(const std::string& type, const std::string& key) {
-  if (WidgetDef* d = findMutable(type))
-    if (PropSpec* p = findPropMutable(*d, key)) p->maxTextUnits = 32768;
+void WidgetCatalog::setPropExportLimit(const std::string& type, const std::string& key, int32_t maxUnits,
+                                       TextItems items, int32_t maxItemUnits, int32_t maxItems) {
+  for (WidgetDef& d : defs) {
+    if (!type.empty() && d.type != type) continue;
+    if (PropSpec* p = findPropMutable(d, key)) {
+      p->maxTextUnits = maxUnits;
+      p->textItems = items;
+      p->maxItemUnits = maxItemUnits;
+      p->maxItems = maxItems;
+    }
+    if (!type.empty()) return;
+  }
 }
 
 void WidgetCatalog::setTextProp(const std::string& type, TextProp textProp) {

@@ -43,7 +43,12 @@ class WidgetCatalog {
   void setFamily(const std::string& type, const std::string& family);
   void setPropRange(const std::string& type, const std::string& key, double minValue, double maxValue);
   void setPropMaxBytes(const std::string& type, const std::string& key, int32_t bytes);
-  void setPropUnitCap(const std::string& type, const std::string& key);
+  // What the library's exports take of a text property: the longest text and,
+  // for a list held in the text, how it splits, its longest item and the most
+  // items (UTF-16 code units; 0: no limit). An empty type sets the property of
+  // every type that has the key.
+  void setPropExportLimit(const std::string& type, const std::string& key, int32_t maxUnits, TextItems items,
+                          int32_t maxItemUnits, int32_t maxItems);
   // A non-empty key replaces the primary text key; true flags are ORed in.
   void setTextProp(const std::string& type, TextProp textProp);
   void setChildRule(const std::string& type, int32_t maxChildren, int32_t childSlotMode);
@@ -67,6 +72,9 @@ void registerCoreWidgets(WidgetCatalog& catalog);
 void registerStandardWidgets(WidgetCatalog& catalog);
 void registerExtendedWidgets(WidgetCatalog& catalog);
 void finalizeCatalog(WidgetCatalog& catalog);
+// Puts the exports' limits on every text property that reaches one
+// (export_limits.cpp); part of finalizeCatalog.
+void applyExportTextLimits(WidgetCatalog& catalog);
 void buildCatalog(WidgetCatalog& catalog);
 
 }  // namespace kiv::designer

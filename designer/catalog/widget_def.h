@@ -27,6 +27,16 @@ enum class PropKind : int32_t {
   Multiline = 6,
 };
 
+// How the library's exports split a text property that holds a list.
+enum class TextItems : int32_t {
+  None = 0,          // one text
+  BarList = 1,       // items between "|"; a "|" at the end counts one more, empty, item
+  Buttons = 2,       // a dialog's buttons: items between "|", a "|" at the end adds none
+  Outline = 3,       // a tree's nodes: one per non-blank line, its text after the indentation
+  TableRows = 4,     // a data grid's rows: one per non-empty line, cells between TABs
+  ColumnTitles = 5,  // a data grid's column titles, between "|" or TAB
+};
+
 struct PropSpec {
   std::string key;
   std::string label;
@@ -40,6 +50,11 @@ struct PropSpec {
   int32_t maxTextBytes = 0;
   // UTF-16 code units; 0 means no limit.
   int32_t maxTextUnits = 0;
+  // For a list held in the text: how the exports split it, the longest item
+  // (UTF-16 code units) and the most items they take; 0 means no limit.
+  TextItems textItems = TextItems::None;
+  int32_t maxItemUnits = 0;
+  int32_t maxItems = 0;
   // Edited by a section of its own, so the general property list skips it.
   bool dedicatedEditor = false;
   // File chooser offered for the property: 0 none, 1 image, 2 SVG, 3 media.

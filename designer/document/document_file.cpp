@@ -48,7 +48,8 @@ bool saveDocumentFile(const Document& document, std::string_view path, std::stri
     return saveDocumentFile(platformFileLayer(), document, path, message);
 }
 
-bool loadDocumentFile(FileLayer& files, std::string_view path, Document& target, std::string* message) {
+bool loadDocumentFile(FileLayer& files, std::string_view path, Document& target, std::string* message,
+                      DesignFault* fault) {
     if (message) message->clear();
     std::wstring widePath;
     if (!utf8ToWide(path, widePath)) {
@@ -79,13 +80,13 @@ bool loadDocumentFile(FileLayer& files, std::string_view path, Document& target,
         filled += done;
     }
     files.close(handle);
-    if (!readDocumentJson(bytes, target, message)) return false;
+    if (!readDocumentJson(bytes, target, message, fault)) return false;
     target.filePath.assign(path.data(), path.size());
     return true;
 }
 
-bool loadDocumentFile(std::string_view path, Document& target, std::string* message) {
-    return loadDocumentFile(platformFileLayer(), path, target, message);
+bool loadDocumentFile(std::string_view path, Document& target, std::string* message, DesignFault* fault) {
+    return loadDocumentFile(platformFileLayer(), path, target, message, fault);
 }
 
 }  // namespace kiv::designer

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "designer/document/document.h"
+#include "designer/document/validation/design_fault.h"
 #include "designer/document/file_layer.h"
 
 namespace kiv::designer {
@@ -17,8 +18,10 @@ bool saveDocumentFile(FileLayer& files, const Document& document, std::string_vi
 
 // Reads the whole file (at most 16 MiB) and, when it is a valid design
 // document, moves it into target with its file path set to `path`. On
-// failure target is unchanged.
-bool loadDocumentFile(std::string_view path, Document& target, std::string* message);
-bool loadDocumentFile(FileLayer& files, std::string_view path, Document& target, std::string* message);
+// failure target is unchanged; a document that the validation refuses names
+// the rule it breaks in *fault (when given).
+bool loadDocumentFile(std::string_view path, Document& target, std::string* message, DesignFault* fault = nullptr);
+bool loadDocumentFile(FileLayer& files, std::string_view path, Document& target, std::string* message,
+                      DesignFault* fault = nullptr);
 
 }  // namespace kiv::designer

@@ -1498,12 +1498,15 @@ std::string writeDocumentJson(const Document& document, std::string* message) {
     return encode(document, message);
 }
 
-bool readDocumentJson(std::string_view text, Document& target, std::string* message) {
+bool readDocumentJson(std::string_view text, Document& target, std::string* message, DesignFault* fault) {
     if (message) message->clear();
     Document fresh;
     if (!readInto(text, fresh, message)) return false;
     if (message) message->clear();
-    if (!visit_document<kReadOnlyValidation>(static_cast<const Document&>(fresh), message)) return false;
+    if (!visit_document<kReadOnlyValidation>(static_cast<const Document&>(fresh), message, WindowReferences::Checked,
+                                              fault)) {
+        return false;
+    }
     target = std::move(fresh);
     if (message) message->clear();
     return true;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "designer/document/document.h"
+#include "designer/document/validation/design_fault.h"
 
 namespace kiv::designer {
 
@@ -20,8 +21,9 @@ std::string writeDocumentJson(const Document& document, std::string* message);
 
 // Parses the text strictly, builds a fresh document, validates it and only
 // then moves it into target (file path empty). On failure target is
-// unchanged and *message holds the reason.
-bool readDocumentJson(std::string_view text, Document& target, std::string* message);
+// unchanged and *message holds the reason; a document that the validation
+// refuses names the rule it breaks in *fault (when given).
+bool readDocumentJson(std::string_view text, Document& target, std::string* message, DesignFault* fault = nullptr);
 
 // The same two conversions without the document validation: only the rules
 // of the text form itself (strict JSON, known keys, value kinds, uids, the

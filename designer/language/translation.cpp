@@ -87,6 +87,10 @@ std::wstring labelColon() { return isSourceLanguage() ? L"\uFF1A" : L": "; }
 
 std::wstring wordGap() { return isSourceLanguage() ? L"" : L" "; }
 
+std::wstring inParentheses(std::wstring_view remark) {
+  return (isSourceLanguage() ? L"\uFF08" : L" (") + std::wstring(remark) + (isSourceLanguage() ? L"\uFF09" : L")");
+}
+
 std::wstring appTitle() { return trKey("app.name", L"KIV 设计器") + L" \u2014 " + kDesignerVersion; }
 
 std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalog, const std::string& type,

@@ -34,6 +34,8 @@ std::wstring labelColon();
 // What stands between two words joined in code: nothing in Chinese, a space
 // otherwise (the packs' translations lose their outer blanks).
 std::wstring wordGap();
+// A remark after a phrase: "（remark）" in Chinese, " (remark)" otherwise.
+std::wstring inParentheses(std::wstring_view remark);
 // Main window title: the translated application name, " — " and the version.
 std::wstring appTitle();
 // The designer's version text shown in titles and the About dialog.

@@ -11,6 +11,7 @@
 
 #include "src/core/base/frame_rules.h"
 #include "src/core/base/last_error.h"
+#include "src/core/base/text_limits.h"
 #include "src/core/element/element.h"
 #include "src/core/window/element_attach.h"
 #include "src/core/window/window.h"
@@ -49,9 +50,6 @@ int copy_out_string(std::wstring_view text, wchar_t* buffer, int capacity);
 // A text longer than `limit` units (read at most one unit past it): code 9.
 // Answers false with the code set; `out` is then unchanged.
 bool read_text_arg(const wchar_t* text, std::size_t limit, std::wstring& out, bool required = true);
-
-// The common limit of element texts in UTF-16 units.
-inline constexpr std::size_t kElementTextLimit = 32768;
 
 // A script callback bound to a window: calling the closure calls the script's
 // stdcall pointer with the window handle first, then the event's values.

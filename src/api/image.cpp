@@ -7,6 +7,7 @@
 #include "src/api/export.h"
 #include "src/api/frame.h"
 #include "src/core/base/frame_rules.h"
+#include "src/core/base/text_limits.h"
 #include "src/services/formats/image_rules.h"
 #include "src/services/images/image.h"
 
@@ -16,8 +17,8 @@ using mui::Avatar;
 using mui::Image;
 using mui::LastErrorCode;
 
-constexpr std::size_t kSourceLimit = 32767;  // 32,768 units or more are refused
-constexpr std::size_t kMarkupLimit = 1048576;
+constexpr std::size_t kSourceLimit = mui::kImageSourceLimit;
+constexpr std::size_t kMarkupLimit = mui::kSvgMarkupLimit;
 constexpr int kDefaultImageSide = 120;
 constexpr int kMaxRadius = 1000000;
 constexpr int kNetworkFlagsMask = 3;

@@ -11,6 +11,7 @@
 #include "src/api/export.h"
 #include "src/api/frame.h"
 #include "src/core/base/frame_rules.h"
+#include "src/core/base/text_limits.h"
 #include "src/widgets/tree_view.h"
 
 namespace {
@@ -19,8 +20,8 @@ using mui::LastErrorCode;
 using mui::TreeView;
 
 constexpr int kDefaultHeight = 28;            // logical pixels, for a requested height below 1
-constexpr std::size_t kMaxNodes = 1000000;    // per tree
-constexpr std::size_t kNodeTextLimit = 32768;  // UTF-16 units
+constexpr std::size_t kMaxNodes = mui::kMaxTreeNodes;
+constexpr std::size_t kNodeTextLimit = mui::kTreeNodeTextLimit;
 
 using NodeFunction = void(__stdcall*)(HWND, int, int64_t);
 using ReorderFunction = void(__stdcall*)(HWND, int, int64_t, int64_t, int);

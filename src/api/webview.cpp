@@ -8,6 +8,7 @@
 #include "src/api/export.h"
 #include "src/api/frame.h"
 #include "src/core/base/frame_rules.h"
+#include "src/core/base/text_limits.h"
 #include "src/core/base/log_format.h"
 #include "src/core/log/log.h"
 #include "src/core/text/text_utils.h"
@@ -21,7 +22,7 @@ using mui::WebView;
 using WebViewFunction = WebView::ScriptFunction;
 
 // A URL longer than this is refused without being read to its end.
-constexpr std::size_t kMaxUrlUnits = 32768;
+constexpr std::size_t kMaxUrlUnits = mui::kWebAddressLimit;
 
 WebView* find_webview(HWND window, int id) { return mui::find_element_as<WebView>(window, id); }
 

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "src/core/base/text_limits.h"
 #include "src/core/element/element.h"
 #include "src/core/element/item_list.h"
 
 namespace mui {
-
-inline constexpr int kDialogMaxButtons = 8;
 
 // One enabled flag per button (ItemEnableModel).
 class Dialog : public Element, public ItemEnableModel {

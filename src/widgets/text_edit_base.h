@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/core/base/text_limits.h"
 #include "src/core/element/automation_patterns.h"
 #include "src/core/element/element.h"
 #include "src/core/text/edit_text.h"
@@ -58,9 +59,6 @@ inline constexpr int64_t kUndoStackBudget = 4194304;
 inline constexpr std::size_t kMaxCopyUnits = 8388608;
 inline constexpr std::size_t kMaxPasteBytes = 16777216;
 
-// Creator limits of texts handed to an editor (UTF-16 units).
-inline constexpr std::size_t kPlaceholderLimit = 32768;
-inline constexpr std::size_t kEditorTextLimit = 16777216;
 // An editor's text up to this long is laid out whole to find the element's
 // size; a longer one is measured from its head (or its lines) instead.
 inline constexpr std::size_t kMeasuredWholeUnits = 16384;

@@ -73,14 +73,14 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
   return true;
 }
 
-bool CommandStack::checkDesign(const Document& document, std::string* message) {
+bool CommandStack::checkDesign(const Document& document, std::string* message, DesignFault* fault) {
   if (message) message->clear();
   if (designCheck_ == nullptr) {
     if (message) *message = "The design was not checked: no design check is installed.";
     return false;
   }
   if (passedRevision_ == currentRevision_) return true;
-  if (!designCheck_(document, message, nullptr)) return false;
+  if (!designCheck_(document, message, fault)) return false;
   passedRevision_ = currentRevision_;
   return true;
 }

@@ -55,10 +55,10 @@ class CommandStack {
   // design as it stands has not passed it yet. Each state of the design has a
   // revision of its own, so the revision that last passed the check (after a
   // push, or in an earlier call) needs no second run. `message` gets the
-  // check's reason when it fails. Without a check nothing is known about the
-  // design: the answer is false, so that no caller takes an unchecked design
-  // for a valid one.
-  bool checkDesign(const Document& document, std::string* message);
+  // check's reason when it fails, and `fault` (when given) the rule it names.
+  // Without a check nothing is known about the design: the answer is false,
+  // so that no caller takes an unchecked design for a valid one.
+  bool checkDesign(const Document& document, std::string* message, DesignFault* fault = nullptr);
 
   // Applies the command and records it; a mergeable push may fold into the last step.
   bool push(Document& document, std::unique_ptr<Command> command, bool mergeable);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "designer/catalog/list_formats.h"
 #include "designer/document/text_scan.h"
 
 namespace kiv::designer {
@@ -108,6 +109,93 @@ int daysInMonth(int32_t year, int32_t month) {
 }
 
 int32_t clampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// UTF-16 code units of valid UTF-8: one per character, two from a 4-byte one.
+int64_t utf16Units(std::string_view text) {
+  int64_t units = 0;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// The items of a list held in the text as the exports cut it, each handed to
+// `visit` (false stops); answers the number of items visited.
+template <class Visit>
+int64_t forEachItem(std::string_view text, TextItems items, Visit&& visit) {
+  int64_t count = 0;
+  // Pieces between the separators, every piece kept (the last one too).
+  const auto pieces = [&](std::string_view list, std::string_view separators) {
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = list.find_first_of(separators, start);
+      ++count;
+      if (!visit(list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start))) return;
+      if (end == std::string_view::npos) return;
+      start = end + 1;
+    }
+  };
+  switch (items) {
+    case TextItems::None: break;
+    case TextItems::BarList:
+      if (!text.empty()) pieces(text, "|");
+      break;
+    case TextItems::Buttons:
+      // A "|" at the very end ends the list rather than starting an item.
+      if (!text.empty()) pieces(text.back() == '|' && text.size() > 1 ? text.substr(0, text.size() - 1) : text, "|");
+      break;
+    case TextItems::ColumnTitles:
+      if (!text.empty()) pieces(text, "|\t");
+      break;
+    case TextItems::Outline:
+      forEachTreeLine(text, [&](int32_t, std::string_view line) {
+        ++count;
+        return visit(line);
+      });
+      break;
+    case TextItems::TableRows: {
+      // Rows at LF less one CR before it, empty ones skipped; a row's cells at
+      // TAB, less one more CR at the row's end.
+      std::size_t start = 0;
+      while (start <= text.size()) {
+        const std::size_t lf = text.find('\n', start);
+        std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) {
+          ++count;
+          if (line.back() == '\r') line.remove_suffix(1);
+          std::size_t cell = 0;
+          for (;;) {
+            const std::size_t tab = line.find('\t', cell);
+            if (!visit(line.substr(cell, tab == std::string_view::npos ? std::string_view::npos : tab - cell)))
+              return count;
+            if (tab == std::string_view::npos) break;
+            cell = tab + 1;
+          }
+        }
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+      }
+      break;
+    }
+  }
+  return count;
+}
+
+PropValueProblem itemProblem(const PropSpec& propSpec, std::string_view text) {
+  PropValueProblem problem = PropValueProblem::None;
+  const int64_t count = forEachItem(text, propSpec.textItems, [&](std::string_view item) {
+    if (propSpec.maxItemUnits != 0 && utf16Units(item) > propSpec.maxItemUnits)
+      problem = PropValueProblem::ItemTooLong;
+    else if (propSpec.textItems == TextItems::Buttons && item.empty())
+      problem = PropValueProblem::EmptyItem;
+    return problem == PropValueProblem::None;
+  });
+  if (problem == PropValueProblem::None && propSpec.maxItems != 0 && count > propSpec.maxItems)
+    problem = PropValueProblem::TooManyItems;
+  return problem;
+}
 
 }  // namespace
 
@@ -277,7 +365,7 @@ PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& val
           !validateUtf8(value.stringValue, &units) ||
           (propSpec.maxTextUnits != 0 && static_cast<int64_t>(units) > propSpec.maxTextUnits))
         return PropValueProblem::TextTooLarge;
-      return PropValueProblem::None;
+      return itemProblem(propSpec, value.stringValue);
     }
     case PropValue::kDouble:
       if (!std::isfinite(value.doubleValue)) return PropValueProblem::NotFinite;
@@ -298,6 +386,7 @@ PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& val
 
 bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const PropValue& value, std::string* message) {
   const char* suffix = nullptr;
+  std::string limit;
   switch (propValueProblem(propSpec, value)) {
     case PropValueProblem::None: return true;
     case PropValueProblem::TextTooLarge: suffix = " is too large or is not valid UTF-8."; break;
@@ -305,8 +394,13 @@ bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const Prop
     case PropValueProblem::IntegerRange: suffix = " exceeds the supported integer range."; break;
     case PropValueProblem::OutOfRange: suffix = " is outside its schema range."; break;
     case PropValueProblem::InvalidChoice: suffix = " has an invalid enum value."; break;
+    case PropValueProblem::ItemTooLong:
+      limit = " holds an item longer than " + std::to_string(propSpec.maxItemUnits) + " UTF-16 code units.";
+      break;
+    case PropValueProblem::TooManyItems: limit = " holds more than " + std::to_string(propSpec.maxItems) + " items."; break;
+    case PropValueProblem::EmptyItem: suffix = " holds an empty item."; break;
   }
-  if (message) *message = "Property '" + propSpec.key + "' on widget " + node.type + suffix;
+  if (message) *message = "Property '" + propSpec.key + "' on widget " + node.type + (suffix ? suffix : limit.c_str());
   return false;
 }
 

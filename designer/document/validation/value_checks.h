@@ -41,8 +41,21 @@ int32_t eventArity(std::string_view event);
 std::size_t countPipeFields(std::string_view text);
 // The value tag that properties of the kind carry.
 int32_t valueTagForKind(PropKind kind);
-// Why a property value does not fit its PropSpec, or None when it does.
-enum class PropValueProblem { None, TextTooLarge, NotFinite, IntegerRange, OutOfRange, InvalidChoice };
+// Why a property value does not fit its PropSpec, or None when it does. The
+// item problems are those of a list held in a text, by the PropSpec's
+// textItems: an item longer than maxItemUnits, more items than maxItems, an
+// empty item where the list takes none.
+enum class PropValueProblem {
+  None,
+  TextTooLarge,
+  NotFinite,
+  IntegerRange,
+  OutOfRange,
+  InvalidChoice,
+  ItemTooLong,
+  TooManyItems,
+  EmptyItem,
+};
 PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& value);
 // The most bytes a string value of the property may hold.
 int64_t maxStringBytes(const PropSpec& propSpec);

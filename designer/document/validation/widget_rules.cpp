@@ -8,13 +8,18 @@
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/script_literals.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/validation/value_checks.h"
+#include "src/core/text/grapheme.h"
+#include "src/core/text/text_utils.h"
+#include "src/services/formats/image_rules.h"
+#include "src/widgets/model/data_view_types.h"
 
 namespace kiv::designer {
 namespace {
 
-constexpr std::size_t kMaxDataViewColumns = 1024;
-constexpr std::size_t kMaxDataViewCells = 1024;
+// The data grid takes at most this many columns, and as many cells in a row.
+constexpr std::size_t kMaxDataViewColumns = mui::kDataViewMaxColumns;
 constexpr std::size_t kMaxPieSlices = 32;
 constexpr std::size_t kMaxChartPoints = 100000;
 constexpr std::size_t kMaxPaletteColors = 64;
@@ -38,7 +43,11 @@ Rule clickActionRule(const DesignNode& node) {
     case 2: consistent = !opens && !notify; break;
     case 3: consistent = !opens && !message; break;
   }
-  return consistent ? R::None : R::ClickActionFields;
+  if (!consistent) return R::ClickActionFields;
+  // A notification shows its title, its body or both; with neither it is refused.
+  if (action == 3 && node.props.getString("notifyTitle", "").empty() && node.props.getString("notifyBody", "").empty())
+    return R::NotifyText;
+  return R::None;
 }
 
 Rule datePickerRule(const DesignNode& node) {
@@ -95,24 +104,41 @@ Rule paginationRule(const DesignNode& node) {
   return current >= 1 && current <= pages ? R::None : kText;
 }
 
+// The grid's column titles, cut at "|" and at TAB as the grid cuts them; an
+// empty text has none.
+std::size_t columnTitleCount(const std::string& columns) {
+  if (columns.empty()) return 0;
+  std::size_t count = 1;
+  for (char c : columns)
+    if (c == '|' || c == '\t') ++count;
+  return count;
+}
+
 Rule dataViewRule(const DesignNode& node) {
-  const std::size_t columns = splitPipe(node.props.getString("columns", "")).size();
-  if (columns > kMaxDataViewColumns) return R::DataViewColumns;
+  const std::string columnText = node.props.getString("columns", "");
+  if (columnTitleCount(columnText) > kMaxDataViewColumns) return R::DataViewColumns;
+  // A row may hold no more cells than there are columns (when there are any).
+  const std::size_t titles = columnTitleCount(columnText);
+  const std::size_t cellLimit = titles > 0 ? titles : kMaxDataViewColumns;
   for (const auto& row : parseTsvRows(node.props.getString("rows", "")))
-    if (row.size() > kMaxDataViewCells) return R::DataViewCells;
+    if (row.size() > cellLimit) return R::DataViewCells;
+  const std::size_t columns = splitPipe(columnText).size();
   for (const auto& [index, text] : parseIndexedLines(node.props.getString("comboColumns", "")))
     if (index < 0 || static_cast<std::size_t>(index) >= columns) return R::DataViewComboColumn;
   return R::None;
 }
 
 Rule treeRule(const DesignNode& node) {
-  const std::vector<TreeLine> lines = parseTreeText(node.props.getString("nodes", ""));
+  const PropValue* nodes = node.props.find("nodes");
+  if (nodes == nullptr || nodes->tag != PropValue::kString) return R::None;
   int32_t previous = -1;
-  for (const TreeLine& line : lines) {
-    if (int64_t{line.depth} > int64_t{previous} + 1) return R::TreeDepth;
-    previous = line.depth;
-  }
-  return R::None;
+  Rule rule = R::None;
+  forEachTreeLine(nodes->stringValue, [&](int32_t depth, std::string_view) {
+    if (int64_t{depth} > int64_t{previous} + 1) rule = R::TreeDepth;
+    previous = depth;
+    return rule == R::None;
+  });
+  return rule;
 }
 
 Rule paletteRule(const DesignNode& node) {
@@ -125,6 +151,24 @@ Rule paletteRule(const DesignNode& node) {
     if (!parseUInt32(entry, argb)) return R::PaletteColor;
   }
   return R::None;
+}
+
+// An editor's first text holds at most as many characters (grapheme clusters)
+// as its maximum length, which the editor would otherwise refuse.
+Rule editMaxLengthRule(const DesignNode& node) {
+  const int64_t maxLength = node.props.getInt("maxLength", 0);
+  if (maxLength <= 0) return R::None;
+  const std::string value = node.props.getString("value", "");
+  // A cluster is at least one byte: a short text cannot hold too many.
+  if (static_cast<int64_t>(value.size()) <= maxLength) return R::None;
+  return mui::grapheme_count(fromUtf8(value)) <= maxLength ? R::None : R::EditMaxLength;
+}
+
+// The address a web view opens first: "about:blank" or an http(s) address
+// with a host, without blanks, quotes, backslashes or control characters.
+Rule webAddressRule(const DesignNode& node) {
+  const std::wstring url = fromUtf8(node.props.getString("url", ""));
+  return mui::is_valid_url_text(url.c_str(), url.size()) ? R::None : R::WebAddress;
 }
 
 Rule typeRules(const DesignNode& node) {
@@ -160,6 +204,13 @@ Rule typeRules(const DesignNode& node) {
   }
   if (type == "DataView") return dataViewRule(node);
   if (type == "Tree") return treeRule(node);
+  if (type == "Input" || type == "PasswordInput" || type == "TextArea") return editMaxLengthRule(node);
+  if (type == "WebView") return webAddressRule(node);
+  if (type == "Svg") {
+    // A file is an SVG file by its name; markup needs none.
+    const std::string path = p.getString("path", "");
+    return path.empty() || mui::is_svg_path(fromUtf8(path)) ? R::None : R::SvgPath;
+  }
   return R::None;
 }
 
@@ -211,6 +262,10 @@ const char* widgetRuleText(WidgetRule rule) {
     case R::SizeLimits: return "Minimum element size cannot exceed maximum size";
     case R::PaletteCount: return "ColorPicker palette must contain 1 to 64 colors";
     case R::PaletteColor: return "ColorPicker palette contains an invalid ARGB color";
+    case R::NotifyText: return "A notification needs a title or a body";
+    case R::EditMaxLength: return "The initial text is longer than the maximum length";
+    case R::WebAddress: return "WebView url must be about:blank or an http(s) address with a host";
+    case R::SvgPath: return "Svg path must name an .svg file";
     case R::None: break;
   }
   return "";

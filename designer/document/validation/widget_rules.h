@@ -37,6 +37,10 @@ enum class WidgetRule {
   SizeLimits,
   PaletteCount,
   PaletteColor,
+  NotifyText,
+  EditMaxLength,
+  WebAddress,
+  SvgPath,
 };
 
 // The first rule for the node's type that does not hold, None when all do.

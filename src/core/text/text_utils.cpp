@@ -6,10 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "src/core/base/text_limits.h"
+
 namespace mui {
 namespace {
 
-constexpr std::size_t kMaxUrlLength = 32768;
+constexpr std::size_t kMaxUrlLength = kWebAddressLimit;
 
 wchar_t ascii_lower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; }
 

@@ -96,6 +96,12 @@ std::string dumpCatalog() {
         o << " range " << formatNumber(p.minValue) << ".." << formatNumber(p.maxValue);
       if (p.maxTextBytes) o << " bytes " << p.maxTextBytes;
       if (p.maxTextUnits) o << " units " << p.maxTextUnits;
+      if (p.textItems != TextItems::None) {
+        static const char* itemKinds[] = {"", "bar list", "buttons", "outline", "table rows", "column titles"};
+        o << " items " << itemKinds[static_cast<int>(p.textItems)];
+        if (p.maxItemUnits) o << ", units " << p.maxItemUnits;
+        if (p.maxItems) o << ", at most " << p.maxItems;
+      }
       if (p.dedicatedEditor) o << " dedicated";
       if (p.fileKind) o << " file " << p.fileKind;
       o << "\n";

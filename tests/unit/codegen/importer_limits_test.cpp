@@ -52,12 +52,12 @@ TEST(ScriptImporterLimits, HostileScriptsStayBounded) {
   EXPECT_EQ(messages, "_UI_TreeAdd 节点文本超出上限: $t");
 
   // One long statement over a great many continued lines.
-  std::string continued = kHead + "$x = _UI_Text($hWin, 0, \"\"";
+  std::string continued = kHead + "$x = _UI_TextArea($hWin, 0, \"\", \"\"";
   for (int i = 0; i < 200000; ++i) continued += " & _\n\"ab\"";
   continued += ", 1, 2, 3, 4)\n;#endregion\n";
   messages.clear();
   ASSERT_TRUE(importCode(continued, doc, ImportMode::Strict, &messages)) << messages.substr(0, 200);
-  EXPECT_EQ(doc.activeTree()->children[0]->props.getString("text", "").size(), 400000u);
+  EXPECT_EQ(doc.activeTree()->children[0]->props.getString("value", "").size(), 400000u);
 
   // A palette array of more colours than a palette holds is never taken.
   std::string palette = kHead + "$cp = _UI_ColorPicker($hWin, 0, 0, 1, 2, 3, 4)\nLocal $p[65] = [";

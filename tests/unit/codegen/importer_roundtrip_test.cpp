@@ -294,6 +294,9 @@ class RandomDesign {
     node.props.set("notifyTitle", text());
     if (action == 2) node.props.set("msgBody", text());
     if (action == 3) node.props.set("notifyBody", text());
+    // A notification shows a title or a body.
+    if (action == 3 && node.props.getString("notifyTitle", "").empty() && node.props.getString("notifyBody", "").empty())
+      node.props.set("notifyTitle", "通知");
   }
 
   void addRandomNode(Document& doc, DocumentBuilder& b, DesignNode& root, std::vector<DesignNode*>& containers) {
@@ -398,18 +401,19 @@ TEST(ScriptImporter, EdgeDesignsImportBack) {
        nullptr, {}},
       {"a design of the largest size",
        [&](Document& d, DocumentBuilder& b) {
-         // One text may hold 1 MiB: the design's 16 MiB are shared by 16
-         // texts. Line feeds are 2 bytes in the design file and 13 in the
-         // script.
+         // The design's 16 MiB are shared by 16 texts areas' first texts,
+         // which the library takes whole. Line feeds are 2 bytes in the
+         // design file and 13 in the script.
          std::vector<DesignNode*> texts;
-         for (int i = 0; i < 16; ++i) texts.push_back(b.add(*d.surfaces[i % 2].tree, "Text", "t" + std::to_string(i)));
+         for (int i = 0; i < 16; ++i)
+           texts.push_back(b.add(*d.surfaces[i % 2].tree, "TextArea", "t" + std::to_string(i)));
          d.activeSurfaceId = "main";
          d.syncSurfaceMetadata();
          std::string message;
          const std::size_t share = (kMaxDocumentBytes - encodeDocumentJson(d, &message).size()) / texts.size();
          const std::size_t lineFeeds = share / 100;
          for (DesignNode* text : texts)
-           text->props.set("text", std::string(share - 2 * lineFeeds, 'x') + std::string(lineFeeds, '\n'));
+           text->props.set("value", std::string(share - 2 * lineFeeds, 'x') + std::string(lineFeeds, '\n'));
        },
        nullptr, {}},
   };

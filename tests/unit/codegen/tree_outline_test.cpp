@@ -245,15 +245,16 @@ TEST(TreeOutlineScript, HelperDefinedOnceAndWellFormed) {
 }
 
 // A design at the size limit whose trees hold the largest outlines under
-// 128-byte names: one node per line would take gigabytes; the script stays
-// under the importer's limit, imports and generates itself again.
+// 128-byte names (five trees, so that none holds more nodes than a tree
+// takes): one node per line would take gigabytes; the script stays under the
+// importer's limit, imports and generates itself again.
 TEST(TreeOutlineScript, LargestOutlinesUnderLongNamesImportBack) {
   Document doc;
   DocumentBuilder b(doc);
   b.surface("main", true, "Main", 640, 480);
   b.surface("dlg", false, "Dialog", 400, 300);
   std::vector<DesignNode*> trees;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 5; ++i)
     trees.push_back(b.add(*doc.surfaces[i % 2].tree, "Tree", std::string(127, 'N') + std::to_string(i)));
   doc.activeSurfaceId = "main";
   doc.syncSurfaceMetadata();

@@ -170,6 +170,17 @@ TEST(ValueChecks, PropertyValues) {
   PropSpec capped = text;
   capped.maxTextBytes = 4;
   capped.maxTextUnits = 2;
+  // Lists held in a text: items of at most 3 units, at most 2 of them.
+  const auto list = [&](TextItems items) {
+    PropSpec spec = text;
+    spec.textItems = items;
+    spec.maxItemUnits = 3;
+    spec.maxItems = 2;
+    return spec;
+  };
+  const PropSpec bars = list(TextItems::BarList), buttons = list(TextItems::Buttons),
+                 outline = list(TextItems::Outline), rows = list(TextItems::TableRows),
+                 titles = list(TextItems::ColumnTitles);
   PropSpec number;
   number.key = "n";
   number.kind = PropKind::Int;
@@ -195,6 +206,27 @@ TEST(ValueChecks, PropertyValues) {
       {&capped, PropValue("\xC3\xA9\xC3\xA9"), ""},
       {&capped, PropValue("\xF0\x9F\x98\x80"), ""},  // 4 bytes, 2 units
       {&capped, PropValue("abc"), prefix + " is too large or is not valid UTF-8."},
+      {&bars, PropValue("abc|d"), ""},
+      {&bars, PropValue("ab\r|c"), ""},  // a CR is a unit of its item
+      {&bars, PropValue("abcd|d"), prefix + " holds an item longer than 3 UTF-16 code units."},
+      {&bars, PropValue("\xF0\x9F\x98\x80\xF0\x9F\x98\x80|a"), prefix + " holds an item longer than 3 UTF-16 code units."},
+      {&bars, PropValue("a|"), ""},
+      {&bars, PropValue("a|b|"), prefix + " holds more than 2 items."},  // a "|" at the end counts
+      {&buttons, PropValue(""), ""},
+      {&buttons, PropValue("a|b|"), ""},  // a "|" at the end ends the list
+      {&buttons, PropValue("a||b"), prefix + " holds an empty item."},
+      {&buttons, PropValue("|a"), prefix + " holds an empty item."},
+      {&buttons, PropValue("a|b|c"), prefix + " holds more than 2 items."},
+      {&outline, PropValue("abc\n  de\n\n   \n"), ""},
+      {&outline, PropValue("\tabcd"), prefix + " holds an item longer than 3 UTF-16 code units."},
+      {&outline, PropValue("a\nb\nc"), prefix + " holds more than 2 items."},
+      {&rows, PropValue("abc\tde\r\n\nx"), ""},
+      {&rows, PropValue("abc\r\r"), ""},  // a row's end loses a CR, and so does its last cell
+      {&rows, PropValue("abcd\tx"), prefix + " holds an item longer than 3 UTF-16 code units."},
+      {&rows, PropValue("a\nb\nc"), prefix + " holds more than 2 items."},
+      {&titles, PropValue("abc\tde"), ""},
+      {&titles, PropValue("a|b\tc"), prefix + " holds more than 2 items."},  // a TAB cuts a title too
+      {&titles, PropValue("ab|x\tabcd"), prefix + " holds an item longer than 3 UTF-16 code units."},
       {&number, PropValue(int64_t{-2147483648LL}), ""},
       {&number, PropValue(int64_t{2147483647}), ""},
       {&number, PropValue(int64_t{2147483648LL}), nPrefix + " exceeds the supported integer range."},
@@ -211,6 +243,6 @@ TEST(ValueChecks, PropertyValues) {
   for (const Case& c : cases) {
     std::string message = "untouched";
     EXPECT_EQ(checkPropValue(node, *c.propSpec, c.value, &message), c.message.empty()) << c.message;
-    EXPECT_EQ(message, c.message.empty() ? "untouched" : c.message);
+    EXPECT_EQ(message, c.message.empty() ? "untouched" : c.message) << (c.value.tag == PropValue::kString ? c.value.stringValue : "");
   }
 }

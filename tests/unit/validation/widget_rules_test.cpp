@@ -36,6 +36,29 @@ TEST(WidgetRules, EachRuleWithItsText) {
       {"Button", [](DesignNode& n) { set(n, "clickAction", i64(-1)); }, "Click action is outside the supported range"},
       {"Button", [](DesignNode& n) { set(n, "clickAction", i64(1)); set(n, "opensWindow", PropValue("dlg")); }, ""},
       {"Panel", [](DesignNode& n) { set(n, "clickAction", i64(9)); }, ""},  // no click-action capability
+      {"Button", [](DesignNode& n) { set(n, "clickAction", i64(3)); set(n, "notifyTitle", PropValue("")); },
+       "A notification needs a title or a body"},
+      {"Button",
+       [](DesignNode& n) {
+         set(n, "clickAction", i64(3));
+         set(n, "notifyTitle", PropValue(""));
+         set(n, "notifyBody", PropValue("body"));
+       },
+       ""},
+      // An editor refuses a maximum length below the characters it holds; a
+      // character of several code points counts once.
+      {"Input", [](DesignNode& n) { set(n, "maxLength", i64(3)); set(n, "value", PropValue("abcd")); },
+       "The initial text is longer than the maximum length"},
+      {"TextArea",
+       [](DesignNode& n) { set(n, "maxLength", i64(3)); set(n, "value", PropValue("e\xCC\x81e\xCC\x81e\xCC\x81")); }, ""},
+      {"PasswordInput", [](DesignNode& n) { set(n, "maxLength", i64(0)); set(n, "value", PropValue("abcd")); }, ""},
+      {"WebView", [](DesignNode& n) { set(n, "url", PropValue("about:blank")); }, ""},
+      {"WebView", [](DesignNode& n) { set(n, "url", PropValue("example.com")); },
+       "WebView url must be about:blank or an http(s) address with a host"},
+      {"WebView", [](DesignNode& n) { set(n, "url", PropValue("")); },
+       "WebView url must be about:blank or an http(s) address with a host"},
+      {"Svg", [](DesignNode& n) { set(n, "path", PropValue("art/logo.SVG?v=2")); }, ""},
+      {"Svg", [](DesignNode& n) { set(n, "path", PropValue("art/logo.png")); }, "Svg path must name an .svg file"},
       {"MediaView", [](DesignNode&) {}, ""},
       {"MediaView", [](DesignNode& n) { set(n, "source", PropValue("\\\\srv\\a.mp4")); },
        "MediaView source must be HTTP(S), a local path, or a local file URL"},
@@ -95,6 +118,18 @@ TEST(WidgetRules, EachRuleWithItsText) {
        "DataView column count is invalid"},
       {"DataView", [](DesignNode& n) { set(n, "rows", PropValue(std::string(1024, '\t'))); },
        "DataView row contains too many cells"},
+      // The grid cuts its titles at "|" and TAB, and takes no row with more
+      // cells than titles, and at most 256 of each.
+      {"DataView", [](DesignNode& n) { set(n, "columns", PropValue("a|b")); set(n, "rows", PropValue("1\t2\t3")); },
+       "DataView row contains too many cells"},
+      {"DataView", [](DesignNode& n) { set(n, "columns", PropValue("a\tb|c")); set(n, "rows", PropValue("1\t2\t3")); }, ""},
+      {"DataView", [](DesignNode& n) { set(n, "columns", PropValue("")); set(n, "rows", PropValue(std::string(255, '\t'))); },
+       ""},
+      {"DataView", [](DesignNode& n) { set(n, "columns", PropValue("")); set(n, "rows", PropValue(std::string(256, '\t'))); },
+       "DataView row contains too many cells"},
+      {"DataView", [](DesignNode& n) { set(n, "columns", PropValue(repeatJoined("c", 256))); }, ""},
+      {"DataView", [](DesignNode& n) { set(n, "columns", PropValue(repeatJoined("c", 129) + "\t" + repeatJoined("c", 128))); },
+       "DataView column count is invalid"},
       {"Tree", [](DesignNode& n) { set(n, "nodes", PropValue("a\n  b\n    c\nd\n  e")); }, ""},
       {"Tree", [](DesignNode& n) { set(n, "nodes", PropValue("  a")); }, "Tree outline contains an invalid depth jump"},
       {"Tree", [](DesignNode& n) { set(n, "nodes", PropValue("a\n    b")); }, "Tree outline contains an invalid depth jump"},

@@ -248,14 +248,17 @@ TEST_F(DesignerShell, ExportAndClipboardHoldTheGeneratorsScript) {
 TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScriptCommands) {
   const struct {
     const char* handler;
-    const char* openProblem;  // "" when the file opens
+    // Why the file does not open, as the status line says it ("" when it
+    // opens): a rule of the design check in the user's words, what the file
+    // reader finds in its own.
+    const wchar_t* openProblem;
   } cases[] = {
-      {"OnLogin", ""},
-      {"Run", ""},
-      {"_UI_Run", ""},
-      {"__KivDesigner_TreeAddOutline", ""},
-      {"While", "Button $idLogin in window main: Invalid event handler on widget Button."},
-      {"1st", "The main design surface is invalid."},
+      {"OnLogin", L""},
+      {"Run", L""},
+      {"_UI_Run", L""},
+      {"__KivDesigner_TreeAddOutline", L""},
+      {"While", L"按钮：处理函数名须以字母或 _ 开头，其后只能是字母、数字或 _，不能是 AutoIt 保留字，最多 128 字节"},
+      {"1st", L"The main design surface is invalid."},
   };
   std::string message;
   const std::string baseText = writeDocumentJson(shell_.document, &message);
@@ -277,8 +280,8 @@ TEST_F(DesignerShell, HandlersNamedLikeAFunctionOpenSaveAndAreRefusedByTheScript
     const std::string text = withHandler(baseText, c.handler);
     writeAll(designPath, text);
     openDocument(shell_, designPath);
-    if (*c.openProblem != '\0') {
-      EXPECT_EQ(status(), trW(L"打开失败") + labelColon() + fromUtf8(c.openProblem));
+    if (*c.openProblem != L'\0') {
+      EXPECT_EQ(status(), trW(L"打开失败") + labelColon() + c.openProblem);
       continue;
     }
     ASSERT_EQ(status(), trW(L"已打开") + L": " + designPath);
@@ -413,7 +416,8 @@ TEST_F(DesignerShell, AFailingPreviewKeepsTheOldOneAndSaysWhy) {
   EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
   EXPECT_EQ(shell_.canvas->previewUids.size(), before);
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find(L"Progress requires min < max"), std::wstring::npos) << toUtf8(lines.back());
+  // In the user's words: the control and its rule.
+  EXPECT_EQ(lines.back(), trW(L"预览构建失败") + labelColon() + L"进度条：须满足 最小值 < 最大值，且 最小值 ≤ 当前值 ≤ 最大值");
   // The same design with a sound range is committed.
   progress->props.set("max", PropValue(100));
   EXPECT_TRUE(rebuildCanvas(shell_.rebuild)) << (lines.empty() ? std::string() : toUtf8(lines.back()));

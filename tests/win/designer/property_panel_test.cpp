@@ -748,10 +748,11 @@ TEST_F(Inspector, TheCodePreviewFollowsAHandlerEdit) {
   toggleCodePreview(shell_);
 }
 
-// A message title of seventy thousand characters pasted into its field:
-// the designer lives, the design holds the title, and the code preview shows
-// the start of the script's line that carries it.
-TEST_F(Inspector, APastedMessageTitleOfSeventyThousandCharactersIsKeptAndPreviewed) {
+// Message titles pasted into their field: one of seventy thousand
+// characters, more than a dialog takes, is refused and the designer lives;
+// one of 32,768 the design holds, and the code preview shows the start of the
+// script's line that carries it.
+TEST_F(Inspector, APastedMessageTitleIsKeptUpToWhatADialogTakesAndPreviewed) {
   DesignNode* login = child("Button");
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(login->uid, 2, ""), false));
@@ -765,15 +766,26 @@ TEST_F(Inspector, APastedMessageTitleOfSeventyThousandCharactersIsKeptAndPreview
   openCodePreview(shell_);
   ASSERT_NE(shell_.codePreview.window, nullptr);
 
+  // A title of 70,000 characters is more than a dialog takes: refused, the
+  // design keeps its title. One of 32,768 is the longest a dialog takes.
   std::wstring title = L"Welcome";
   while (title.size() < 70000) title += L" to the long title";
   title.resize(70000);
+  const std::string before = login->props.getString("msgTitle", "");
   ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, title));
   enter(field);
   ASSERT_EQ(KivImpl_UI_EditPaste(shell_.hwnd, field), 1);
   pump();
-  snapshot(L"designer_long_message_title");
   ASSERT_TRUE(IsWindow(shell_.hwnd));
+  EXPECT_EQ(login->props.getString("msgTitle", ""), before);
+  EXPECT_NE(status().find(L"最多 32768 个字符"), std::wstring::npos) << toUtf8(status());
+  title.resize(32768);
+  ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, title));
+  enter(shell_.inspector.nameField);  // left, the field shows the stored title again
+  enter(field);
+  ASSERT_EQ(KivImpl_UI_EditPaste(shell_.hwnd, field), 1);
+  pump();
+  snapshot(L"designer_long_message_title");
   EXPECT_EQ(login->props.getString("msgTitle", ""), toUtf8(title)) << "the design holds the whole title";
 
   // The script carries the title on lines of a few thousand characters.
@@ -1539,6 +1551,7 @@ TEST_F(Inspector, ARefusalSaysInTheUsersLanguageWhatTheFieldMustHold) {
   DesignNode* pages = add("Pagination");
   DesignNode* colours = add("ColorPicker");
   DesignNode* table = add("DataView");
+  DesignNode* text = add("Text");
   setProp(date, "max", PropValue(std::string("2020-01-01")));
   setProp(button, "maxW", PropValue(int64_t{10}));
   std::wstring columns = L"c";
@@ -1585,8 +1598,10 @@ TEST_F(Inspector, ARefusalSaysInTheUsersLanguageWhatTheFieldMustHold) {
        L"最小尺寸不能大于最大尺寸", L"the minimum size cannot exceed the maximum"},
       {"a palette colour", colours, [&] { return property(colours, "palette"); }, L"zz",
        L"每个颜色须为 ARGB 数值", L"each colour must be an ARGB number"},
-      {"too many columns", table, [&] { return property(table, "columns"); }, columns, L"最多 1024 列（竖线分隔）",
-       L"at most 1024 columns (separated by |)"},
+      {"too many columns", table, [&] { return property(table, "columns"); }, columns, L"最多 256 列（竖线或 Tab 分隔）",
+       L"at most 256 columns (separated by | or tabs)"},
+      {"a text longer than the library takes", text, [&] { return textField; }, std::wstring(100000, L'x'),
+       L"最多 32768 个字符", L"at most 32768 characters"},
   };
   for (const char* language : {"zh", "en"}) {
     currentLanguage() = language;
@@ -1655,6 +1670,17 @@ TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage)
     }
     return nullptr;
   };
+  // The tree's first row typed to that many characters in its list editor, saved.
+  const auto saveTreeRow = [&](std::size_t length) {
+    editTreeNodes(shell_, tree->uid);
+    const ListEditorWindow& editor = shell_.listEditors.tree;
+    ASSERT_NE(editor.window, nullptr);
+    mui::Element* row = rowInput(editor.window, editor.list, 0, 0);
+    ASSERT_NE(row, nullptr);
+    row->on_change(row->id, std::wstring(length, L'k'));
+    click(mui::find_window(editor.window)->element_by_id(editor.save));
+    pump();
+  };
   const auto chooseValue = [&](mui::Element* editor, int value) {
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->on_value);
@@ -1679,18 +1705,10 @@ TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage)
        L"主窗口不能设为模态", L"the main window cannot be modal"},
       {"a pie chosen for forty values", chart, [&] { chooseValue(editorOf(chart, "type"), 2); },
        L"此图表类型的上限", L"up to the chart type's limit"},
-      {"a tree node's row too long", tree,
-       [&] {
-         editTreeNodes(shell_, tree->uid);
-         const ListEditorWindow& editor = shell_.listEditors.tree;
-         ASSERT_NE(editor.window, nullptr);
-         mui::Element* row = rowInput(editor.window, editor.list, 0, 0);
-         ASSERT_NE(row, nullptr);
-         row->on_change(row->id, std::wstring(4194305, L'k'));
-         click(mui::find_window(editor.window)->element_by_id(editor.save));
-         pump();
-       },
-       L"最多 4194304 字节", L"at most 4194304 bytes"},
+      {"a tree node's row too long", tree, [&] { saveTreeRow(4194305); }, L"最多 4194304 字节",
+       L"at most 4194304 bytes"},
+      {"a tree node's row of 1 MiB", tree, [&] { saveTreeRow(1048576); }, L"每个节点 最多 32768 个字符",
+       L"each node holds at most 32768 characters"},
       {"a control dragged a world away", button, [&] { moveNode(shell_, button->uid, 2000000, 8); },
        L"位置、尺寸与布局数值 应为 -1000000 \u2013 1000000",
        L"positions, sizes and layout values must be -1000000 \u2013 1000000"},
