@@ -197,6 +197,7 @@ float Image::drawing_radius() const {
 void Image::record_failure(const std::wstring& key) {
   bitmap_failed = bitmap == nullptr;  // an older bitmap stays on screen
   failed_key = key;
+  stop_waiting();
 }
 
 void Image::start_fade_in() {
