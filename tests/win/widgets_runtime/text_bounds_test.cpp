@@ -175,7 +175,7 @@ TEST(TextBounds, OnlyWhatIsPlacedInTheTitleBarsStripShowsThere) {
   above_its_parent->requested = {0, -70, 60, 30};
   above_its_parent->background = kBlue;
   w->register_element(above_its_parent);
-  mui::Panel* in_the_strip = w.panel({300, 6, 40, 20}, kGreen);
+  mui::Panel* in_the_strip = w.panel({220, 6, 40, 20}, kGreen);
   w->relayout();
   const int strip = w->title_bar_height;
   ASSERT_LT(above_its_parent->bounds.y + above_its_parent->bounds.h / 2, strip) << "the child reaches into the strip";
