@@ -437,6 +437,7 @@ void DataView::paint(RenderContext& ctx, const Theme& theme) {
       const int reserve = sorted ? static_cast<int>(theme.font_size * s) : 0;
       const std::wstring title = static_cast<std::size_t>(c) < columns.size() ? columns[static_cast<std::size_t>(c)] : L"";
       const int align = static_cast<std::size_t>(c) < column_align.size() ? column_align[static_cast<std::size_t>(c)] : 0;
+      const painted_box_scope title_cell(ctx, Rect{cx, y0, cw, hh}, painted_box_scope::narrowed{});
       ctx.draw_text(title, Rect{cx + pad, y0, std::max(cw - 2 * pad - reserve, 0), hh}, theme.text_primary,
                     theme.font_size, theme.font_family, align == 1 || align == 2 ? align : 0, kAlignCentre, true, false);
       if (sorted)
@@ -528,6 +529,7 @@ void DataView::paint(RenderContext& ctx, const Theme& theme) {
                           : (selected || hovered_row) && contrast ? theme.text_inverted
                                                                   : theme.text_primary;
       const int align = static_cast<std::size_t>(c) < column_align.size() ? column_align[static_cast<std::size_t>(c)] : 0;
+      const painted_box_scope in_its_cell(ctx, Rect{cx, ry, cw, rh}, painted_box_scope::narrowed{});
       ctx.draw_text(cell.text, Rect{left, ry, std::max(right - left, 0), rh}, fg, theme.font_size, theme.font_family,
                     align == 1 || align == 2 ? align : 0, kAlignCentre, false, false);
       if (combo)

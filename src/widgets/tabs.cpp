@@ -175,7 +175,9 @@ void Tabs::paint(RenderContext& ctx, const Theme& theme) {
     if (enabled && is_enabled(index)) {
       color = index == selected_index ? theme.accent : index == hovered_index ? theme.text_primary : theme.text_secondary;
     }
-    draw_icon_glyph(ctx, theme, Rect{cursor, bounds.y, width, e}, items[i], color, kAlignCentre, index == selected_index);
+    const Rect title{cursor, bounds.y, width, e};
+    const painted_box_scope in_its_title(ctx, title, painted_box_scope::narrowed{});
+    draw_icon_glyph(ctx, theme, title, items[i], color, kAlignCentre, index == selected_index);
     if (index == selected_index) {
       ctx.fill_rounded_rect(Rect{cursor + pad, bounds.y + e - underline, width - 2 * pad, underline}, theme.accent, 0.0f);
     }

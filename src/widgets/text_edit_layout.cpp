@@ -199,6 +199,7 @@ void TextEditBase::paint_error_text(RenderContext& ctx, const Theme& theme) {
   const float s = ctx.scale();
   const Rect area{bounds.x + static_cast<int>(2.0f * s), bounds.y + bounds.h + static_cast<int>(2.0f * s), bounds.w,
                   static_cast<int>(18.0f * s)};
+  painted_box_scope under_the_box(ctx, &area);  // the line lies outside the box on purpose
   ctx.draw_text(error_text, area, theme.danger, theme.font_size - 2.0f, theme.font_family, kAlignLeading, kAlignTop, false,
                 false);
 }

@@ -1,11 +1,14 @@
 #include "src/core/render/element_painting.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "src/core/base/scope_exit.h"
 #include "src/core/element/element.h"
 #include "src/core/element/element_painter.h"
 #include "src/core/element/panel.h"
 #include "src/core/element/tween.h"
+#include "src/core/layout/units.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
@@ -24,6 +27,45 @@ bool pointer_inside(const Element& e) {
 
 // A physical length as the logical radius the context scales back to it.
 float physical_radius(RenderContext& ctx, float pixels) { return pixels / ctx.scale(); }
+
+// The window's title bar when `e` is the root of a window that has one.
+const Element* title_bar_of_root(const Element& e) {
+  const Window* w = e.window;
+  if (w == nullptr || w->root.get() != &e || w->title_bar == nullptr || w->title_bar->parent != &e) return nullptr;
+  return w->title_bar;
+}
+
+// Paints the children in list order. Below a window's title bar they are
+// kept below it: nothing a child laid out there draws (a shadow, a glyph, a
+// child of its own placed above it) covers the title or the caption buttons.
+// A child placed in the bar's strip on purpose draws there as placed, as it
+// also takes the presses there.
+void paint_children(Element& e, RenderContext& ctx, const Theme& t, const Rect* dirty) {
+  const Element* bar = title_bar_of_root(e);
+  if (bar == nullptr) {
+    for (auto& child : e.children) child->paint_tree(ctx, t, dirty);
+    return;
+  }
+  const int64_t top = int64_t{bar->bounds.y} + bar->bounds.h;
+  const int64_t bottom = std::max(top, int64_t{e.bounds.y} + e.bounds.h);
+  const Rect below{e.bounds.x, saturate_int(top), e.bounds.w, saturate_int(bottom - top)};
+  bool kept_below = false;
+  ScopeExit pop([&] {
+    if (kept_below) ctx.pop_clip();
+  });
+  for (auto& child : e.children) {
+    const bool keep_below = child.get() != bar && child->bounds.y >= top;
+    if (keep_below != kept_below) {
+      if (keep_below) {
+        ctx.push_clip(below);
+      } else {
+        ctx.pop_clip();
+      }
+      kept_below = keep_below;
+    }
+    child->paint_tree(ctx, t, dirty);
+  }
+}
 
 class ElementPainterImpl final : public ElementPainter {
  public:
@@ -44,7 +86,10 @@ class ElementPainterImpl final : public ElementPainter {
       ctx.push_transform(D2D1::Matrix3x2F::Scale(f, f, centre) * saved);
     }
 
-    e.paint(ctx, t);
+    {
+      painted_box_scope own_face(ctx, &e.bounds);
+      e.paint(ctx, t);
+    }
 
     if (e.scrollable || e.clips_children) {
       ctx.push_clip(e.bounds);
@@ -53,9 +98,7 @@ class ElementPainterImpl final : public ElementPainter {
       // rectangle merely passes by (its margin reaches a neighbour column).
       Rect inside{};
       const bool over = dirty == nullptr || intersect(*dirty, e.bounds, inside);
-      if (over) {
-        for (auto& child : e.children) child->paint_tree(ctx, t, dirty != nullptr ? &inside : nullptr);
-      }
+      if (over) paint_children(e, ctx, t, dirty != nullptr ? &inside : nullptr);
       ctx.pop_clip();
       if (e.scrollable) {
         const auto bar = scrollbar_geometry(e, ctx.scale());
@@ -67,7 +110,7 @@ class ElementPainterImpl final : public ElementPainter {
         }
       }
     } else {
-      for (auto& child : e.children) child->paint_tree(ctx, t, dirty);
+      paint_children(e, ctx, t, dirty);
     }
 
     e.paint_overlay(ctx, t);

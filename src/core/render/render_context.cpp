@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "src/core/base/scope_exit.h"
 #include "src/core/render/font_families.h"
 #include "src/core/render/icon_font_collection.h"
 #include "src/core/render/tab_stops.h"
@@ -679,6 +680,27 @@ D2D1_MATRIX_3X2_F RenderContext::current_transform() const {
   return m;
 }
 
+// ---- the element being painted ------------------------------------------------------------
+
+void RenderContext::set_painted_box(const Rect* box) {
+  has_painted_box_ = box != nullptr;
+  painted_box_ = box != nullptr ? *box : Rect{};
+}
+
+RenderContext::TextClip RenderContext::push_text_clip() {
+  if (!has_painted_box_ || target_ == nullptr) return TextClip::kNone;
+  if (painted_box_.w <= 0 || painted_box_.h <= 0) return TextClip::kHidden;
+  const D2D1_RECT_F clip = rect_f(painted_box_);
+  if (has_dirty_) {
+    const D2D1_RECT_F dirty = rect_f(dirty_);
+    if (!(clip.left < dirty.right && dirty.left < clip.right && clip.top < dirty.bottom && dirty.top < clip.bottom)) {
+      return TextClip::kHidden;
+    }
+  }
+  target_->PushAxisAlignedClip(clip, D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+  return TextClip::kPushed;
+}
+
 // ---- text ------------------------------------------------------------------------------
 
 std::wstring_view RenderContext::shown_single_line(std::wstring_view text, float box_width, float font_size) const {
@@ -712,6 +734,11 @@ Rect RenderContext::text_box(const Rect& rect) {
 void RenderContext::draw_text(std::wstring_view text, const Rect& box, uint32_t argb, float font_size,
                               const std::wstring& family, int align_h, int align_v, bool bold, bool wrap) {
   if (text.empty() || target_ == nullptr) return;
+  const TextClip clip = push_text_clip();
+  if (clip == TextClip::kHidden) return;
+  ScopeExit pop([&] {
+    if (clip == TextClip::kPushed) target_->PopAxisAlignedClip();
+  });
   const Rect rect = text_box(box);
   const std::size_t whole = text.size();
   text = wrap ? shown_wrapped(text, static_cast<float>(rect.w), static_cast<float>(rect.h), font_size)
@@ -726,7 +753,7 @@ void RenderContext::draw_text(std::wstring_view text, const Rect& box, uint32_t 
         make_layout(text, format, static_cast<float>(std::max(rect.w, 0)), static_cast<float>(std::max(rect.h, 0)));
     format->Release();
     if (layout != nullptr) {
-      draw_text_layout(layout, static_cast<float>(rect.x), static_cast<float>(rect.y), argb);
+      draw_layout(layout, static_cast<float>(rect.x), static_cast<float>(rect.y), argb);
       layout->Release();
     }
     return;
@@ -757,7 +784,7 @@ IDWriteTextLayout* RenderContext::make_layout(std::wstring_view text, IDWriteTex
 
 IDWriteTextLayout* RenderContext::text_layout(TextLayoutCache& cache, const std::wstring& text, const Rect& rect,
                                               float font_size, const std::wstring& family, int align_h, int align_v,
-                                              bool bold, bool wrap, bool whole_text) {
+                                              bool bold, bool wrap) {
   if (cache.layout != nullptr && cache.text == text && cache.font_family == family && cache.font_size == font_size &&
       cache.bold == bold && cache.wrap == wrap && cache.box_w == rect.w && cache.box_h == rect.h &&
       cache.align_h == align_h && cache.align_v == align_v && cache.scale == scale_) {
@@ -766,13 +793,10 @@ IDWriteTextLayout* RenderContext::text_layout(TextLayoutCache& cache, const std:
   cache.reset_layout();
   IDWriteTextFormat* format = text_format(font_size, family, bold, wrap);
   if (format == nullptr) return nullptr;
-  std::wstring_view laid_out = text;
-  Rect box = rect;
-  if (!whole_text) {
-    box = text_box(rect);
-    laid_out = wrap ? shown_wrapped(text, static_cast<float>(box.w), static_cast<float>(box.h), font_size)
-                    : shown_single_line(text, static_cast<float>(box.w), font_size);
-  }
+  const Rect box = text_box(rect);
+  const std::wstring_view laid_out =
+      wrap ? shown_wrapped(text, static_cast<float>(box.w), static_cast<float>(box.h), font_size)
+           : shown_single_line(text, static_cast<float>(box.w), font_size);
   IDWriteTextLayout* layout = make_layout(laid_out, format, static_cast<float>(std::max(box.w, 0)),
                                           static_cast<float>(std::max(box.h, 0)));
   format->Release();
@@ -795,6 +819,15 @@ IDWriteTextLayout* RenderContext::text_layout(TextLayoutCache& cache, const std:
 
 void RenderContext::draw_text_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb) {
   if (layout == nullptr || target_ == nullptr) return;
+  const TextClip clip = push_text_clip();
+  if (clip == TextClip::kHidden) return;
+  ScopeExit pop([&] {
+    if (clip == TextClip::kPushed) target_->PopAxisAlignedClip();
+  });
+  draw_layout(layout, x, y, argb);
+}
+
+void RenderContext::draw_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb) {
   if (ID2D1SolidColorBrush* b = brush(argb)) {
     target_->DrawTextLayout(D2D1::Point2F(x, y), layout, b, D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT);
     b->Release();

@@ -104,17 +104,26 @@ class RenderContext final : public ITextMeasurer {
   void pop_transform();
   D2D1_MATRIX_3X2_F current_transform() const;
 
+  // ---- the element being painted ------------------------------------------------------
+  // The box of the element whose own face is being painted, null between
+  // elements (see painted_box_scope). Text drawn meanwhile stays inside that
+  // box, as a system label or button clips its caption: a font far larger
+  // than the box shows the part of its glyphs over the box and nothing beside
+  // it. An element that draws a text beyond its box on purpose (an error
+  // line under a field) names that text's box with a painted_box_scope of
+  // its own. What is drawn with no box (overlays, popups, tooltips, the
+  // frame's own layers) is not clipped.
+  const Rect* painted_box() const { return has_painted_box_ ? &painted_box_ : nullptr; }
+  void set_painted_box(const Rect* box);
+
   // ---- text ------------------------------------------------------------------------
   void draw_text(std::wstring_view text, const Rect& rect, uint32_t argb, float font_size, const std::wstring& family,
                  int align_h, int align_v, bool bold, bool wrap);
   // The cached layout when every input (and the scale) is unchanged, else a new one.
   // A layout holds only the head of the text its box can show (see
-  // shown_single_line and shown_wrapped), in a box of at most 16,000 pixels,
-  // unless `whole_text` asks for all of it: an editor
-  // that measures and hits every position of its own, bounded text.
+  // shown_single_line and shown_wrapped), in a box of at most 16,000 pixels.
   IDWriteTextLayout* text_layout(TextLayoutCache& cache, const std::wstring& text, const Rect& rect, float font_size,
-                                 const std::wstring& family, int align_h, int align_v, bool bold, bool wrap,
-                                 bool whole_text = false);
+                                 const std::wstring& family, int align_h, int align_v, bool bold, bool wrap);
   // The head of `text` that a one-line, ellipsis-trimmed box `box_width`
   // physical pixels wide can show at `font_size`: whole grapheme clusters, as
   // many as could fit at the narrowest advance a glyph has, and a margin more
@@ -174,8 +183,51 @@ class RenderContext final : public ITextMeasurer {
   // One entry per pushed layer: whether the drawing library really pushed it,
   // so that pop_layer stays balanced when a push drew nothing.
   std::vector<bool> layers_;
+  // What keeps a text inside the painted box: nothing without one; else a
+  // clip to it, pushed, or no clip and no drawing where the box lies outside
+  // a partial frame's rectangle (nothing of the text can show there).
+  enum class TextClip { kNone, kPushed, kHidden };
+  TextClip push_text_clip();
+  // Draws the layout with its top-left corner at (x, y) under the clips in force.
+  void draw_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb);
+
   Rect dirty_;
   bool has_dirty_ = false;
+  Rect painted_box_;
+  bool has_painted_box_ = false;
+};
+
+// Sets the box of the element being painted for its scope and restores the
+// one before it at its end (also when painting throws).
+class painted_box_scope {
+ public:
+  painted_box_scope(RenderContext& ctx, const Rect* box) : ctx_(ctx) {
+    if (const Rect* before = ctx.painted_box()) {
+      before_ = *before;
+      had_before_ = true;
+    }
+    ctx.set_painted_box(box);
+  }
+  // Narrows the painted box to the part of it that `part` covers (a cell, a
+  // tab's title), so that each part's text stays in that part.
+  struct narrowed {};
+  painted_box_scope(RenderContext& ctx, const Rect& part, narrowed) : ctx_(ctx) {
+    Rect box = part;
+    if (const Rect* before = ctx.painted_box()) {
+      before_ = *before;
+      had_before_ = true;
+      if (!intersect(part, *before, box)) box = Rect{part.x, part.y, 0, 0};
+    }
+    ctx.set_painted_box(&box);
+  }
+  ~painted_box_scope() { ctx_.set_painted_box(had_before_ ? &before_ : nullptr); }
+  painted_box_scope(const painted_box_scope&) = delete;
+  painted_box_scope& operator=(const painted_box_scope&) = delete;
+
+ private:
+  RenderContext& ctx_;
+  Rect before_;
+  bool had_before_ = false;
 };
 
 // Pops the clip pushed before it at the end of its scope.

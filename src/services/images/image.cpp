@@ -34,6 +34,27 @@ std::vector<Image*>& bitmap_holders() {
   return holders;
 }
 
+// The images whose bitmap waits for budget bytes to be freed (UI thread only).
+std::vector<Image*>& budget_waiters() {
+  static std::vector<Image*> waiters;
+  return waiters;
+}
+
+bool budget_has_room(uint32_t bytes) {
+  return bytes <= kBitmapBudgetBytes && bitmap_budget_in_use() <= kBitmapBudgetBytes - bytes;
+}
+
+// Bytes of the budget were freed for good: the windows of the pictures
+// waiting for bytes that are now free are woken, so that a whole frame loads
+// them whether they show or not.
+void wake_pictures_waiting_for_budget() {
+  for (const Image* waiting : budget_waiters()) {
+    if (waiting->window != nullptr && budget_has_room(waiting->waiting_bytes)) {
+      wake_image_window(waiting->window->handle, waiting->window->weak_lifetime());
+    }
+  }
+}
+
 constexpr float kPlaceholderRadius = 6.0f;
 constexpr float kNetworkFadeStep = 0.06f;
 constexpr int kLogError = 1;
@@ -111,8 +132,11 @@ uint32_t bitmap_budget_in_use() { return g_bitmap_budget.load(); }
 Image::Image(const wchar_t* text) : source(text != nullptr ? text : L"") { accepts_children = false; }
 
 Image::~Image() {
+  stop_waiting();
+  const bool held = reserved_bytes != 0;
   release_bitmap();
   release_svg();
+  if (held) wake_pictures_waiting_for_budget();
 }
 
 std::wstring_view Image::type_name() const { return L"Image"; }
@@ -132,9 +156,11 @@ int Image::load_state() const {
 }
 
 void Image::clear_source() {
+  const bool held = reserved_bytes != 0;
   release_bitmap();
+  if (held) wake_pictures_waiting_for_budget();
   failed_key.clear();
-  waiting_key.clear();
+  stop_waiting();
   bitmap_failed = false;
   pixel_width = 0;
   pixel_height = 0;
@@ -171,6 +197,7 @@ float Image::drawing_radius() const {
 void Image::record_failure(const std::wstring& key) {
   bitmap_failed = bitmap == nullptr;  // an older bitmap stays on screen
   failed_key = key;
+  stop_waiting();
 }
 
 void Image::start_fade_in() {
@@ -196,13 +223,28 @@ bool Image::budget_from_left_out(uint32_t bytes) {
       ++i;
       continue;
     }
-    // It loads again when it shows; until then it waits rather than decoding
-    // again for a budget it cannot have.
-    other->waiting_key = other->loaded_key;
+    // It loads again when it shows or bytes are freed; until then it waits
+    // rather than decoding again for a budget it cannot have.
+    other->wait_for_budget(other->loaded_key, other->reserved_bytes);
     other->release_bitmap();  // leaves the list
     if (reserve_bitmap_budget(bytes)) return true;
   }
   return reserve_bitmap_budget(bytes);
+}
+
+void Image::wait_for_budget(const std::wstring& key, uint32_t bytes) {
+  std::vector<Image*>& waiters = budget_waiters();
+  if (waiting_key.empty()) waiters.push_back(this);
+  waiting_key = key;
+  waiting_bytes = bytes;
+}
+
+void Image::stop_waiting() {
+  if (waiting_key.empty()) return;
+  std::vector<Image*>& waiters = budget_waiters();
+  waiters.erase(std::remove(waiters.begin(), waiters.end(), this), waiters.end());
+  waiting_key.clear();
+  waiting_bytes = 0;
 }
 
 void Image::ensure_bitmap(RenderContext& ctx, LoadFor purpose) {
@@ -230,7 +272,7 @@ void Image::ensure_bitmap(RenderContext& ctx, LoadFor purpose) {
   }
   if (bitmap != nullptr && loaded_key == key) return;
   if (bitmap_failed && failed_key == key) return;
-  if (purpose == LoadFor::kLeftOut && waiting_key == key) return;
+  if (purpose == LoadFor::kLeftOut && waiting_key == key && !budget_has_room(waiting_bytes)) return;
 
   SharedBytes bytes;
   if (address) {
@@ -257,7 +299,7 @@ void Image::ensure_bitmap(RenderContext& ctx, LoadFor purpose) {
         break;
       case MadeBitmap::kNoBudget:
         if (purpose == LoadFor::kPaint) record_failure(key);
-        if (purpose == LoadFor::kLeftOut) waiting_key = key;
+        if (purpose == LoadFor::kLeftOut) wait_for_budget(key, static_cast<uint32_t>(pixels->pixels.size()));
         break;
       case MadeBitmap::kFailed:
         record_failure(key);
@@ -306,13 +348,14 @@ Image::MadeBitmap Image::make_bitmap(RenderContext& ctx, const std::wstring& key
   reserved_bytes = bytes;
   loaded_key = key;
   failed_key.clear();
-  waiting_key.clear();
+  stop_waiting();
   bitmap_failed = false;
   pixel_width = pixels.source_width;
   pixel_height = pixels.source_height;
   if (old != nullptr) {
     old->Release();
     release_bitmap_budget(old_bytes);
+    if (old_bytes > bytes) wake_pictures_waiting_for_budget();
     return MadeBitmap::kMade;
   }
   bitmap_holders().push_back(this);

@@ -8,8 +8,9 @@
 // asks the network loader and the decoder for what the current box needs and
 // makes its own bitmap from the decoded pixels, within one process-wide
 // budget of bitmap bytes; what can show asks first and has the first claim
-// on the budget. A loader or decoder that is busy leaves the picture loading
-// until it has room. A hidden element does not load. An Avatar is a circular
+// on the budget, and a picture left out for want of it loads once bytes are
+// freed. A loader or decoder that is busy leaves the picture loading until
+// it has room. A hidden element does not load. An Avatar is a circular
 // Image that shows a person's initials on an accent disc whenever no picture
 // can.
 #include <d2d1_1.h>
@@ -49,7 +50,8 @@ class Image : public Element {
   // The loading step for a whole frame that cannot show the element: a
   // script waiting for the load state or the natural size to lay out its page
   // must not wait for the user to scroll. Such a picture never fails for want
-  // of bitmap budget: it waits, loading, until it shows.
+  // of bitmap budget: it waits, loading, until the budget has room for it or
+  // it shows.
   void prepare_unpainted(RenderContext& ctx) override;
 
   int source_kind() const;
@@ -80,8 +82,11 @@ class Image : public Element {
   // The last whole frame of its window left the element out: its bitmap is
   // the first to give its budget bytes to a picture that shows.
   bool left_out = false;
-  // The decode key whose bitmap waits for budget until the element shows.
+  // The decode key whose bitmap waits for budget, and the bytes it needs:
+  // it loads once the budget has them free (the window is woken then), or
+  // when the element shows.
   std::wstring waiting_key;
+  uint32_t waiting_bytes = 0;
 
  protected:
   // Why a loading step runs: a paint (a bitmap that does not fit the budget
@@ -106,6 +111,8 @@ class Image : public Element {
   // out when giving them up makes room (they wait, loading, until they show);
   // false, giving up nothing, when it would not.
   bool budget_from_left_out(uint32_t bytes);
+  void wait_for_budget(const std::wstring& key, uint32_t bytes);
+  void stop_waiting();
   void record_failure(const std::wstring& key);
   void release_bitmap();
   void release_svg();

@@ -4,6 +4,7 @@
 // an address that two windows show.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,73 @@ TEST(ImageExports, ThePictureInViewHasTheFirstClaimOnTheBitmapBudget) {
   ASSERT_EQ(call<int>("_UI_ScrollSetPosition", w.get(), view, waiting * kSide), 1);
   EXPECT_EQ(wait_settled(w.get(), ids[waiting]), kLoaded) << "scrolled into view";
   for (int id : ids) EXPECT_NE(load_state(w.get(), id), kFailed);
+}
+
+// Pictures that wait for bitmap budget below a scroll view's part in view
+// load once bytes are freed, without being scrolled to, so that a script
+// waiting for their load state does not wait for ever: freed by destroying
+// the pictures that hold them, by emptying those pictures' sources, or by
+// closing another window whose pictures hold them.
+TEST(ImageExports, PicturesWaitingForTheBitmapBudgetLoadOnceItFrees) {
+  constexpr int kSide = 1800;  // 12,960,000 bytes of bitmap: nine or ten fit
+  constexpr int kHolding = 13;
+  constexpr int kOthers = 3;
+  enum Way { kDestroy, kEmptySources, kCloseTheirWindow };
+  const struct {
+    const char* name;
+    Way way;
+  } cases[] = {
+      {"the pictures holding the budget destroyed", kDestroy},
+      {"their sources emptied", kEmptySources},
+      {"the window holding the budget closed", kCloseTheirWindow},
+  };
+  const std::wstring png = scratch_file(L"waiting.png");
+  ASSERT_TRUE(images_test::write_picture(png, kSide, kSide, 0xFF3070B0, 0xFFB07030, GUID_ContainerFormatPng));
+  // A column of pictures under a scroll view showing the first.
+  const auto column = [&](HWND window, int count) {
+    const int view = call<int>("_UI_ScrollView", window, 0, 10, 10, 400, 300);
+    const int content = call<int>("_UI_ScrollGetContent", window, view);
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) ids.push_back(call<int>("_UI_Image", window, content, png.c_str(), 0, i * kSide, kSide, kSide));
+    return ids;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto holding_window = std::make_unique<ShownWindow>(420, 320);
+    const HWND holder = holding_window->get();
+    const std::vector<int> holding = column(holder, kHolding);
+    ASSERT_EQ(wait_settled(holder, holding[0]), kLoaded) << "the picture in view";
+    pump_for(300);  // the frames after the decode have made what fits
+    std::vector<int> loaded;
+    std::vector<int> waiting;
+    for (int id : holding) (load_state(holder, id) == kLoaded ? loaded : waiting).push_back(id);
+    ASSERT_GT(loaded.size(), 1u);
+    std::unique_ptr<ShownWindow> other;
+    HWND waiting_window = holder;
+    if (c.way == kCloseTheirWindow) {
+      // Pictures of another window, none in view, wait behind the first window's.
+      other = std::make_unique<ShownWindow>(420, 320);
+      waiting_window = other->get();
+      waiting = column(waiting_window, kOthers + 1);
+      waiting.erase(waiting.begin());
+      pump_for(500);
+      for (int id : waiting) ASSERT_EQ(load_state(waiting_window, id), kLoading);
+    }
+    ASSERT_FALSE(waiting.empty()) << "the budget took every picture";
+
+    switch (c.way) {
+      case kDestroy:
+        for (int id : loaded) ASSERT_EQ(call<int>("_UI_Destroy", holder, id), 1);
+        break;
+      case kEmptySources:
+        for (int id : loaded) ASSERT_EQ(call<int>("_UI_ImageSetSource", holder, id, L""), 1);
+        break;
+      case kCloseTheirWindow:
+        holding_window.reset();
+        break;
+    }
+    for (int id : waiting) EXPECT_EQ(wait_settled(waiting_window, id), kLoaded) << "picture " << id;
+  }
 }
 
 TEST(ImageExports, SvgWithoutPlatformSupportFailsWithOneLogLineEach) {

@@ -330,18 +330,28 @@ TEST(RenderContext, AOneLineTextIsCutToWhatItsBoxCanShow) {
     const Image whole = draw(hostile);
     save_png(whole, c.name);
     // The cut layout against one made from 400 units, uncut.
-    auto draw_layout = [&](const std::wstring& text, bool whole_text) {
+    const Image cut = canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
       mui::TextLayoutCache cache;
-      return canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
-        ctx.fill_rounded_rect({0, 0, 220, 40}, c.background, 0.0f);
-        IDWriteTextLayout* layout = ctx.text_layout(cache, text, box, 14, family, mui::kAlignLeading,
-                                                    mui::kAlignCentre, false, false, whole_text);
-        ASSERT_NE(layout, nullptr);
-        ctx.draw_text_layout(layout, static_cast<float>(box.x), static_cast<float>(box.y), c.ink);
-      });
-    };
-    EXPECT_EQ(draw_layout(hostile, false).pixels, draw_layout(hostile.substr(0, 400), true).pixels)
-        << "what shows is the same";
+      ctx.fill_rounded_rect({0, 0, 220, 40}, c.background, 0.0f);
+      IDWriteTextLayout* layout =
+          ctx.text_layout(cache, hostile, box, 14, family, mui::kAlignLeading, mui::kAlignCentre, false, false);
+      ASSERT_NE(layout, nullptr);
+      ctx.draw_text_layout(layout, static_cast<float>(box.x), static_cast<float>(box.y), c.ink);
+    });
+    const Image uncut = canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+      ctx.fill_rounded_rect({0, 0, 220, 40}, c.background, 0.0f);
+      IDWriteTextFormat* format = ctx.text_format(14, family, false, false);
+      ASSERT_NE(format, nullptr);
+      IDWriteTextLayout* layout = ctx.make_layout(hostile.substr(0, 400), format, static_cast<float>(box.w),
+                                                  static_cast<float>(box.h));
+      format->Release();
+      ASSERT_NE(layout, nullptr);
+      layout->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_LEADING);
+      layout->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
+      ctx.draw_text_layout(layout, static_cast<float>(box.x), static_cast<float>(box.y), c.ink);
+      layout->Release();
+    });
+    EXPECT_EQ(cut.pixels, uncut.pixels) << "what shows is the same";
     EXPECT_TRUE(render_test::drawn_in(whole, {box.x, box.y, 20, box.h}, c.background, 40)) << "the text starts";
     EXPECT_TRUE(render_test::drawn_in(whole, {box.x + box.w - 16, box.y, 16, box.h}, c.background, 40))
         << "the ellipsis ends the box";
@@ -381,21 +391,15 @@ TEST(RenderContext, FontSizesAndLayoutBoxesAreClampedForTheTextEngine) {
     });
   }
   // A drawn text's box is at most 16,000 wide (wider lines draw nothing under
-  // the emulator); an editor's whole text keeps the million.
-  const struct {
-    bool whole_text;
-    float width;
-  } boxes[] = {{false, 16000.0f}, {true, 1000000.0f}};
-  for (const auto& box : boxes) {
-    mui::TextLayoutCache cache;
-    canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
-      IDWriteTextLayout* layout = ctx.text_layout(cache, L"wide", {0, 0, INT32_MAX, INT32_MAX}, 14, family, 0, 0,
-                                                  false, true, box.whole_text);
-      ASSERT_NE(layout, nullptr);
-      EXPECT_EQ(layout->GetMaxWidth(), box.width) << box.whole_text;
-      EXPECT_EQ(layout->GetMaxHeight(), 1000000.0f);
-    });
-  }
+  // the emulator) and a million high.
+  mui::TextLayoutCache cache;
+  canvas.draw(1.0f, [&](mui::RenderContext& ctx) {
+    IDWriteTextLayout* layout =
+        ctx.text_layout(cache, L"wide", {0, 0, INT32_MAX, INT32_MAX}, 14, family, 0, 0, false, true);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetMaxWidth(), 16000.0f);
+    EXPECT_EQ(layout->GetMaxHeight(), 1000000.0f);
+  });
 }
 
 // Pixels that differ from white inside a rectangle.
