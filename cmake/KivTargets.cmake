@@ -51,3 +51,44 @@ function(kiv_collect_sources out)
   endif()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# Precompiled headers. The system, standard-library and test-framework headers
+# that nearly every source includes make up most of each compile: under the
+# cross compiler a source that includes <windows.h>, a dozen standard headers
+# and GoogleTest spends about five seconds on them before its own code. Each
+# kind of target parses them once: kiv_precompile gives a target its own
+# precompiled header, and kiv_reuse_precompiled lets a target with the same
+# compile settings use another's. <windows.h> goes only into code that is
+# Windows code already, so that its macros never reach the platform-neutral
+# sources; C sources (the interface checks) get none.
+option(KIV_PRECOMPILE_HEADERS "Precompile the common system and standard headers" ON)
+set(KIV_PRECOMPILED_STANDARD algorithm array atomic cmath cstddef cstdint cstdio cstdlib cstring
+  functional limits map memory mutex new optional set string string_view unordered_map utility vector)
+
+# kiv_precompile(<target> [WINDOWS] [TESTS]): the standard headers, with
+# <windows.h> first for WINDOWS (on Windows builds) and GoogleTest for TESTS.
+function(kiv_precompile target)
+  cmake_parse_arguments(ARG "WINDOWS;TESTS" "" "" ${ARGN})
+  if(NOT KIV_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  set(headers)
+  if(ARG_WINDOWS AND WIN32)
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<windows.h$<ANGLE-R>>")
+  endif()
+  foreach(h IN LISTS KIV_PRECOMPILED_STANDARD)
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${h}$<ANGLE-R>>")
+  endforeach()
+  if(ARG_TESTS)
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# kiv_reuse_precompiled(<target> <from>): <target> compiles with <from>'s
+# precompiled header; both must have the same compile options.
+function(kiv_reuse_precompiled target from)
+  if(KIV_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()

@@ -1,10 +1,15 @@
 include(GoogleTest)
 
 if(WIN32)
-  # One Xvfb display, one persistent wineserver and one prefix per build tree.
+  # Each build tree has its own Wine environments (an Xvfb display, a
+  # persistent wineserver and a prefix each): the shared one, where most
+  # test programs run beside each other, and one for the programs that need
+  # a display to themselves (kiv_use_own_display).
   set(KIV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  add_test(NAME wine.start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh start ${KIV_WINEPREFIX})
-  add_test(NAME wine.stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh stop ${KIV_WINEPREFIX})
+  set(KIV_WINEPREFIX_OWN_DISPLAY ${CMAKE_BINARY_DIR}/wineprefix-own-display)
+  set(wine_fixture ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh)
+  add_test(NAME wine.start COMMAND ${wine_fixture} start ${KIV_WINEPREFIX} ${KIV_WINEPREFIX_OWN_DISPLAY})
+  add_test(NAME wine.stop COMMAND ${wine_fixture} stop ${KIV_WINEPREFIX} ${KIV_WINEPREFIX_OWN_DISPLAY})
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 1800)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
   set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};WINEDEBUG=-all")
@@ -28,20 +33,58 @@ function(kiv_use_loopback_server)
   endforeach()
 endfunction()
 
-# kiv_add_test_executable(<name> SOURCES ... LIBS ...): a GoogleTest program
-# built as every test program is, with nothing to run it: under Windows the
-# project's own main writes the record wine-test.sh reads after the tests; the
-# crash report ends a crashing program at once, and marks the record failed.
+# What every Windows test program links, compiled once for all of them: the
+# project's own main, which writes the record wine-test.sh reads after the
+# tests, and the crash report, which ends a crashing program at once and marks
+# the record failed. Its precompiled header (the system, standard and test
+# headers) serves every Windows test source.
+if(WIN32)
+  add_library(kiv_test_support OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/test_record_win32.cpp)
+  target_link_libraries(kiv_test_support PRIVATE GTest::gtest kiv_options)
+  kiv_precompile(kiv_test_support WINDOWS TESTS)
+endif()
+# The precompiled header of the platform-neutral test programs (standard and
+# test headers, no <windows.h>), which have no source of their own in common.
+set(unit_anchor ${CMAKE_BINARY_DIR}/generated/unit_precompiled.cpp)
+file(CONFIGURE OUTPUT ${unit_anchor} CONTENT "// Carries the precompiled header of the platform-neutral test programs.\n")
+add_library(kiv_unit_precompiled OBJECT ${unit_anchor})
+target_link_libraries(kiv_unit_precompiled PRIVATE GTest::gtest kiv_options)
+kiv_precompile(kiv_unit_precompiled TESTS)
+
+# kiv_use_own_display(<test>...): Windows test programs that run in the
+# environment with a display of its own, one at a time, beside the programs
+# of the shared one. What they do with the display's one pointer, its
+# clipboard or their windows' frames would otherwise meet the other programs'
+# windows.
+function(kiv_use_own_display)
+  foreach(t IN LISTS ARGN)
+    if(TEST ${t})
+      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK own_display
+        ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX_OWN_DISPLAY};WINEDEBUG=-all")
+    endif()
+  endforeach()
+endfunction()
+
+# kiv_add_test_executable(<name> SOURCES ... LIBS ... [PRECOMPILED <target>]):
+# a GoogleTest program built as every test program is, with nothing to run it,
+# compiled with the precompiled header of <target> (by default that of the
+# Windows test programs).
 function(kiv_add_test_executable name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRECOMPILED" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest kiv_options)
   if(WIN32)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
-      ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp
-      ${PROJECT_SOURCE_DIR}/tests/support/test_record_win32.cpp)
+    target_link_libraries(${name} PRIVATE kiv_test_support)
+    if(NOT ARG_PRECOMPILED)
+      set(ARG_PRECOMPILED kiv_test_support)
+    endif()
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(ARG_PRECOMPILED)
+    kiv_reuse_precompiled(${name} ${ARG_PRECOMPILED})
   endif()
 endfunction()
 
@@ -51,8 +94,8 @@ endfunction()
 # has to go through a user-mode emulator, starting a Wine process costs close to a
 # minute, so one process per case would not fit in a CI run.
 function(kiv_add_test_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  kiv_add_test_executable(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  cmake_parse_arguments(ARG "" "PRECOMPILED" "SOURCES;LIBS" ${ARGN})
+  kiv_add_test_executable(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} PRECOMPILED ${ARG_PRECOMPILED})
   if(WIN32)
     # Run through wine-test.sh, which passes a run only when the program
     # shows it passed, and says how it ended otherwise.
@@ -65,16 +108,17 @@ function(kiv_add_test_program name)
   endif()
 endfunction()
 
-# kiv_add_test_dir(<prefix> <dir> LIBS ...): a test program per subdirectory of <dir>.
+# kiv_add_test_dir(<prefix> <dir> LIBS ... [PRECOMPILED <target>]): a test
+# program per subdirectory of <dir>.
 function(kiv_add_test_dir prefix dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRECOMPILED" "LIBS" ${ARGN})
   file(GLOB groups LIST_DIRECTORIES true ${dir}/*)
   foreach(group IN LISTS groups)
     if(IS_DIRECTORY ${group})
       get_filename_component(gname ${group} NAME)
       kiv_collect_sources(srcs ${group})
       if(srcs)
-        kiv_add_test_program(${prefix}_${gname} SOURCES ${srcs} LIBS ${ARG_LIBS})
+        kiv_add_test_program(${prefix}_${gname} SOURCES ${srcs} LIBS ${ARG_LIBS} PRECOMPILED ${ARG_PRECOMPILED})
       endif()
     endif()
   endforeach()

@@ -45,6 +45,26 @@ emulated=$kiv_emulated
 # emulator: one left set in the caller's shell would thin out every suite.
 unset KIV_TEST_UNDER_EMULATOR
 
+# Wine prefixes are copied from one made here, in the background while the
+# native stage runs: setting a prefix up takes a few minutes where 32-bit
+# programs run through the emulator, and each Windows stage needs its own.
+template_dir=$PWD/build/wine-template
+rm -rf "$template_dir"
+mkdir -p "$template_dir"
+bash cmake/wine-fixture.sh prepare "$template_dir/prefix" >"$template_dir/prepare.log" 2>&1 &
+template_job=$!
+# use_template: waits for that prefix and has the Windows stages' fixtures
+# copy it (without it, they set their prefixes up themselves).
+use_template() {
+  [ -n "$template_job" ] || return 0
+  if wait "$template_job"; then
+    export KIV_WINE_TEMPLATE=$template_dir/prefix
+  else
+    echo "   the prefix to copy was not made (see $template_dir/prepare.log); the fixtures make their own"
+  fi
+  template_job=""
+}
+
 stage "native: build and test (sanitizers)"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
@@ -55,6 +75,7 @@ windows_suite() {  # <preset> [ctest arguments...]
   local preset=$1; shift
   cmake --preset "$preset" "${windows_args[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  use_template
   ctest --preset "$preset" -j "$jobs" "$@"
   drop_tree "$preset"
 }
@@ -71,6 +92,7 @@ windows_suite() {  # <preset> [ctest arguments...]
 windows_abi_stage() {
   cmake --preset windows "${windows_args[@]}" >/dev/null
   cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi
+  use_template
   KIV_TEST_UNDER_EMULATOR=1 ctest --preset windows -j "$jobs" -R '^win_abi$'
   drop_tree windows
 }
@@ -91,6 +113,9 @@ else
   fi
   echo "windows tests: 32-bit suite under Wine"
 fi
+
+use_template
+if [ "$lean" = 1 ]; then rm -rf "$template_dir"; fi
 
 if [ -f fuzz/run.sh ]; then
   stage "fuzz: bounded run of every target"

@@ -1,19 +1,43 @@
 #!/usr/bin/env bash
-# start|stop <prefix>: the environment Windows programs run in. Each prefix
-# gets an Xvfb display of its own (the server picks a free number), a
-# persistent wineserver and a prefix that is complete before start returns,
-# so two runs on one machine never share a display or a prefix, and no test
-# starts while Wine is still setting the prefix up.
+# start|stop <prefix>...: the environments Windows programs run in.
+# prepare <prefix>: a finished prefix, with nothing left running, for others
+# to be copied from.
+#
+# Each prefix gets an Xvfb display of its own (the server picks a free
+# number), a persistent wineserver and a prefix that is complete before start
+# returns, so two runs on one machine never share a display or a prefix, and
+# no test starts while Wine is still setting the prefix up. Several prefixes
+# given to start are separate environments of one run (their programs share
+# neither the pointer, the clipboard nor the screen).
+#
+# Creating a prefix is slow where 32-bit programs run through an emulator
+# (Wine sets up the 32-bit side of the prefix with emulated programs, a
+# couple of minutes), so a prefix is made once and copied: start copies a
+# missing prefix from KIV_WINE_TEMPLATE when that names a prepared one, else
+# from the first prefix it was given, which it makes when it has to. A copy
+# shares the system directories' files with its source through hard links
+# (Wine only reads them; the registry and the user's files are copied).
 #
 # The display number and the X server's pid are kept in <prefix>.run/, where
 # wine-run.sh finds them. Every long-lived process is detached from the
 # caller's stdin/stdout/stderr: ctest waits for its pipes to close, and Wine's
 # service processes would otherwise hold them open for ever.
 set -u
-action=$1
-export WINEPREFIX=$2
+action=${1:-}
+shift || true
 . "$(dirname "$0")/wine-env.sh"
-state="$WINEPREFIX.run"
+settings="Z:$(cd "$(dirname "$0")" && pwd)/wine-prefix.reg"
+
+# use_prefix <prefix>: the prefix the functions below act on.
+use_prefix() {
+  export WINEPREFIX=$1
+  state="$WINEPREFIX.run"
+}
+
+# A prefix that Wine has finished setting up, and whose server has written
+# its registry out, carries this mark.
+ready_mark=.kiv-ready
+is_ready() { [ -f "$1/$ready_mark" ]; }
 
 display_alive() {
   [ -f "$state/display" ] && [ -n "$(cat "$state/display")" ] &&
@@ -51,30 +75,94 @@ stop_display() {
   kill -9 "$pid" 2>/dev/null
 }
 
-case "$action" in
-start)
+# create_prefix: sets the current prefix up from scratch (or brings an
+# unfinished one up to date) on its display, and waits for its server to
+# write the registry out and end.
+create_prefix() {
   mkdir -p "$WINEPREFIX"
-  display_alive || start_display || exit 1
+  # -w: wait for wineboot. Without it setsid may fork and return at once.
+  setsid -w "$KIV_WINE" wineboot -i </dev/null >/dev/null 2>&1
+  timeout 120 "$KIV_WINESERVER" -w </dev/null >/dev/null 2>&1 || "$KIV_WINESERVER" -k </dev/null >/dev/null 2>&1
+  touch "$WINEPREFIX/$ready_mark"
+}
+
+# clone_prefix <from> <to>: a copy of a prepared prefix, made under a
+# temporary name and renamed when whole.
+clone_prefix() {
+  local from=$1 to=$2 windows=drive_c/windows part="$2.partial"
+  rm -rf "$part"
+  mkdir -p "$part"
+  tar -C "$from" --exclude="./$windows/system32" --exclude="./$windows/syswow64" \
+    --exclude="./$windows/winsxs" -cf - . | tar -C "$part" -xf - || return 1
+  for dir in system32 syswow64 winsxs; do
+    if [ -d "$from/$windows/$dir" ]; then cp -al "$from/$windows/$dir" "$part/$windows/" || return 1; fi
+  done
+  rm -rf "$to"
+  mv "$part" "$to"
+}
+
+# start_prefix: the current prefix's display and persistent server, with the
+# prefix brought up to date and given the settings.
+start_prefix() {
+  display_alive || start_display || return 1
   export DISPLAY=":$(cat "$state/display")"
   setsid "$KIV_WINESERVER" -p </dev/null >/dev/null 2>&1
-  # -w: wait for wineboot. Without it setsid may fork and return at once, and
-  # the first tests would race the prefix's set-up.
   setsid -w "$KIV_WINE" wineboot -i </dev/null >/dev/null 2>&1
   # The prefix's settings, in one regedit run: no crash debugger, no proxy
   # auto-detection, and a face with Chinese for the system's own dialogs
   # (wine-prefix.reg says why each is there). Importing again changes nothing.
-  setsid -w "$KIV_WINE" regedit /S "Z:$(cd "$(dirname "$0")" && pwd)/wine-prefix.reg" </dev/null >/dev/null 2>&1
+  setsid -w "$KIV_WINE" regedit /S "$settings" </dev/null >/dev/null 2>&1
   echo "wine ready: prefix $WINEPREFIX display $DISPLAY"
-  ;;
-stop)
+}
+
+stop_prefix() {
   # The prefix is the run's own: its server ends every Windows process of it.
   "$KIV_WINESERVER" -k </dev/null >/dev/null 2>&1
   stop_display
   rm -rf "$state"
+}
+
+[ $# -gt 0 ] || action=usage
+case "$action" in
+prepare)
+  use_prefix "$1"
+  if ! is_ready "$WINEPREFIX"; then
+    start_display || exit 1
+    export DISPLAY=":$(cat "$state/display")"
+    create_prefix
+    stop_display
+    rm -rf "$state"
+  fi
+  is_ready "$WINEPREFIX" && echo "wine prefix prepared: $WINEPREFIX"
+  ;;
+start)
+  source_prefix=${KIV_WINE_TEMPLATE:-}
+  if [ -z "$source_prefix" ] || ! is_ready "$source_prefix"; then source_prefix=$1; fi
+  for prefix in "$@"; do
+    use_prefix "$prefix"
+    is_ready "$WINEPREFIX" && continue
+    if [ "$prefix" != "$source_prefix" ] && is_ready "$source_prefix"; then
+      clone_prefix "$source_prefix" "$WINEPREFIX" && continue
+      echo "could not copy $source_prefix to $WINEPREFIX; setting it up anew"
+    fi
+    display_alive || start_display || exit 1
+    export DISPLAY=":$(cat "$state/display")"
+    create_prefix
+  done
+  for prefix in "$@"; do
+    use_prefix "$prefix"
+    start_prefix || exit 1
+  done
+  ;;
+stop)
+  for prefix in "$@"; do
+    use_prefix "$prefix"
+    stop_prefix
+  done
   exit 0
   ;;
 *)
-  echo "usage: $0 start|stop <prefix>" >&2
+  echo "usage: $0 start|stop <prefix>... | prepare <prefix>" >&2
   exit 2
   ;;
 esac
