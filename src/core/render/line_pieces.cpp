@@ -22,9 +22,21 @@ constexpr int kKeptLayouts = 8;
 // A boundary depends on the units around it: a piece whose end (or start)
 // lies this close to a change is cut again.
 constexpr int kBoundaryContext = 2;
+// Whether a row may end before a unit depends on a few units after it: a row
+// start this close to the end of the text a piece was laid out from may lie
+// elsewhere in the whole line, and the piece is not cut there.
+constexpr int kRowContext = 8;
+// An edit of pieces laid out before lays out again at once at most this many
+// pieces; where the rows have not met the old ones by then, the rest waits
+// to be shown or laid out in the background.
+constexpr int kRelaidAtOnce = 6;
 // Drawn pieces reach this far beyond the visible part, for glyphs that
 // overhang their advance.
 constexpr double kOverhang = 64.0;
+// Before any piece is laid out, a unit is taken as this many ems wide and a
+// row as this many ems tall.
+constexpr double kEstimatedUnitEms = 0.55;
+constexpr double kEstimatedRowEms = 1.3;
 
 bool is_break_unit(wchar_t unit) { return unit == L' ' || unit == L'\t'; }
 
@@ -53,7 +65,9 @@ void LinePieces::set_format(const PieceFormat& format) {
   for (Piece& piece : pieces_) {
     release(piece);
     piece.measured = false;
+    piece.free_end = true;
   }
+  chain_ = 0;
   const float size = format_.format != nullptr ? format_.format->GetFontSize() : 0.0f;
   const int units = size > 0.0f ? std::clamp(static_cast<int>(kPieceWidth / size), 1, kPieceUnits) : kPieceUnits;
   if (units != cut_units_ || wrap_changed) {
@@ -63,21 +77,39 @@ void LinePieces::set_format(const PieceFormat& format) {
     cut(0, static_cast<int>(text_.size()), pieces_);
     if (pieces_.empty()) pieces_.push_back(Piece{});
   }
-  settled_ = false;
+  placed_ = false;
+}
+
+int LinePieces::piece_length(int from, int to, int most) const {
+  if (to - from <= most) return to - from;
+  const std::wstring_view all(text_);
+  // Back to a cluster boundary; a cluster longer than half a piece (a base
+  // with hundreds of marks) is cut between code points.
+  for (int k = most; k > most / 2; --k) {
+    if (is_grapheme_boundary(all, from + k)) return k;
+  }
+  if (is_low_surrogate(all[static_cast<std::size_t>(from + most)]) &&
+      is_high_surrogate(all[static_cast<std::size_t>(from + most - 1)])) {
+    return most > 1 ? most - 1 : std::min(to - from, most + 1);
+  }
+  return most;
+}
+
+bool LinePieces::has_tab_in(int from, int length) const {
+  return std::wstring_view(text_).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(length)).find(L'\t') !=
+         std::wstring_view::npos;
 }
 
 void LinePieces::cut(int from, int to, std::vector<Piece>& out) const {
   const std::wstring_view all(text_);
-  const int most = cut_units_;
   while (from < to) {
-    const std::wstring_view rest = all.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    int length = shown_prefix_length(rest, most, most);
-    if (length <= 0) length = std::min(to - from, most);
+    int length = piece_length(from, to, cut_units_);
     if (format_.wrap && from + length < to) {
-      // Wrapped pieces start new rows: cut after a space where one is near,
-      // so that no word is split between two rows that would have held it.
+      // A piece laid out away from the chain starts its first row at its
+      // start: cut after a space where one is near, where a row of the whole
+      // line most probably starts.
       for (int k = length; k > length / 2; --k) {
-        if (is_break_unit(rest[static_cast<std::size_t>(k) - 1]) && is_grapheme_boundary(rest, k)) {
+        if (is_break_unit(all[static_cast<std::size_t>(from + k - 1)]) && is_grapheme_boundary(all, from + k)) {
           length = k;
           break;
         }
@@ -86,7 +118,7 @@ void LinePieces::cut(int from, int to, std::vector<Piece>& out) const {
     Piece piece;
     piece.start = from;
     piece.length = length;
-    piece.has_tab = rest.substr(0, static_cast<std::size_t>(length)).find(L'\t') != std::wstring_view::npos;
+    piece.has_tab = has_tab_in(from, length);
     out.push_back(piece);
     from += length;
   }
@@ -116,6 +148,15 @@ void LinePieces::update(std::wstring_view text) {
        ++i) {
     pieces.push_back(pieces_[i]);
   }
+  // Wrapped, a row ends where the next word no longer fits on it: a change in
+  // the first row of a piece may move the end of the piece before it.
+  if (format_.wrap && !pieces.empty() && i < pieces_.size()) {
+    const Piece& changed = pieces_[i];
+    if (!changed.measured || head < changed.start + changed.first_row + kBoundaryContext) {
+      pieces.pop_back();
+      --i;
+    }
+  }
   const int cut_from = pieces.empty() ? 0 : pieces.back().start + pieces.back().length;
   // So do pieces that start well inside the unchanged tail, moved with it,
   // while their start is still a boundary in the new text.
@@ -126,7 +167,12 @@ void LinePieces::update(std::wstring_view text) {
     ++j;
   }
   const int cut_to = j < pieces_.size() ? pieces_[j].start + delta : new_size;
-  for (std::size_t k = i; k < j; ++k) release(pieces_[k]);
+  bool relay = false;
+  for (std::size_t k = i; k < j; ++k) {
+    relay = relay || pieces_[k].measured;
+    release(pieces_[k]);
+  }
+  const std::size_t first_cut = pieces.size();
   cut(cut_from, cut_to, pieces);
   for (std::size_t k = j; k < pieces_.size(); ++k) {
     Piece moved = pieces_[k];
@@ -136,13 +182,26 @@ void LinePieces::update(std::wstring_view text) {
   // An empty line is one empty piece: it still has a row and a caret.
   if (pieces.empty()) pieces.push_back(Piece{});
   pieces_.swap(pieces);
-  settled_ = false;
+  chain_ = std::min(chain_, first_cut);
+  placed_ = false;
+  if (!relay || !ready()) return;
+  // The change lay in pieces laid out before (shown, or measured exactly):
+  // they are laid out again now, from the change on until they meet a piece
+  // laid out after it, so that the extents stay exact.
+  for (std::size_t k = first_cut; k < first_cut + kRelaidAtOnce && k < pieces_.size() && !pieces_[k].measured; ++k) {
+    if (format_.wrap) {
+      flow(k);
+    } else {
+      place();
+      measure(k, offsets_[k]);
+    }
+  }
 }
 
-IDWriteTextLayout* LinePieces::make_layout(const Piece& piece, double row_x) const {
+IDWriteTextLayout* LinePieces::make_layout(int start, int length, double row_x) const {
   if (!ready()) return nullptr;
   const std::wstring_view text =
-      std::wstring_view(text_).substr(static_cast<std::size_t>(piece.start), static_cast<std::size_t>(piece.length));
+      std::wstring_view(text_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
   IDWriteTextLayout* layout = nullptr;
   const float box_width = format_.wrap ? std::max(1.0f, format_.width) : kUnwrappedBox;
   if (FAILED(format_.factory->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format_.format,
@@ -165,68 +224,346 @@ IDWriteTextLayout* LinePieces::make_layout(const Piece& piece, double row_x) con
   return layout;
 }
 
-bool LinePieces::measure(std::size_t index, double row_x) {
+double LinePieces::extent(const Piece& piece) const {
+  if (format_.wrap) {
+    if (piece.measured) return piece.height;
+    return std::max(1.0, std::round(piece.length / units_per_row_)) * row_height_;
+  }
+  return piece.measured ? piece.width : piece.length * unit_width_;
+}
+
+void LinePieces::place() {
+  if (placed_) return;
+  if (pieces_.empty()) pieces_.push_back(Piece{});
+  double units = 0.0, across = 0.0, rows = 0.0, tall = 0.0;
+  for (const Piece& piece : pieces_) {
+    if (!piece.measured || piece.length == 0) continue;
+    units += piece.length;
+    across += piece.width;
+    rows += piece.rows;
+    tall = format_.wrap ? tall + piece.height : std::max(tall, piece.height);
+  }
+  const double em = ready() ? format_.format->GetFontSize() : 16.0;
+  if (format_.wrap) {
+    row_height_ = format_.line_px > 0.0f ? format_.line_px : (rows > 0.0 ? tall / rows : em * kEstimatedRowEms);
+    units_per_row_ = rows > 0.0 && units > 0.0 ? units / rows
+                                               : std::max(1.0, format_.width / (em * kEstimatedUnitEms));
+    unit_width_ = std::max(1.0f, format_.width) / units_per_row_;
+  } else {
+    unit_width_ = units > 0.0 && across > 0.0 ? across / units : em * kEstimatedUnitEms;
+    row_height_ = tall > 0.0 ? tall : em * kEstimatedRowEms;
+  }
+  const float stop = ready() ? format_.format->GetIncrementalTabStop() : 0.0f;
+  offsets_.clear();
+  offsets_.reserve(pieces_.size() + 1);
+  bool all = true;
+  double at = 0.0;
+  for (Piece& piece : pieces_) {
+    // Tabs reach stops counted from the row's start: a piece with tabs that
+    // moved to another place between two stops is laid out again.
+    if (!format_.wrap && piece.measured && piece.has_tab && stop > 0.0f &&
+        std::fabs(std::fmod(piece.laid_x, stop) - std::fmod(at, stop)) > 0.01) {
+      release(piece);
+      piece.measured = false;
+    }
+    all = all && piece.measured;
+    offsets_.push_back(at);
+    at += extent(piece);
+  }
+  offsets_.push_back(at);
+  settled_ = format_.wrap ? chain_ >= pieces_.size() : all;
+  placed_ = true;
+}
+
+bool LinePieces::settled() {
+  place();
+  return settled_;
+}
+
+void LinePieces::measure(std::size_t index, double row_x) {
+  placed_ = false;
   for (;;) {
     Piece& piece = pieces_[index];
     release(piece);
-    IDWriteTextLayout* layout = make_layout(piece, row_x);
+    IDWriteTextLayout* layout = make_layout(piece.start, piece.length, row_x);
     piece.measured = true;
     piece.laid_x = row_x;
     piece.width = 0.0;
     piece.height = 0.0;
     piece.rows = 1;
-    if (layout == nullptr) return false;
+    if (layout == nullptr) return;
     DWRITE_TEXT_METRICS metrics{};
     if (SUCCEEDED(layout->GetMetrics(&metrics))) {
       piece.width = metrics.widthIncludingTrailingWhitespace;
       piece.height = format_.line_px > 0.0f ? static_cast<double>(format_.line_px) * std::max<UINT32>(1, metrics.lineCount)
                                             : metrics.height;
-      piece.rows = std::max(1, static_cast<int>(metrics.lineCount));
     }
     const std::wstring_view text =
         std::wstring_view(text_).substr(static_cast<std::size_t>(piece.start), static_cast<std::size_t>(piece.length));
-    const int half = format_.wrap || piece.width <= kPieceWidth ? 0 : shown_prefix_length(text, piece.length / 2, piece.length / 2);
+    const int half = piece.width <= kPieceWidth ? 0 : shown_prefix_length(text, piece.length / 2, piece.length / 2);
     if (half <= 0 || half >= piece.length) {
       piece.layout = layout;
-      piece.used = 0;
+      piece.used = ++clock_;
       ++live_;
-      return true;
+      trim();
+      return;
     }
     // Too wide to draw as one glyph run: two pieces, the first measured next.
     layout->Release();
     Piece second;
     second.start = piece.start + half;
     second.length = piece.length - half;
-    second.has_tab = text.substr(static_cast<std::size_t>(half)).find(L'\t') != std::wstring_view::npos;
+    second.has_tab = has_tab_in(second.start, second.length);
     piece.length = half;
-    piece.has_tab = text.substr(0, static_cast<std::size_t>(half)).find(L'\t') != std::wstring_view::npos;
+    piece.has_tab = has_tab_in(piece.start, half);
     piece.measured = false;
     pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, second);
   }
 }
 
-void LinePieces::settle() {
-  if (settled_) return;
-  if (pieces_.empty()) pieces_.push_back(Piece{});
-  const float stop = ready() ? format_.format->GetIncrementalTabStop() : 0.0f;
-  double at = 0.0;
-  offsets_.clear();
-  for (std::size_t i = 0; i < pieces_.size(); ++i) {
-    const double row_x = format_.wrap ? 0.0 : at;
-    Piece& piece = pieces_[i];
-    // Tabs reach stops counted from the row's start: a piece with tabs that
-    // moved to another place between two stops is laid out again.
-    if (piece.measured && piece.has_tab && stop > 0.0f &&
-        std::fabs(std::fmod(piece.laid_x, stop) - std::fmod(row_x, stop)) > 0.01) {
-      piece.measured = false;
+void LinePieces::flow(std::size_t index) {
+  const int size = static_cast<int>(text_.size());
+  const int start = pieces_[index].start;
+  const int old_end = start + pieces_[index].length;
+  const bool chained = index == chain_;
+  // Away from the chain a piece stops where the next laid-out piece starts:
+  // laying it out never moves rows laid out (and perhaps drawn) before.
+  int limit = size;
+  if (!chained) {
+    for (std::size_t k = index + 1; k < pieces_.size(); ++k) {
+      if (pieces_[k].measured) {
+        limit = pieces_[k].start;
+        break;
+      }
     }
-    if (!piece.measured) measure(i, row_x);
-    offsets_.push_back(at);
-    at += format_.wrap ? pieces_[i].height : pieces_[i].width;
   }
-  offsets_.push_back(at);
-  settled_ = true;
+  // Whether a later piece already starts at `at`: the rows meet it there.
+  const auto starts_later_piece = [&](int at) {
+    const auto later = std::lower_bound(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, pieces_.end(), at,
+                                        [](const Piece& piece, int value) { return piece.start < value; });
+    return later != pieces_.end() && later->start == at;
+  };
+  release(pieces_[index]);
+  IDWriteTextLayout* layout = nullptr;
+  std::vector<DWRITE_LINE_METRICS> rows;
+  DWRITE_TEXT_METRICS metrics{};
+  int units = 0;
+  int end = start;
+  std::size_t kept = 0;
+  bool free_end = true;
+  for (int most = cut_units_, tried = -1;; most *= 2) {
+    units = piece_length(start, limit, most);
+    if (layout != nullptr) layout->Release();
+    layout = make_layout(start, units, 0.0);
+    rows.clear();
+    metrics = DWRITE_TEXT_METRICS{};
+    if (layout != nullptr) {
+      UINT32 count = 0;
+      layout->GetLineMetrics(nullptr, 0, &count);
+      rows.resize(count);
+      if (count == 0 || FAILED(layout->GetLineMetrics(rows.data(), count, &count))) count = 0;
+      rows.resize(count);
+      if (FAILED(layout->GetMetrics(&metrics))) metrics = DWRITE_TEXT_METRICS{};
+    }
+    end = start + units;
+    kept = rows.size();
+    if (rows.empty() || end >= size) break;  // every row, to the line's end
+    if (end >= limit) {
+      // Every row, to meet the piece after it.
+      free_end = false;
+      break;
+    }
+    // The piece ends where a row starts that a layout of the whole line
+    // shares: not that of the last row, which the cut text ended early, nor
+    // one close to the cut; and where the rows meet a piece cut before.
+    std::size_t cut_rows = 0;
+    int cut_at = start;
+    for (std::size_t r = 0, at = static_cast<std::size_t>(start); r + 1 < rows.size(); ++r) {
+      at += rows[r].length;
+      if (static_cast<int>(at) > end - kRowContext) break;
+      cut_rows = r + 1;
+      cut_at = static_cast<int>(at);
+      if (starts_later_piece(cut_at)) break;
+    }
+    if (cut_rows > 0) {
+      kept = cut_rows;
+      end = cut_at;
+      break;
+    }
+    // One row holds it all: a longer piece shows where the row ends, up to
+    // what one layout takes; beyond, the piece ends there and the next row
+    // starts with the next piece.
+    if (most >= cut_units_ * kFlowGrowth || units == tried) break;
+    tried = units;
+  }
+
+  Piece& piece = pieces_[index];
+  piece.length = end - start;
+  piece.measured = true;
+  piece.free_end = free_end;
+  piece.laid_x = 0.0;
+  piece.has_tab = has_tab_in(start, piece.length);
+  piece.rows = std::max<int>(1, static_cast<int>(kept));
+  double height = 0.0;
+  for (std::size_t r = 0; r < kept; ++r) height += rows[r].height;
+  piece.height = format_.line_px > 0.0f ? static_cast<double>(format_.line_px) * piece.rows : height;
+  piece.width = metrics.widthIncludingTrailingWhitespace;
+  piece.first_row = rows.empty() ? piece.length : static_cast<int>(rows[0].length);
+  if (layout != nullptr && end == start + units) {
+    // Laid out as the piece is: kept for drawing.
+    piece.layout = layout;
+    piece.used = ++clock_;
+    ++live_;
+  } else if (layout != nullptr) {
+    layout->Release();
+  }
+
+  // The pieces after it start where it ends.
+  if (end < old_end) {
+    Piece rest;
+    rest.start = end;
+    rest.length = old_end - end;
+    rest.has_tab = has_tab_in(rest.start, rest.length);
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, rest);
+  } else if (end > old_end) {
+    std::size_t k = index + 1;
+    for (; k < pieces_.size() && pieces_[k].start + pieces_[k].length <= end; ++k) {
+      relaid_ = relaid_ || pieces_[k].measured;
+      release(pieces_[k]);
+    }
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, pieces_.begin() + static_cast<std::ptrdiff_t>(k));
+    if (index + 1 < pieces_.size() && pieces_[index + 1].start < end) {
+      Piece& next = pieces_[index + 1];
+      relaid_ = relaid_ || next.measured;
+      release(next);
+      next.length -= end - next.start;
+      next.start = end;
+      next.measured = false;
+      next.free_end = true;
+      next.has_tab = has_tab_in(next.start, next.length);
+    }
+  }
+  if (chained) {
+    chain_ = index + 1;
+    extend_chain();
+  }
+  placed_ = false;
   trim();
+}
+
+void LinePieces::extend_chain() {
+  while (chain_ < pieces_.size() && pieces_[chain_].measured) {
+    Piece& piece = pieces_[chain_];
+    if (!piece.free_end && piece.start + piece.length < static_cast<int>(text_.size())) {
+      // Its rows follow the chain's, but its last row ended where the piece
+      // after it started: it is laid out again from the chain.
+      release(piece);
+      piece.measured = false;
+      relaid_ = true;
+      placed_ = false;
+      return;
+    }
+    ++chain_;
+  }
+}
+
+void LinePieces::lay_out(std::size_t index) {
+  if (pieces_[index].measured) return;
+  if (!format_.wrap) {
+    place();
+    measure(index, offsets_[index]);
+    return;
+  }
+  // Away from the chain, the piece before is laid out first when it is not:
+  // the rows of this one then follow a row start that was laid out, not one
+  // guessed from the text.
+  if (index > chain_ && !pieces_[index - 1].measured) {
+    flow(index - 1);
+    return;
+  }
+  flow(index);
+}
+
+void LinePieces::lay_out_all() {
+  if (!ready()) return;
+  if (format_.wrap) {
+    while (chain_ < pieces_.size()) {
+      if (pieces_[chain_].measured) {
+        extend_chain();
+      } else {
+        flow(chain_);
+      }
+    }
+    return;
+  }
+  place();
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    if (!pieces_[i].measured) measure(i, offsets_[i]);
+    // The pieces before this one are measured: the next one starts where it ends.
+    if (i + 1 < pieces_.size()) offsets_[i + 1] = offsets_[i] + pieces_[i].width;
+  }
+  placed_ = false;
+}
+
+bool LinePieces::lay_out_some(std::chrono::steady_clock::time_point deadline, bool* relaid) {
+  relaid_ = false;
+  if (ready()) {
+    for (bool first = true; !settled() && (first || std::chrono::steady_clock::now() < deadline); first = false) {
+      if (format_.wrap) {
+        if (pieces_[chain_].measured) {
+          extend_chain();
+        } else {
+          flow(chain_);
+        }
+      } else {
+        std::size_t index = 0;
+        while (index < pieces_.size() && pieces_[index].measured) ++index;
+        if (index < pieces_.size()) lay_out(index);
+      }
+    }
+  }
+  if (relaid != nullptr) *relaid = relaid_;
+  return settled();
+}
+
+bool LinePieces::unmeasured_between(std::size_t first, double from, double to, std::size_t* index) {
+  for (std::size_t i = first; i < pieces_.size() && offsets_[i] <= to; ++i) {
+    if (offsets_[i + 1] > from && !pieces_[i].measured) {
+      *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LinePieces::lay_out_between(double from, double to) {
+  if (!ready()) return false;
+  bool any = false;
+  // Each round lays out a piece; the guard only bounds a fault.
+  for (std::size_t round = 0; round < 4 * pieces_.size() + 64; ++round) {
+    place();
+    std::size_t index = 0;
+    if (!unmeasured_between(piece_at(from), from, to, &index)) break;
+    lay_out(index);
+    any = true;
+  }
+  return any;
+}
+
+int LinePieces::piece_start_at(double along) {
+  place();
+  return pieces_[piece_at(along)].start;
+}
+
+double LinePieces::offset_of(int position) {
+  place();
+  const std::size_t index = piece_at_position(position);
+  const Piece& piece = pieces_[index];
+  double at = offsets_[index];
+  if (position > piece.start && piece.length > 0) {
+    at += extent(piece) * std::min(1.0, static_cast<double>(position - piece.start) / piece.length);
+  }
+  return at;
 }
 
 void LinePieces::trim() {
@@ -241,10 +578,9 @@ void LinePieces::trim() {
 }
 
 IDWriteTextLayout* LinePieces::layout_of(std::size_t index) {
-  settle();
   Piece& piece = pieces_[index];
   if (piece.layout == nullptr) {
-    piece.layout = make_layout(piece, format_.wrap ? 0.0 : piece.laid_x);
+    piece.layout = make_layout(piece.start, piece.length, format_.wrap ? 0.0 : piece.laid_x);
     if (piece.layout == nullptr) return nullptr;
     ++live_;
   }
@@ -254,25 +590,31 @@ IDWriteTextLayout* LinePieces::layout_of(std::size_t index) {
 }
 
 double LinePieces::width() {
-  settle();
+  place();
   if (!format_.wrap) return offsets_.back();
   double widest = 0.0;
-  for (const Piece& piece : pieces_) widest = std::max(widest, piece.width);
+  for (const Piece& piece : pieces_) {
+    const double rows = std::max(1.0, std::round(piece.length / units_per_row_));
+    widest = std::max(widest, piece.measured ? piece.width : rows > 1.0 ? format_.width : piece.length * unit_width_);
+  }
   return widest;
 }
 
 int LinePieces::rows() {
-  settle();
-  int rows = 0;
-  for (const Piece& piece : pieces_) rows += piece.rows;
-  return format_.wrap ? std::max(1, rows) : 1;
+  place();
+  if (!format_.wrap) return 1;
+  double rows = 0.0;
+  for (const Piece& piece : pieces_) {
+    rows += piece.measured ? piece.rows : std::max(1.0, std::round(piece.length / units_per_row_));
+  }
+  return static_cast<int>(std::clamp(rows, 1.0, 2147483647.0));
 }
 
 double LinePieces::height() {
-  settle();
+  place();
   if (format_.wrap) return offsets_.back();
   double tallest = 0.0;
-  for (const Piece& piece : pieces_) tallest = std::max(tallest, piece.height);
+  for (const Piece& piece : pieces_) tallest = std::max(tallest, piece.measured ? piece.height : row_height_);
   return tallest;
 }
 
@@ -299,8 +641,16 @@ std::size_t LinePieces::piece_at(double along) const {
 
 bool LinePieces::caret(int position, Hit* hit) {
   if (!ready()) return false;
-  settle();
-  const std::size_t index = piece_at_position(std::clamp(position, 0, static_cast<int>(text_.size())));
+  position = std::clamp(position, 0, static_cast<int>(text_.size()));
+  std::size_t index = 0;
+  for (std::size_t round = 0; round < 4 * pieces_.size() + 64; ++round) {
+    place();
+    index = piece_at_position(position);
+    if (pieces_[index].measured) break;
+    lay_out(index);
+  }
+  place();
+  index = piece_at_position(position);
   IDWriteTextLayout* layout = layout_of(index);
   if (layout == nullptr) return false;
   const Piece& piece = pieces_[index];
@@ -323,8 +673,16 @@ bool LinePieces::caret(int position, Hit* hit) {
 
 bool LinePieces::hit(double x, double y, Hit* hit) {
   if (!ready()) return false;
-  settle();
-  const std::size_t index = piece_at(format_.wrap ? y : x);
+  const double along = format_.wrap ? y : x;
+  std::size_t index = 0;
+  for (std::size_t round = 0; round < 4 * pieces_.size() + 64; ++round) {
+    place();
+    index = piece_at(along);
+    if (pieces_[index].measured) break;
+    lay_out(index);
+  }
+  place();
+  index = piece_at(along);
   IDWriteTextLayout* layout = layout_of(index);
   if (layout == nullptr) return false;
   const double dx = format_.wrap ? 0.0 : offsets_[index];
@@ -347,16 +705,18 @@ std::vector<LinePieces::Span> LinePieces::range(int position, int length, double
                                                 double visible_from, double visible_to) {
   std::vector<Span> spans;
   if (!ready() || length <= 0) return spans;
-  settle();
   const int end = position + length;
   const double base = format_.wrap ? origin_y : origin_x;
+  // The range's pieces in view are laid out first.
+  lay_out_between(std::max(offset_of(position), visible_from - base), std::min(offset_of(end), visible_to - base));
+  place();
   for (std::size_t i = piece_at_position(position); i < pieces_.size() && pieces_[i].start < end; ++i) {
     if (base + offsets_[i + 1] < visible_from) continue;
     if (base + offsets_[i] > visible_to) break;
     const Piece& piece = pieces_[i];
     const int from = std::max(position, piece.start) - piece.start;
     const int to = std::min(end, piece.start + piece.length) - piece.start;
-    if (to <= from) continue;
+    if (to <= from || !piece.measured) continue;
     IDWriteTextLayout* layout = layout_of(i);
     if (layout == nullptr) continue;
     // The engine's rectangles are placed at the piece's own origin (small
@@ -373,14 +733,15 @@ std::vector<LinePieces::Span> LinePieces::range(int position, int length, double
 
 void LinePieces::draw(RenderContext& ctx, double x, double y, uint32_t argb, const Rect& visible) {
   if (!ready()) return;
-  settle();
   const double base = format_.wrap ? y : x;
   const double from = (format_.wrap ? visible.y : visible.x) - kOverhang;
   const double to = static_cast<double>(format_.wrap ? visible.y : visible.x) +
                     (format_.wrap ? visible.h : visible.w) + kOverhang;
+  lay_out_between(from - base, to - base);
+  place();
   for (std::size_t i = piece_at(from - base); i < pieces_.size(); ++i) {
     if (base + offsets_[i] > to) break;
-    if (base + offsets_[i + 1] < from || pieces_[i].length == 0) continue;
+    if (base + offsets_[i + 1] < from || pieces_[i].length == 0 || !pieces_[i].measured) continue;
     const double dx = format_.wrap ? 0.0 : offsets_[i];
     const double dy = format_.wrap ? offsets_[i] : 0.0;
     // A partial frame draws only the pieces it reaches: the text engine

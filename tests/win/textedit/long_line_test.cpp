@@ -2,9 +2,15 @@
 // input and in a text area (unwrapped and wrapped), as it is drawn (written
 // to PNG): the text shows wherever the view is, and the caret, the selection
 // and a click land where the text is drawn, at the start, the middle and the
-// end. The pictures use the runtime linked into this program; a script's
-// editors go through KIV.dll.
+// end; a wrapped paragraph of words longer than the pieces it is laid out in
+// wraps as one layout of it does, fresh and after edits. The pictures use the
+// runtime linked into this program; a script's editors go through KIV.dll.
+#include <dwrite.h>
+
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "src/widgets/input.h"
 #include "src/widgets/text_area.h"
@@ -155,6 +161,156 @@ TEST(LongLine, AScriptsEditorsDrawClickAndTypeOnIt) {
     const std::wstring typed = w.text(id);
     ASSERT_EQ(typed.size(), static_cast<std::size_t>(kLength) + 1);
     EXPECT_EQ(typed[static_cast<std::size_t>(at.start)], L'#');
+  }
+}
+
+// Prose: words of varying lengths in no repeating order, one space apart.
+std::wstring paragraph(int length) {
+  static const wchar_t* const kWords[] = {
+      L"the",   L"paragraph", L"of",    L"ordinary", L"words", L"wraps",   L"as",      L"one",   L"layout",
+      L"would", L"put",       L"them",  L"on",       L"its",   L"rows",    L"without", L"a",     L"short",
+      L"row",   L"in",        L"between", L"pieces", L"editing", L"here",  L"and",     L"there", L"keeps",
+      L"every", L"word",      L"where", L"it",       L"fits"};
+  std::wstring text;
+  uint32_t seed = 12345;
+  while (static_cast<int>(text.size()) < length) {
+    seed = seed * 1103515245u + 12345u;
+    text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
+    text += L' ';
+  }
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The units of each row of a wrapped text area, read from where its caret
+// stands at every position (the first position of a row stands on it).
+std::vector<int> rows_shown(mui::TextArea& area) {
+  std::vector<int> rows;
+  int row_start = 0;
+  int64_t last_top = INT64_MIN;
+  for (int pos = 0; pos <= area.length(); ++pos) {
+    int x = 0, y = 0, h = 0;
+    if (!area.caret_rect(pos, &x, &y, &h)) {
+      ADD_FAILURE() << "no caret at " << pos;
+      return rows;
+    }
+    // In the text's own coordinates: the view may move while rows are laid out.
+    const int64_t top = int64_t{y} - area.text_origin_y;
+    if (pos > 0 && top != last_top) {
+      rows.push_back(pos - row_start);
+      row_start = pos;
+    }
+    last_top = top;
+  }
+  rows.push_back(area.length() - row_start);
+  return rows;
+}
+
+// The units of each row of one layout of the whole text, wrapped at `width`
+// in the text area's font.
+std::vector<int> rows_of_one_layout(mui::Window& window, const std::wstring& text, int width) {
+  std::vector<int> rows;
+  std::unique_ptr<mui::RenderContext> ctx = mui::make_measuring_context(window);
+  IDWriteTextFormat* format = ctx->text_format(window.theme.font_size, window.theme.font_family, false, true);
+  IDWriteTextLayout* layout = nullptr;
+  if (format == nullptr ||
+      FAILED(ctx->text_factory()->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format,
+                                                   static_cast<float>(width), 1000000.0f, &layout))) {
+    ADD_FAILURE() << "no layout of the paragraph";
+    if (format != nullptr) format->Release();
+    return rows;
+  }
+  layout->SetWordWrapping(DWRITE_WORD_WRAPPING_WRAP);
+  UINT32 count = 0;
+  layout->GetLineMetrics(nullptr, 0, &count);
+  std::vector<DWRITE_LINE_METRICS> metrics(count);
+  if (count > 0 && SUCCEEDED(layout->GetLineMetrics(metrics.data(), count, &count))) {
+    for (const DWRITE_LINE_METRICS& m : metrics) rows.push_back(static_cast<int>(m.length));
+  }
+  layout->Release();
+  format->Release();
+  return rows;
+}
+
+// A paragraph of words several pieces long, in a wrapped text area 460 pixels
+// wide: every row holds what one layout of the paragraph puts on it, fresh
+// (laid out from its start, or from its end shown first) and after each edit
+// of a table made at and around the places where its pieces meet (near each
+// multiple of a thousand units): typing, deleting, pasting and undoing.
+TEST(LongLine, AWrappedParagraphWrapsAsOneLayoutOfItFreshAndAfterEdits) {
+  enum class Kind { Type, Delete, Paste, Undo };
+  struct Edit {
+    Kind kind;
+    int at;               // where the caret is put first (clamped to the text)
+    const wchar_t* text;  // typed or pasted
+    int count;            // characters taken back
+  };
+  const wchar_t* const pasted =
+      L"a sentence pasted into the middle of the paragraph moves every row after it, and the rows meet the ones "
+      L"laid out before again a little further on ";
+  const Edit edits[] = {
+      {Kind::Type, 1024, L"wrapping ", 0}, {Kind::Delete, 1000, nullptr, 4}, {Kind::Type, 990, L"x", 0},
+      {Kind::Paste, 2048, pasted, 0},      {Kind::Undo, 0, nullptr, 0},      {Kind::Delete, 2000, nullptr, 4},
+      {Kind::Type, 1985, L"longerword ", 0}, {Kind::Delete, 3072, nullptr, 4}, {Kind::Paste, 1020, pasted, 0},
+      {Kind::Type, 3000, L"a ", 0},        {Kind::Undo, 0, nullptr, 0},      {Kind::Delete, 4096, nullptr, 4},
+      {Kind::Type, 4000, L"word ", 0},     {Kind::Delete, 3960, nullptr, 4}, {Kind::Undo, 0, nullptr, 0},
+      {Kind::Type, 6, L"start ", 0},
+  };
+  struct Case {
+    int length;
+    bool dark;
+    bool end_shown_first;  // the view starts at the end, where the caret is
+    const wchar_t* name;
+  };
+  const Case cases[] = {
+      {2000, false, false, L"paragraph_2000_light"},
+      {5000, true, true, L"paragraph_5000_dark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "paragraph of " << c.length);
+    TestWindow w((c.dark ? 0x0100 : 0x0200) | 0x0010, 520, 260, L"Paragraph");
+    ASSERT_TRUE(w.window);
+    auto* area = add<mui::TextArea>(w, {20, 20, 460, 200}, L"", paragraph(c.length).c_str());
+    w->relayout();
+    if (c.end_shown_first) mui::set_focus(*w, area);
+    w.frame();
+    ASSERT_GT(area->viewport_w, 300);
+    EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w)) << "fresh";
+    // The pictures show the rows where the first pieces meet.
+    const auto picture = [&](const wchar_t* state) {
+      mui::set_focus(*w, area);
+      ASSERT_TRUE(area->set_selection(1000, 1000));
+      w.frame();
+      save_png(w.frame(), std::wstring(L"long_line_") + c.name + L"_" + state);
+    };
+    picture(L"fresh");
+
+    for (std::size_t i = 0; i < sizeof edits / sizeof edits[0]; ++i) {
+      const Edit& e = edits[i];
+      SCOPED_TRACE(testing::Message() << "after edit " << i);
+      const int at = std::min(e.at, area->length());
+      if (e.kind != Kind::Undo) {
+        ASSERT_TRUE(area->set_selection(at, at));
+      }
+      switch (e.kind) {
+        case Kind::Type:
+          for (const wchar_t* ch = e.text; *ch != 0; ++ch) area->on_char(*ch);
+          break;
+        case Kind::Delete:
+          for (int k = 0; k < e.count; ++k) area->on_key_down(VK_BACK, 0);
+          break;
+        case Kind::Paste:
+          ASSERT_TRUE(edit_test::set_clipboard_text(e.text));
+          ASSERT_TRUE(area->paste());
+          break;
+        case Kind::Undo:
+          ASSERT_TRUE(area->undo(true));
+          break;
+      }
+      w.frame();
+      EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
+    }
+    picture(L"edited");
   }
 }
 
