@@ -108,6 +108,9 @@ void TextEditBase::update_layout(float layout_font_size, RenderContext& ctx, con
     display_text.assign(display_boundaries.size() - 1, kMaskCharacter);
   } else {
     display_boundaries.clear();
+    // Room to grow: typing into a long text must not copy it into a new
+    // block at every character.
+    if (display_text.capacity() < text.size()) display_text.reserve(text.size() + text.size() / 8);
     display_text = text;
   }
   text_origin_y = content.y;

@@ -137,6 +137,9 @@ void LinePieces::update(std::wstring_view text) {
     ++tail;
   }
   const int delta = new_size - old_size;
+  // Room to grow: typing into a long line must not copy it into a new block
+  // at every character.
+  if (text_.capacity() < text.size()) text_.reserve(text.size() + text.size() / 8);
   text_.assign(text);
 
   std::vector<Piece> pieces;
@@ -260,8 +263,10 @@ void LinePieces::place() {
   double at = 0.0;
   for (Piece& piece : pieces_) {
     // Tabs reach stops counted from the row's start: a piece with tabs that
-    // moved to another place between two stops is laid out again.
-    if (!format_.wrap && piece.measured && piece.has_tab && stop > 0.0f &&
+    // moved to another place between two stops is laid out again, once the
+    // pieces before it are laid out (before, where it stands is an estimate,
+    // which moves with every piece laid out).
+    if (!format_.wrap && all && piece.measured && piece.has_tab && stop > 0.0f &&
         std::fabs(std::fmod(piece.laid_x, stop) - std::fmod(at, stop)) > 0.01) {
       release(piece);
       piece.measured = false;
