@@ -453,6 +453,13 @@ int TextAreaLines::max_width() const {
   return max_width_;
 }
 
+bool TextAreaLines::changed_rows(const std::wstring& text, int line, double* from, double* to) {
+  if (!ready() || line < 0 || line >= count()) return false;
+  // Brought to the line's text first: what it answers is about that text.
+  LinePieces* layout = layout_of(text, line);
+  return layout != nullptr && layout->changed_rows(from, to);
+}
+
 LinePieces* TextAreaLines::layout(const std::wstring& text, int line) {
   if (!ready() || line < 0 || line >= count()) return nullptr;
   LinePieces* layout = layout_of(text, line);
@@ -1029,11 +1036,25 @@ void TextArea::repaint() {
     if (in_place) {
       const int row_px = std::max(1, line_px);
       const int line_start_y = line_top(line);
-      const int64_t bottom = int64_t{line_start_y} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
       // A long wrapped line: its rows well above the caret stayed as they were.
-      const int top = t.caret_row_top == INT_MIN
-                          ? line_start_y
-                          : clamp_int(std::max<int64_t>(line_start_y, int64_t{t.caret_row_top} - 2 * int64_t{row_px}));
+      int top = t.caret_row_top == INT_MIN
+                    ? line_start_y
+                    : clamp_int(std::max<int64_t>(line_start_y, int64_t{t.caret_row_top} - 2 * int64_t{row_px}));
+      int64_t bottom = int64_t{line_start_y} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
+      double from = 0.0, to = 0.0;
+      int x = 0, y = 0, h = 0;
+      if (t.caret_row_top != INT_MIN && lines_.changed_rows(text, line, &from, &to) && caret_rect(caret, &x, &y, &h)) {
+        // Where the line's rows were compared: the rows the edit changed, and
+        // the caret's row before and after it; the others hold what they held.
+        int64_t first = std::min(t.caret_row_top, y);
+        int64_t last = std::max<int64_t>(int64_t{t.caret_row_top}, y) + row_px;
+        if (from < to) {
+          first = std::min<int64_t>(first, line_start_y + static_cast<int64_t>(std::floor(from)));
+          last = std::max<int64_t>(last, line_start_y + static_cast<int64_t>(std::ceil(to)));
+        }
+        top = clamp_int(first);
+        bottom = last;
+      }
       const int clipped_top = std::max(top, viewport_.y);
       const int64_t clipped_bottom = std::min<int64_t>(bottom, int64_t{viewport_.y} + viewport_.h);
       if (clipped_bottom > clipped_top && window->handle != nullptr) {

@@ -80,6 +80,9 @@ class TextAreaLines {
   // After a caret, a point or a drawing was asked of the line's layout: its
   // rows and width follow what that laid out. True when its rows changed.
   bool sync(int line);
+  // Where the rows the last change of wrapped line `line` changed lie, below
+  // the line's top (see LinePieces::changed_rows); false when not known.
+  bool changed_rows(const std::wstring& text, int line, double* from, double* to);
   // Where the piece at `in_line` pixels below the top of wrapped line `line`
   // starts (a position in the line), and how far below the line's top the
   // piece holding `position` starts: what a view keeps in place while pieces

@@ -126,6 +126,11 @@ void LinePieces::cut(int from, int to, std::vector<Piece>& out) const {
 
 void LinePieces::update(std::wstring_view text) {
   if (!pieces_.empty() && text == std::wstring_view(text_)) return;
+  changed_known_ = false;
+  // Uniform wrapped rows are compared before and after: the rows of the
+  // pieces around the change as they stand.
+  const bool compare_rows = format_.wrap && format_.line_px > 0.0f && ready() && !pieces_.empty();
+  if (compare_rows) place();
   const int old_size = static_cast<int>(text_.size());
   const int new_size = static_cast<int>(text.size());
   const int common = std::min(old_size, new_size);
@@ -155,7 +160,8 @@ void LinePieces::update(std::wstring_view text) {
   // the first row of a piece may move the end of the piece before it.
   if (format_.wrap && !pieces.empty() && i < pieces_.size()) {
     const Piece& changed = pieces_[i];
-    if (!changed.measured || head < changed.start + changed.first_row + kBoundaryContext) {
+    const int first_row = changed.row_units.empty() ? changed.length : changed.row_units.front();
+    if (!changed.measured || head < changed.start + first_row + kBoundaryContext) {
       pieces.pop_back();
       --i;
     }
@@ -170,6 +176,33 @@ void LinePieces::update(std::wstring_view text) {
     ++j;
   }
   const int cut_to = j < pieces_.size() ? pieces_[j].start + delta : new_size;
+  // Each row of the pieces around the change that was laid out, by where it
+  // starts and ends in the new text (a row the change reaches into has no
+  // place there) and where it stood.
+  struct Row {
+    int start;
+    int end;
+    double top;
+  };
+  std::vector<Row> old_rows;
+  if (compare_rows) {
+    for (std::size_t k = i; k < pieces_.size() && k < j + kRelaidAtOnce + 1; ++k) {
+      const Piece& piece = pieces_[k];
+      if (!piece.measured) continue;
+      int at = piece.start;
+      double top = offsets_[k];
+      for (const int units : piece.row_units) {
+        const int end = at + units;
+        if (end + kBoundaryContext <= head) {
+          old_rows.push_back(Row{at, end, top});
+        } else if (at >= old_size - tail + kBoundaryContext) {
+          old_rows.push_back(Row{at + delta, end + delta, top});
+        }
+        at = end;
+        top += format_.line_px;
+      }
+    }
+  }
   bool relay = false;
   for (std::size_t k = i; k < j; ++k) {
     relay = relay || pieces_[k].measured;
@@ -191,7 +224,8 @@ void LinePieces::update(std::wstring_view text) {
   // The change lay in pieces laid out before (shown, or measured exactly):
   // they are laid out again now, from the change on until they meet a piece
   // laid out after it, so that the extents stay exact.
-  for (std::size_t k = first_cut; k < first_cut + kRelaidAtOnce && k < pieces_.size() && !pieces_[k].measured; ++k) {
+  std::size_t k = first_cut;
+  for (; k < first_cut + kRelaidAtOnce && k < pieces_.size() && !pieces_[k].measured; ++k) {
     if (format_.wrap) {
       flow(k);
     } else {
@@ -199,6 +233,38 @@ void LinePieces::update(std::wstring_view text) {
       measure(k, offsets_[k]);
     }
   }
+  if (!compare_rows || (k < pieces_.size() && !pieces_[k].measured)) return;
+  // The rows laid out again met those after them: the rows of those pieces
+  // that are not one of the old rows in its old place are what changed.
+  place();
+  changed_known_ = true;
+  changed_from_ = 0.0;
+  changed_to_ = 0.0;
+  bool any = false;
+  for (std::size_t n = first_cut; n < k; ++n) {
+    int at = pieces_[n].start;
+    double top = offsets_[n];
+    for (const int units : pieces_[n].row_units) {
+      const int end = at + units;
+      const bool kept = std::any_of(old_rows.begin(), old_rows.end(), [&](const Row& row) {
+        return row.start == at && row.end == end && std::fabs(row.top - top) < 0.5;
+      });
+      if (!kept) {
+        changed_from_ = any ? std::min(changed_from_, top) : top;
+        changed_to_ = std::max(changed_to_, top + format_.line_px);
+        any = true;
+      }
+      at = end;
+      top += format_.line_px;
+    }
+  }
+}
+
+bool LinePieces::changed_rows(double* from, double* to) const {
+  if (!changed_known_) return false;
+  *from = changed_from_;
+  *to = changed_to_;
+  return true;
 }
 
 IDWriteTextLayout* LinePieces::make_layout(int start, int length, double row_x) const {
@@ -413,7 +479,8 @@ void LinePieces::flow(std::size_t index) {
   for (std::size_t r = 0; r < kept; ++r) height += rows[r].height;
   piece.height = format_.line_px > 0.0f ? static_cast<double>(format_.line_px) * piece.rows : height;
   piece.width = metrics.widthIncludingTrailingWhitespace;
-  piece.first_row = rows.empty() ? piece.length : static_cast<int>(rows[0].length);
+  piece.row_units.clear();
+  for (std::size_t r = 0; r < kept; ++r) piece.row_units.push_back(static_cast<int>(rows[r].length));
   if (layout != nullptr && end == start + units) {
     // Laid out as the piece is: kept for drawing.
     piece.layout = layout;
@@ -755,7 +822,50 @@ void LinePieces::draw(RenderContext& ctx, double x, double y, uint32_t argb, con
     const Rect area = format_.wrap ? Rect{visible.x, to_int(y + dy), visible.w, to_int(std::ceil(extent)) + 1}
                                    : Rect{to_int(x + dx), visible.y, to_int(std::ceil(extent)) + 1, visible.h};
     if (!ctx.needs_drawing(area)) continue;
-    ctx.draw_text_layout(layout_of(i), static_cast<float>(x + dx), static_cast<float>(y + dy), argb);
+    draw_piece(ctx, i, x + dx, y + dy, argb, visible);
+  }
+}
+
+void LinePieces::draw_piece(RenderContext& ctx, std::size_t index, double x, double y, uint32_t argb,
+                            const Rect& visible) {
+  const Piece& piece = pieces_[index];
+  const int rows = static_cast<int>(piece.row_units.size());
+  if (!format_.wrap || format_.line_px <= 0.0f || rows < 2) {
+    ctx.draw_text_layout(layout_of(index), static_cast<float>(x), static_cast<float>(y), argb);
+    return;
+  }
+  // The text engine renders every row of a layout it draws, whatever the
+  // clip leaves of it, and a row costs milliseconds to render: rows out of
+  // view or outside what the frame draws are left out. Any row starts a
+  // layout of the rows from it on as the whole line lays them out, so the
+  // rows drawn are laid out on their own when they are not the whole piece.
+  const double row = format_.line_px;
+  const auto needed = [&](int r) {
+    const double top = y + r * row;
+    if (top + row + kOverhang < visible.y || top - kOverhang > static_cast<double>(visible.y) + visible.h) return false;
+    // Uniform rows are at least as tall as the font: glyphs stay in their row.
+    return ctx.needs_drawing(Rect{visible.x, to_int(top), visible.w, to_int(std::ceil(row))});
+  };
+  int first_unit = 0;
+  for (int r = 0; r < rows;) {
+    if (!needed(r)) {
+      first_unit += piece.row_units[static_cast<std::size_t>(r)];
+      ++r;
+      continue;
+    }
+    int last = r;
+    int units = 0;
+    while (last < rows && needed(last)) units += piece.row_units[static_cast<std::size_t>(last++)];
+    if (r == 0 && last == rows) {
+      ctx.draw_text_layout(layout_of(index), static_cast<float>(x), static_cast<float>(y), argb);
+      return;
+    }
+    if (IDWriteTextLayout* part = make_layout(piece.start + first_unit, units, 0.0)) {
+      ctx.draw_text_layout(part, static_cast<float>(x), static_cast<float>(y + r * row), argb);
+      part->Release();
+    }
+    first_unit += units;
+    r = last;
   }
 }
 

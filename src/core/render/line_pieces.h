@@ -95,6 +95,11 @@ class LinePieces {
   // their measures, and the pieces of the change that were laid out before
   // are laid out again at once.
   void update(std::wstring_view text);
+  // Of uniform wrapped rows, after an update that laid the change out again
+  // until its rows met those after it: where the rows it changed lie (from
+  // the top of the first to the bottom of the last, `from` >= `to` for none);
+  // every other row holds what it held, where it stood. False otherwise.
+  bool changed_rows(double* from, double* to) const;
   std::size_t size() const { return text_.size(); }
 
   // Extents of the whole line: the width including trailing white space, the
@@ -158,7 +163,7 @@ class LinePieces {
     double width = 0.0;
     double height = 0.0;
     int rows = 1;
-    int first_row = 0;  // wrapped: units of its first row
+    std::vector<int> row_units;  // wrapped: units of each of its rows
     IDWriteTextLayout* layout = nullptr;
     uint64_t used = 0;
   };
@@ -172,6 +177,9 @@ class LinePieces {
   IDWriteTextLayout* make_layout(int start, int length, double row_x) const;
   // Places every piece (offsets, with estimated extents where not laid out).
   void place();
+  // Draws piece `index` (laid out) with its origin at (x, y): of uniform
+  // wrapped rows, only those `visible` holds that the frame draws.
+  void draw_piece(RenderContext& ctx, std::size_t index, double x, double y, uint32_t argb, const Rect& visible);
   double extent(const Piece& piece) const;
   // Lays out piece `index` (not laid out): wrapped, flows it; unwrapped,
   // measures it where it stands.
@@ -205,6 +213,10 @@ class LinePieces {
   bool placed_ = false;
   bool settled_ = false;         // of the last placing
   bool relaid_ = false;          // a laid-out piece away from the chain was laid out again
+  // The rows the last update changed (see changed_rows).
+  bool changed_known_ = false;
+  double changed_from_ = 0.0;
+  double changed_to_ = 0.0;
   // Averages of the pieces laid out, for the estimates of the others.
   double unit_width_ = 0.0;
   double units_per_row_ = 1.0;

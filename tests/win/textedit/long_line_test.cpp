@@ -20,9 +20,12 @@
 namespace {
 
 using render_test::add;
+using render_test::capture;
+using render_test::differing_pixels;
 using render_test::Image;
 using render_test::near_color;
 using render_test::over;
+using render_test::partial_frame;
 using render_test::save_png;
 using render_test::TestWindow;
 using script::call;
@@ -312,6 +315,75 @@ TEST(LongLine, AWrappedParagraphWrapsAsOneLayoutOfItFreshAndAfterEdits) {
     }
     picture(L"edited");
   }
+}
+
+// Typing into a wrapped paragraph several pieces long redraws the rows the
+// edit changed, not the rows after them, and each partial frame leaves on the
+// screen what a whole frame draws: typing in the middle of a row with room to
+// spare (one row), at the end of a row (the word grows past the edge and
+// moves down, the rows after it follow until they meet the old ones), and
+// deleting at the start of a row (words move up), where the first pieces meet.
+TEST(LongLine, TypingInAWrappedParagraphRedrawsTheRowsItChangesAndMatchesAWholeFrame) {
+  TestWindow w(0x0200 | 0x0010, 520, 320, L"Paragraph");
+  ASSERT_TRUE(w.window);
+  auto* area = add<mui::TextArea>(w, {20, 20, 460, 260}, L"", paragraph(5000).c_str());
+  w->show();  // a hidden window keeps no update region
+  w->relayout();
+  w.frame();
+  mui::set_focus(*w, area);
+  // The rows around position 1,000, and the one with the most room at its end.
+  std::vector<int> starts;
+  int64_t last_top = INT64_MIN;
+  for (int pos = 900; pos < 1400; ++pos) {
+    int x = 0, y = 0, h = 0;
+    ASSERT_TRUE(area->caret_rect(pos, &x, &y, &h));
+    const int64_t top = int64_t{y} - area->text_origin_y;
+    if (pos > 900 && top != last_top) starts.push_back(pos);
+    last_top = top;
+  }
+  ASSERT_GE(starts.size(), 4u);
+  std::size_t roomy = 0;
+  int most_room = -1;
+  for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+    int x = 0, y = 0, h = 0;
+    ASSERT_TRUE(area->caret_rect(starts[r + 1] - 1, &x, &y, &h));  // before the row's last space
+    const int room = area->text_origin_x + area->viewport_w - x;
+    if (room > most_room) {
+      most_room = room;
+      roomy = r;
+    }
+  }
+  ASSERT_GT(most_room, 24) << "a row with room for two letters";
+
+  struct Case {
+    const char* name;
+    int at;
+    std::wstring keys;  // characters typed; \b takes one back
+    int most_rows;      // redrawn by one key; 0: as many as the edit changed
+  };
+  const Case cases[] = {
+      {"in the middle of a row", starts[roomy] + 3, L"ab", 1},
+      {"at the end of a row", starts[1] - 1, std::wstring(24, L'x'), 0},
+      {"at the start of a row", starts[2], L"\b\b\b\b\b", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(area->set_selection(c.at, c.at));
+    w.frame();
+    ValidateRect(w->handle, nullptr);
+    for (const wchar_t key : c.keys) {
+      area->on_char(key);
+      RECT updated{};
+      const Image partial = partial_frame(w, &updated);
+      EXPECT_GT(updated.bottom, updated.top) << "the edit is drawn";
+      if (c.most_rows > 0) {
+        EXPECT_LE(updated.bottom - updated.top, c.most_rows * area->line_px);
+      }
+      EXPECT_EQ(differing_pixels(partial, w.frame()), 0) << "the partial frame left nothing stale";
+      ValidateRect(w->handle, nullptr);
+    }
+  }
+  EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
 }
 
 }  // namespace
