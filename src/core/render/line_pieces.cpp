@@ -30,6 +30,9 @@ constexpr int kRowContext = 8;
 // pieces; where the rows have not met the old ones by then, the rest waits
 // to be shown or laid out in the background.
 constexpr int kRelaidAtOnce = 6;
+// A run of pieces laid out away from the chain starts this many pieces
+// before the one asked for, where there are that many not laid out.
+constexpr std::size_t kLeadPieces = 3;
 // Drawn pieces reach this far beyond the visible part, for glyphs that
 // overhang their advance.
 constexpr double kOverhang = 64.0;
@@ -546,11 +549,13 @@ void LinePieces::lay_out(std::size_t index) {
     measure(index, offsets_[index]);
     return;
   }
-  // Away from the chain, the piece before is laid out first when it is not:
-  // the rows of this one then follow a row start that was laid out, not one
-  // guessed from the text.
+  // Away from the chain, a run of pieces not laid out is laid out from a few
+  // pieces before the one asked for: rows laid out from a guessed row start
+  // meet those of the whole line after some rows, before the rows asked for.
   if (index > chain_ && !pieces_[index - 1].measured) {
-    flow(index - 1);
+    std::size_t from = index - 1;
+    while (from > chain_ && index - from < kLeadPieces && !pieces_[from - 1].measured) --from;
+    flow(from);
     return;
   }
   flow(index);

@@ -181,8 +181,10 @@ class LinePieces {
   // wrapped rows, only those `visible` holds that the frame draws.
   void draw_piece(RenderContext& ctx, std::size_t index, double x, double y, uint32_t argb, const Rect& visible);
   double extent(const Piece& piece) const;
-  // Lays out piece `index` (not laid out): wrapped, flows it; unwrapped,
-  // measures it where it stands.
+  // Lays out piece `index` (not laid out), or wrapped away from the chain a
+  // piece a few before it that starts the run not laid out (the caller asks
+  // again until its piece is): wrapped, flows it; unwrapped, measures it
+  // where it stands.
   void lay_out(std::size_t index);
   // Wrapped: lays piece `index` out from its start, taken as a row's start,
   // cuts it where its last whole row ends (or where a row starts at the

@@ -386,4 +386,41 @@ TEST(LongLine, TypingInAWrappedParagraphRedrawsTheRowsItChangesAndMatchesAWholeF
   EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
 }
 
+// A paragraph longer than a text area lays out at once, shown at its end
+// first: the rows there are laid out ahead of those before them, and the
+// rest while the window is idle. Meanwhile the view stays on the text it
+// shows, each partial frame leaves what a whole frame draws, and once all is
+// laid out every row holds what one layout of the paragraph puts on it.
+TEST(LongLine, AParagraphShownAtItsEndIsLaidOutWhileIdleUnderAViewThatStays) {
+  TestWindow w(0x0200 | 0x0010, 520, 320, L"Paragraph");
+  ASSERT_TRUE(w.window);
+  auto* area = add<mui::TextArea>(w, {20, 20, 460, 260}, L"", paragraph(20000).c_str());
+  w->show();  // a hidden window keeps no update region
+  w->relayout();
+  mui::set_focus(*w, area);  // the caret stands at the end
+  w.frame();
+  w.frame();
+  ValidateRect(w->handle, nullptr);
+  ASSERT_FALSE(area->all_lines_laid_out()) << "the paragraph is laid out where it shows first";
+  const int left = area->text_origin_x + 2;
+  const int top = area->viewport_top + 2;
+  const int shown = area->hit_point(left, top);
+  EXPECT_GT(shown, 18000) << "the view shows the end";
+
+  RECT updated{};
+  for (int batch = 0; batch < 20000 && !area->all_lines_laid_out(); ++batch) {
+    area->lay_out_while_idle();
+    if (GetUpdateRect(w->handle, nullptr, FALSE)) partial_frame(w, &updated);
+  }
+  ASSERT_TRUE(area->all_lines_laid_out());
+  // Rows laid out ahead may wrap otherwise once those before them are laid
+  // out: the text at the top of the view is still on its top row.
+  const int top_row = area->hit_point(left, top);
+  const int next_row = area->hit_point(left, top + area->line_px);
+  EXPECT_LE(top_row, shown) << "the view stayed on its text";
+  EXPECT_LT(shown, next_row) << "the view stayed on its text";
+  EXPECT_EQ(differing_pixels(capture(*w), w.frame()), 0) << "the partial frames left nothing stale";
+  EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
+}
+
 }  // namespace
