@@ -38,6 +38,7 @@
 
 #include "bench/win/bench_timing.h"
 #include "bench/win/dll_bench.h"
+#include "tests/support/prose.h"
 
 namespace {
 
@@ -246,21 +247,7 @@ const char* place_name(Place place) {
   return place == Place::Start ? "start" : place == Place::Middle ? "middle" : "end";
 }
 
-// Prose: words of varying lengths in no repeating order, one space apart.
-std::wstring make_paragraph() {
-  static const wchar_t* const kWords[] = {
-      L"the", L"paragraph", L"of", L"ordinary", L"words", L"wraps", L"as", L"one", L"layout", L"would", L"put",
-      L"them", L"on", L"its", L"rows", L"without", L"a", L"short", L"row", L"in", L"between", L"pieces"};
-  std::wstring text;
-  unsigned seed = 12345;
-  while (static_cast<int>(text.size()) < kParagraph) {
-    seed = seed * 1103515245u + 12345u;
-    text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
-    text += L' ';
-  }
-  text.resize(kParagraph);
-  return text;
-}
+std::wstring make_paragraph() { return prose::paragraph(kParagraph); }
 
 int paragraph_position(Place place) {
   return place == Place::Start ? 0 : place == Place::Middle ? kParagraph / 2 : kParagraph;

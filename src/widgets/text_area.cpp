@@ -177,7 +177,8 @@ void TextAreaLines::configure(IDWriteFactory* factory, IDWriteTextFormat* format
   const bool same = factory == factory_ && format == format_ && line_px == line_px_ && baseline == baseline_ &&
                     wrap == wrap_ && (!wrap || width == width_);
   if (same) return;
-  release_all();
+  // The lines keep their pieces: the new format drops their measures when
+  // they are next laid out, and a long line is not cut again.
   // Advances belong to a font at a size: a new format measures them again.
   if (format != format_ || factory != factory_) advances_.clear();
   if (format != nullptr) format->AddRef();

@@ -716,18 +716,23 @@ std::size_t LinePieces::piece_at(double along) const {
   return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(pieces_.size()) - 1));
 }
 
-bool LinePieces::caret(int position, Hit* hit) {
-  if (!ready()) return false;
-  position = std::clamp(position, 0, static_cast<int>(text_.size()));
-  std::size_t index = 0;
+template <class Find>
+std::size_t LinePieces::laid_out_piece(Find&& find) {
+  // Each round lays out a piece; the guard only bounds a fault.
   for (std::size_t round = 0; round < 4 * pieces_.size() + 64; ++round) {
     place();
-    index = piece_at_position(position);
-    if (pieces_[index].measured) break;
+    const std::size_t index = find();
+    if (pieces_[index].measured) return index;
     lay_out(index);
   }
   place();
-  index = piece_at_position(position);
+  return find();
+}
+
+bool LinePieces::caret(int position, Hit* hit) {
+  if (!ready()) return false;
+  position = std::clamp(position, 0, static_cast<int>(text_.size()));
+  const std::size_t index = laid_out_piece([&] { return piece_at_position(position); });
   IDWriteTextLayout* layout = layout_of(index);
   if (layout == nullptr) return false;
   const Piece& piece = pieces_[index];
@@ -751,15 +756,7 @@ bool LinePieces::caret(int position, Hit* hit) {
 bool LinePieces::hit(double x, double y, Hit* hit) {
   if (!ready()) return false;
   const double along = format_.wrap ? y : x;
-  std::size_t index = 0;
-  for (std::size_t round = 0; round < 4 * pieces_.size() + 64; ++round) {
-    place();
-    index = piece_at(along);
-    if (pieces_[index].measured) break;
-    lay_out(index);
-  }
-  place();
-  index = piece_at(along);
+  const std::size_t index = laid_out_piece([&] { return piece_at(along); });
   IDWriteTextLayout* layout = layout_of(index);
   if (layout == nullptr) return false;
   const double dx = format_.wrap ? 0.0 : offsets_[index];

@@ -190,6 +190,10 @@ class LinePieces {
   // cuts it where its last whole row ends (or where a row starts at the
   // start of a later piece) and fits the pieces after it to that end.
   void flow(std::size_t index);
+  // The piece `find` answers (an index) once it is laid out: the pieces it
+  // answers are laid out, and the pieces placed, until it answers one that is.
+  template <class Find>
+  std::size_t laid_out_piece(Find&& find);
   // The chain takes in the pieces after it that start where it ends.
   void extend_chain();
   // Unwrapped: lays piece `index` out at `row_x` and takes its measures; a

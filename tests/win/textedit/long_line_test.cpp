@@ -14,6 +14,7 @@
 
 #include "src/widgets/input.h"
 #include "src/widgets/text_area.h"
+#include "tests/support/prose.h"
 #include "tests/win/render/render_support.h"
 #include "tests/win/textedit/editor_fixture.h"
 
@@ -167,23 +168,7 @@ TEST(LongLine, AScriptsEditorsDrawClickAndTypeOnIt) {
   }
 }
 
-// Prose: words of varying lengths in no repeating order, one space apart.
-std::wstring paragraph(int length) {
-  static const wchar_t* const kWords[] = {
-      L"the",   L"paragraph", L"of",    L"ordinary", L"words", L"wraps",   L"as",      L"one",   L"layout",
-      L"would", L"put",       L"them",  L"on",       L"its",   L"rows",    L"without", L"a",     L"short",
-      L"row",   L"in",        L"between", L"pieces", L"editing", L"here",  L"and",     L"there", L"keeps",
-      L"every", L"word",      L"where", L"it",       L"fits"};
-  std::wstring text;
-  uint32_t seed = 12345;
-  while (static_cast<int>(text.size()) < length) {
-    seed = seed * 1103515245u + 12345u;
-    text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
-    text += L' ';
-  }
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
+using prose::paragraph;
 
 // The units of each row of a wrapped text area, read from where its caret
 // stands at every position (the first position of a row stands on it).
