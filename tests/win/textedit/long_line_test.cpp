@@ -302,6 +302,16 @@ TEST(LongLine, AWrappedParagraphWrapsAsOneLayoutOfItFreshAndAfterEdits) {
   }
 }
 
+// A wrapped text area 460 pixels wide holding a paragraph of `length`, with
+// the focus, in a window that is shown (a hidden one keeps no update region).
+mui::TextArea* shown_paragraph(TestWindow& w, int length) {
+  auto* area = add<mui::TextArea>(w, {20, 20, 460, 260}, L"", paragraph(length).c_str());
+  w->show();
+  w->relayout();
+  mui::set_focus(*w, area);
+  return area;
+}
+
 // Typing into a wrapped paragraph several pieces long redraws the rows the
 // edit changed, not the rows after them, and each partial frame leaves on the
 // screen what a whole frame draws: typing in the middle of a row with room to
@@ -311,11 +321,8 @@ TEST(LongLine, AWrappedParagraphWrapsAsOneLayoutOfItFreshAndAfterEdits) {
 TEST(LongLine, TypingInAWrappedParagraphRedrawsTheRowsItChangesAndMatchesAWholeFrame) {
   TestWindow w(0x0200 | 0x0010, 520, 320, L"Paragraph");
   ASSERT_TRUE(w.window);
-  auto* area = add<mui::TextArea>(w, {20, 20, 460, 260}, L"", paragraph(5000).c_str());
-  w->show();  // a hidden window keeps no update region
-  w->relayout();
+  mui::TextArea* area = shown_paragraph(w, 5000);
   w.frame();
-  mui::set_focus(*w, area);
   // The rows around position 1,000, and the one with the most room at its end.
   std::vector<int> starts;
   int64_t last_top = INT64_MIN;
@@ -379,10 +386,7 @@ TEST(LongLine, TypingInAWrappedParagraphRedrawsTheRowsItChangesAndMatchesAWholeF
 TEST(LongLine, AParagraphShownAtItsEndIsLaidOutWhileIdleUnderAViewThatStays) {
   TestWindow w(0x0200 | 0x0010, 520, 320, L"Paragraph");
   ASSERT_TRUE(w.window);
-  auto* area = add<mui::TextArea>(w, {20, 20, 460, 260}, L"", paragraph(20000).c_str());
-  w->show();  // a hidden window keeps no update region
-  w->relayout();
-  mui::set_focus(*w, area);  // the caret stands at the end
+  mui::TextArea* area = shown_paragraph(w, 20000);  // the caret stands at the end
   w.frame();
   w.frame();
   ValidateRect(w->handle, nullptr);
