@@ -10,13 +10,24 @@
 // Append: 10,000 lines appended one call at a time to an empty editor, then
 // one frame. Load: a text of 20,000 lines set, the caret placed in its middle,
 // until the first frame is drawn and the queue is empty, in a window that was
-// shown and left to settle on both sides. Long line: one character typed at
-// the end of a single line of 1,048,576 characters, in a text area (wrapped,
-// as it starts, and unwrapped) beside a multi-line EDIT control (wrapped, and
-// scrolling sideways), and in an input beside a single-line EDIT control.
+// shown and left to settle on both sides.
+// Long lines: one line of 1,048,576 characters of words, of 1,048,576 of mixed
+// text (CJK, a surrogate pair, a combining mark, a tab, repeated) and of
+// 16,777,216 of words, set with the caret at its end until the first frame is
+// drawn, in a text area (wrapped, as it starts; unwrapped too for the first)
+// and in an input, beside the multi-line EDIT control (wrapped, or scrolling
+// sideways) and the single-line one; and one character typed at the end of
+// the first. Each EDIT control given a long line runs in a process of its own
+// (this program started again), stopped after a time cap: the wrapping one
+// takes minutes on such a line, and shows as "not shown after N s".
+// Paragraph: characters typed at the start, in the middle and at the end of a
+// wrapped paragraph of 5,000 characters of words, in a text area 460 pixels
+// wide beside a wrapping EDIT control of the same size.
 // Figures are wall-clock milliseconds.
 //
-//   bench_text_area_bench.exe [keystrokes] [line]   ("line": the long line only)
+//   bench_text_area_bench.exe [keystrokes] [lines|line|paragraph] [cap seconds]
+//   ("lines": the texts of many lines only; "line": the long lines only;
+//   "paragraph": the paragraph only; the cap is 60 s unless given)
 #include <windows.h>
 
 #include <algorithm>
@@ -27,6 +38,7 @@
 
 #include "bench/win/bench_timing.h"
 #include "bench/win/dll_bench.h"
+#include "tests/support/prose.h"
 
 namespace {
 
@@ -76,6 +88,7 @@ struct Result {
   double load_ms = 0;        // setting the text and drawing it once
   double keystroke_ms = 0;   // median of the keystrokes
   double keystroke_avg = 0;  // mean of the keystrokes
+  bool shown = true;         // false: stopped at the time cap before its first frame
 };
 
 constexpr int kWarmingKeystrokes = 5;
@@ -154,49 +167,114 @@ double library_append() {
   return elapsed;
 }
 
-// ---- one long line -------------------------------------------------------------------------
+// ---- long lines ----------------------------------------------------------------------------
 
 constexpr int kLongLine = 1048576;
+constexpr int kHugeLine = 16 * kLongLine;
 // The EDIT control lays the whole line out again at every keystroke (seconds
 // each under Wine): the long line takes a twentieth of the keystrokes and
 // one to warm up.
 constexpr int kLongLineWarming = 1;
 int long_line_keystrokes(int keystrokes) { return std::max(3, keystrokes / 20); }
 
-std::wstring make_long_line() {
-  const std::wstring words = L"The quick brown fox jumps over the lazy dog again. ";
+enum class LongText { Words, Mixed, HugeWords };
+enum class LongLineEditor { Input, WrappedArea, UnwrappedArea };
+
+const char* long_text_name(LongText text) {
+  return text == LongText::Words ? "1 MiB of words" : text == LongText::Mixed ? "1 MiB mixed" : "16 MiB of words";
+}
+const char* editor_name(LongLineEditor kind) {
+  return kind == LongLineEditor::Input ? "input" : kind == LongLineEditor::WrappedArea ? "text area" : "unwrapped";
+}
+
+std::wstring make_long_text(LongText kind) {
+  // CJK, a surrogate pair (an emoji), a combining mark after e, a tab.
+  const std::wstring mixed = L"\u4E2D\u6587\u5B57\u7B26\u548C\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 "
+                             L"text \U0001F600 e\u0301\t";
+  const std::wstring& unit = kind == LongText::Mixed ? mixed : std::wstring(L"The quick brown fox jumps over the lazy dog again. ");
+  const int length = kind == LongText::HugeWords ? kHugeLine : kLongLine;
   std::wstring text;
-  text.reserve(kLongLine + words.size());
-  while (static_cast<int>(text.size()) < kLongLine) text += words;
-  text.resize(kLongLine);
+  text.reserve(static_cast<std::size_t>(length) + unit.size());
+  while (static_cast<int>(text.size()) < length) text += unit;
+  text.resize(static_cast<std::size_t>(length));
+  if ((text.back() & 0xFC00) == 0xD800) text.back() = L'x';  // no half of a pair at the end
   return text;
 }
 
-enum class LongLineEditor { Input, WrappedArea, UnwrappedArea };
+// A character typed: the library's and the EDIT control's.
+int typed_units(HWND window, int id) { return call<int>("_UI_EditGetTextLength", window, id); }
 
-Result library_long_line(LongLineEditor kind, int keystrokes) {
+Result library_long_line(LongLineEditor kind, LongText what, int keystrokes) {
   Result result;
   const HWND window = library_window();
-  const std::wstring text = make_long_line();
+  const std::wstring text = make_long_text(what);
+  const int length = static_cast<int>(text.size());
   const double start = now_ms();
   const bool input = kind == LongLineEditor::Input;
   const int id = call<int>(input ? "_UI_Input" : "_UI_TextArea", window, 0, L"", text.c_str(), kAreaX, kAreaY, kAreaW,
                            input ? 36 : kAreaH);
   if (kind == LongLineEditor::UnwrappedArea) call<int>("_UI_TextAreaSetWordWrap", window, id, 0);
   call<int>("_UI_SetFocus", window, id);
-  call<int>("_UI_EditSetSelection", window, id, kLongLine, kLongLine);
+  call<int>("_UI_EditSetSelection", window, id, length, length);
   drain();
   result.load_ms = now_ms() - start;
-  check(id > 0, "the library editor holds the long line (id %d)", id);
-  time_keystrokes(keystrokes, [&] {
-    PostMessageW(window, WM_CHAR, L'x', 1);
-    drain();
-  }, result, kLongLineWarming);
-  const int typed = call<int>("_UI_EditGetTextLength", window, id) - kLongLine;
-  check(typed == kLongLineWarming + keystrokes, "every keystroke reached the library editor (%d of %d)", typed,
-        kLongLineWarming + keystrokes);
-  std::fprintf(stderr, "library, long line %d: keystroke %.3f ms, load %.1f ms\n", static_cast<int>(kind),
+  check(id > 0 && typed_units(window, id) == length, "the library %s holds %s (id %d)", editor_name(kind),
+        long_text_name(what), id);
+  if (keystrokes > 0) {
+    time_keystrokes(keystrokes, [&] {
+      PostMessageW(window, WM_CHAR, L'x', 1);
+      drain();
+    }, result, kLongLineWarming);
+    const int typed = typed_units(window, id) - length;
+    check(typed == kLongLineWarming + keystrokes, "every keystroke reached the library editor (%d of %d)", typed,
+          kLongLineWarming + keystrokes);
+  }
+  std::fprintf(stderr, "library, %s, %s: keystroke %.3f ms, load %.1f ms\n", long_text_name(what), editor_name(kind),
                result.keystroke_ms, result.load_ms);
+  call<int>("_UI_WindowClose", window);
+  drain();
+  return result;
+}
+
+// ---- a wrapped paragraph ---------------------------------------------------------------------
+
+constexpr int kParagraph = 5000;
+constexpr int kParagraphW = 460;
+constexpr int kParagraphH = 300;
+enum class Place { Start, Middle, End };
+
+const char* place_name(Place place) {
+  return place == Place::Start ? "start" : place == Place::Middle ? "middle" : "end";
+}
+
+std::wstring make_paragraph() { return prose::paragraph(kParagraph); }
+
+int paragraph_position(Place place) {
+  return place == Place::Start ? 0 : place == Place::Middle ? kParagraph / 2 : kParagraph;
+}
+
+// The characters typed: words and spaces, as a person types them.
+wchar_t typed_character(int i) {
+  static const wchar_t kTyped[] = L"the quick brown fox ";
+  return kTyped[i % (sizeof kTyped / sizeof kTyped[0] - 1)];
+}
+
+Result library_paragraph(Place place, int keystrokes) {
+  Result result;
+  const HWND window = library_window();
+  const std::wstring text = make_paragraph();
+  const int id = call<int>("_UI_TextArea", window, 0, L"", text.c_str(), kAreaX, kAreaY, kParagraphW, kParagraphH);
+  call<int>("_UI_SetFocus", window, id);
+  const int at = paragraph_position(place);
+  call<int>("_UI_EditSetSelection", window, id, at, at);
+  drain();
+  int typed = 0;
+  time_keystrokes(keystrokes, [&] {
+    PostMessageW(window, WM_CHAR, typed_character(typed++), 1);
+    drain();
+  }, result);
+  const int grown = typed_units(window, id) - kParagraph;
+  check(grown == typed, "every keystroke reached the library text area (%d of %d)", grown, typed);
   call<int>("_UI_WindowClose", window);
   drain();
   return result;
@@ -212,7 +290,8 @@ struct EditWindow {
   HWND host = nullptr;
   HWND edit = nullptr;
 
-  explicit EditWindow(DWORD style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, int height = kAreaH) {
+  explicit EditWindow(DWORD style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, int height = kAreaH,
+                      int width = kAreaW) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = host_proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -221,7 +300,7 @@ struct EditWindow {
     RegisterClassW(&wc);
     host = CreateWindowExW(0, L"KivTextBenchHost", L"EDIT", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWindowW,
                            kWindowH, nullptr, nullptr, wc.hInstance, nullptr);
-    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | style, kAreaX, kAreaY, kAreaW, height, host, nullptr,
+    edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | style, kAreaX, kAreaY, width, height, host, nullptr,
                            wc.hInstance, nullptr);
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // the default limits of both kinds of control are far below 1 MiB
@@ -234,31 +313,81 @@ struct EditWindow {
   }
 };
 
-Result edit_long_line(LongLineEditor kind, int keystrokes) {
+// In the process started for it: the EDIT control given the long line, its
+// figures written to `result_path` ("load keystroke"), nothing when it is
+// stopped first.
+int edit_long_line_here(LongLineEditor kind, LongText what, int keystrokes, const wchar_t* result_path) {
   Result result;
   DWORD style = WS_BORDER | ES_AUTOHSCROLL;
   if (kind == LongLineEditor::WrappedArea) style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
   if (kind == LongLineEditor::UnwrappedArea) style = WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOHSCROLL;
   EditWindow w(style, kind == LongLineEditor::Input ? 36 : kAreaH);
-  const std::wstring text = make_long_line();
+  const std::wstring text = make_long_text(what);
+  const int length = static_cast<int>(text.size());
   const double start = now_ms();
   SetWindowTextW(w.edit, text.c_str());
-  SendMessageW(w.edit, EM_SETSEL, kLongLine, kLongLine);
+  SendMessageW(w.edit, EM_SETSEL, length, length);
   SendMessageW(w.edit, EM_SCROLLCARET, 0, 0);
   UpdateWindow(w.host);
   drain();
   result.load_ms = now_ms() - start;
-  check(GetWindowTextLengthW(w.edit) == kLongLine, "the EDIT control holds the long line (%d)",
-        GetWindowTextLengthW(w.edit));
-  time_keystrokes(keystrokes, [&] {
-    PostMessageW(w.edit, WM_CHAR, L'x', 1);
-    drain();
-  }, result, kLongLineWarming);
-  const int typed = GetWindowTextLengthW(w.edit) - kLongLine;
-  check(typed == kLongLineWarming + keystrokes, "every keystroke reached the EDIT control (%d of %d)", typed,
-        kLongLineWarming + keystrokes);
-  std::fprintf(stderr, "EDIT, long line %d: keystroke %.3f ms, load %.1f ms\n", static_cast<int>(kind),
-               result.keystroke_ms, result.load_ms);
+  check(GetWindowTextLengthW(w.edit) == length, "the EDIT control holds the long line (%d)", GetWindowTextLengthW(w.edit));
+  if (keystrokes > 0) {
+    time_keystrokes(keystrokes, [&] {
+      PostMessageW(w.edit, WM_CHAR, L'x', 1);
+      drain();
+    }, result, kLongLineWarming);
+    const int typed = GetWindowTextLengthW(w.edit) - length;
+    check(typed == kLongLineWarming + keystrokes, "every keystroke reached the EDIT control (%d of %d)", typed,
+          kLongLineWarming + keystrokes);
+  }
+  if (FILE* out = _wfopen(result_path, L"w")) {
+    std::fprintf(out, "%.3f %.3f %d\n", result.load_ms, result.keystroke_ms, bench::exit_code());
+    std::fclose(out);
+  }
+  return bench::exit_code();
+}
+
+// The EDIT control given the long line, in a process of its own stopped
+// after `cap_s` seconds.
+Result edit_long_line(LongLineEditor kind, LongText what, int keystrokes, int cap_s) {
+  Result result;
+  wchar_t program[MAX_PATH] = {};
+  wchar_t folder[MAX_PATH] = {};
+  wchar_t result_path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"kiv", 0, result_path);
+  wchar_t command[3 * MAX_PATH];
+  std::swprintf(command, 3 * MAX_PATH, L"\"%ls\" edit %d %d %d \"%ls\"", program, static_cast<int>(kind),
+                static_cast<int>(what), keystrokes, result_path);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!check(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) != 0,
+             "the EDIT control's process started")) {
+    return result;
+  }
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(cap_s) * 1000) == WAIT_TIMEOUT) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, 10000);
+    result.shown = false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (result.shown) {
+    int failed = 1;
+    FILE* in = _wfopen(result_path, L"r");
+    const bool read = in != nullptr && std::fscanf(in, "%lf %lf %d", &result.load_ms, &result.keystroke_ms, &failed) == 3;
+    if (in != nullptr) std::fclose(in);
+    check(read && failed == 0, "the EDIT control's process gave its figures (%s, %s)", long_text_name(what),
+          editor_name(kind));
+    std::fprintf(stderr, "EDIT, %s, %s: keystroke %.3f ms, load %.1f ms\n", long_text_name(what), editor_name(kind),
+                 result.keystroke_ms, result.load_ms);
+  } else {
+    std::fprintf(stderr, "EDIT, %s, %s: not shown after %d s\n", long_text_name(what), editor_name(kind), cap_s);
+  }
+  DeleteFileW(result_path);
   return result;
 }
 
@@ -283,6 +412,26 @@ Result edit_keystrokes(int lines, int keystrokes) {
   const int typed = GetWindowTextLengthW(w.edit) - static_cast<int>(text.size());
   check(typed == kWarmingKeystrokes + keystrokes, "every keystroke reached the EDIT control (%d of %d)", typed,
         kWarmingKeystrokes + keystrokes);
+  return result;
+}
+
+Result edit_paragraph(Place place, int keystrokes) {
+  Result result;
+  EditWindow w(WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, kParagraphH, kParagraphW);
+  const std::wstring text = make_paragraph();
+  SetWindowTextW(w.edit, text.c_str());
+  const int at = paragraph_position(place);
+  SendMessageW(w.edit, EM_SETSEL, at, at);
+  SendMessageW(w.edit, EM_SCROLLCARET, 0, 0);
+  UpdateWindow(w.host);
+  drain();
+  int typed = 0;
+  time_keystrokes(keystrokes, [&] {
+    PostMessageW(w.edit, WM_CHAR, typed_character(typed++), 1);
+    drain();
+  }, result);
+  const int grown = GetWindowTextLengthW(w.edit) - kParagraph;
+  check(grown == typed, "every keystroke reached the EDIT control (%d of %d)", grown, typed);
   return result;
 }
 
@@ -311,23 +460,32 @@ void print_row(const char* what, const char* format, double library, double edit
   std::printf("\n");
 }
 
+// The same for a load the EDIT control may not have finished within the cap.
+void print_load_row(const char* what, const Result& library, const Result& edit, int cap_s) {
+  if (edit.shown) {
+    print_row(what, "%-34s %10.1f %10.1f", library.load_ms, edit.load_ms);
+  } else {
+    std::printf("%-34s %10.1f   not shown after %d s\n", what, library.load_ms, cap_s);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "edit") {
+    // Started by edit_long_line: one EDIT control given a long line.
+    wchar_t path[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, argv[5], -1, path, MAX_PATH);
+    return edit_long_line_here(static_cast<LongLineEditor>(std::atoi(argv[2])), static_cast<LongText>(std::atoi(argv[3])),
+                               std::atoi(argv[4]), path);
+  }
   const int keystrokes = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+  const std::string only = argc > 2 ? argv[2] : "";
+  const int cap_s = argc > 3 ? std::max(1, std::atoi(argv[3])) : 60;
   dll_bench::library();  // ends the program when KIV.dll does not load
-  const bool line_only = argc > 2 && std::string(argv[2]) == "line";
-  const int line_keystrokes = long_line_keystrokes(keystrokes);
-  // The wrapping EDIT control goes last: it is by far the slowest.
-  const Result line_area_library = library_long_line(LongLineEditor::WrappedArea, line_keystrokes);
-  const Result line_unwrapped_library = library_long_line(LongLineEditor::UnwrappedArea, line_keystrokes);
-  const Result line_input_library = library_long_line(LongLineEditor::Input, line_keystrokes);
-  const Result line_input_edit = edit_long_line(LongLineEditor::Input, line_keystrokes);
-  const Result line_unwrapped_edit = edit_long_line(LongLineEditor::UnwrappedArea, line_keystrokes);
-  const Result line_area_edit = edit_long_line(LongLineEditor::WrappedArea, line_keystrokes);
   const char* const fine = "%-34s %10.3f %10.3f";
   const char* const coarse = "%-34s %10.1f %10.1f";
-  if (!line_only) {
+  if (only.empty() || only == "lines") {
     const Result small_library = library_keystrokes(1000, keystrokes);
     const Result small_edit = edit_keystrokes(1000, keystrokes);
     const Result big_library = library_keystrokes(20000, keystrokes);
@@ -343,13 +501,54 @@ int main(int argc, char** argv) {
     print_row("load 20,000 lines and first frame", coarse, big_library.load_ms, big_edit.load_ms);
     print_row("append 10,000 lines, one per call", coarse, append_library, append_edit);
   }
-  std::printf("one line of 1,048,576 characters, wall ms (median of %d keystrokes)\n", line_keystrokes);
-  std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
-  print_row("keystroke at its end, text area", fine, line_area_library.keystroke_ms, line_area_edit.keystroke_ms);
-  print_row("  the same, unwrapped", fine, line_unwrapped_library.keystroke_ms, line_unwrapped_edit.keystroke_ms);
-  print_row("keystroke at its end, input", fine, line_input_library.keystroke_ms, line_input_edit.keystroke_ms);
-  print_row("load and first frame, text area", coarse, line_area_library.load_ms, line_area_edit.load_ms);
-  print_row("  the same, unwrapped", coarse, line_unwrapped_library.load_ms, line_unwrapped_edit.load_ms);
-  print_row("load and first frame, input", coarse, line_input_library.load_ms, line_input_edit.load_ms);
+  if (only.empty() || only == "paragraph") {
+    Result library[3], edit[3];
+    for (const Place place : {Place::Start, Place::Middle, Place::End}) {
+      library[static_cast<int>(place)] = library_paragraph(place, keystrokes);
+      edit[static_cast<int>(place)] = edit_paragraph(place, keystrokes);
+    }
+    std::printf("wrapped paragraph of 5,000 characters, %d px wide, wall ms (median of %d keystrokes)\n", kParagraphW,
+                keystrokes);
+    std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
+    for (const Place place : {Place::Start, Place::Middle, Place::End}) {
+      const std::string what = std::string("keystroke at its ") + place_name(place);
+      print_row(what.c_str(), fine, library[static_cast<int>(place)].keystroke_ms, edit[static_cast<int>(place)].keystroke_ms);
+    }
+  }
+  if (only.empty() || only == "line") {
+    const int line_keystrokes = long_line_keystrokes(keystrokes);
+    struct Row {
+      LongText text;
+      LongLineEditor kind;
+      int keystrokes;
+      const char* name;
+      Result library, edit;
+    };
+    Row rows[] = {
+        {LongText::Words, LongLineEditor::WrappedArea, line_keystrokes, "1 MiB of words, text area", {}, {}},
+        {LongText::Words, LongLineEditor::UnwrappedArea, line_keystrokes, "  the same, unwrapped", {}, {}},
+        {LongText::Words, LongLineEditor::Input, line_keystrokes, "1 MiB of words, input", {}, {}},
+        {LongText::Mixed, LongLineEditor::WrappedArea, 0, "1 MiB mixed, text area", {}, {}},
+        {LongText::Mixed, LongLineEditor::Input, 0, "1 MiB mixed, input", {}, {}},
+        {LongText::HugeWords, LongLineEditor::WrappedArea, 0, "16 MiB of words, text area", {}, {}},
+        {LongText::HugeWords, LongLineEditor::Input, 0, "16 MiB of words, input", {}, {}},
+    };
+    for (Row& row : rows) row.library = library_long_line(row.kind, row.text, row.keystrokes);
+    for (Row& row : rows) row.edit = edit_long_line(row.kind, row.text, row.keystrokes, cap_s);
+    std::printf("one line, load and first frame with the caret at its end, wall ms (EDIT stopped after %d s)\n", cap_s);
+    std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
+    for (const Row& row : rows) print_load_row(row.name, row.library, row.edit, cap_s);
+    std::printf("one line of 1,048,576 characters of words, keystroke at its end, wall ms (median of %d)\n",
+                line_keystrokes);
+    std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
+    for (const Row& row : rows) {
+      if (row.keystrokes == 0) continue;
+      if (row.edit.shown) {
+        print_row(row.name, fine, row.library.keystroke_ms, row.edit.keystroke_ms);
+      } else {
+        std::printf("%-34s %10.3f   not shown after %d s\n", row.name, row.library.keystroke_ms, cap_s);
+      }
+    }
+  }
   return bench::exit_code();
 }

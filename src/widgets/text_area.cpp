@@ -30,6 +30,9 @@ constexpr float kLayoutHeight = 1000000.0f;
 // A text of this many lines or fewer is laid out whole: estimates save
 // nothing there, and its extents are exact from the first frame.
 constexpr int kLaidOutWhole = 256;
+// A line longer than this is laid out piece by piece where it shows and while
+// the window is idle: laying it out whole would hold up the frame.
+constexpr int kLaidOutWholeUnits = 4 * LinePieces::kPieceUnits;
 // Lines above and below the view laid out with it, so that a step or a page
 // of caret motion finds them ready.
 constexpr int kLaidOutAroundView = 16;
@@ -174,7 +177,8 @@ void TextAreaLines::configure(IDWriteFactory* factory, IDWriteTextFormat* format
   const bool same = factory == factory_ && format == format_ && line_px == line_px_ && baseline == baseline_ &&
                     wrap == wrap_ && (!wrap || width == width_);
   if (same) return;
-  release_all();
+  // The lines keep their pieces: the new format drops their measures when
+  // they are next laid out, and a long line is not cut again.
   // Advances belong to a font at a size: a new format measures them again.
   if (format != format_ || factory != factory_) advances_.clear();
   if (format != nullptr) format->AddRef();
@@ -214,10 +218,60 @@ LinePieces* TextAreaLines::layout_of(const std::wstring& text, int line) {
   if (entry.layout == nullptr) {
     entry.layout = std::make_unique<LinePieces>();
     ++live_layouts_;
+    // A long line made again starts from estimates: it is measured again.
+    if (entry.measured && in_pieces(line)) {
+      entry.measured = false;
+      refine_from_ = std::min(refine_from_, line);
+    }
   }
   entry.layout->set_format(piece_format_);
   entry.layout->update(content_of(text, line));
   return entry.layout.get();
+}
+
+bool TextAreaLines::in_pieces(int line) const {
+  const int from = start(line);
+  const int to = line + 1 < count() ? start(line + 1) - 1 : static_cast<int>(text_length_);
+  return to - from > kLaidOutWholeUnits;
+}
+
+bool TextAreaLines::sync(int line) {
+  Line& entry = lines_[static_cast<std::size_t>(line)];
+  if (entry.layout == nullptr || !entry.layout->ready()) return false;
+  const int old_rows = entry.rows;
+  const int old_width = entry.width;
+  entry.rows = entry.layout->rows();
+  entry.width = width_shown(entry.layout->width());
+  if (in_pieces(line)) {
+    // Unwrapped, a long line has its one row whatever is laid out; its width
+    // follows the pieces as they are shown.
+    const bool was = entry.measured;
+    entry.measured = !wrap_ || entry.layout->settled();
+    if (was && !entry.measured) refine_from_ = std::min(refine_from_, line);
+  }
+  extents_changed(line, old_rows, old_width);
+  return entry.rows != old_rows;
+}
+
+bool TextAreaLines::lay_out_pieces(const std::wstring& text, int line, double from, double to) {
+  if (!ready() || line < 0 || line >= count() || !in_pieces(line)) return false;
+  LinePieces* layout = layout_of(text, line);
+  if (layout == nullptr) return false;
+  const bool laid = layout->lay_out_between(from, to);
+  sync(line);
+  return laid;
+}
+
+int TextAreaLines::piece_start_at(int line, int64_t in_line) {
+  const Line& entry = lines_[static_cast<std::size_t>(line)];
+  if (!wrap_ || entry.layout == nullptr || !in_pieces(line)) return 0;
+  return entry.layout->piece_start_at(static_cast<double>(in_line));
+}
+
+int64_t TextAreaLines::piece_top(int line, int position) {
+  const Line& entry = lines_[static_cast<std::size_t>(line)];
+  if (!wrap_ || position <= 0 || entry.layout == nullptr || !in_pieces(line)) return 0;
+  return std::llround(entry.layout->offset_of(position));
 }
 
 void TextAreaLines::extents_changed(int line, int old_rows, int old_width) {
@@ -243,14 +297,21 @@ int TextAreaLines::width_shown(double width) const {
 void TextAreaLines::measure(const std::wstring& text, int line) {
   Line& entry = lines_[static_cast<std::size_t>(line)];
   const bool made = entry.layout == nullptr;
-  // Measuring a whole text must not keep a layout per line alive.
-  const bool keep = !made || live_layouts_ < kMaxLiveLayouts;
+  const bool long_line = in_pieces(line);
+  // Measuring a whole text must not keep a layout per line alive; a long
+  // line keeps what its pieces measured.
+  const bool keep = long_line || !made || live_layouts_ < kMaxLiveLayouts;
   LinePieces* layout = layout_of(text, line);
+  if (layout != nullptr && long_line) {
+    sync(line);
+    return;
+  }
   const int old_rows = entry.rows;
   const int old_width = entry.width;
   entry.rows = 1;
   entry.width = 0;
   if (layout != nullptr) {
+    layout->lay_out_all();
     entry.rows = layout->rows();
     entry.width = width_shown(layout->width());
   }
@@ -323,13 +384,23 @@ bool TextAreaLines::refine(const std::wstring& text, int first, int last) {
   return changed;
 }
 
-void TextAreaLines::refine_some(const std::wstring& text, int budget_ms) {
-  if (!ready()) return;
+bool TextAreaLines::refine_some(const std::wstring& text, int budget_ms) {
+  if (!ready()) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
   int done = 0;
+  bool relaid = false;
   while (refine_from_ < count()) {
     Line& entry = lines_[static_cast<std::size_t>(refine_from_)];
-    if (!entry.measured) {
+    if (!entry.measured && in_pieces(refine_from_)) {
+      // A long line goes on from where it was left, a few pieces at a time.
+      LinePieces* layout = layout_of(text, refine_from_);
+      bool moved = false;
+      const bool finished = layout == nullptr || layout->lay_out_some(deadline, &moved);
+      relaid = relaid || moved;
+      if (layout != nullptr) sync(refine_from_);
+      if (!finished) return relaid;
+      entry.measured = true;
+    } else if (!entry.measured) {
       // A line laid out far from the view keeps no layout.
       const bool had_layout = entry.layout != nullptr;
       measure(text, refine_from_);
@@ -343,6 +414,7 @@ void TextAreaLines::refine_some(const std::wstring& text, int budget_ms) {
     ++refine_from_;
   }
   while (refine_from_ < count() && lines_[static_cast<std::size_t>(refine_from_)].measured) ++refine_from_;
+  return relaid;
 }
 
 int TextAreaLines::total_rows() const { return wrap_ ? first_row(count()) : count(); }
@@ -380,6 +452,13 @@ int TextAreaLines::max_width() const {
     max_width_valid_ = true;
   }
   return max_width_;
+}
+
+bool TextAreaLines::changed_rows(const std::wstring& text, int line, double* from, double* to) {
+  if (!ready() || line < 0 || line >= count()) return false;
+  // Brought to the line's text first: what it answers is about that text.
+  LinePieces* layout = layout_of(text, line);
+  return layout != nullptr && layout->changed_rows(from, to);
 }
 
 LinePieces* TextAreaLines::layout(const std::wstring& text, int line) {
@@ -660,10 +739,14 @@ void TextArea::keep_view_anchored(Refine&& refine) {
   }
   const int row_px = std::max(1, line_px);
   const int line = lines_.line_at_row(std::max(0, scroll_offset) / row_px);
-  const int64_t within = int64_t{scroll_offset} - int64_t{lines_.first_row(line)} * row_px;
+  // The view keeps its line, or the piece of a long line at its top.
+  const int piece =
+      lines_.piece_start_at(line, int64_t{std::max(0, scroll_offset)} - int64_t{lines_.first_row(line)} * row_px);
+  auto top_of_piece = [&] { return int64_t{lines_.first_row(line)} * row_px + lines_.piece_top(line, piece); };
+  const int64_t within = int64_t{scroll_offset} - top_of_piece();
   const int before = scroll_offset;
   refine();
-  scroll_offset = clamp_int(std::max<int64_t>(0, int64_t{lines_.first_row(line)} * row_px + within));
+  scroll_offset = clamp_int(std::max<int64_t>(0, top_of_piece() + within));
   text_origin_y = clamp_int(int64_t{text_origin_y} - (int64_t{scroll_offset} - before));
 }
 
@@ -674,14 +757,51 @@ bool TextArea::lay_out_lines(int first, int last) {
   return changed;
 }
 
-int64_t TextArea::settle_from(int from, int64_t offset) {
+int TextArea::view_anchor(int64_t top) {
   const int row_px = std::max(1, line_px);
-  // Each pass that changes rows lays out lines the last did not, so this ends;
-  // the lines laid out are those between the two points, no more.
+  top = std::max<int64_t>(0, top);
+  const int line = lines_.line_at_row(clamp_int(top / row_px));
+  return lines_.start(line) + lines_.piece_start_at(line, top - int64_t{lines_.first_row(line)} * row_px);
+}
+
+int64_t TextArea::row_top(int pos) {
+  const int line = lines_.line_of(pos);
+  const int64_t line_y = int64_t{lines_.first_row(line)} * std::max(1, line_px);
+  // A line's start is on its first row: nothing of the line is laid out to
+  // find it (unwrapped, laying out the head of a long line would move what
+  // shows of it).
+  if (pos <= lines_.start(line)) return line_y;
+  int x = 0, y = 0, h = 0;
+  if (caret_rect(pos, &x, &y, &h)) return int64_t{y} - text_origin_y;
+  return line_y;
+}
+
+bool TextArea::lay_out_span(int64_t from, int64_t to) {
+  if (!lines_.ready()) return false;
+  const int row_px = std::max(1, line_px);
+  bool laid = false;
+  keep_view_anchored([&] {
+    const int first = lines_.line_at_row(clamp_int(std::max<int64_t>(0, from) / row_px));
+    const int last = lines_.line_at_row(clamp_int(std::max<int64_t>(0, to) / row_px));
+    laid = lines_.refine(text, first, last);
+    // Wrapped, the pieces of a long line between the two points.
+    for (int line = first; word_wrap && line <= last; ++line) {
+      if (!lines_.in_pieces(line)) continue;
+      const int64_t top = int64_t{lines_.first_row(line)} * row_px;
+      laid = lines_.lay_out_pieces(text, line, static_cast<double>(from - top), static_cast<double>(to - top)) || laid;
+    }
+  });
+  update_extents();
+  return laid;
+}
+
+int64_t TextArea::settle_from(int from, int64_t offset) {
+  // Each pass that lays anything out lays out what the last did not, so this
+  // ends; what is laid out lies between the two points, no more.
   for (;;) {
-    const int64_t y = int64_t{lines_.first_row(from)} * row_px + offset;
-    const int line = lines_.line_at_row(clamp_int(std::max<int64_t>(0, y) / row_px));
-    if (!lay_out_lines(std::min(from, line), std::max(from, line))) return y;
+    const int64_t top = row_top(from);
+    const int64_t y = top + offset;
+    if (!lay_out_span(std::min(top, y), std::max(top, y))) return y;
   }
 }
 
@@ -691,26 +811,38 @@ void TextArea::scroll_view_by(int64_t delta) {
     clamp_scroll_y();
     return;
   }
-  const int row_px = std::max(1, line_px);
-  const int top = lines_.line_at_row(std::max(0, scroll_offset) / row_px);
-  const int64_t within = int64_t{scroll_offset} - int64_t{lines_.first_row(top)} * row_px;
-  scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(top, within + delta)));
+  const int anchor = view_anchor(std::max(0, scroll_offset));
+  const int64_t top = row_top(anchor);
+  scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(anchor, int64_t{scroll_offset} - top + delta)));
   clamp_scroll_y();
 }
 
 bool TextArea::refine_view() {
-  if (!lines_.ready() || lines_.all_laid_out()) return false;
+  if (!lines_.ready()) return false;
   const int row_px = std::max(1, line_px);
   const bool at_bottom = scroll_offset > 0 && scroll_offset >= max_scroll_y();
   bool changed = false;
   // Laying out lines in view may change their rows, and with them which lines
   // fill the view: again until the lines that fill it are all laid out (each
-  // pass lays out lines the last did not, so this ends).
+  // pass lays out lines the last did not, so this ends). Of a long line in
+  // view, the pieces that show and a few rows around them are laid out.
   for (;;) {
     const int first = lines_.line_at_row(std::max(0, scroll_offset) / row_px);
     const int last = lines_.line_at_row(clamp_int((int64_t{std::max(0, scroll_offset)} + std::max(0, viewport_h)) / row_px));
     bool grew = false;
-    keep_view_anchored([&] { grew = lines_.refine(text, first - kLaidOutAroundView, last + kLaidOutAroundView); });
+    keep_view_anchored([&] {
+      grew = !lines_.all_laid_out() && lines_.refine(text, first - kLaidOutAroundView, last + kLaidOutAroundView);
+      const int64_t margin = int64_t{kLaidOutAroundView} * row_px;
+      for (int line = first; line <= last; ++line) {
+        if (!lines_.in_pieces(line)) continue;
+        const int64_t top = int64_t{lines_.first_row(line)} * row_px;
+        const double from = word_wrap ? static_cast<double>(int64_t{scroll_offset} - margin - top)
+                                      : static_cast<double>(int64_t{hscroll} - margin);
+        const double to = word_wrap ? static_cast<double>(int64_t{scroll_offset} + viewport_h + margin - top)
+                                    : static_cast<double>(int64_t{hscroll} + viewport_w + margin);
+        grew = lines_.lay_out_pieces(text, line, from, to) || grew;
+      }
+    });
     if (!grew) break;
     changed = true;
   }
@@ -766,15 +898,13 @@ bool TextArea::scroll_caret_into_view(int margin, int* caret_x) {
   int x = 0, y = 0, h = std::max(1, line_px);
   if (!caret_rect(caret, &x, &y, &h)) return false;
   if (caret_x != nullptr) *caret_x = x;
-  const int line = lines_.line_of(caret);
-  const int64_t in_line = int64_t{y} - line_top(line);
   const int64_t top = int64_t{y} - text_origin_y;
-  // The edge of the view is measured from the caret's line, so that the lines
-  // it crosses to get there are laid out first.
+  // The edge of the view is measured from the caret's row, so that what it
+  // crosses to get there is laid out first.
   if (top < int64_t{scroll_offset} + margin) {
-    scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(line, in_line - margin)));
+    scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(caret, -int64_t{margin})));
   } else if (top + h > int64_t{scroll_offset} + viewport_h - margin) {
-    scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(line, in_line + h + margin - viewport_h)));
+    scroll_offset = clamp_int(std::max<int64_t>(0, settle_from(caret, int64_t{h} + margin - viewport_h)));
   }
   clamp_scroll_y();
   return true;
@@ -793,12 +923,20 @@ bool TextArea::caret_rect(int pos, int* x, int* y, int* h) {
   if (!lines_.ready()) return false;
   pos = std::clamp(pos, 0, length());
   const int line = lines_.line_of(pos);
-  // Laid out here, the line keeps the view where it was should its rows change.
+  // Laid out here, the line keeps the view where it was should its rows
+  // change, and so does a long line laying out the piece under the caret.
   lay_out_lines(line, line);
   LinePieces* layout = lines_.layout(text, line);
   if (layout == nullptr) return false;
   LinePieces::Hit hit;
-  if (!layout->caret(pos - lines_.start(line), &hit)) return false;
+  bool found = false;
+  bool rows_changed = false;
+  keep_view_anchored([&] {
+    found = layout->caret(pos - lines_.start(line), &hit);
+    rows_changed = lines_.sync(line);
+  });
+  if (rows_changed) update_extents();
+  if (!found) return false;
   *x = clamp_int(std::llround(hit.x) + text_origin_x);
   *y = clamp_int(std::llround(hit.y) + line_top(line));
   *h = static_cast<int>(std::ceil(hit.height));
@@ -807,23 +945,30 @@ bool TextArea::caret_rect(int pos, int* x, int* y, int* h) {
 
 int TextArea::hit_point(int x, int y) {
   if (!lines_.ready()) return caret;
-  // Measured from the line drawn at the top of the viewport: the lines
-  // between it and the point are laid out, as those on the screen are.
-  const int row_px = std::max(1, line_px);
-  const int top = lines_.line_at_row(clamp_int(std::max<int64_t>(0, int64_t{viewport_.y} - text_origin_y) / row_px));
-  return hit_from(top, int64_t{y} - line_top(top), x);
+  // Measured from the line (or the piece of a long line) drawn at the top of
+  // the viewport: what lies between it and the point is laid out, as what is
+  // on the screen is.
+  const int anchor = view_anchor(int64_t{viewport_.y} - text_origin_y);
+  const int64_t top = row_top(anchor);
+  return hit_from(anchor, int64_t{y} - text_origin_y - top, x);
 }
 
-int TextArea::hit_from(int line, int64_t offset, int x) {
+int TextArea::hit_from(int from, int64_t offset, int x) {
   if (!lines_.ready()) return caret;
   const int row_px = std::max(1, line_px);
-  const int64_t local_y = settle_from(line, offset);
+  const int64_t local_y = settle_from(from, offset);
   const int target = lines_.line_at_row(clamp_int(std::max<int64_t>(0, local_y) / row_px));
   LinePieces* layout = lines_.layout(text, target);
   if (layout == nullptr) return caret;
   const double in_line_y = static_cast<double>(local_y - int64_t{lines_.first_row(target)} * row_px);
   LinePieces::Hit hit;
-  if (!layout->hit(static_cast<double>(int64_t{x} - text_origin_x), in_line_y, &hit)) return caret;
+  bool found = false;
+  keep_view_anchored([&] {
+    found = layout->hit(static_cast<double>(int64_t{x} - text_origin_x), in_line_y, &hit);
+    lines_.sync(target);
+  });
+  update_extents();
+  if (!found) return caret;
   const int pos = lines_.start(target) + hit.position + (hit.trailing ? hit.length : 0);
   return display_to_text(pos, hit.trailing);
 }
@@ -865,7 +1010,8 @@ void TextArea::draw_selection(RenderContext& ctx, const Theme& theme, int start,
         ctx.fill_rounded_rect(Rect{left, y0, w, h}, theme.selected_bg, 0.0f);
       }
     }
-    if (to < length() && start <= to && end > to) {
+    const bool last_row_shows = int64_t{line_top(line + 1)} - row_px < viewport_bottom;
+    if (to < length() && start <= to && end > to && last_row_shows) {
       // The selected line break: a narrow block after the line's last character.
       LinePieces::Hit hit;
       if (layout->caret(to - from, &hit)) {
@@ -875,6 +1021,7 @@ void TextArea::draw_selection(RenderContext& ctx, const Theme& theme, int start,
                               theme.selected_bg, 0.0f);
       }
     }
+    lines_.sync(line);
   }
 }
 
@@ -890,11 +1037,25 @@ void TextArea::repaint() {
     if (in_place) {
       const int row_px = std::max(1, line_px);
       const int line_start_y = line_top(line);
-      const int64_t bottom = int64_t{line_start_y} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
       // A long wrapped line: its rows well above the caret stayed as they were.
-      const int top = t.caret_row_top == INT_MIN
-                          ? line_start_y
-                          : clamp_int(std::max<int64_t>(line_start_y, int64_t{t.caret_row_top} - 2 * int64_t{row_px}));
+      int top = t.caret_row_top == INT_MIN
+                    ? line_start_y
+                    : clamp_int(std::max<int64_t>(line_start_y, int64_t{t.caret_row_top} - 2 * int64_t{row_px}));
+      int64_t bottom = int64_t{line_start_y} + int64_t{t.next_row - lines_.first_row(line)} * row_px;
+      double from = 0.0, to = 0.0;
+      int x = 0, y = 0, h = 0;
+      if (t.caret_row_top != INT_MIN && lines_.changed_rows(text, line, &from, &to) && caret_rect(caret, &x, &y, &h)) {
+        // Where the line's rows were compared: the rows the edit changed, and
+        // the caret's row before and after it; the others hold what they held.
+        int64_t first = std::min(t.caret_row_top, y);
+        int64_t last = std::max<int64_t>(int64_t{t.caret_row_top}, y) + row_px;
+        if (from < to) {
+          first = std::min<int64_t>(first, line_start_y + static_cast<int64_t>(std::floor(from)));
+          last = std::max<int64_t>(last, line_start_y + static_cast<int64_t>(std::ceil(to)));
+        }
+        top = clamp_int(first);
+        bottom = last;
+      }
       const int clipped_top = std::max(top, viewport_.y);
       const int64_t clipped_bottom = std::min<int64_t>(bottom, int64_t{viewport_.y} + viewport_.h);
       if (clipped_bottom > clipped_top && window->handle != nullptr) {
@@ -985,6 +1146,7 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
         const uint32_t color = color_of_line(line);
         if (LinePieces* layout = lines_.layout(text, line)) {
           layout->draw(ctx, text_origin_x, line_top(line), color != 0 ? color : plain, viewport_);
+          lines_.sync(line);
         }
       }
     } else {
@@ -1041,7 +1203,8 @@ void TextArea::lay_out_while_idle() {
   }
   const Rect viewport_before = viewport_;
   // What the lines change above the view moves the scroll, not the text on the screen.
-  keep_view_anchored([&] { lines_.refine_some(text, kIdleBudgetMs); });
+  bool relaid = false;
+  keep_view_anchored([&] { relaid = lines_.refine_some(text, kIdleBudgetMs); });
   if (!relayout()) {
     update_extents();
   }
@@ -1052,6 +1215,12 @@ void TextArea::lay_out_while_idle() {
   if (viewport_.x != viewport_before.x || viewport_.y != viewport_before.y || viewport_.w != viewport_before.w ||
       viewport_.h != viewport_before.h) {
     invalidate_self();  // a bar came or went: the lines wrap at another width
+    return;
+  }
+  if (relaid) {
+    // Rows of a long line laid out ahead of the rest were laid out again
+    // once the rows before them were: they may show otherwise.
+    invalidate_self();
     return;
   }
   const uint64_t now = GetTickCount64();
@@ -1166,9 +1335,9 @@ void TextArea::on_key_down(int key, int modifiers) {
     const int direction = (key == VK_DOWN || key == VK_NEXT) ? 1 : -1;
     const int64_t step = int64_t{direction} * rows * h + h / 2;
     if (placed) {
-      // Measured from the caret's line: the rows moved over are those of the
-      // laid-out lines, even where the caret leaves the lines laid out so far.
-      caret = hit_from(line, int64_t{y} - line_top(line) + step, preferred_x);
+      // Measured from the caret's row: the rows moved over are those of the
+      // laid-out text, even where the caret leaves what is laid out so far.
+      caret = hit_from(caret, step, preferred_x);
     } else {
       caret = hit_point(preferred_x, clamp_int(int64_t{y} + step));
     }

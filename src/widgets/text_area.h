@@ -28,7 +28,9 @@ namespace mui {
 // The lines of a text area's text: where each starts, how many rows and how
 // much width each takes (estimated until the line is laid out), and the text
 // layouts of the lines near the view, each in bounded pieces (made on demand,
-// released once the view has moved far away).
+// released once the view has moved far away). A long line is laid out piece
+// by piece, where it shows and while the window is idle, never whole at once:
+// its rows are exact over the pieces laid out and estimated elsewhere.
 class TextAreaLines {
  public:
   TextAreaLines() = default;
@@ -62,11 +64,31 @@ class TextAreaLines {
   // advances of its characters (a line that is not such a sum is laid out);
   // afterwards every line has rows and a width, exact or estimated.
   void estimate_pending(const std::wstring& text);
-  // Lays out the lines of [first, last] that are not laid out yet; true when
-  // that changed the rows of any of them.
+  // Lays out the lines of [first, last] that are not laid out yet (of a
+  // long line, takes the extents of what is laid out); true when that
+  // changed the rows of any of them.
   bool refine(const std::wstring& text, int first, int last);
-  // Lays out lines not laid out yet, in order, for about `budget_ms`.
-  void refine_some(const std::wstring& text, int budget_ms);
+  // Lays out lines not laid out yet, in order, for about `budget_ms`; true
+  // when pieces of a long line that were laid out (and perhaps shown) were
+  // laid out again otherwise.
+  bool refine_some(const std::wstring& text, int budget_ms);
+  // The line is laid out piece by piece as it is shown, not whole.
+  bool in_pieces(int line) const;
+  // Lays out the pieces of long line `line` that reach into [from, to] (y
+  // below the line's top wrapped, x unwrapped); true when any was laid out.
+  bool lay_out_pieces(const std::wstring& text, int line, double from, double to);
+  // After a caret, a point or a drawing was asked of the line's layout: its
+  // rows and width follow what that laid out. True when its rows changed.
+  bool sync(int line);
+  // Where the rows the last change of wrapped line `line` changed lie, below
+  // the line's top (see LinePieces::changed_rows); false when not known.
+  bool changed_rows(const std::wstring& text, int line, double* from, double* to);
+  // Where the piece at `in_line` pixels below the top of wrapped line `line`
+  // starts (a position in the line), and how far below the line's top the
+  // piece holding `position` starts: what a view keeps in place while pieces
+  // above it are laid out. 0 for a line not in pieces.
+  int piece_start_at(int line, int64_t in_line);
+  int64_t piece_top(int line, int position);
   // Every line is laid out: rows and widths are exact.
   bool all_laid_out() const { return refine_from_ >= count(); }
   int total_rows() const;
@@ -231,21 +253,31 @@ class TextArea : public TextEditBase {
   // the bottom stays at the bottom. True when any line's rows changed.
   bool refine_view();
   // Runs `refine` and moves the scroll (and the text origin with it) by what
-  // changed above the view, so that the line at its top stays where it was,
-  // on the screen and for hit tests until the next paint.
+  // changed above the view, so that the line (or the piece of a long line)
+  // at its top stays where it was, on the screen and for hit tests until the
+  // next paint.
   template <class Refine>
   void keep_view_anchored(Refine&& refine);
   // Lays out the lines of [first, last] not laid out yet, the view kept on
   // its line; true when that changed any line's rows.
   bool lay_out_lines(int first, int last);
-  // The point `offset` pixels below the top of line `from` (above it when
-  // negative), in text coordinates, once every line from `from` to the one at
-  // that point is laid out: a distance the caret, the pointer or the view
-  // covers from a line then ends where it ends in a laid-out text, whatever
-  // the estimates of the lines it crosses said.
+  // The text position a view whose top lies at text y `top` is kept on: the
+  // start of the line there, or of the piece of a long line there.
+  int view_anchor(int64_t top);
+  // The top of the row holding text position `pos`, in text coordinates.
+  int64_t row_top(int pos);
+  // The point `offset` pixels below the top of the row holding text position
+  // `from` (above it when negative), in text coordinates, once everything
+  // between is laid out (lines, and the pieces of long lines): a distance the
+  // caret, the pointer or the view covers from a place then ends where it
+  // ends in a laid-out text, whatever the estimates of what it crosses said.
   int64_t settle_from(int from, int64_t offset);
-  // The text position at window x and `offset` pixels from the top of `line`.
-  int hit_from(int line, int64_t offset, int x);
+  // Lays out what lies between text y `from` and `to`, the view kept in
+  // place; true when anything was laid out.
+  bool lay_out_span(int64_t from, int64_t to);
+  // The text position at window x and `offset` pixels from the top of the
+  // row holding text position `from`.
+  int hit_from(int from, int64_t offset, int x);
   // Scrolls by `delta` pixels of laid-out rows.
   void scroll_view_by(int64_t delta);
   // Scrolls vertically just far enough for the caret to lie `margin` pixels

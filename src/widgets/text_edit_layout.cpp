@@ -108,6 +108,9 @@ void TextEditBase::update_layout(float layout_font_size, RenderContext& ctx, con
     display_text.assign(display_boundaries.size() - 1, kMaskCharacter);
   } else {
     display_boundaries.clear();
+    // Room to grow: typing into a long text must not copy it into a new
+    // block at every character.
+    if (display_text.capacity() < text.size()) display_text.reserve(text.size() + text.size() / 8);
     display_text = text;
   }
   text_origin_y = content.y;
@@ -130,15 +133,21 @@ void TextEditBase::update_layout(float layout_font_size, RenderContext& ctx, con
   format->Release();  // the pieces keep their own reference
   pieces_->update(display_text);
   const int margin = static_cast<int>(4.0f * ctx.scale());
-  int64_t cx = 0;
-  LinePieces::Hit hit;
-  if (pieces_->caret(text_to_display(caret), &hit)) cx = std::llround(hit.x);
-  int64_t scroll = scroll_x;
-  if (cx - scroll < margin) scroll = std::max<int64_t>(0, cx - margin);
-  if (cx - scroll > content.w - margin) scroll = std::max<int64_t>(0, cx + margin - content.w);
-  const int64_t text_width = static_cast<int64_t>(std::ceil(pieces_->width()));
-  scroll = std::min(scroll, std::max<int64_t>(0, text_width + margin - content.w));
-  scroll_x = clamp_int(scroll);
+  // Pieces away from what shows keep estimated widths: laying out those in
+  // view may move the caret, so the scroll follows it again until what shows
+  // is laid out.
+  for (int pass = 0; pass < 4; ++pass) {
+    int64_t cx = 0;
+    LinePieces::Hit hit;
+    if (pieces_->caret(text_to_display(caret), &hit)) cx = std::llround(hit.x);
+    int64_t scroll = scroll_x;
+    if (cx - scroll < margin) scroll = std::max<int64_t>(0, cx - margin);
+    if (cx - scroll > content.w - margin) scroll = std::max<int64_t>(0, cx + margin - content.w);
+    const int64_t text_width = static_cast<int64_t>(std::ceil(pieces_->width()));
+    scroll = std::min(scroll, std::max<int64_t>(0, text_width + margin - content.w));
+    scroll_x = clamp_int(scroll);
+    if (!pieces_->lay_out_between(static_cast<double>(scroll), static_cast<double>(scroll) + content.w)) break;
+  }
   text_origin_x = clamp_int(int64_t{content.x} - scroll_x);
 }
 

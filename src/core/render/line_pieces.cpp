@@ -22,9 +22,24 @@ constexpr int kKeptLayouts = 8;
 // A boundary depends on the units around it: a piece whose end (or start)
 // lies this close to a change is cut again.
 constexpr int kBoundaryContext = 2;
+// Whether a row may end before a unit depends on a few units after it: a row
+// start this close to the end of the text a piece was laid out from may lie
+// elsewhere in the whole line, and the piece is not cut there.
+constexpr int kRowContext = 8;
+// An edit of pieces laid out before lays out again at once at most this many
+// pieces; where the rows have not met the old ones by then, the rest waits
+// to be shown or laid out in the background.
+constexpr int kRelaidAtOnce = 6;
+// A run of pieces laid out away from the chain starts this many pieces
+// before the one asked for, where there are that many not laid out.
+constexpr std::size_t kLeadPieces = 3;
 // Drawn pieces reach this far beyond the visible part, for glyphs that
 // overhang their advance.
 constexpr double kOverhang = 64.0;
+// Before any piece is laid out, a unit is taken as this many ems wide and a
+// row as this many ems tall.
+constexpr double kEstimatedUnitEms = 0.55;
+constexpr double kEstimatedRowEms = 1.3;
 
 bool is_break_unit(wchar_t unit) { return unit == L' ' || unit == L'\t'; }
 
@@ -53,7 +68,9 @@ void LinePieces::set_format(const PieceFormat& format) {
   for (Piece& piece : pieces_) {
     release(piece);
     piece.measured = false;
+    piece.free_end = true;
   }
+  chain_ = 0;
   const float size = format_.format != nullptr ? format_.format->GetFontSize() : 0.0f;
   const int units = size > 0.0f ? std::clamp(static_cast<int>(kPieceWidth / size), 1, kPieceUnits) : kPieceUnits;
   if (units != cut_units_ || wrap_changed) {
@@ -63,21 +80,39 @@ void LinePieces::set_format(const PieceFormat& format) {
     cut(0, static_cast<int>(text_.size()), pieces_);
     if (pieces_.empty()) pieces_.push_back(Piece{});
   }
-  settled_ = false;
+  placed_ = false;
+}
+
+int LinePieces::piece_length(int from, int to, int most) const {
+  if (to - from <= most) return to - from;
+  const std::wstring_view all(text_);
+  // Back to a cluster boundary; a cluster longer than half a piece (a base
+  // with hundreds of marks) is cut between code points.
+  for (int k = most; k > most / 2; --k) {
+    if (is_grapheme_boundary(all, from + k)) return k;
+  }
+  if (is_low_surrogate(all[static_cast<std::size_t>(from + most)]) &&
+      is_high_surrogate(all[static_cast<std::size_t>(from + most - 1)])) {
+    return most > 1 ? most - 1 : std::min(to - from, most + 1);
+  }
+  return most;
+}
+
+bool LinePieces::has_tab_in(int from, int length) const {
+  return std::wstring_view(text_).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(length)).find(L'\t') !=
+         std::wstring_view::npos;
 }
 
 void LinePieces::cut(int from, int to, std::vector<Piece>& out) const {
   const std::wstring_view all(text_);
-  const int most = cut_units_;
   while (from < to) {
-    const std::wstring_view rest = all.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    int length = shown_prefix_length(rest, most, most);
-    if (length <= 0) length = std::min(to - from, most);
+    int length = piece_length(from, to, cut_units_);
     if (format_.wrap && from + length < to) {
-      // Wrapped pieces start new rows: cut after a space where one is near,
-      // so that no word is split between two rows that would have held it.
+      // A piece laid out away from the chain starts its first row at its
+      // start: cut after a space where one is near, where a row of the whole
+      // line most probably starts.
       for (int k = length; k > length / 2; --k) {
-        if (is_break_unit(rest[static_cast<std::size_t>(k) - 1]) && is_grapheme_boundary(rest, k)) {
+        if (is_break_unit(all[static_cast<std::size_t>(from + k - 1)]) && is_grapheme_boundary(all, from + k)) {
           length = k;
           break;
         }
@@ -86,7 +121,7 @@ void LinePieces::cut(int from, int to, std::vector<Piece>& out) const {
     Piece piece;
     piece.start = from;
     piece.length = length;
-    piece.has_tab = rest.substr(0, static_cast<std::size_t>(length)).find(L'\t') != std::wstring_view::npos;
+    piece.has_tab = has_tab_in(from, length);
     out.push_back(piece);
     from += length;
   }
@@ -94,6 +129,11 @@ void LinePieces::cut(int from, int to, std::vector<Piece>& out) const {
 
 void LinePieces::update(std::wstring_view text) {
   if (!pieces_.empty() && text == std::wstring_view(text_)) return;
+  changed_known_ = false;
+  // Uniform wrapped rows are compared before and after: the rows of the
+  // pieces around the change as they stand.
+  const bool compare_rows = format_.wrap && format_.line_px > 0.0f && ready() && !pieces_.empty();
+  if (compare_rows) place();
   const int old_size = static_cast<int>(text_.size());
   const int new_size = static_cast<int>(text.size());
   const int common = std::min(old_size, new_size);
@@ -105,6 +145,9 @@ void LinePieces::update(std::wstring_view text) {
     ++tail;
   }
   const int delta = new_size - old_size;
+  // Room to grow: typing into a long line must not copy it into a new block
+  // at every character.
+  if (text_.capacity() < text.size()) text_.reserve(text.size() + text.size() / 8);
   text_.assign(text);
 
   std::vector<Piece> pieces;
@@ -116,6 +159,16 @@ void LinePieces::update(std::wstring_view text) {
        ++i) {
     pieces.push_back(pieces_[i]);
   }
+  // Wrapped, a row ends where the next word no longer fits on it: a change in
+  // the first row of a piece may move the end of the piece before it.
+  if (format_.wrap && !pieces.empty() && i < pieces_.size()) {
+    const Piece& changed = pieces_[i];
+    const int first_row = changed.row_units.empty() ? changed.length : changed.row_units.front();
+    if (!changed.measured || head < changed.start + first_row + kBoundaryContext) {
+      pieces.pop_back();
+      --i;
+    }
+  }
   const int cut_from = pieces.empty() ? 0 : pieces.back().start + pieces.back().length;
   // So do pieces that start well inside the unchanged tail, moved with it,
   // while their start is still a boundary in the new text.
@@ -126,7 +179,39 @@ void LinePieces::update(std::wstring_view text) {
     ++j;
   }
   const int cut_to = j < pieces_.size() ? pieces_[j].start + delta : new_size;
-  for (std::size_t k = i; k < j; ++k) release(pieces_[k]);
+  // Each row of the pieces around the change that was laid out, by where it
+  // starts and ends in the new text (a row the change reaches into has no
+  // place there) and where it stood.
+  struct Row {
+    int start;
+    int end;
+    double top;
+  };
+  std::vector<Row> old_rows;
+  if (compare_rows) {
+    for (std::size_t k = i; k < pieces_.size() && k < j + kRelaidAtOnce + 1; ++k) {
+      const Piece& piece = pieces_[k];
+      if (!piece.measured) continue;
+      int at = piece.start;
+      double top = offsets_[k];
+      for (const int units : piece.row_units) {
+        const int end = at + units;
+        if (end + kBoundaryContext <= head) {
+          old_rows.push_back(Row{at, end, top});
+        } else if (at >= old_size - tail + kBoundaryContext) {
+          old_rows.push_back(Row{at + delta, end + delta, top});
+        }
+        at = end;
+        top += format_.line_px;
+      }
+    }
+  }
+  bool relay = false;
+  for (std::size_t k = i; k < j; ++k) {
+    relay = relay || pieces_[k].measured;
+    release(pieces_[k]);
+  }
+  const std::size_t first_cut = pieces.size();
   cut(cut_from, cut_to, pieces);
   for (std::size_t k = j; k < pieces_.size(); ++k) {
     Piece moved = pieces_[k];
@@ -136,13 +221,59 @@ void LinePieces::update(std::wstring_view text) {
   // An empty line is one empty piece: it still has a row and a caret.
   if (pieces.empty()) pieces.push_back(Piece{});
   pieces_.swap(pieces);
-  settled_ = false;
+  chain_ = std::min(chain_, first_cut);
+  placed_ = false;
+  if (!relay || !ready()) return;
+  // The change lay in pieces laid out before (shown, or measured exactly):
+  // they are laid out again now, from the change on until they meet a piece
+  // laid out after it, so that the extents stay exact.
+  std::size_t k = first_cut;
+  for (; k < first_cut + kRelaidAtOnce && k < pieces_.size() && !pieces_[k].measured; ++k) {
+    if (format_.wrap) {
+      flow(k);
+    } else {
+      place();
+      measure(k, offsets_[k]);
+    }
+  }
+  if (!compare_rows || (k < pieces_.size() && !pieces_[k].measured)) return;
+  // The rows laid out again met those after them: the rows of those pieces
+  // that are not one of the old rows in its old place are what changed.
+  place();
+  changed_known_ = true;
+  changed_from_ = 0.0;
+  changed_to_ = 0.0;
+  bool any = false;
+  for (std::size_t n = first_cut; n < k; ++n) {
+    int at = pieces_[n].start;
+    double top = offsets_[n];
+    for (const int units : pieces_[n].row_units) {
+      const int end = at + units;
+      const bool kept = std::any_of(old_rows.begin(), old_rows.end(), [&](const Row& row) {
+        return row.start == at && row.end == end && std::fabs(row.top - top) < 0.5;
+      });
+      if (!kept) {
+        changed_from_ = any ? std::min(changed_from_, top) : top;
+        changed_to_ = std::max(changed_to_, top + format_.line_px);
+        any = true;
+      }
+      at = end;
+      top += format_.line_px;
+    }
+  }
 }
 
-IDWriteTextLayout* LinePieces::make_layout(const Piece& piece, double row_x) const {
+bool LinePieces::changed_rows(double* from, double* to) const {
+  if (!changed_known_) return false;
+  *from = changed_from_;
+  *to = changed_to_;
+  return true;
+}
+
+IDWriteTextLayout* LinePieces::make_layout(int start, int length, double row_x) const {
   if (!ready()) return nullptr;
   const std::wstring_view text =
-      std::wstring_view(text_).substr(static_cast<std::size_t>(piece.start), static_cast<std::size_t>(piece.length));
+      std::wstring_view(text_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
   IDWriteTextLayout* layout = nullptr;
   const float box_width = format_.wrap ? std::max(1.0f, format_.width) : kUnwrappedBox;
   if (FAILED(format_.factory->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format_.format,
@@ -165,68 +296,351 @@ IDWriteTextLayout* LinePieces::make_layout(const Piece& piece, double row_x) con
   return layout;
 }
 
-bool LinePieces::measure(std::size_t index, double row_x) {
+double LinePieces::extent(const Piece& piece) const {
+  if (format_.wrap) {
+    if (piece.measured) return piece.height;
+    return std::max(1.0, std::round(piece.length / units_per_row_)) * row_height_;
+  }
+  return piece.measured ? piece.width : piece.length * unit_width_;
+}
+
+void LinePieces::place() {
+  if (placed_) return;
+  if (pieces_.empty()) pieces_.push_back(Piece{});
+  double units = 0.0, across = 0.0, rows = 0.0, tall = 0.0;
+  for (const Piece& piece : pieces_) {
+    if (!piece.measured || piece.length == 0) continue;
+    units += piece.length;
+    across += piece.width;
+    rows += piece.rows;
+    tall = format_.wrap ? tall + piece.height : std::max(tall, piece.height);
+  }
+  const double em = ready() ? format_.format->GetFontSize() : 16.0;
+  if (format_.wrap) {
+    row_height_ = format_.line_px > 0.0f ? format_.line_px : (rows > 0.0 ? tall / rows : em * kEstimatedRowEms);
+    units_per_row_ = rows > 0.0 && units > 0.0 ? units / rows
+                                               : std::max(1.0, format_.width / (em * kEstimatedUnitEms));
+    unit_width_ = std::max(1.0f, format_.width) / units_per_row_;
+  } else {
+    unit_width_ = units > 0.0 && across > 0.0 ? across / units : em * kEstimatedUnitEms;
+    row_height_ = tall > 0.0 ? tall : em * kEstimatedRowEms;
+  }
+  const float stop = ready() ? format_.format->GetIncrementalTabStop() : 0.0f;
+  offsets_.clear();
+  offsets_.reserve(pieces_.size() + 1);
+  bool all = true;
+  double at = 0.0;
+  for (Piece& piece : pieces_) {
+    // Tabs reach stops counted from the row's start: a piece with tabs that
+    // moved to another place between two stops is laid out again, once the
+    // pieces before it are laid out (before, where it stands is an estimate,
+    // which moves with every piece laid out).
+    if (!format_.wrap && all && piece.measured && piece.has_tab && stop > 0.0f &&
+        std::fabs(std::fmod(piece.laid_x, stop) - std::fmod(at, stop)) > 0.01) {
+      release(piece);
+      piece.measured = false;
+    }
+    all = all && piece.measured;
+    offsets_.push_back(at);
+    at += extent(piece);
+  }
+  offsets_.push_back(at);
+  settled_ = format_.wrap ? chain_ >= pieces_.size() : all;
+  placed_ = true;
+}
+
+bool LinePieces::settled() {
+  place();
+  return settled_;
+}
+
+void LinePieces::measure(std::size_t index, double row_x) {
+  placed_ = false;
   for (;;) {
     Piece& piece = pieces_[index];
     release(piece);
-    IDWriteTextLayout* layout = make_layout(piece, row_x);
+    IDWriteTextLayout* layout = make_layout(piece.start, piece.length, row_x);
     piece.measured = true;
     piece.laid_x = row_x;
     piece.width = 0.0;
     piece.height = 0.0;
     piece.rows = 1;
-    if (layout == nullptr) return false;
+    if (layout == nullptr) return;
     DWRITE_TEXT_METRICS metrics{};
     if (SUCCEEDED(layout->GetMetrics(&metrics))) {
       piece.width = metrics.widthIncludingTrailingWhitespace;
       piece.height = format_.line_px > 0.0f ? static_cast<double>(format_.line_px) * std::max<UINT32>(1, metrics.lineCount)
                                             : metrics.height;
-      piece.rows = std::max(1, static_cast<int>(metrics.lineCount));
     }
     const std::wstring_view text =
         std::wstring_view(text_).substr(static_cast<std::size_t>(piece.start), static_cast<std::size_t>(piece.length));
-    const int half = format_.wrap || piece.width <= kPieceWidth ? 0 : shown_prefix_length(text, piece.length / 2, piece.length / 2);
+    const int half = piece.width <= kPieceWidth ? 0 : shown_prefix_length(text, piece.length / 2, piece.length / 2);
     if (half <= 0 || half >= piece.length) {
       piece.layout = layout;
-      piece.used = 0;
+      piece.used = ++clock_;
       ++live_;
-      return true;
+      trim();
+      return;
     }
     // Too wide to draw as one glyph run: two pieces, the first measured next.
     layout->Release();
     Piece second;
     second.start = piece.start + half;
     second.length = piece.length - half;
-    second.has_tab = text.substr(static_cast<std::size_t>(half)).find(L'\t') != std::wstring_view::npos;
+    second.has_tab = has_tab_in(second.start, second.length);
     piece.length = half;
-    piece.has_tab = text.substr(0, static_cast<std::size_t>(half)).find(L'\t') != std::wstring_view::npos;
+    piece.has_tab = has_tab_in(piece.start, half);
     piece.measured = false;
     pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, second);
   }
 }
 
-void LinePieces::settle() {
-  if (settled_) return;
-  if (pieces_.empty()) pieces_.push_back(Piece{});
-  const float stop = ready() ? format_.format->GetIncrementalTabStop() : 0.0f;
-  double at = 0.0;
-  offsets_.clear();
-  for (std::size_t i = 0; i < pieces_.size(); ++i) {
-    const double row_x = format_.wrap ? 0.0 : at;
-    Piece& piece = pieces_[i];
-    // Tabs reach stops counted from the row's start: a piece with tabs that
-    // moved to another place between two stops is laid out again.
-    if (piece.measured && piece.has_tab && stop > 0.0f &&
-        std::fabs(std::fmod(piece.laid_x, stop) - std::fmod(row_x, stop)) > 0.01) {
-      piece.measured = false;
+void LinePieces::flow(std::size_t index) {
+  const int size = static_cast<int>(text_.size());
+  const int start = pieces_[index].start;
+  const int old_end = start + pieces_[index].length;
+  const bool chained = index == chain_;
+  // Away from the chain a piece stops where the next laid-out piece starts:
+  // laying it out never moves rows laid out (and perhaps drawn) before.
+  int limit = size;
+  if (!chained) {
+    for (std::size_t k = index + 1; k < pieces_.size(); ++k) {
+      if (pieces_[k].measured) {
+        limit = pieces_[k].start;
+        break;
+      }
     }
-    if (!piece.measured) measure(i, row_x);
-    offsets_.push_back(at);
-    at += format_.wrap ? pieces_[i].height : pieces_[i].width;
   }
-  offsets_.push_back(at);
-  settled_ = true;
+  // Whether a later piece already starts at `at`: the rows meet it there.
+  const auto starts_later_piece = [&](int at) {
+    const auto later = std::lower_bound(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, pieces_.end(), at,
+                                        [](const Piece& piece, int value) { return piece.start < value; });
+    return later != pieces_.end() && later->start == at;
+  };
+  release(pieces_[index]);
+  IDWriteTextLayout* layout = nullptr;
+  std::vector<DWRITE_LINE_METRICS> rows;
+  DWRITE_TEXT_METRICS metrics{};
+  int units = 0;
+  int end = start;
+  std::size_t kept = 0;
+  bool free_end = true;
+  for (int most = cut_units_, tried = -1;; most *= 2) {
+    units = piece_length(start, limit, most);
+    if (layout != nullptr) layout->Release();
+    layout = make_layout(start, units, 0.0);
+    rows.clear();
+    metrics = DWRITE_TEXT_METRICS{};
+    if (layout != nullptr) {
+      UINT32 count = 0;
+      layout->GetLineMetrics(nullptr, 0, &count);
+      rows.resize(count);
+      if (count == 0 || FAILED(layout->GetLineMetrics(rows.data(), count, &count))) count = 0;
+      rows.resize(count);
+      if (FAILED(layout->GetMetrics(&metrics))) metrics = DWRITE_TEXT_METRICS{};
+    }
+    end = start + units;
+    kept = rows.size();
+    if (rows.empty() || end >= size) break;  // every row, to the line's end
+    if (end >= limit) {
+      // Every row, to meet the piece after it.
+      free_end = false;
+      break;
+    }
+    // The piece ends where a row starts that a layout of the whole line
+    // shares: not that of the last row, which the cut text ended early, nor
+    // one close to the cut; and where the rows meet a piece cut before.
+    std::size_t cut_rows = 0;
+    int cut_at = start;
+    for (std::size_t r = 0, at = static_cast<std::size_t>(start); r + 1 < rows.size(); ++r) {
+      at += rows[r].length;
+      if (static_cast<int>(at) > end - kRowContext) break;
+      cut_rows = r + 1;
+      cut_at = static_cast<int>(at);
+      if (starts_later_piece(cut_at)) break;
+    }
+    if (cut_rows > 0) {
+      kept = cut_rows;
+      end = cut_at;
+      break;
+    }
+    // One row holds it all: a longer piece shows where the row ends, up to
+    // what one layout takes; beyond, the piece ends there and the next row
+    // starts with the next piece.
+    if (most >= cut_units_ * kFlowGrowth || units == tried) break;
+    tried = units;
+  }
+
+  Piece& piece = pieces_[index];
+  piece.length = end - start;
+  piece.measured = true;
+  piece.free_end = free_end;
+  piece.laid_x = 0.0;
+  piece.has_tab = has_tab_in(start, piece.length);
+  piece.rows = std::max<int>(1, static_cast<int>(kept));
+  double height = 0.0;
+  for (std::size_t r = 0; r < kept; ++r) height += rows[r].height;
+  piece.height = format_.line_px > 0.0f ? static_cast<double>(format_.line_px) * piece.rows : height;
+  piece.width = metrics.widthIncludingTrailingWhitespace;
+  piece.row_units.clear();
+  for (std::size_t r = 0; r < kept; ++r) piece.row_units.push_back(static_cast<int>(rows[r].length));
+  if (layout != nullptr && end == start + units) {
+    // Laid out as the piece is: kept for drawing.
+    piece.layout = layout;
+    piece.used = ++clock_;
+    ++live_;
+  } else if (layout != nullptr) {
+    layout->Release();
+  }
+
+  // The pieces after it start where it ends.
+  if (end < old_end) {
+    Piece rest;
+    rest.start = end;
+    rest.length = old_end - end;
+    rest.has_tab = has_tab_in(rest.start, rest.length);
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, rest);
+  } else if (end > old_end) {
+    std::size_t k = index + 1;
+    for (; k < pieces_.size() && pieces_[k].start + pieces_[k].length <= end; ++k) {
+      relaid_ = relaid_ || pieces_[k].measured;
+      release(pieces_[k]);
+    }
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, pieces_.begin() + static_cast<std::ptrdiff_t>(k));
+    if (index + 1 < pieces_.size() && pieces_[index + 1].start < end) {
+      Piece& next = pieces_[index + 1];
+      relaid_ = relaid_ || next.measured;
+      release(next);
+      next.length -= end - next.start;
+      next.start = end;
+      next.measured = false;
+      next.free_end = true;
+      next.has_tab = has_tab_in(next.start, next.length);
+    }
+  }
+  if (chained) {
+    chain_ = index + 1;
+    extend_chain();
+  }
+  placed_ = false;
   trim();
+}
+
+void LinePieces::extend_chain() {
+  while (chain_ < pieces_.size() && pieces_[chain_].measured) {
+    Piece& piece = pieces_[chain_];
+    if (!piece.free_end && piece.start + piece.length < static_cast<int>(text_.size())) {
+      // Its rows follow the chain's, but its last row ended where the piece
+      // after it started: it is laid out again from the chain.
+      release(piece);
+      piece.measured = false;
+      relaid_ = true;
+      placed_ = false;
+      return;
+    }
+    ++chain_;
+  }
+}
+
+void LinePieces::lay_out(std::size_t index) {
+  if (pieces_[index].measured) return;
+  if (!format_.wrap) {
+    place();
+    measure(index, offsets_[index]);
+    return;
+  }
+  // Away from the chain, a run of pieces not laid out is laid out from a few
+  // pieces before the one asked for: rows laid out from a guessed row start
+  // meet those of the whole line after some rows, before the rows asked for.
+  if (index > chain_ && !pieces_[index - 1].measured) {
+    std::size_t from = index - 1;
+    while (from > chain_ && index - from < kLeadPieces && !pieces_[from - 1].measured) --from;
+    flow(from);
+    return;
+  }
+  flow(index);
+}
+
+void LinePieces::lay_out_all() {
+  if (!ready()) return;
+  if (format_.wrap) {
+    while (chain_ < pieces_.size()) {
+      if (pieces_[chain_].measured) {
+        extend_chain();
+      } else {
+        flow(chain_);
+      }
+    }
+    return;
+  }
+  place();
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    if (!pieces_[i].measured) measure(i, offsets_[i]);
+    // The pieces before this one are measured: the next one starts where it ends.
+    if (i + 1 < pieces_.size()) offsets_[i + 1] = offsets_[i] + pieces_[i].width;
+  }
+  placed_ = false;
+}
+
+bool LinePieces::lay_out_some(std::chrono::steady_clock::time_point deadline, bool* relaid) {
+  relaid_ = false;
+  if (ready()) {
+    for (bool first = true; !settled() && (first || std::chrono::steady_clock::now() < deadline); first = false) {
+      if (format_.wrap) {
+        if (pieces_[chain_].measured) {
+          extend_chain();
+        } else {
+          flow(chain_);
+        }
+      } else {
+        std::size_t index = 0;
+        while (index < pieces_.size() && pieces_[index].measured) ++index;
+        if (index < pieces_.size()) lay_out(index);
+      }
+    }
+  }
+  if (relaid != nullptr) *relaid = relaid_;
+  return settled();
+}
+
+bool LinePieces::unmeasured_between(std::size_t first, double from, double to, std::size_t* index) {
+  for (std::size_t i = first; i < pieces_.size() && offsets_[i] <= to; ++i) {
+    if (offsets_[i + 1] > from && !pieces_[i].measured) {
+      *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LinePieces::lay_out_between(double from, double to) {
+  if (!ready()) return false;
+  bool any = false;
+  // Each round lays out a piece; the guard only bounds a fault.
+  for (std::size_t round = 0; round < 4 * pieces_.size() + 64; ++round) {
+    place();
+    std::size_t index = 0;
+    if (!unmeasured_between(piece_at(from), from, to, &index)) break;
+    lay_out(index);
+    any = true;
+  }
+  return any;
+}
+
+int LinePieces::piece_start_at(double along) {
+  place();
+  return pieces_[piece_at(along)].start;
+}
+
+double LinePieces::offset_of(int position) {
+  place();
+  const std::size_t index = piece_at_position(position);
+  const Piece& piece = pieces_[index];
+  double at = offsets_[index];
+  if (position > piece.start && piece.length > 0) {
+    at += extent(piece) * std::min(1.0, static_cast<double>(position - piece.start) / piece.length);
+  }
+  return at;
 }
 
 void LinePieces::trim() {
@@ -241,10 +655,9 @@ void LinePieces::trim() {
 }
 
 IDWriteTextLayout* LinePieces::layout_of(std::size_t index) {
-  settle();
   Piece& piece = pieces_[index];
   if (piece.layout == nullptr) {
-    piece.layout = make_layout(piece, format_.wrap ? 0.0 : piece.laid_x);
+    piece.layout = make_layout(piece.start, piece.length, format_.wrap ? 0.0 : piece.laid_x);
     if (piece.layout == nullptr) return nullptr;
     ++live_;
   }
@@ -254,25 +667,31 @@ IDWriteTextLayout* LinePieces::layout_of(std::size_t index) {
 }
 
 double LinePieces::width() {
-  settle();
+  place();
   if (!format_.wrap) return offsets_.back();
   double widest = 0.0;
-  for (const Piece& piece : pieces_) widest = std::max(widest, piece.width);
+  for (const Piece& piece : pieces_) {
+    const double rows = std::max(1.0, std::round(piece.length / units_per_row_));
+    widest = std::max(widest, piece.measured ? piece.width : rows > 1.0 ? format_.width : piece.length * unit_width_);
+  }
   return widest;
 }
 
 int LinePieces::rows() {
-  settle();
-  int rows = 0;
-  for (const Piece& piece : pieces_) rows += piece.rows;
-  return format_.wrap ? std::max(1, rows) : 1;
+  place();
+  if (!format_.wrap) return 1;
+  double rows = 0.0;
+  for (const Piece& piece : pieces_) {
+    rows += piece.measured ? piece.rows : std::max(1.0, std::round(piece.length / units_per_row_));
+  }
+  return static_cast<int>(std::clamp(rows, 1.0, 2147483647.0));
 }
 
 double LinePieces::height() {
-  settle();
+  place();
   if (format_.wrap) return offsets_.back();
   double tallest = 0.0;
-  for (const Piece& piece : pieces_) tallest = std::max(tallest, piece.height);
+  for (const Piece& piece : pieces_) tallest = std::max(tallest, piece.measured ? piece.height : row_height_);
   return tallest;
 }
 
@@ -297,10 +716,23 @@ std::size_t LinePieces::piece_at(double along) const {
   return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(pieces_.size()) - 1));
 }
 
+template <class Find>
+std::size_t LinePieces::laid_out_piece(Find&& find) {
+  // Each round lays out a piece; the guard only bounds a fault.
+  for (std::size_t round = 0; round < 4 * pieces_.size() + 64; ++round) {
+    place();
+    const std::size_t index = find();
+    if (pieces_[index].measured) return index;
+    lay_out(index);
+  }
+  place();
+  return find();
+}
+
 bool LinePieces::caret(int position, Hit* hit) {
   if (!ready()) return false;
-  settle();
-  const std::size_t index = piece_at_position(std::clamp(position, 0, static_cast<int>(text_.size())));
+  position = std::clamp(position, 0, static_cast<int>(text_.size()));
+  const std::size_t index = laid_out_piece([&] { return piece_at_position(position); });
   IDWriteTextLayout* layout = layout_of(index);
   if (layout == nullptr) return false;
   const Piece& piece = pieces_[index];
@@ -323,8 +755,8 @@ bool LinePieces::caret(int position, Hit* hit) {
 
 bool LinePieces::hit(double x, double y, Hit* hit) {
   if (!ready()) return false;
-  settle();
-  const std::size_t index = piece_at(format_.wrap ? y : x);
+  const double along = format_.wrap ? y : x;
+  const std::size_t index = laid_out_piece([&] { return piece_at(along); });
   IDWriteTextLayout* layout = layout_of(index);
   if (layout == nullptr) return false;
   const double dx = format_.wrap ? 0.0 : offsets_[index];
@@ -347,16 +779,18 @@ std::vector<LinePieces::Span> LinePieces::range(int position, int length, double
                                                 double visible_from, double visible_to) {
   std::vector<Span> spans;
   if (!ready() || length <= 0) return spans;
-  settle();
   const int end = position + length;
   const double base = format_.wrap ? origin_y : origin_x;
+  // The range's pieces in view are laid out first.
+  lay_out_between(std::max(offset_of(position), visible_from - base), std::min(offset_of(end), visible_to - base));
+  place();
   for (std::size_t i = piece_at_position(position); i < pieces_.size() && pieces_[i].start < end; ++i) {
     if (base + offsets_[i + 1] < visible_from) continue;
     if (base + offsets_[i] > visible_to) break;
     const Piece& piece = pieces_[i];
     const int from = std::max(position, piece.start) - piece.start;
     const int to = std::min(end, piece.start + piece.length) - piece.start;
-    if (to <= from) continue;
+    if (to <= from || !piece.measured) continue;
     IDWriteTextLayout* layout = layout_of(i);
     if (layout == nullptr) continue;
     // The engine's rectangles are placed at the piece's own origin (small
@@ -373,14 +807,15 @@ std::vector<LinePieces::Span> LinePieces::range(int position, int length, double
 
 void LinePieces::draw(RenderContext& ctx, double x, double y, uint32_t argb, const Rect& visible) {
   if (!ready()) return;
-  settle();
   const double base = format_.wrap ? y : x;
   const double from = (format_.wrap ? visible.y : visible.x) - kOverhang;
   const double to = static_cast<double>(format_.wrap ? visible.y : visible.x) +
                     (format_.wrap ? visible.h : visible.w) + kOverhang;
+  lay_out_between(from - base, to - base);
+  place();
   for (std::size_t i = piece_at(from - base); i < pieces_.size(); ++i) {
     if (base + offsets_[i] > to) break;
-    if (base + offsets_[i + 1] < from || pieces_[i].length == 0) continue;
+    if (base + offsets_[i + 1] < from || pieces_[i].length == 0 || !pieces_[i].measured) continue;
     const double dx = format_.wrap ? 0.0 : offsets_[i];
     const double dy = format_.wrap ? offsets_[i] : 0.0;
     // A partial frame draws only the pieces it reaches: the text engine
@@ -389,7 +824,50 @@ void LinePieces::draw(RenderContext& ctx, double x, double y, uint32_t argb, con
     const Rect area = format_.wrap ? Rect{visible.x, to_int(y + dy), visible.w, to_int(std::ceil(extent)) + 1}
                                    : Rect{to_int(x + dx), visible.y, to_int(std::ceil(extent)) + 1, visible.h};
     if (!ctx.needs_drawing(area)) continue;
-    ctx.draw_text_layout(layout_of(i), static_cast<float>(x + dx), static_cast<float>(y + dy), argb);
+    draw_piece(ctx, i, x + dx, y + dy, argb, visible);
+  }
+}
+
+void LinePieces::draw_piece(RenderContext& ctx, std::size_t index, double x, double y, uint32_t argb,
+                            const Rect& visible) {
+  const Piece& piece = pieces_[index];
+  const int rows = static_cast<int>(piece.row_units.size());
+  if (!format_.wrap || format_.line_px <= 0.0f || rows < 2) {
+    ctx.draw_text_layout(layout_of(index), static_cast<float>(x), static_cast<float>(y), argb);
+    return;
+  }
+  // The text engine renders every row of a layout it draws, whatever the
+  // clip leaves of it, and a row costs milliseconds to render: rows out of
+  // view or outside what the frame draws are left out. Any row starts a
+  // layout of the rows from it on as the whole line lays them out, so the
+  // rows drawn are laid out on their own when they are not the whole piece.
+  const double row = format_.line_px;
+  const auto needed = [&](int r) {
+    const double top = y + r * row;
+    if (top + row + kOverhang < visible.y || top - kOverhang > static_cast<double>(visible.y) + visible.h) return false;
+    // Uniform rows are at least as tall as the font: glyphs stay in their row.
+    return ctx.needs_drawing(Rect{visible.x, to_int(top), visible.w, to_int(std::ceil(row))});
+  };
+  int first_unit = 0;
+  for (int r = 0; r < rows;) {
+    if (!needed(r)) {
+      first_unit += piece.row_units[static_cast<std::size_t>(r)];
+      ++r;
+      continue;
+    }
+    int last = r;
+    int units = 0;
+    while (last < rows && needed(last)) units += piece.row_units[static_cast<std::size_t>(last++)];
+    if (r == 0 && last == rows) {
+      ctx.draw_text_layout(layout_of(index), static_cast<float>(x), static_cast<float>(y), argb);
+      return;
+    }
+    if (IDWriteTextLayout* part = make_layout(piece.start + first_unit, units, 0.0)) {
+      ctx.draw_text_layout(part, static_cast<float>(x), static_cast<float>(y + r * row), argb);
+      part->Release();
+    }
+    first_unit += units;
+    r = last;
   }
 }
 

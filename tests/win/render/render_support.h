@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,25 @@ struct TestWindow {
     return capture(*window);
   }
 };
+
+// Draws what the window has invalidated as the next partial frame would (a
+// hidden window keeps no update region: show it first); `updated` gets the
+// rectangle drawn.
+inline Image partial_frame(TestWindow& w, RECT* updated) {
+  *updated = RECT{};
+  GetUpdateRect(w->handle, updated, FALSE);
+  ValidateRect(w->handle, nullptr);
+  return w.frame(updated);
+}
+
+// The pixels of two images of one size that differ by more than `tolerance`
+// in a channel.
+inline int differing_pixels(const Image& a, const Image& b, int tolerance = 2) {
+  if (a.pixels.size() != b.pixels.size()) return static_cast<int>(std::max(a.pixels.size(), b.pixels.size()));
+  int differing = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += near_color(a.pixels[i], b.pixels[i], tolerance) ? 0 : 1;
+  return differing;
+}
 
 // An off-screen target on the shared device, for the drawing primitives.
 class Canvas {

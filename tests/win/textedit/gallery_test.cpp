@@ -14,6 +14,8 @@
 namespace {
 
 using render_test::capture;
+using render_test::differing_pixels;
+using render_test::partial_frame;
 using render_test::hex;
 using render_test::add;
 using render_test::Image;
@@ -125,14 +127,6 @@ TEST(TextAreaColors, FollowLineBreaksTypedAndUndone) {
 
 namespace {
 
-// Draws what the window has invalidated as the next partial frame would.
-Image partial_frame(TestWindow& w, RECT* updated) {
-  *updated = RECT{};
-  GetUpdateRect(w->handle, updated, FALSE);
-  ValidateRect(w->handle, nullptr);
-  return w.frame(updated);
-}
-
 TEST(TextAreaRepaint, TypedCharactersRedrawOnlyTheirLineAndMatchAWholeFrame) {
   TestWindow w(0x0200 | 0x0010, 480, 320);
   ASSERT_TRUE(w.window);
@@ -156,10 +150,7 @@ TEST(TextAreaRepaint, TypedCharactersRedrawOnlyTheirLineAndMatchAWholeFrame) {
   EXPECT_LE(updated.bottom - updated.top, area->line_px) << "one row, not the whole text area";
   const Image partial = capture(*w);
   const Image whole = w.frame();
-  ASSERT_EQ(partial.pixels.size(), whole.pixels.size());
-  int differing = 0;
-  for (std::size_t i = 0; i < whole.pixels.size(); ++i) differing += near_color(partial.pixels[i], whole.pixels[i], 2) ? 0 : 1;
-  EXPECT_EQ(differing, 0) << "the partial frames left nothing stale";
+  EXPECT_EQ(differing_pixels(partial, whole), 0) << "the partial frames left nothing stale";
 
   area->on_char(L'\r');
   partial_frame(w, &updated);
@@ -210,10 +201,7 @@ TEST(TextAreaRepaint, LinesLaidOutWhileIdleRedrawOnlyTheBarsAndMatchAWholeFrame)
     const Image partial = capture(*w);
     const Image whole = w.frame();
     save_png(whole, dark ? L"text_area_laid_out_dark" : L"text_area_laid_out_light");
-    ASSERT_EQ(partial.pixels.size(), whole.pixels.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < whole.pixels.size(); ++i) differing += near_color(partial.pixels[i], whole.pixels[i], 2) ? 0 : 1;
-    EXPECT_EQ(differing, 0) << "the bars drawn alone left nothing stale";
+    EXPECT_EQ(differing_pixels(partial, whole), 0) << "the bars drawn alone left nothing stale";
     // The thumb sits where the scroll puts it on the track.
     const int64_t track = area->vtrack_len - area->vthumb_len;
     const int thumb_top = area->vtrack_top +

@@ -2,21 +2,31 @@
 // input and in a text area (unwrapped and wrapped), as it is drawn (written
 // to PNG): the text shows wherever the view is, and the caret, the selection
 // and a click land where the text is drawn, at the start, the middle and the
-// end. The pictures use the runtime linked into this program; a script's
-// editors go through KIV.dll.
+// end; a wrapped paragraph of words longer than the pieces it is laid out in
+// wraps as one layout of it does, fresh and after edits. The pictures use the
+// runtime linked into this program; a script's editors go through KIV.dll.
+#include <dwrite.h>
+
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "src/widgets/input.h"
 #include "src/widgets/text_area.h"
+#include "tests/support/prose.h"
 #include "tests/win/render/render_support.h"
 #include "tests/win/textedit/editor_fixture.h"
 
 namespace {
 
 using render_test::add;
+using render_test::capture;
+using render_test::differing_pixels;
 using render_test::Image;
 using render_test::near_color;
 using render_test::over;
+using render_test::partial_frame;
 using render_test::save_png;
 using render_test::TestWindow;
 using script::call;
@@ -156,6 +166,250 @@ TEST(LongLine, AScriptsEditorsDrawClickAndTypeOnIt) {
     ASSERT_EQ(typed.size(), static_cast<std::size_t>(kLength) + 1);
     EXPECT_EQ(typed[static_cast<std::size_t>(at.start)], L'#');
   }
+}
+
+using prose::paragraph;
+
+// The units of each row of a wrapped text area, read from where its caret
+// stands at every position (the first position of a row stands on it).
+std::vector<int> rows_shown(mui::TextArea& area) {
+  std::vector<int> rows;
+  int row_start = 0;
+  int64_t last_top = INT64_MIN;
+  for (int pos = 0; pos <= area.length(); ++pos) {
+    int x = 0, y = 0, h = 0;
+    if (!area.caret_rect(pos, &x, &y, &h)) {
+      ADD_FAILURE() << "no caret at " << pos;
+      return rows;
+    }
+    // In the text's own coordinates: the view may move while rows are laid out.
+    const int64_t top = int64_t{y} - area.text_origin_y;
+    if (pos > 0 && top != last_top) {
+      rows.push_back(pos - row_start);
+      row_start = pos;
+    }
+    last_top = top;
+  }
+  rows.push_back(area.length() - row_start);
+  return rows;
+}
+
+// The units of each row of one layout of the whole text, wrapped at `width`
+// in the text area's font.
+std::vector<int> rows_of_one_layout(mui::Window& window, const std::wstring& text, int width) {
+  std::vector<int> rows;
+  std::unique_ptr<mui::RenderContext> ctx = mui::make_measuring_context(window);
+  IDWriteTextFormat* format = ctx->text_format(window.theme.font_size, window.theme.font_family, false, true);
+  IDWriteTextLayout* layout = nullptr;
+  if (format == nullptr ||
+      FAILED(ctx->text_factory()->CreateTextLayout(text.data(), static_cast<UINT32>(text.size()), format,
+                                                   static_cast<float>(width), 1000000.0f, &layout))) {
+    ADD_FAILURE() << "no layout of the paragraph";
+    if (format != nullptr) format->Release();
+    return rows;
+  }
+  layout->SetWordWrapping(DWRITE_WORD_WRAPPING_WRAP);
+  UINT32 count = 0;
+  layout->GetLineMetrics(nullptr, 0, &count);
+  std::vector<DWRITE_LINE_METRICS> metrics(count);
+  if (count > 0 && SUCCEEDED(layout->GetLineMetrics(metrics.data(), count, &count))) {
+    for (const DWRITE_LINE_METRICS& m : metrics) rows.push_back(static_cast<int>(m.length));
+  }
+  layout->Release();
+  format->Release();
+  return rows;
+}
+
+// A paragraph of words several pieces long, in a wrapped text area 460 pixels
+// wide: every row holds what one layout of the paragraph puts on it, fresh
+// (laid out from its start, or from its end shown first) and after each edit
+// of a table made at and around the places where its pieces meet (near each
+// multiple of a thousand units): typing, deleting, pasting and undoing.
+TEST(LongLine, AWrappedParagraphWrapsAsOneLayoutOfItFreshAndAfterEdits) {
+  enum class Kind { Type, Delete, Paste, Undo };
+  struct Edit {
+    Kind kind;
+    int at;               // where the caret is put first (clamped to the text)
+    const wchar_t* text;  // typed or pasted
+    int count;            // characters taken back
+  };
+  const wchar_t* const pasted =
+      L"a sentence pasted into the middle of the paragraph moves every row after it, and the rows meet the ones "
+      L"laid out before again a little further on ";
+  const Edit edits[] = {
+      {Kind::Type, 1024, L"wrapping ", 0}, {Kind::Delete, 1000, nullptr, 4}, {Kind::Type, 990, L"x", 0},
+      {Kind::Paste, 2048, pasted, 0},      {Kind::Undo, 0, nullptr, 0},      {Kind::Delete, 2000, nullptr, 4},
+      {Kind::Type, 1985, L"longerword ", 0}, {Kind::Delete, 3072, nullptr, 4}, {Kind::Paste, 1020, pasted, 0},
+      {Kind::Type, 3000, L"a ", 0},        {Kind::Undo, 0, nullptr, 0},      {Kind::Delete, 4096, nullptr, 4},
+      {Kind::Type, 4000, L"word ", 0},     {Kind::Delete, 3960, nullptr, 4}, {Kind::Undo, 0, nullptr, 0},
+      {Kind::Type, 6, L"start ", 0},
+  };
+  struct Case {
+    int length;
+    bool dark;
+    bool end_shown_first;  // the view starts at the end, where the caret is
+    const wchar_t* name;
+  };
+  const Case cases[] = {
+      {2000, false, false, L"paragraph_2000_light"},
+      {5000, true, true, L"paragraph_5000_dark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "paragraph of " << c.length);
+    TestWindow w((c.dark ? 0x0100 : 0x0200) | 0x0010, 520, 260, L"Paragraph");
+    ASSERT_TRUE(w.window);
+    auto* area = add<mui::TextArea>(w, {20, 20, 460, 200}, L"", paragraph(c.length).c_str());
+    w->relayout();
+    if (c.end_shown_first) mui::set_focus(*w, area);
+    w.frame();
+    ASSERT_GT(area->viewport_w, 300);
+    EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w)) << "fresh";
+    // The pictures show the rows where the first pieces meet.
+    const auto picture = [&](const wchar_t* state) {
+      mui::set_focus(*w, area);
+      ASSERT_TRUE(area->set_selection(1000, 1000));
+      w.frame();
+      save_png(w.frame(), std::wstring(L"long_line_") + c.name + L"_" + state);
+    };
+    picture(L"fresh");
+
+    for (std::size_t i = 0; i < sizeof edits / sizeof edits[0]; ++i) {
+      const Edit& e = edits[i];
+      SCOPED_TRACE(testing::Message() << "after edit " << i);
+      const int at = std::min(e.at, area->length());
+      if (e.kind != Kind::Undo) {
+        ASSERT_TRUE(area->set_selection(at, at));
+      }
+      switch (e.kind) {
+        case Kind::Type:
+          for (const wchar_t* ch = e.text; *ch != 0; ++ch) area->on_char(*ch);
+          break;
+        case Kind::Delete:
+          for (int k = 0; k < e.count; ++k) area->on_key_down(VK_BACK, 0);
+          break;
+        case Kind::Paste:
+          ASSERT_TRUE(edit_test::set_clipboard_text(e.text));
+          ASSERT_TRUE(area->paste());
+          break;
+        case Kind::Undo:
+          ASSERT_TRUE(area->undo(true));
+          break;
+      }
+      w.frame();
+      EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
+    }
+    picture(L"edited");
+  }
+}
+
+// A wrapped text area 460 pixels wide holding a paragraph of `length`, with
+// the focus, in a window that is shown (a hidden one keeps no update region).
+mui::TextArea* shown_paragraph(TestWindow& w, int length) {
+  auto* area = add<mui::TextArea>(w, {20, 20, 460, 260}, L"", paragraph(length).c_str());
+  w->show();
+  w->relayout();
+  mui::set_focus(*w, area);
+  return area;
+}
+
+// Typing into a wrapped paragraph several pieces long redraws the rows the
+// edit changed, not the rows after them, and each partial frame leaves on the
+// screen what a whole frame draws: typing in the middle of a row with room to
+// spare (one row), at the end of a row (the word grows past the edge and
+// moves down, the rows after it follow until they meet the old ones), and
+// deleting at the start of a row (words move up), where the first pieces meet.
+TEST(LongLine, TypingInAWrappedParagraphRedrawsTheRowsItChangesAndMatchesAWholeFrame) {
+  TestWindow w(0x0200 | 0x0010, 520, 320, L"Paragraph");
+  ASSERT_TRUE(w.window);
+  mui::TextArea* area = shown_paragraph(w, 5000);
+  w.frame();
+  // The rows around position 1,000, and the one with the most room at its end.
+  std::vector<int> starts;
+  int64_t last_top = INT64_MIN;
+  for (int pos = 900; pos < 1400; ++pos) {
+    int x = 0, y = 0, h = 0;
+    ASSERT_TRUE(area->caret_rect(pos, &x, &y, &h));
+    const int64_t top = int64_t{y} - area->text_origin_y;
+    if (pos > 900 && top != last_top) starts.push_back(pos);
+    last_top = top;
+  }
+  ASSERT_GE(starts.size(), 4u);
+  std::size_t roomy = 0;
+  int most_room = -1;
+  for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+    int x = 0, y = 0, h = 0;
+    ASSERT_TRUE(area->caret_rect(starts[r + 1] - 1, &x, &y, &h));  // before the row's last space
+    const int room = area->text_origin_x + area->viewport_w - x;
+    if (room > most_room) {
+      most_room = room;
+      roomy = r;
+    }
+  }
+  ASSERT_GT(most_room, 24) << "a row with room for two letters";
+
+  struct Case {
+    const char* name;
+    int at;
+    std::wstring keys;  // characters typed; \b takes one back
+    int most_rows;      // redrawn by one key; 0: as many as the edit changed
+  };
+  const Case cases[] = {
+      {"in the middle of a row", starts[roomy] + 3, L"ab", 1},
+      {"at the end of a row", starts[1] - 1, std::wstring(24, L'x'), 0},
+      {"at the start of a row", starts[2], L"\b\b\b\b\b", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(area->set_selection(c.at, c.at));
+    w.frame();
+    ValidateRect(w->handle, nullptr);
+    for (const wchar_t key : c.keys) {
+      area->on_char(key);
+      RECT updated{};
+      const Image partial = partial_frame(w, &updated);
+      EXPECT_GT(updated.bottom, updated.top) << "the edit is drawn";
+      if (c.most_rows > 0) {
+        EXPECT_LE(updated.bottom - updated.top, c.most_rows * area->line_px);
+      }
+      EXPECT_EQ(differing_pixels(partial, w.frame()), 0) << "the partial frame left nothing stale";
+      ValidateRect(w->handle, nullptr);
+    }
+  }
+  EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
+}
+
+// A paragraph longer than a text area lays out at once, shown at its end
+// first: the rows there are laid out ahead of those before them, and the
+// rest while the window is idle. Meanwhile the view stays on the text it
+// shows, each partial frame leaves what a whole frame draws, and once all is
+// laid out every row holds what one layout of the paragraph puts on it.
+TEST(LongLine, AParagraphShownAtItsEndIsLaidOutWhileIdleUnderAViewThatStays) {
+  TestWindow w(0x0200 | 0x0010, 520, 320, L"Paragraph");
+  ASSERT_TRUE(w.window);
+  mui::TextArea* area = shown_paragraph(w, 20000);  // the caret stands at the end
+  w.frame();
+  w.frame();
+  ValidateRect(w->handle, nullptr);
+  ASSERT_FALSE(area->all_lines_laid_out()) << "the paragraph is laid out where it shows first";
+  const int left = area->text_origin_x + 2;
+  const int top = area->viewport_top + 2;
+  const int shown = area->hit_point(left, top);
+  EXPECT_GT(shown, 18000) << "the view shows the end";
+
+  RECT updated{};
+  for (int batch = 0; batch < 20000 && !area->all_lines_laid_out(); ++batch) {
+    area->lay_out_while_idle();
+    if (GetUpdateRect(w->handle, nullptr, FALSE)) partial_frame(w, &updated);
+  }
+  ASSERT_TRUE(area->all_lines_laid_out());
+  // Rows laid out ahead may wrap otherwise once those before them are laid
+  // out: the text at the top of the view is still on its top row.
+  const int top_row = area->hit_point(left, top);
+  const int next_row = area->hit_point(left, top + area->line_px);
+  EXPECT_LE(top_row, shown) << "the view stayed on its text";
+  EXPECT_LT(shown, next_row) << "the view stayed on its text";
+  EXPECT_EQ(differing_pixels(capture(*w), w.frame()), 0) << "the partial frames left nothing stale";
+  EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
 }
 
 }  // namespace
