@@ -172,11 +172,11 @@ TEST(ValueChecks, PropertyValues) {
   capped.maxTextUnits = 2;
   // Lists held in a text: items of at most 3 units, at most 2 of them.
   const auto list = [&](TextItems items) {
-    PropSpec spec = text;
-    spec.textItems = items;
-    spec.maxItemUnits = 3;
-    spec.maxItems = 2;
-    return spec;
+    PropSpec listed = text;
+    listed.textItems = items;
+    listed.maxItemUnits = 3;
+    listed.maxItems = 2;
+    return listed;
   };
   const PropSpec bars = list(TextItems::BarList), buttons = list(TextItems::Buttons),
                  outline = list(TextItems::Outline), rows = list(TextItems::TableRows),
