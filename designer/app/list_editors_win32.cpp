@@ -66,12 +66,8 @@ void rebuildRows(ShellState& shell, Kind kind) {
   }
 }
 
-void save(ShellState& shell, Kind kind) {
-  if (kind == Kind::Tree) {
-    saveTreeNodes(shell);
-  } else {
-    saveDataViewRows(shell);
-  }
+bool save(ShellState& shell, Kind kind) {
+  return kind == Kind::Tree ? saveTreeNodes(shell) : saveDataViewRows(shell);
 }
 
 mui::Element* find(HWND window, int id) {
@@ -180,9 +176,10 @@ void openEditor(ShellState& shell, Kind kind) {
       addDataViewRow(*s);
     }
   });
+  // A save the design check refuses leaves the editor open with the rows as
+  // typed (the status line says why), so that nothing typed is lost.
   onClick(window, editor.save, [s, kind, window] {
-    save(*s, kind);
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (save(*s, kind)) PostMessageW(window, WM_CLOSE, 0, 0);
   });
   onClick(window, editor.cancel, [window] { PostMessageW(window, WM_CLOSE, 0, 0); });
   if (mui::Window* w = mui::find_window(window)) {
@@ -200,9 +197,13 @@ void openEditor(ShellState& shell, Kind kind) {
 
 // One undoable property change with the whole list. A target that has
 // vanished makes the command fail; the canvas is still rebuilt.
-void writeList(ShellState& shell, uint64_t uid, const char* key, std::string text) {
-  pushEdit(shell, std::make_unique<SetPropCmd>(uid, key, PropValue(std::move(text))), false);
+// False only when the design check refused the list; an unchanged list (or a
+// node gone meanwhile) stores nothing and counts as saved.
+bool writeList(ShellState& shell, uint64_t uid, const char* key, std::string text) {
+  if (!pushEdit(shell, std::make_unique<SetPropCmd>(uid, key, PropValue(std::move(text))), false))
+    return shell.commands.refusal().empty();
   rebuildCanvas(shell.rebuild);
+  return true;
 }
 
 }  // namespace
@@ -271,12 +272,12 @@ void rebuildDataViewRows(ShellState& shell) {
   finishRows(editor);
 }
 
-void saveTreeNodes(ShellState& shell) {
-  writeList(shell, shell.listEditors.tree.uid, "nodes", formatEditedTree(shell.listEditors.treeRows));
+bool saveTreeNodes(ShellState& shell) {
+  return writeList(shell, shell.listEditors.tree.uid, "nodes", formatEditedTree(shell.listEditors.treeRows));
 }
 
-void saveDataViewRows(ShellState& shell) {
-  writeList(shell, shell.listEditors.dataView.uid, "rows", formatTsvRows(shell.listEditors.dataViewRows.rows));
+bool saveDataViewRows(ShellState& shell) {
+  return writeList(shell, shell.listEditors.dataView.uid, "rows", formatTsvRows(shell.listEditors.dataViewRows.rows));
 }
 
 void addDataViewRow(ShellState& shell) {

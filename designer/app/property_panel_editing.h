@@ -121,8 +121,10 @@ void editTreeNodes(ShellState& shell, uint64_t uid);
 void editDataViewRows(ShellState& shell, uint64_t uid);
 void rebuildTreeRows(ShellState& shell);
 void rebuildDataViewRows(ShellState& shell);
-void saveTreeNodes(ShellState& shell);
-void saveDataViewRows(ShellState& shell);
+// Write the edited list back as one step; false when the design check refused
+// it (the status line says why).
+bool saveTreeNodes(ShellState& shell);
+bool saveDataViewRows(ShellState& shell);
 void addDataViewRow(ShellState& shell);
 // Re-translates the texts of the open editors after a language switch.
 void relabelListEditors(ShellState& shell);

@@ -1119,6 +1119,35 @@ TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
 }
 
 
+// A list the design check refuses is not lost: the editor stays open with the
+// rows as typed, the design keeps its list, and a save the check takes closes
+// the editor.
+TEST_F(Inspector, ARefusedListSaveKeepsTheEditorAndItsRows) {
+  DesignNode* tree = add("Tree");
+  const std::string stored = tree->props.getString("nodes", "");
+  editTreeNodes(shell_, tree->uid);
+  const ListEditorWindow& editor = shell_.listEditors.tree;
+  const HWND w = editor.window;
+  ASSERT_NE(w, nullptr);
+  mui::Element* row = rowInput(w, editor.list, 0, 0);
+  ASSERT_NE(row, nullptr);
+  const std::wstring tooLong(40000, L'k');  // longer than a tree node's text may be
+  row->text = tooLong;
+  row->on_change(row->id, tooLong);
+  click(mui::find_window(w)->element_by_id(editor.save));
+  pump();
+  EXPECT_EQ(tree->props.getString("nodes", ""), stored);
+  ASSERT_EQ(editor.window, w) << "the editor stays open";
+  EXPECT_EQ(rowInput(w, editor.list, 0, 0)->text, tooLong) << "with the row as typed";
+  EXPECT_FALSE(shell_.commands.refusal().empty());
+
+  rowInput(w, editor.list, 0, 0)->on_change(row->id, L"kept");
+  click(mui::find_window(w)->element_by_id(editor.save));
+  pump();
+  EXPECT_EQ(editor.window, nullptr) << "a save the check takes closes the editor";
+  EXPECT_EQ(tree->props.getString("nodes", "").rfind("kept", 0), 0u);
+}
+
 // The inspector's fields that store typed values, for the node shown: every
 // visible text or number box of the inspector's column, the head's included.
 std::vector<const mui::Element*> typedFields(const mui::Element* element) {
