@@ -92,10 +92,14 @@ HRESULT dxgi_objects(ID3D11Device* device, IDXGIDevice** dxgi_device, IDXGIFacto
 // drew to and keeps that pointer when the swap chain is freed; the next
 // resource unload that takes the context without a target of its own then
 // reads the freed swap chain, which faults once its memory has gone (seen on
-// loaded machines, as windows closed). So before a window's swap chain is
-// released, a clear of a small swap chain that lives as long as the device
-// moves the context there. Windows' own Direct3D needs none of this, and there
-// nothing is done.
+// loaded machines, as windows closed). A swap chain's own buffers are unloaded
+// that way while it is freed, on Direct3D's worker thread, so the context must
+// not be on a swap chain when that swap chain is released. Before a window's
+// swap chain is released, a clear of a small swap chain that lives as long as
+// the device (the anchor) moves the context there. Before the anchor itself is
+// released, the context moves to the swap chain Direct3D keeps for the device
+// itself, which goes last, with the device. Windows' own Direct3D needs none
+// of this, and there nothing is done.
 
 bool running_on_wine() {
   static const bool wine = [] {
@@ -106,6 +110,8 @@ bool running_on_wine() {
 }
 
 constexpr wchar_t kAnchorClassName[] = L"KIVSwapChainAnchor";
+// What the clears that move the drawing context write; nothing shows them.
+constexpr float kRestingClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 struct SwapChainAnchor {
   ID3D11Device* device = nullptr;  // the device it was made on; not a reference of its own
@@ -116,7 +122,39 @@ struct SwapChainAnchor {
 };
 SwapChainAnchor g_anchor;
 
+// Moves the drawing context of `device` onto the swap chain Direct3D keeps for
+// the device: a clear makes a small texture the context's target, releasing
+// the texture leaves the context without one, and a flush then takes the
+// context without a target, which puts it on the device's own swap chain.
+void rest_on_device_swap_chain(ID3D11Device* device) {
+  D3D11_TEXTURE2D_DESC desc{};
+  desc.Width = 1;
+  desc.Height = 1;
+  desc.MipLevels = 1;
+  desc.ArraySize = 1;
+  desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+  desc.SampleDesc.Count = 1;
+  desc.Usage = D3D11_USAGE_DEFAULT;
+  desc.BindFlags = D3D11_BIND_RENDER_TARGET;
+  ID3D11Texture2D* texture = nullptr;
+  if (FAILED(device->CreateTexture2D(&desc, nullptr, &texture))) return;
+  ID3D11DeviceContext* context = nullptr;
+  device->GetImmediateContext(&context);
+  ID3D11RenderTargetView* view = nullptr;
+  if (context != nullptr && SUCCEEDED(device->CreateRenderTargetView(texture, nullptr, &view))) {
+    context->ClearRenderTargetView(view, kRestingClear);
+    view->Release();
+  }
+  texture->Release();
+  if (context != nullptr) {
+    context->Flush();
+    context->Release();
+  }
+}
+
 void drop_anchor() {
+  // The anchor's chain holds its device, so the device is still whole here.
+  if (g_anchor.chain != nullptr) rest_on_device_swap_chain(g_anchor.device);
   release(g_anchor.view);
   release(g_anchor.chain);
   if (g_anchor.window != nullptr) DestroyWindow(g_anchor.window);
@@ -181,8 +219,7 @@ void rest_drawing_context(ID3D11Device* device) {
   ID3D11DeviceContext* context = nullptr;
   device->GetImmediateContext(&context);
   if (context == nullptr) return;
-  static const float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  context->ClearRenderTargetView(g_anchor.view, kClear);
+  context->ClearRenderTargetView(g_anchor.view, kRestingClear);
   context->Release();
 }
 

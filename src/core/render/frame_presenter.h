@@ -58,8 +58,9 @@ class FramePresenter {
 HRESULT create_frame_presenter(const PresenterRequest& request, std::unique_ptr<FramePresenter>* out);
 
 // Releases what a window-bound presenter keeps for the device (under Wine, a
-// small swap chain its drawing context rests on while others are released).
-// Called before the device itself is released.
+// small swap chain its drawing context rests on while others are released),
+// after moving the drawing context onto the swap chain Direct3D keeps for the
+// device. The small chain holds the device, which may be torn down with it.
 void release_swap_chain_anchor();
 
 // The seam the frame renderer makes its presenters through: null restores

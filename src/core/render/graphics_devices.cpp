@@ -109,10 +109,10 @@ bool ensure_d3d_device() {
 
 void release_graphics_devices(uint64_t generation) {
   if (generation != 0 && generation != g_generation) return;
-  // The device references go first and the swap-chain anchor last: the
-  // anchor's chain holds the device too, so a device that nothing else holds
-  // is torn down while the anchor is still its drawing context's target, and
-  // no unload of the device's resources meets a swap chain already freed.
+  // The swap-chain anchor goes last: its chain holds the device too, so the
+  // device is torn down with it, after the anchor has moved the drawing
+  // context onto the swap chain the device keeps for itself, which outlives
+  // every unload of the device's resources.
   release(g_d2d_device);
   release(g_d3d_device);
   release_swap_chain_anchor();
