@@ -78,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The text form alone, which most inputs get deepest into ...
     checkRoundTrip(text, kiv::designer::decodeDocumentJson, kiv::designer::encodeDocumentJson);
     // ... and the full reader with the document validation.
-    checkRoundTrip(text, kiv::designer::readDocumentJson, kiv::designer::writeDocumentJson);
+    const auto readChecked = [](std::string_view in, Document& doc, std::string* message) {
+        return kiv::designer::readDocumentJson(in, doc, message);
+    };
+    checkRoundTrip(text, readChecked, kiv::designer::writeDocumentJson);
     return 0;
 }
