@@ -60,8 +60,15 @@ endfunction()
 # precompiled header, and kiv_reuse_precompiled lets a target with the same
 # compile settings use another's. <windows.h> goes only into code that is
 # Windows code already, so that its macros never reach the platform-neutral
-# sources; C sources (the interface checks) get none.
-option(KIV_PRECOMPILE_HEADERS "Precompile the common system and standard headers" ON)
+# sources; C sources (the interface checks) get none. Native GCC builds go
+# without: there the headers are only the standard library's and GoogleTest's,
+# and reading a precompiled header of them costs GCC more than parsing them.
+if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(kiv_precompile_default ON)
+else()
+  set(kiv_precompile_default OFF)
+endif()
+option(KIV_PRECOMPILE_HEADERS "Precompile the common system and standard headers" ${kiv_precompile_default})
 set(KIV_PRECOMPILED_STANDARD algorithm array atomic cmath cstddef cstdint cstdio cstdlib cstring
   functional limits map memory mutex new optional set string string_view unordered_map utility vector)
 

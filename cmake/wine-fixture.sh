@@ -39,8 +39,13 @@ use_prefix() {
 ready_mark=.kiv-ready
 is_ready() { [ -f "$1/$ready_mark" ]; }
 
+# The display this fixture started is up: its recorded server is still an Xvfb
+# process and answers on the recorded number. A number alone is not enough: a
+# state left behind by a run that ended names a display that another run's
+# server may hold now, and that run ends it when it stops.
 display_alive() {
-  [ -f "$state/display" ] && [ -n "$(cat "$state/display")" ] &&
+  [ -f "$state/display" ] && [ -n "$(cat "$state/display")" ] && [ -f "$state/xvfb.pid" ] &&
+    [ "$(cat "/proc/$(cat "$state/xvfb.pid")/comm" 2>/dev/null)" = Xvfb ] &&
     xdpyinfo -display ":$(cat "$state/display")" >/dev/null 2>&1
 }
 
