@@ -127,14 +127,20 @@ TEST(TextAreaColors, FollowLineBreaksTypedAndUndone) {
 
 namespace {
 
+// "line 0\n" to "line <count - 1>\n".
+std::wstring numbered_lines(int count) {
+  std::wstring text;
+  for (int i = 0; i < count; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  return text;
+}
+
 // A focused text area scrolled by the user (the wheel, a drag of the bar's
 // thumb) stays where the user put it, frame after frame, with the caret out
 // of view; typing a character brings the caret back into view.
 TEST(TextAreaScroll, TheUsersScrollStaysUntilTheTextChanges) {
   TestWindow w(0x0200 | 0x0010, 400, 300);
   ASSERT_TRUE(w.window);
-  std::wstring text;
-  for (int i = 0; i < 200; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  const std::wstring text = numbered_lines(200);
   auto* area = add<mui::TextArea>(w, {10, 10, 300, 200}, L"", text.c_str());
   w->relayout();
   mui::set_focus(*w, area);
@@ -179,8 +185,7 @@ TEST(TextAreaScroll, TheUsersScrollStaysUntilTheTextChanges) {
 TEST(TextAreaRepaint, TypedCharactersRedrawOnlyTheirLineAndMatchAWholeFrame) {
   TestWindow w(0x0200 | 0x0010, 480, 320);
   ASSERT_TRUE(w.window);
-  std::wstring text;
-  for (int i = 0; i < 200; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  const std::wstring text = numbered_lines(200);
   auto* area = add<mui::TextArea>(w, {10, 10, 400, 260}, L"", text.c_str());
   w->show();  // a hidden window keeps no update region
   w->relayout();
