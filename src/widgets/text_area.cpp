@@ -881,6 +881,7 @@ int TextArea::line_top(int line) {
 }
 
 void TextArea::scroll_to_caret() {
+  view_held_at_ = -1;
   if (!relayout()) return;
   if (line_px <= 0 || viewport_h == 0) return;
   if (scroll_caret_into_view(0, nullptr)) return;
@@ -1091,9 +1092,11 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
     const int scroll_x_before = hscroll;
     text_origin_x = viewport_.x - hscroll;
     text_origin_y = viewport_.y - scroll_offset;
-    // A focused text area shows its caret, whatever scroll a script set.
+    // A focused text area shows its caret, whatever scroll a script set;
+    // a scroll of the user's own stays until the caret moves.
     auto follow_caret = [&] {
-      if (!focused || !lines_.ready()) return;
+      if (!focused || !lines_.ready() || caret == view_held_at_) return;
+      view_held_at_ = -1;
       const int m = static_cast<int>(4.0f * s);
       int x = 0;
       if (!scroll_caret_into_view(m, &x)) return;
@@ -1395,12 +1398,14 @@ void TextArea::on_mouse_down(int x, int y, MouseButton button) {
   if (vmax_scroll > 0 && vthumb_hit.contains(x, y)) {
     bar_drag = 1;
     bar_grab = y - vthumb_hit.y;
+    view_held_at_ = caret;
     repaint();
     return;
   }
   if (hmax_scroll > 0 && hthumb_hit.contains(x, y)) {
     bar_drag = 2;
     bar_grab = x - hthumb_hit.x;
+    view_held_at_ = caret;
     repaint();
     return;
   }
@@ -1478,6 +1483,7 @@ void TextArea::on_mouse_wheel(int delta) {
   } else if (scrollable) {
     scroll_view_by(-int64_t{delta});
   }
+  view_held_at_ = caret;
   repaint();
 }
 

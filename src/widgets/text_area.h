@@ -322,6 +322,10 @@ class TextArea : public TextEditBase {
   WrappedWithBar wrapped_with_bar_;
   Rect viewport_;  // the text viewport of the last layout
   bool scrolled_while_painting_ = false;
+  // The caret when the user last scrolled with the wheel or a bar's thumb,
+  // else -1: until the caret moves or the text changes, a paint leaves the
+  // view where the user put it instead of bringing the caret back.
+  int view_held_at_ = -1;
   uintptr_t idle_timer_ = 0;     // the thread timer that lays out lines while idle; 0 none
   uint64_t bars_drawn_at_ = 0;   // tick count of the last frame that drew the bars
   // The extents and scrolls the bars on the screen were drawn from.

@@ -8,6 +8,7 @@
 #include "src/core/render/font_families.h"
 #include "src/core/render/render_context.h"
 #include "src/core/render/tab_stops.h"
+#include "src/core/render/text_geometry.h"
 #include "src/core/render/text_hit_test.h"
 #include "src/core/text/grapheme.h"
 
@@ -41,9 +42,40 @@ constexpr double kOverhang = 64.0;
 constexpr double kEstimatedUnitEms = 0.55;
 constexpr double kEstimatedRowEms = 1.3;
 
+// A row is taken as wider than its box only beyond this much: the engine's
+// own rows fit it, give or take the rounding of their advances.
+constexpr float kOverflowSlack = 0.5f;
+
 bool is_break_unit(wchar_t unit) { return unit == L' ' || unit == L'\t'; }
 
 int to_int(double v) { return static_cast<int>(std::clamp(std::floor(v), -2147483648.0, 2147483647.0)); }
+
+// The first of a layout's rows whose clusters, leaving out its trailing white
+// space, reach beyond `box`, with the units of its clusters from its start
+// that fit in the box (one cluster at least); rows.size() when every row fits.
+std::size_t overflowing_row(IDWriteTextLayout* layout, const std::vector<DWRITE_LINE_METRICS>& rows, float box,
+                            int* fit) {
+  TextGeometry geometry;
+  if (!geometry.load(layout)) return rows.size();
+  for (std::size_t r = 0; r < rows.size() && r < geometry.lines.size(); ++r) {
+    const TextGeometry::Line& line = geometry.lines[r];
+    const UINT32 first = line.first_cluster;
+    const UINT32 last = first + line.cluster_count;
+    const UINT32 shown_end = line.start + line.length - std::min(line.length, rows[r].trailingWhitespaceLength);
+    float width = 0.0f;
+    for (UINT32 i = first; i < last && geometry.cluster_starts[i] < shown_end; ++i) width += geometry.clusters[i].width;
+    if (width <= box + kOverflowSlack) continue;
+    float x = 0.0f;
+    int units = 0;
+    for (UINT32 i = first; i < last && (units == 0 || x + geometry.clusters[i].width <= box); ++i) {
+      x += geometry.clusters[i].width;
+      units += static_cast<int>(geometry.clusters[i].length);
+    }
+    *fit = units;
+    return r;
+  }
+  return rows.size();
+}
 
 }  // namespace
 
@@ -425,8 +457,8 @@ void LinePieces::flow(std::size_t index) {
   int end = start;
   std::size_t kept = 0;
   bool free_end = true;
-  for (int most = cut_units_, tried = -1;; most *= 2) {
-    units = piece_length(start, limit, most);
+  const auto lay_out_units = [&](int count_units) {
+    units = count_units;
     if (layout != nullptr) layout->Release();
     layout = make_layout(start, units, 0.0);
     rows.clear();
@@ -441,6 +473,30 @@ void LinePieces::flow(std::size_t index) {
     }
     end = start + units;
     kept = rows.size();
+  };
+  const float box = std::max(1.0f, format_.width);
+  for (int most = cut_units_, tried = -1;; most *= 2) {
+    lay_out_units(piece_length(start, limit, most));
+    // A run with no break opportunity that does not fit the box is broken
+    // where the box ends, between clusters, whether the engine breaks it
+    // itself or leaves the row running past the box: the piece ends before
+    // such a row, or, starting with one, holds what of it fits.
+    int fit = 0;
+    const std::size_t over =
+        rows.empty() || metrics.width <= box + kOverflowSlack ? rows.size() : overflowing_row(layout, rows, box, &fit);
+    if (over == 0 && !rows.empty()) {
+      lay_out_units(fit);
+      break;
+    }
+    if (over < rows.size()) {
+      end = start;
+      kept = 0;
+      while (kept < over) {
+        end += static_cast<int>(rows[kept++].length);
+        if (starts_later_piece(end)) break;
+      }
+      break;
+    }
     if (rows.empty() || end >= size) break;  // every row, to the line's end
     if (end >= limit) {
       // Every row, to meet the piece after it.

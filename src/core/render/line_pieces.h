@@ -12,7 +12,9 @@
 // layout of it would: a piece is laid out from the start of a row, cut where
 // its last whole row ends, and the next piece is laid out from there, so that
 // every piece boundary is a row boundary and each row holds what a layout of
-// the whole line puts on it.
+// the whole line puts on it. A row the engine leaves wider than the box (a
+// run with no break opportunity, which some engines never break) is broken
+// between clusters where the box ends: the piece holding it ends there.
 //
 // Only the pieces something asks for are laid out: those drawn, those under
 // the caret or a point, and those a caller lays out in the background. The

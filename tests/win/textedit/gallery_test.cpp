@@ -127,11 +127,65 @@ TEST(TextAreaColors, FollowLineBreaksTypedAndUndone) {
 
 namespace {
 
+// "line 0\n" to "line <count - 1>\n".
+std::wstring numbered_lines(int count) {
+  std::wstring text;
+  for (int i = 0; i < count; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  return text;
+}
+
+// A focused text area scrolled by the user (the wheel, a drag of the bar's
+// thumb) stays where the user put it, frame after frame, with the caret out
+// of view; typing a character brings the caret back into view.
+TEST(TextAreaScroll, TheUsersScrollStaysUntilTheTextChanges) {
+  TestWindow w(0x0200 | 0x0010, 400, 300);
+  ASSERT_TRUE(w.window);
+  const std::wstring text = numbered_lines(200);
+  auto* area = add<mui::TextArea>(w, {10, 10, 300, 200}, L"", text.c_str());
+  w->relayout();
+  mui::set_focus(*w, area);
+  const auto caret_shown = [&] {
+    int x = 0, y = 0, h = 0;
+    return area->caret_rect(area->caret, &x, &y, &h) && y >= area->viewport_top && y + h <= area->viewport_bottom;
+  };
+  struct Gesture {
+    const char* name;
+    void (*run)(mui::TextArea&);
+  };
+  const Gesture gestures[] = {
+      {"wheel", [](mui::TextArea& a) { a.on_mouse_wheel(-120 * 5); }},
+      {"thumb",
+       [](mui::TextArea& a) {
+         const int x = a.vthumb_hit.x + a.vthumb_hit.w / 2;
+         const int y = a.vthumb_hit.y + a.vthumb_hit.h / 2;
+         a.on_mouse_down(x, y, mui::MouseButton::Left);
+         a.on_mouse_move(x, y + 60);
+         a.on_mouse_up(x, y + 60, mui::MouseButton::Left);
+       }},
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.name);
+    ASSERT_TRUE(area->set_selection(2, 2));
+    w.frame();
+    ASSERT_EQ(area->scroll_offset, 0);
+    ASSERT_TRUE(caret_shown());
+    g.run(*area);
+    w.frame();
+    const int scrolled = area->scroll_offset;
+    EXPECT_GT(scrolled, 3 * area->line_px) << "the view moved";
+    EXPECT_FALSE(caret_shown());
+    w.frame();
+    EXPECT_EQ(area->scroll_offset, scrolled) << "the next frame keeps the view";
+    area->on_char(L'x');
+    w.frame();
+    EXPECT_TRUE(caret_shown()) << "typing brings the caret back";
+  }
+}
+
 TEST(TextAreaRepaint, TypedCharactersRedrawOnlyTheirLineAndMatchAWholeFrame) {
   TestWindow w(0x0200 | 0x0010, 480, 320);
   ASSERT_TRUE(w.window);
-  std::wstring text;
-  for (int i = 0; i < 200; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  const std::wstring text = numbered_lines(200);
   auto* area = add<mui::TextArea>(w, {10, 10, 400, 260}, L"", text.c_str());
   w->show();  // a hidden window keeps no update region
   w->relayout();

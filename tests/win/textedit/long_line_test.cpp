@@ -3,13 +3,16 @@
 // to PNG): the text shows wherever the view is, and the caret, the selection
 // and a click land where the text is drawn, at the start, the middle and the
 // end; a wrapped paragraph of words longer than the pieces it is laid out in
-// wraps as one layout of it does, fresh and after edits. The pictures use the
+// wraps as one layout of it does, fresh and after edits; a run with no break
+// opportunity is broken where a wrapped field ends. The pictures use the
 // runtime linked into this program; a script's editors go through KIV.dll.
 #include <dwrite.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/widgets/input.h"
@@ -171,8 +174,9 @@ TEST(LongLine, AScriptsEditorsDrawClickAndTypeOnIt) {
 using prose::paragraph;
 
 // The units of each row of a wrapped text area, read from where its caret
-// stands at every position (the first position of a row stands on it).
-std::vector<int> rows_shown(mui::TextArea& area) {
+// stands at every position (the first position of a row stands on it);
+// `rightmost` gets the caret's largest x from the text's left edge.
+std::vector<int> rows_shown(mui::TextArea& area, int* rightmost = nullptr) {
   std::vector<int> rows;
   int row_start = 0;
   int64_t last_top = INT64_MIN;
@@ -182,6 +186,7 @@ std::vector<int> rows_shown(mui::TextArea& area) {
       ADD_FAILURE() << "no caret at " << pos;
       return rows;
     }
+    if (rightmost != nullptr) *rightmost = std::max(pos == 0 ? INT_MIN : *rightmost, x - area.text_origin_x);
     // In the text's own coordinates: the view may move while rows are laid out.
     const int64_t top = int64_t{y} - area.text_origin_y;
     if (pos > 0 && top != last_top) {
@@ -302,6 +307,209 @@ TEST(LongLine, AWrappedParagraphWrapsAsOneLayoutOfItFreshAndAfterEdits) {
   }
 }
 
+// Text of `length` units drawn from `alphabet` in an order that does not
+// repeat: a run with no break opportunity (a hash, a number, base64), or CJK
+// text, which may break anywhere.
+std::wstring drawn_from(int length, std::wstring_view alphabet) {
+  std::wstring text;
+  uint32_t seed = 2024;
+  for (int i = 0; i < length; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    text += alphabet[(seed >> 16) % alphabet.size()];
+  }
+  return text;
+}
+
+// A run with no break opportunity longer than a row, alone or inside prose,
+// in a wrapped text area 300 pixels wide, breaks where the field ends, as
+// characters wrap: every row fits the field and each row of the run but its
+// last is full; the text shows with the caret at its start and at its end;
+// the caret, a click and a selection at a break stand on the row they belong
+// to, and a word move crosses the breaks to the run's end; after typing,
+// deleting across a break, pasting and undoing the rows are those of the same
+// text laid out fresh. CJK text, which may break anywhere, wraps as one
+// layout of it, as before.
+TEST(LongLine, ARunWithNoBreakOpportunityBreaksWhereTheFieldEnds) {
+  const std::wstring_view hex = L"0123456789abcdef";
+  const std::wstring_view base64 = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  struct Case {
+    const wchar_t* name;
+    std::wstring text;
+    int run_from;  // the run with no break opportunity, [run_from, run_to)
+    int run_to;
+    bool dark;
+  };
+  const std::wstring before = paragraph(700) + L" ";
+  const Case cases[] = {
+      {L"hash_2100", drawn_from(2100, hex), 0, 2100, false},
+      {L"hash_2500", drawn_from(2500, hex), 0, 2500, true},
+      {L"hash_5000", drawn_from(5000, hex), 0, 5000, false},
+      {L"hash_20000", drawn_from(20000, hex), 0, 20000, false},
+      {L"number_3000", drawn_from(3000, L"0123456789"), 0, 3000, true},
+      {L"base64_4000", drawn_from(4000, base64), 0, 4000, false},
+      {L"in_prose", before + drawn_from(3000, base64) + L" " + paragraph(700), 701, 3701, false},
+      {L"cjk_3000", drawn_from(3000, L"\u6f22\u5b57\u6587\u7ae0\u7de8\u96c6\u6298\u8fd4\u8868\u793a"), 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
+    TestWindow w((c.dark ? 0x0100 : 0x0200) | 0x0010, 360, 260, L"Unbroken run");
+    ASSERT_TRUE(w.window);
+    auto* area = add<mui::TextArea>(w, {20, 20, 300, 200}, L"", c.text.c_str());
+    w->relayout();
+    w.frame();
+    mui::set_focus(*w, area);
+    const mui::Theme& t = w->theme;
+    const mui::Rect view{area->text_origin_x, area->viewport_top, area->viewport_w,
+                         area->viewport_bottom - area->viewport_top};
+    // Rows of the run end within a glyph of the field's right edge.
+    const int glyph = 2 * area->line_px;
+
+    // The rows as they stand: every row fits; each row of the run but its
+    // last is full; the same text laid out fresh has the same rows.
+    const auto check_rows = [&](bool compare_fresh) {
+      int rightmost = 0;
+      const std::vector<int> rows = rows_shown(*area, &rightmost);
+      EXPECT_LE(rightmost, area->viewport_w) << "every row fits the field";
+      if (c.run_to == 0) {
+        EXPECT_EQ(rows, rows_of_one_layout(*w, area->text, area->viewport_w));
+        return rows;
+      }
+      int start = 0;
+      for (const int units : rows) {
+        const int end = start + units;
+        if (start >= c.run_from && end < c.run_to) {
+          int x = 0, y = 0, h = 0;
+          EXPECT_TRUE(area->caret_rect(end - 1, &x, &y, &h));
+          EXPECT_GT(x - area->text_origin_x, area->viewport_w - glyph) << "the row from " << start << " is full";
+        }
+        start = end;
+      }
+      if (compare_fresh) {
+        TestWindow fresh(0x0200 | 0x0010, 360, 260, L"Fresh");
+        auto* same = add<mui::TextArea>(fresh, {20, 20, 300, 200}, L"", area->text.c_str());
+        fresh->relayout();
+        fresh.frame();
+        EXPECT_EQ(rows_shown(*same), rows) << "the rows of the text laid out fresh";
+      }
+      return rows;
+    };
+    // The field shows text with the caret at `position`.
+    const auto check_shown = [&](int position, const wchar_t* state) {
+      ASSERT_TRUE(area->set_selection(position, position));
+      w.frame();
+      const Image image = w.frame();
+      ASSERT_FALSE(image.empty());
+      save_png(image, std::wstring(L"unbroken_") + c.name + L"_" + state);
+      EXPECT_GT(count_near(image, view, t.text_primary, 60, 0, 0), 300) << "text shows with the caret at " << position;
+    };
+
+    const std::vector<int> rows = check_rows(false);
+    check_shown(0, L"start");
+    check_shown(area->length(), L"end");
+    if (c.run_to == 0) continue;
+
+    // The end of the run's first row: a break inside the run.
+    int brk = 0;
+    for (int start = 0; const int units : rows) {
+      if (start >= c.run_from && start + units < c.run_to) {
+        brk = start + units;
+        break;
+      }
+      start += units;
+    }
+    ASSERT_GT(brk, c.run_from);
+    {
+      SCOPED_TRACE(testing::Message() << "at the break at " << brk);
+      ASSERT_TRUE(area->set_selection(brk + 3, brk - 3));  // the caret's row at the top of the view
+      w.frame();
+      const Image image = w.frame();
+      int x = 0, y = 0, h = 0, px = 0, py = 0, ph = 0;
+      ASSERT_TRUE(area->caret_rect(brk, &x, &y, &h));
+      ASSERT_TRUE(area->caret_rect(brk - 1, &px, &py, &ph));
+      EXPECT_LE(x, area->text_origin_x + 1) << "the break starts a row";
+      EXPECT_EQ(py, y - area->line_px) << "the character before it ends the row above";
+      EXPECT_GT(px - area->text_origin_x, area->viewport_w - glyph);
+      EXPECT_EQ(area->hit_point(px + 1, py + ph / 2), brk - 1) << "a click on the row's last character";
+      EXPECT_EQ(area->hit_point(x + 1, y + h / 2), brk) << "a click at the next row's start";
+      const uint32_t selection = over(t.selected_bg, t.panel_bg);
+      EXPECT_GT(count_near(image, {px - 10, py + 1, 10, 1}, selection, 6, 0, 0), 5) << "selected above the break";
+      EXPECT_GT(count_near(image, {x, y + 1, 10, 1}, selection, 6, 0, 0), 5) << "selected below the break";
+      // Ctrl+Right crosses every break to the run's end, shown on its row.
+      ASSERT_TRUE(area->set_selection(brk, brk));
+      BYTE keys[256] = {};
+      keys[VK_CONTROL] = 0x80;
+      SetKeyboardState(keys);
+      area->on_key_down(VK_RIGHT, 0);
+      keys[VK_CONTROL] = 0;
+      SetKeyboardState(keys);
+      EXPECT_GE(area->caret, c.run_to);
+      EXPECT_LE(area->caret, c.run_to + 1);
+      w.frame();
+      ASSERT_TRUE(area->caret_rect(area->caret, &x, &y, &h));
+      EXPECT_GE(y, area->viewport_top);
+      EXPECT_LE(y + h, area->viewport_bottom);
+    }
+
+    // Edits: typing in the run's middle, deleting across the break, pasting
+    // a run into it at the break, undoing.
+    const int middle = (c.run_from + c.run_to) / 2;
+    ASSERT_TRUE(area->set_selection(middle, middle));
+    for (const wchar_t ch : std::wstring(L"typed")) area->on_char(ch);
+    w.frame();
+    SCOPED_TRACE("typed");
+    check_rows(true);
+    ASSERT_TRUE(area->set_selection(brk + 2, brk + 2));
+    for (int k = 0; k < 4; ++k) area->on_key_down(VK_BACK, 0);
+    w.frame();
+    SCOPED_TRACE("deleted across the break");
+    check_rows(true);
+    ASSERT_TRUE(area->set_selection(brk, brk));
+    ASSERT_TRUE(edit_test::set_clipboard_text(drawn_from(150, hex)));
+    ASSERT_TRUE(area->paste());
+    w.frame();
+    SCOPED_TRACE("pasted");
+    check_rows(true);
+    ASSERT_TRUE(area->undo(true));
+    w.frame();
+    SCOPED_TRACE("undone");
+    check_rows(true);
+    check_shown(area->length(), L"edited");
+  }
+}
+
+// Shortening the first word of a row to its first two letters in a wrapped
+// paragraph several pieces long lets the word move up onto the row above
+// where it fits there, at every row around the places where pieces meet (a
+// row starting a piece moves a word into the piece before it).
+TEST(LongLine, AWordShortenedAtTheStartOfARowMovesUpAcrossPieces) {
+  TestWindow w(0x0200 | 0x0010, 520, 260, L"Paragraph");
+  ASSERT_TRUE(w.window);
+  const std::wstring text = paragraph(1600);
+  auto* area = add<mui::TextArea>(w, {20, 20, 460, 200}, L"", text.c_str());
+  w->relayout();
+  w.frame();
+  const std::vector<int> rows = rows_shown(*area);
+  int moved = 0;
+  for (int start = 0; const int units : rows) {
+    start += units;
+    if (start < 400 || start > 1300) continue;
+    SCOPED_TRACE(testing::Message() << "the row starting at " << start);
+    if (text[static_cast<std::size_t>(start + 2)] == L' ') continue;
+    ASSERT_TRUE(area->set_selection(start + 2, start + 2));
+    while (area->text[static_cast<std::size_t>(start + 2)] != L' ') area->on_key_down(VK_DELETE, 0);
+    w.frame();
+    const std::vector<int> edited = rows_of_one_layout(*w, area->text, area->viewport_w);
+    EXPECT_EQ(rows_shown(*area), edited);
+    for (int at = 0; const int n : edited) {
+      if (at < start && at + n > start) ++moved;  // the letter left joined the row above
+      at += n;
+    }
+    ASSERT_TRUE(area->set_text_from_script(text));
+    w.frame();
+  }
+  EXPECT_GT(moved, 3) << "words moved up";
+}
+
 // A wrapped text area 460 pixels wide holding a paragraph of `length`, with
 // the focus, in a window that is shown (a hidden one keeps no update region).
 mui::TextArea* shown_paragraph(TestWindow& w, int length) {
@@ -413,3 +621,4 @@ TEST(LongLine, AParagraphShownAtItsEndIsLaidOutWhileIdleUnderAViewThatStays) {
 }
 
 }  // namespace
+
