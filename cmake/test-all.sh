@@ -9,7 +9,8 @@
 # - where 32-bit programs go through a user-mode emulator (slow, and unreliable
 #   with threads), the whole suite runs on the x86-64 build under 64-bit Wine,
 #   and the 32-bit stage builds only what it runs (the DLL, the designer and
-#   win_abi) and runs the binary-interface checks that need the 32-bit build,
+#   win_abi), compiles every other 32-bit source for errors only, and runs the
+#   binary-interface checks that need the 32-bit build,
 #   in one single-threaded program (win_abi) that opens no library window and
 #   starts no worker thread of the library, both of which bring the emulated
 #   process down.
@@ -82,7 +83,9 @@ windows_suite() {  # <preset> [ctest arguments...]
 
 # The 32-bit stage of the emulated way: only what it runs is built (the DLL,
 # the designer and the interface-check program), so that the stage fits a
-# small machine; the 32-bit test programs it does not run are not compiled.
+# small machine; every other 32-bit source (the test programs, benchmarks and
+# the smoke program) is still compiled for errors only, so that an error only
+# the 32-bit target sees (a calling convention, a pointer size) fails here too.
 # KIV_TEST_UNDER_EMULATOR=1 tells win_abi that it runs through the emulator,
 # and is set here only: the test programs' main then leaves out, through
 # GoogleTest's filter, the tests that open a library window or start a worker
@@ -90,8 +93,9 @@ windows_suite() {  # <preset> [ctest arguments...]
 # prints their names), and ends the process as soon as its results are
 # written.
 windows_abi_stage() {
-  cmake --preset windows "${windows_args[@]}" >/dev/null
-  cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi
+  cmake --preset windows "${windows_args[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi kiv_test_support kiv_unit_precompiled
+  KIV_JOBS=$jobs python3 cmake/syntax-check.py build/windows tests bench smoke
   use_template
   KIV_TEST_UNDER_EMULATOR=1 ctest --preset windows -j "$jobs" -R '^win_abi$'
   drop_tree windows
@@ -101,7 +105,7 @@ if [ "$emulated" = 1 ]; then
   stage "windows64: x86-64 build, every Windows test under 64-bit Wine"
   windows_suite windows64
   stage "windows: 32-bit DLL, designer and binary-interface checks under the emulator"
-  echo "   left out under the emulator: the other 32-bit test programs; in win_abi the tests that need a library window or start a worker thread (suites named *NotUnderEmulator, left out by KIV_TEST_UNDER_EMULATOR=1 and reported as not run): the stack balance with a window and of the exports that start a worker thread (background tasks), and the real and wide results that need a window (every export that starts no thread has its stack balance checked without a window)"
+  echo "   left out under the emulator: running the other 32-bit test programs (their sources, the benchmarks and the smoke program are compiled for errors only); in win_abi the tests that need a library window or start a worker thread (suites named *NotUnderEmulator, left out by KIV_TEST_UNDER_EMULATOR=1 and reported as not run): the stack balance with a window and of the exports that start a worker thread (background tasks), and the real and wide results that need a window (every export that starts no thread has its stack balance checked without a window)"
   windows_abi_stage
   echo "windows tests: x86-64 suite under 64-bit Wine; 32-bit interface checks through the emulator, without a library window or worker thread (those run where 32-bit programs run natively)"
 else

@@ -50,7 +50,13 @@ TEST(WidgetRules, EachRuleWithItsText) {
       {"Input", [](DesignNode& n) { set(n, "maxLength", i64(3)); set(n, "value", PropValue("abcd")); },
        "The initial text is longer than the maximum length"},
       {"TextArea",
-       [](DesignNode& n) { set(n, "maxLength", i64(3)); set(n, "value", PropValue("e\xCC\x81e\xCC\x81e\xCC\x81")); }, ""},
+       [](DesignNode& n) { set(n, "maxLength", i64(3)); set(n, "value", PropValue("e\xCC\x81" "e\xCC\x81" "e\xCC\x81")); }, ""},
+      {"TextArea",
+       [](DesignNode& n) {
+         set(n, "maxLength", i64(3));
+         set(n, "value", PropValue("e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81"));
+       },
+       "The initial text is longer than the maximum length"},
       {"PasswordInput", [](DesignNode& n) { set(n, "maxLength", i64(0)); set(n, "value", PropValue("abcd")); }, ""},
       {"WebView", [](DesignNode& n) { set(n, "url", PropValue("about:blank")); }, ""},
       {"WebView", [](DesignNode& n) { set(n, "url", PropValue("example.com")); },

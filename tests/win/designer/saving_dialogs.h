@@ -25,19 +25,20 @@ class SavingDialogs : public ShellDialogs {
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
 
+// Window enumeration calls back with the platform's calling convention, which
+// a lambda does not convert to on 32-bit x86: a named callback it is.
+inline BOOL CALLBACK takeShownSystemDialog(HWND window, LPARAM out) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
 // The system dialog (a "#32770" window) this thread shows now; null for none.
 inline HWND shownSystemDialog() {
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM out) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(out) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), takeShownSystemDialog, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 

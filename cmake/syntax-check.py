@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Compiles sources of a configured build tree for errors only (-fsyntax-only).
+
+Where 32-bit programs run through an emulator, the 32-bit stage builds only
+what it runs; this still puts every other source of that tree (the test
+programs, the benchmarks, the smoke program) through the 32-bit compiler, so
+that an error only the 32-bit target sees (a calling convention, a pointer
+size) fails the run. It checks types and conversions at a fraction of a full
+build's cost: nothing is generated, optimised or linked.
+
+usage: syntax-check.py <build dir> <source folder> [<source folder> ...]
+The folders are relative to the source tree; the build tree must have been
+configured with CMAKE_EXPORT_COMPILE_COMMANDS=ON, and its precompiled headers
+built (a missing one is read as a plain header: slower, same verdict).
+"""
+import concurrent.futures
+import json
+import os
+import shlex
+import subprocess
+import sys
+import time
+
+
+def syntax_only(arguments):
+    """The compile command with its output dropped and -fsyntax-only added."""
+    out = []
+    skip = False
+    for arg in arguments:
+        if skip:
+            skip = False
+            continue
+        if arg == "-o":
+            skip = True
+            continue
+        out.append(arg)
+    out.insert(1, "-fsyntax-only")
+    return out
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    folders = [os.path.join(source, f.strip("/")) + os.sep for f in sys.argv[2:]]
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    chosen = [e for e in entries if any(e["file"].startswith(f) for f in folders)]
+    if not chosen:
+        print("syntax-check: no source of " + " ".join(sys.argv[2:]) + " in " + build, file=sys.stderr)
+        return 2
+
+    def check(entry):
+        arguments = entry.get("arguments") or shlex.split(entry["command"])
+        done = subprocess.run(syntax_only(arguments), cwd=entry["directory"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        return entry["file"], done.returncode, done.stdout
+
+    started = time.monotonic()
+    failed = []
+    jobs = int(os.environ.get("KIV_JOBS", "0")) or os.cpu_count() or 2
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for name, code, output in pool.map(check, chosen):
+            if code != 0:
+                failed.append(os.path.relpath(name, source))
+                sys.stdout.write(output)
+    seconds = time.monotonic() - started
+    print(f"syntax-check: {len(chosen) - len(failed)} of {len(chosen)} sources compile "
+          f"({seconds:.0f} s, {jobs} at a time)")
+    for name in failed:
+        print("syntax-check: does not compile: " + name)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
