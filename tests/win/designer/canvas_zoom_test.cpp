@@ -95,6 +95,18 @@ class CanvasZoom : public designer_test::RunningDesigner<SavingDialogs> {
     }
     return container;
   }
+  // Makes the design window 400 units wider than the main window's client
+  // area, which is returned.
+  RECT widenDesignPastTheWindow() {
+    RECT client{};
+    GetClientRect(shell_.hwnd, &client);
+    const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+    const int width = static_cast<int>(std::lroundf(client.right / f)) + 400;
+    EXPECT_TRUE(shell_.commands.push(
+        shell_.document,
+        std::make_unique<SetPropCmd>(shell_.document.activeTree()->uid, "w", PropValue(int64_t{width})), false));
+    return client;
+  }
   // An unzoomed canvas coordinate as the window pixel it falls in.
   int zoomedX(float x) const {
     const mui::Rect& r = shell_.canvas->bounds;
@@ -237,14 +249,8 @@ TEST_F(CanvasZoom, AFramePaintsOnlyThePreviewElementsThatCanShow) {
 // width in unzoomed pixels: each frame that paints such an element prepares
 // it first, as it prepares every element it paints.
 TEST_F(CanvasZoom, AZoomedOutElementBeyondTheWindowsWidthIsPreparedForItsFrame) {
-  RECT client{};
-  GetClientRect(shell_.hwnd, &client);
+  const RECT client = widenDesignPastTheWindow();
   const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
-  // A design window wider than the main window, at 50 %.
-  const int width = static_cast<int>(std::lroundf(client.right / f)) + 400;
-  ASSERT_TRUE(shell_.commands.push(
-      shell_.document,
-      std::make_unique<SetPropCmd>(shell_.document.activeTree()->uid, "w", PropValue(int64_t{width})), false));
   ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
   while (shell_.zoomStep != 1) cycleZoom(shell_);
   ASSERT_FLOAT_EQ(shell_.canvas->zoom, 0.5f);
@@ -276,13 +282,8 @@ TEST_F(CanvasZoom, AZoomedOutElementBeyondTheWindowsWidthIsPreparedForItsFrame) 
 // wider than the main window, so that its right button lies past the
 // middle column in unzoomed pixels while it shows inside it at 50 %.
 TEST_F(CanvasZoom, PartialFramesDrawWhatAWholeFrameDraws) {
-  RECT client{};
-  GetClientRect(shell_.hwnd, &client);
+  const RECT client = widenDesignPastTheWindow();
   const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
-  const int width = static_cast<int>(std::lroundf(client.right / f)) + 400;
-  ASSERT_TRUE(shell_.commands.push(
-      shell_.document,
-      std::make_unique<SetPropCmd>(shell_.document.activeTree()->uid, "w", PropValue(int64_t{width})), false));
   const uint64_t left = add("Button", 24, 170, 120, 36)->uid;
   // Right of the main window's width in unzoomed pixels.
   const uint64_t right = add("Button", static_cast<int>(std::lroundf(client.right / f)) + 40, 170, 120, 36)->uid;
