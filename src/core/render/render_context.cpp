@@ -35,6 +35,31 @@ D2D1_RECT_F rect_f(const Rect& r) {
                      static_cast<float>(int64_t{r.y} + r.h));
 }
 
+bool is_identity(const D2D1_MATRIX_3X2_F& m) {
+  return m._11 == 1.0f && m._12 == 0.0f && m._21 == 0.0f && m._22 == 1.0f && m._31 == 0.0f && m._32 == 0.0f;
+}
+
+// The box around the rectangle once the transform has carried it into device
+// pixels (the rectangle itself under a transform that only scales and moves).
+D2D1_RECT_F device_box(const D2D1_RECT_F& r, const D2D1_MATRIX_3X2_F& m) {
+  if (is_identity(m)) return r;
+  const D2D1_POINT_2F corners[] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
+  D2D1_RECT_F box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const D2D1_POINT_2F& p : corners) {
+    const float x = p.x * m._11 + p.y * m._21 + m._31;
+    const float y = p.x * m._12 + p.y * m._22 + m._32;
+    box = D2D1::RectF(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y));
+  }
+  return box;
+}
+
+D2D1_RECT_F intersection(const D2D1_RECT_F& a, const D2D1_RECT_F& b) {
+  return D2D1::RectF(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom));
+}
+
+bool covers_nothing(const D2D1_RECT_F& r) { return !(r.left < r.right && r.top < r.bottom); }
+
 void release_text_layout(IDWriteTextLayout* layout) {
   if (layout != nullptr) layout->Release();
 }
@@ -254,6 +279,12 @@ RenderContext::~RenderContext() {
 
 bool RenderContext::needs_drawing(const Rect& rect) const {
   if (!has_dirty_) return true;
+  const D2D1_MATRIX_3X2_F transform = current_transform();
+  if (!is_identity(transform)) {
+    // The rectangle is in the transform's units, the frame's part in device
+    // pixels (a zoomed view): compared where both are device pixels.
+    return !covers_nothing(intersection(device_box(rect_f(rect), transform), rect_f(dirty_)));
+  }
   return int64_t{rect.x} < int64_t{dirty_.x} + dirty_.w && int64_t{dirty_.x} < int64_t{rect.x} + rect.w &&
          int64_t{rect.y} < int64_t{dirty_.y} + dirty_.h && int64_t{dirty_.y} < int64_t{rect.y} + rect.h;
 }
@@ -611,12 +642,52 @@ void RenderContext::fill_path(ID2D1PathGeometry* path, uint32_t argb) {
 
 // ---- clips, layers and transforms ----------------------------------------------------
 
+bool RenderContext::clip_in_force(D2D1_RECT_F& clip) const {
+  if (!clips_.empty()) {
+    clip = clips_.back();
+  } else if (has_dirty_) {
+    clip = rect_f(dirty_);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+D2D1_RECT_F RenderContext::clipped_device_box(const Rect& rect) const {
+  const D2D1_RECT_F box = device_box(rect_f(rect), current_transform());
+  D2D1_RECT_F clip{};
+  return clip_in_force(clip) ? intersection(box, clip) : box;
+}
+
 void RenderContext::push_clip(const Rect& rect) {
-  if (target_ != nullptr) target_->PushAxisAlignedClip(rect_f(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+  if (target_ == nullptr) return;
+  const D2D1_RECT_F shown = clipped_device_box(rect);
+  if (!covers_nothing(shown)) {
+    target_->PushAxisAlignedClip(rect_f(rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+    clips_.push_back(shown);
+    return;
+  }
+  // Nothing of the rectangle lies inside the clip in force. The emulator's
+  // drawing library takes a clip wholly outside the one around it for an
+  // inverted rectangle and then clips to some earlier rectangle instead, so
+  // what is drawn under it could show anywhere. An empty clip at a corner of
+  // the one in force, given in device pixels, lies inside every clip around
+  // it and lets nothing through.
+  D2D1_RECT_F clip{};
+  const D2D1_POINT_2F corner =
+      clip_in_force(clip) ? D2D1::Point2F(clip.left, clip.top) : D2D1::Point2F(shown.left, shown.top);
+  const D2D1_RECT_F none = D2D1::RectF(corner.x, corner.y, corner.x, corner.y);
+  const D2D1_MATRIX_3X2_F transform = current_transform();
+  target_->SetTransform(D2D1::IdentityMatrix());
+  target_->PushAxisAlignedClip(none, D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+  target_->SetTransform(transform);
+  clips_.push_back(none);
 }
 
 void RenderContext::pop_clip() {
-  if (target_ != nullptr) target_->PopAxisAlignedClip();
+  if (target_ == nullptr) return;
+  target_->PopAxisAlignedClip();
+  if (!clips_.empty()) clips_.pop_back();
 }
 
 ID2D1Geometry* RenderContext::rounded_geometry(const Rect& rect, float radius) {
@@ -689,15 +760,13 @@ void RenderContext::set_painted_box(const Rect* box) {
 
 RenderContext::TextClip RenderContext::push_text_clip() {
   if (!has_painted_box_ || target_ == nullptr) return TextClip::kNone;
-  if (painted_box_.w <= 0 || painted_box_.h <= 0) return TextClip::kHidden;
-  const D2D1_RECT_F clip = rect_f(painted_box_);
-  if (has_dirty_) {
-    const D2D1_RECT_F dirty = rect_f(dirty_);
-    if (!(clip.left < dirty.right && dirty.left < clip.right && clip.top < dirty.bottom && dirty.top < clip.bottom)) {
-      return TextClip::kHidden;
-    }
+  // Within the clips in force (a scroll view's, a partial frame's), compared
+  // in device pixels as the box may be under a transform (a zoomed view):
+  // a text whose box lies outside them cannot show.
+  if (painted_box_.w <= 0 || painted_box_.h <= 0 || covers_nothing(clipped_device_box(painted_box_))) {
+    return TextClip::kHidden;
   }
-  target_->PushAxisAlignedClip(clip, D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+  push_clip(painted_box_);
   return TextClip::kPushed;
 }
 
@@ -737,7 +806,7 @@ void RenderContext::draw_text(std::wstring_view text, const Rect& box, uint32_t 
   const TextClip clip = push_text_clip();
   if (clip == TextClip::kHidden) return;
   ScopeExit pop([&] {
-    if (clip == TextClip::kPushed) target_->PopAxisAlignedClip();
+    if (clip == TextClip::kPushed) pop_clip();
   });
   const Rect rect = text_box(box);
   const std::size_t whole = text.size();
@@ -822,7 +891,7 @@ void RenderContext::draw_text_layout(IDWriteTextLayout* layout, float x, float y
   const TextClip clip = push_text_clip();
   if (clip == TextClip::kHidden) return;
   ScopeExit pop([&] {
-    if (clip == TextClip::kPushed) target_->PopAxisAlignedClip();
+    if (clip == TextClip::kPushed) pop_clip();
   });
   draw_layout(layout, x, y, argb);
 }

@@ -92,6 +92,9 @@ class RenderContext final : public ITextMeasurer {
   void fill_frosted(const Rect& rect, ID2D1Bitmap* source, uint32_t tint, float radius, float blur);
 
   // ---- clips, layers and transforms ------------------------------------------
+  // Clips nest: what is drawn until the pop shows only inside the rectangle
+  // and every clip pushed before it (a rectangle wholly outside them lets
+  // nothing through).
   void push_clip(const Rect& rect);
   void pop_clip();
   // Rounded mask; the radius is physical here (callers pass it scaled).
@@ -188,11 +191,19 @@ class RenderContext final : public ITextMeasurer {
   // a partial frame's rectangle (nothing of the text can show there).
   enum class TextClip { kNone, kPushed, kHidden };
   TextClip push_text_clip();
+  // The clip in force in device pixels: the last pushed clip within all
+  // before it and the partial frame's rectangle; false when nothing clips.
+  bool clip_in_force(D2D1_RECT_F& clip) const;
+  // The part of `rect` (in the current transform's units) inside the clip
+  // in force, in device pixels; empty when none of it shows.
+  D2D1_RECT_F clipped_device_box(const Rect& rect) const;
   // Draws the layout with its top-left corner at (x, y) under the clips in force.
   void draw_layout(IDWriteTextLayout* layout, float x, float y, uint32_t argb);
 
   Rect dirty_;
   bool has_dirty_ = false;
+  // One entry per pushed clip: the clip then in force, in device pixels.
+  std::vector<D2D1_RECT_F> clips_;
   Rect painted_box_;
   bool has_painted_box_ = false;
 };

@@ -95,6 +95,18 @@ class CanvasZoom : public designer_test::RunningDesigner<SavingDialogs> {
     }
     return container;
   }
+  // Makes the design window 400 units wider than the main window's client
+  // area, which is returned.
+  RECT widenDesignPastTheWindow() {
+    RECT client{};
+    GetClientRect(shell_.hwnd, &client);
+    const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+    const int width = static_cast<int>(std::lroundf(client.right / f)) + 400;
+    EXPECT_TRUE(shell_.commands.push(
+        shell_.document,
+        std::make_unique<SetPropCmd>(shell_.document.activeTree()->uid, "w", PropValue(int64_t{width})), false));
+    return client;
+  }
   // An unzoomed canvas coordinate as the window pixel it falls in.
   int zoomedX(float x) const {
     const mui::Rect& r = shell_.canvas->bounds;
@@ -237,14 +249,8 @@ TEST_F(CanvasZoom, AFramePaintsOnlyThePreviewElementsThatCanShow) {
 // width in unzoomed pixels: each frame that paints such an element prepares
 // it first, as it prepares every element it paints.
 TEST_F(CanvasZoom, AZoomedOutElementBeyondTheWindowsWidthIsPreparedForItsFrame) {
-  RECT client{};
-  GetClientRect(shell_.hwnd, &client);
+  const RECT client = widenDesignPastTheWindow();
   const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
-  // A design window wider than the main window, at 50 %.
-  const int width = static_cast<int>(std::lroundf(client.right / f)) + 400;
-  ASSERT_TRUE(shell_.commands.push(
-      shell_.document,
-      std::make_unique<SetPropCmd>(shell_.document.activeTree()->uid, "w", PropValue(int64_t{width})), false));
   ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
   while (shell_.zoomStep != 1) cycleZoom(shell_);
   ASSERT_FLOAT_EQ(shell_.canvas->zoom, 0.5f);
@@ -268,6 +274,52 @@ TEST_F(CanvasZoom, AZoomedOutElementBeyondTheWindowsWidthIsPreparedForItsFrame) 
   EXPECT_EQ(counter->painted, 1);
   EXPECT_EQ(counter->prepared, 1);
   ASSERT_TRUE(shell_.window->retire_roots({counter}));
+}
+
+// A partial frame over where a button shows, and one over the middle
+// column (as a drag or a selection asks for), give the pixels of a whole
+// frame at 50, 100 and 125 %: each button keeps its label. The design is
+// wider than the main window, so that its right button lies past the
+// middle column in unzoomed pixels while it shows inside it at 50 %.
+TEST_F(CanvasZoom, PartialFramesDrawWhatAWholeFrameDraws) {
+  const RECT client = widenDesignPastTheWindow();
+  const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+  const uint64_t left = add("Button", 24, 170, 120, 36)->uid;
+  // Right of the main window's width in unzoomed pixels.
+  const uint64_t right = add("Button", static_cast<int>(std::lroundf(client.right / f)) + 40, 170, 120, 36)->uid;
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+  const mui::Rect middle = shell_.canvas->parent->bounds;
+  struct Step {
+    int step;
+    const wchar_t* name;
+  };
+  for (const Step& z : {Step{1, L"50"}, Step{3, L"100"}, Step{4, L"125"}}) {
+    while (shell_.zoomStep != z.step) cycleZoom(shell_);
+    SCOPED_TRACE(toUtf8(std::wstring(L"zoom ") + z.name + L" %"));
+    shell_.canvas->clearSelection();
+    pump();
+    const Image whole = snapshot((std::wstring(L"designer_partial_zoom_") + z.name).c_str());
+    ASSERT_FALSE(whole.empty());
+    std::vector<std::pair<const char*, RECT>> parts = {
+        {"the middle column", RECT{middle.x, middle.y, middle.x + middle.w, middle.y + middle.h}}};
+    for (const uint64_t uid : {left, right}) {
+      const mui::Element* button = shell_.canvas->findPreviewByUid(uid);
+      ASSERT_NE(button, nullptr);
+      const mui::Rect& b = button->bounds;
+      const RECT shown{zoomedX(static_cast<float>(b.x)), zoomedY(static_cast<float>(b.y)),
+                       zoomedX(static_cast<float>(b.x + b.w)) + 1, zoomedY(static_cast<float>(b.y + b.h)) + 1};
+      if (shown.left < middle.x + middle.w) parts.push_back({uid == left ? "the left button" : "the right button", shown});
+    }
+    ASSERT_GE(parts.size(), z.step == 1 ? 3u : 2u) << "the right button shows at 50 %";
+    for (const auto& [what, area] : parts) {
+      SCOPED_TRACE(what);
+      mui::render_frame(*shell_.window, &area);
+      const Image partial = render_test::capture(*shell_.window);
+      EXPECT_EQ(render_test::differing_pixels(partial, whole, 8), 0);
+      // A whole frame again, for the next part to start from.
+      mui::render_frame(*shell_.window, nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -182,6 +182,34 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
   }
 };
 
+// Scrolled to its bottom, the inspector's rows lie above its view, next to
+// the structure panel: nothing of them shows outside the view, light and
+// dark. Every pixel there is that of the same frame with the rows hidden.
+TEST_F(Inspector, RowsScrolledAwayShowNowhereOutsideTheInspector) {
+  DesignNode* button = add("Button");
+  ASSERT_NE(button, nullptr);
+  select(button);
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "light" : "dark");
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    KivImpl_UI_ScrollBy(shell_.hwnd, shell_.ids.inspectorScroll, 1000000);
+    shell_.window->relayout();
+    mui::Element* scroll = element(shell_.ids.inspectorScroll);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->scroll_offset, 0);
+    const render_test::Image shown =
+        snapshot(mode == 1 ? L"designer_inspector_bottom_light" : L"designer_inspector_bottom_dark");
+    for (auto& row : scroll->children) row->visible = false;
+    mui::render_frame(*shell_.window, nullptr);
+    const render_test::Image hidden = render_test::capture(*shell_.window);
+    for (auto& row : scroll->children) row->visible = true;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(render_test::differing_pixels(shown, hidden, 8, &scroll->bounds), 0);
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+}
+
 TEST_F(Inspector, TypedWidthIsOneStepAndABatchEditReportsItsCount) {
   DesignNode* button = child("Button");
   ASSERT_NE(button, nullptr);

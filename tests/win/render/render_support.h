@@ -160,11 +160,16 @@ inline Image partial_frame(TestWindow& w, RECT* updated) {
 }
 
 // The pixels of two images of one size that differ by more than `tolerance`
-// in a channel.
-inline int differing_pixels(const Image& a, const Image& b, int tolerance = 2) {
+// in a channel, leaving out those inside `except` when one is given.
+inline int differing_pixels(const Image& a, const Image& b, int tolerance = 2, const mui::Rect* except = nullptr) {
   if (a.pixels.size() != b.pixels.size()) return static_cast<int>(std::max(a.pixels.size(), b.pixels.size()));
   int differing = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += near_color(a.pixels[i], b.pixels[i], tolerance) ? 0 : 1;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    const int x = static_cast<int>(i % static_cast<std::size_t>(a.width));
+    const int y = static_cast<int>(i / static_cast<std::size_t>(a.width));
+    if (except != nullptr && except->contains(x, y)) continue;
+    differing += near_color(a.pixels[i], b.pixels[i], tolerance) ? 0 : 1;
+  }
   return differing;
 }
 
@@ -240,14 +245,19 @@ inline bool disjoint_nested_clips_clip() {
   return !image.empty() && near_color(image.at(10, 20), 0xFFFFFFFF, 8) && near_color(image.at(30, 20), 0xFFFFFFFF, 8);
 }
 
-// Adds a `T` made from `args` under the window's root at `at`, registered
-// with the window as a script-created element is.
+// Adds a `T` made from `args` under `parent` at `at`, registered with the
+// window as a script-created element is.
 template <class T, class... Args>
-T* add(TestWindow& w, mui::Rect at, Args&&... args) {
-  T* element = w->root->add_child<T>(std::forward<Args>(args)...);
+T* add_to(TestWindow& w, mui::Element& parent, mui::Rect at, Args&&... args) {
+  T* element = parent.add_child<T>(std::forward<Args>(args)...);
   element->requested = at;
   w->register_element(element);
   return element;
+}
+// The same under the window's root.
+template <class T, class... Args>
+T* add(TestWindow& w, mui::Rect at, Args&&... args) {
+  return add_to<T>(w, *w->root, at, std::forward<Args>(args)...);
 }
 
 }  // namespace render_test

@@ -18,6 +18,8 @@
 #include "src/widgets/input.h"
 #include "src/widgets/link.h"
 #include "src/widgets/radio_group.h"
+#include "src/widgets/scroll_view.h"
+#include "src/widgets/split_pane.h"
 #include "src/widgets/switch.h"
 #include "src/widgets/tabs.h"
 #include "src/widgets/tag.h"
@@ -158,6 +160,101 @@ TEST(TextBounds, TextStaysInsideItsElementAndOffTheTitleBar) {
     EXPECT_EQ(first_difference(large, normal, {0, 0, large.width, strip}), "") << "the title bar's strip";
     EXPECT_EQ(first_difference(large, normal, {0, strip, large.width, large.height - strip}, inside_a_box), "")
         << "beside the elements";
+  }
+}
+
+// One of each kind that draws a text, and a panel holding a text, in a
+// scroll view's column; a spacer as tall as the view lets the last of them
+// scroll past the view's top edge.
+void fill_scrolled_column(TestWindow& w, mui::ScrollView& view) {
+  using render_test::add_to;
+  w->register_element(view.content);
+  mui::Element& column = *view.content;
+  add_to<mui::Text>(w, column, {0, 0, 160, 24}, L"A text label");
+  add_to<mui::Button>(w, column, {0, 0, 150, 32}, L"Button", mui::kButtonPrimary);
+  add_to<mui::Input>(w, column, {0, 0, 160, 30}, L"placeholder", L"Typed text");
+  add_to<mui::Heading>(w, column, {0, 0, 160, 34}, L"Heading", 2);
+  add_to<mui::Link>(w, column, {0, 0, 120, 24}, L"A link", L"https://example.com");
+  auto* tabs = add_to<mui::Tabs>(w, column, {0, 0, 170, 90}, std::vector<std::wstring>{L"One", L"Two"});
+  tabs->selected_index = 0;
+  add_to<mui::Text>(w, *tabs->get_page(0), {0, 0, 140, 24}, L"On the page");
+  auto* panel = add_to<mui::Panel>(w, column, {0, 0, 170, 40});
+  panel->bordered = true;
+  add_to<mui::Text>(w, *panel, {8, 8, 140, 24}, L"In a panel");
+  add_to<mui::Panel>(w, column, {0, 0, 10, view.requested.h});
+}
+
+// Scroll views in a split pane's pane and on a tab's page, under the title
+// bar and beside labels of their own, scrolled so that each element lies
+// partly or wholly (just) past their top or bottom edge, where it is still
+// painted: nothing an element of the scrolled column draws shows outside
+// the view. Every pixel there is that of the same frame with the column
+// hidden.
+TEST(TextBounds, NothingOfAScrolledColumnShowsOutsideItsView) {
+  using render_test::add;
+  using render_test::add_to;
+  for (const int flags : {kLight, kDark}) {
+    SCOPED_TRACE(flags == kLight ? "light" : "dark");
+    TestWindow w(flags, 480, 330, L"Scrolled");
+    ASSERT_TRUE(w.window);
+    w->dpi_scale = 1.0f;
+    auto* split = add<mui::SplitPane>(w, {10, 40, 250, 280}, false);
+    w->register_element(split->first);
+    w->register_element(split->second);
+    add_to<mui::Text>(w, *split->first, {0, 0, 90, 24}, L"Left pane");
+    add_to<mui::Text>(w, *split->second, {0, 0, 110, 24}, L"Above the view");
+    auto* in_pane = add_to<mui::ScrollView>(w, *split->second, {0, 0, 118, 200});
+    fill_scrolled_column(w, *in_pane);
+    auto* tabs = add<mui::Tabs>(w, {270, 40, 200, 280}, std::vector<std::wstring>{L"Page", L"Other"});
+    tabs->selected_index = 0;
+    add_to<mui::Text>(w, *tabs->get_page(0), {0, 0, 150, 24}, L"Above the view");
+    auto* on_page = add_to<mui::ScrollView>(w, *tabs->get_page(0), {0, 0, 180, 170});
+    fill_scrolled_column(w, *on_page);
+    w->relayout();
+
+    for (mui::ScrollView* view : {in_pane, on_page}) {
+      SCOPED_TRACE(view == in_pane ? "in a split pane" : "on a tab's page");
+      const mui::Rect v = view->bounds;
+      ASSERT_GT(v.h, 100);
+      struct Offset {
+        int offset;
+        const char* where;
+      };
+      std::vector<Offset> offsets;
+      const auto& column = view->content->children;
+      for (std::size_t i = 0; i + 1 < column.size(); ++i) {
+        const mui::Rect& r = column[i]->bounds;
+        const int top = r.y - view->content->bounds.y;  // in the column
+        offsets.push_back({top + r.h / 2, "partly above the top edge"});
+        offsets.push_back({top + r.h + 1, "just above the top edge"});
+        offsets.push_back({top + r.h + 6, "above the top edge"});
+        offsets.push_back({top + r.h / 2 - v.h, "partly below the bottom edge"});
+        offsets.push_back({top - v.h + 1, "just below the bottom edge"});
+        offsets.push_back({top - v.h + 6, "below the bottom edge"});
+      }
+      const auto inside_the_view = [&](int x, int y) { return v.contains(x, y); };
+      bool saved = false;
+      for (const Offset& o : offsets) {
+        if (o.offset < 0) continue;
+        SCOPED_TRACE(testing::Message() << o.where << ", offset " << o.offset);
+        view->scroll_offset = o.offset;
+        w->relayout();
+        ASSERT_EQ(view->scroll_offset, o.offset);
+        const Image shown = w.frame();
+        view->content->visible = false;
+        const Image hidden = w.frame();
+        view->content->visible = true;
+        ASSERT_FALSE(shown.empty());
+        ASSERT_FALSE(hidden.empty());
+        if (!saved && view == in_pane && &o == &offsets[1]) {
+          render_test::save_png(shown, flags == kLight ? L"scrolled_column_light" : L"scrolled_column_dark",
+                                L"gallery_png");
+          saved = true;
+        }
+        EXPECT_EQ(first_difference(shown, hidden, {0, 0, shown.width, shown.height}, inside_the_view), "");
+      }
+      view->scroll_offset = 0;
+    }
   }
 }
 
