@@ -25,19 +25,20 @@ class SavingDialogs : public ShellDialogs {
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
 
-// The system dialog (a "#32770" window) this thread shows now; null for none.
+// Keeps the first shown system dialog (a "#32770" window) in *out. A named
+// function: a lambda does not convert to the stdcall callback on 32-bit.
+inline BOOL CALLBACK keepShownSystemDialog(HWND window, LPARAM out) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
+// The system dialog this thread shows now; null for none.
 inline HWND shownSystemDialog() {
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM out) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(out) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), keepShownSystemDialog, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
