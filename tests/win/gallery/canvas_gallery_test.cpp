@@ -115,7 +115,7 @@ TEST_F(CanvasGallery, EachZoomMatchesItsReferenceAndRepaintsInPartsAsAWhole) {
       for (const RECT& r : gallery::random_rects(column.w, column.h, 20261216u)) {
         rects.push_back(RECT{r.left + column.x, r.top + column.y, r.right + column.x, r.bottom + column.y});
       }
-      gallery::expect_scene("canvas", gallery::repaint_each_alike(window, whole, rects, {}));
+      gallery::expect_scene("canvas", gallery::repaint_each_alike(name, window, whole, rects, {}));
     }
   }
 }

@@ -49,21 +49,16 @@ struct Drawn {
 
 class SceneGallery : public testing::TestWithParam<Variant> {};
 
-TEST_P(SceneGallery, MatchesItsReference) {
+// One window per variant serves both checks: building and settling a scene
+// costs more than drawing it.
+TEST_P(SceneGallery, MatchesItsReferenceAndRepaintsInPartsAsAWhole) {
   const Variant& v = GetParam();
   Drawn drawn(v);
   ASSERT_TRUE(drawn.window.ready());
   ASSERT_FALSE(drawn.frame.empty());
   expect_scene(v.scene->name, matches_reference(v.name(), drawn.frame, drawn.turning));
-}
-
-TEST_P(SceneGallery, RepaintsInPartsAsAWhole) {
-  const Variant& v = GetParam();
-  Drawn drawn(v);
-  ASSERT_TRUE(drawn.window.ready());
-  ASSERT_FALSE(drawn.frame.empty());
   const std::vector<RECT> rects = random_rects(drawn.frame.width, drawn.frame.height, 20261216u);
-  expect_scene(v.scene->name, repaint_each_alike(drawn.window.window(), drawn.frame, rects, drawn.turning));
+  expect_scene(v.scene->name, repaint_each_alike(v.name(), drawn.window.window(), drawn.frame, rects, drawn.turning));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneGallery, testing::ValuesIn(variants()),

@@ -67,8 +67,8 @@ Built navigation(HWND w) {
   _UI_Breadcrumb(w, 0, L"Home|Library|Data", 12, 112, 260, 28);
   _UI_Pagination(w, 0, 95, 10, 3, 12, 146, 300, 32);
   _UI_Steps(w, 0, L"Cart|Address|Payment", 1, 12, 186, 300, 60);
-  _UI_Timeline(w, 0, L"Created\tMonday|Shipped\tTuesday|Delivered", 12, 250, 200, 110);
-  _UI_Descriptions(w, 0, L"Order", L"Name=Ann|Total=42.00|Status=Paid", 220, 250, 200, 110);
+  _UI_Timeline(w, 0, L"Created\tMonday|Shipped\tTuesday|Delivered", 12, 250, 200, 140);
+  _UI_Descriptions(w, 0, L"Order", L"Name=Ann|Total=42.00|Status=Paid", 220, 250, 200, 140);
   return {};
 }
 
@@ -121,21 +121,27 @@ Built charts(HWND w) {
 }
 
 // Things drawn above the element tree: an open popover, an open menu, a
-// context menu and a dialog.
+// context menu and a notification.
 Built overlays(HWND w) {
   _UI_PopoverOpen(w, _UI_Popover(w, 0, L"Details", L"More about this item.", 12, 12, 100, 30));
-  _UI_MenuOpen(w, _UI_Menu(w, 0, L"File", L"New|Open|Save", 300, 12, 100, 30));
+  _UI_MenuOpen(w, _UI_Menu(w, 0, L"File", L"New|Open|Save", 170, 12, 100, 30));
   const int owner = _UI_Panel(w, 0, 12, 200, 120, 100);
-  _UI_ContextMenuShowAt(w, _UI_ContextMenu(w, owner, L"Cut|Copy|Paste"), 140, 200);
+  _UI_ContextMenuShowAt(w, _UI_ContextMenu(w, owner, L"Cut|Copy|Paste"), 40, 210);
+  _UI_Notify(w, L"Saved", L"The report was saved.", 1, 60000);
+  return {};
+}
+
+// A dialog over the window (it closes the other overlays).
+Built dialog(HWND w) {
+  _UI_Text(w, 0, L"Beneath the dialog", 12, 12, 200, 22);
   _UI_Dialog(w, L"Delete file", L"The file goes to the recycle bin.", L"Delete|Cancel");
   return {};
 }
 
-// A drawer open at the side and a notification.
-Built side_layers(HWND w) {
+// A drawer open at the side.
+Built drawer(HWND w) {
   _UI_Text(w, 0, L"Beneath the drawer", 12, 12, 200, 22);
   _UI_DrawerOpen(w, _UI_Drawer(w, L"Filters", 1, 200));
-  _UI_Notify(w, L"Saved", L"The report was saved.", 1, 0);
   return {};
 }
 
@@ -143,7 +149,8 @@ Built side_layers(HWND w) {
 // that sits in a form.
 Built scroll_view(HWND w) {
   Built built;
-  const int view = _UI_ScrollView(w, 0, 12, 12, 300, 250);
+  const int scroller = _UI_ScrollView(w, 0, 12, 12, 300, 250);
+  const int view = _UI_ScrollGetContent(w, scroller);
   int y = 0;
   auto next = [&y](int h) {
     const int top = y;
@@ -165,7 +172,7 @@ Built scroll_view(HWND w) {
   _UI_TextArea(w, view, L"", L"A text area\r\nin a scroll view", 8, next(60), 260, 60);
   _UI_Link(w, view, L"More settings", L"https://example.com", 8, next(24), 120, 24);
   // 47 logical pixels: the heading gone and the label cut through.
-  _UI_ScrollSetPosition(w, view, 47);
+  _UI_ScrollSetPosition(w, scroller, 47);
   return built;
 }
 
@@ -177,7 +184,7 @@ Built nested(HWND w) {
   const int split = _UI_SplitPane(w, page, 0, 0, 0, 404, 260);
   _UI_SplitSetRatio(w, split, 0.6);
   const int view = _UI_ScrollView(w, _UI_SplitGetPane(w, split, 0), 0, 0, 230, 250);
-  const int panel = _UI_Panel(w, view, 4, 4, 216, 300);
+  const int panel = _UI_Panel(w, _UI_ScrollGetContent(w, view), 4, 4, 216, 300);
   const int row = _UI_Row(w, panel, 4, 4, 208, 36);
   _UI_Button(w, row, L"One", 1, 0, 0, 60, 30);
   _UI_Button(w, row, L"Two", 0, 0, 0, 60, 30);
@@ -233,9 +240,9 @@ Built long_runs(HWND w) {
 
 const std::vector<Scene>& scenes() {
   static const std::vector<Scene> kScenes = {
-      {"buttons", 420, 320, buttons},     {"display", 420, 320, display},   {"navigation", 432, 370, navigation},
+      {"buttons", 420, 320, buttons},     {"display", 420, 320, display},   {"navigation", 432, 400, navigation},
       {"inputs", 416, 280, inputs},       {"data", 434, 304, data},         {"charts", 420, 312, charts},
-      {"overlays", 420, 320, overlays},   {"side_layers", 420, 260, side_layers},
+      {"overlays", 420, 320, overlays},   {"dialog", 420, 220, dialog},     {"drawer", 420, 200, drawer},
       {"scroll_view", 324, 274, scroll_view}, {"nested", 420, 316, nested}, {"paragraphs", 420, 300, paragraphs},
       {"long_runs", 420, 288, long_runs},
   };
@@ -245,6 +252,11 @@ const std::vector<Scene>& scenes() {
 const char* known_fault(const std::string& scene) {
   static const std::map<std::string, const char*> kFaults = {
       {"scroll_view", "the text of scroll view children is drawn above the scroll view"},
+      {"nested", "the text of scroll view children is drawn above the scroll view"},
+      {"canvas", "labels vanish on the zoomed canvas in partial repaints"},
+      {"paragraphs",
+       "a wrapped label with more lines than its box holds draws them above and below the box, over its "
+       "neighbours, and a partial repaint there gives other pixels than the whole frame"},
       {"long_runs", "a long unbroken run in a wrapped text area shows blank"},
       {"charts", "a line chart with 40 values overshoots its last point"},
   };

@@ -19,6 +19,7 @@ int __stdcall _UI_Row(HWND, int, int, int, int, int);
 int __stdcall _UI_Column(HWND, int, int, int, int, int);
 int __stdcall _UI_Grid(HWND, int, int, int, int, int, int);
 int __stdcall _UI_ScrollView(HWND, int, int, int, int, int);
+int __stdcall _UI_ScrollGetContent(HWND, int);
 int __stdcall _UI_ScrollSetPosition(HWND, int, int);
 int __stdcall _UI_SplitPane(HWND, int, int, int, int, int, int);
 int __stdcall _UI_SplitGetPane(HWND, int, int);

@@ -80,17 +80,24 @@ inline testing::AssertionResult repaints_alike(mui::Window& window, const render
 }
 
 // Checks a partial frame of each rectangle; the message lists those that
-// fail.
-inline testing::AssertionResult repaint_each_alike(mui::Window& window, const render_test::Image& whole,
+// fail, and the first failing frame is written as
+// gallery_out/<name>_part.png for a look.
+inline testing::AssertionResult repaint_each_alike(const std::string& name, mui::Window& window,
+                                                   const render_test::Image& whole,
                                                    const std::vector<RECT>& rects,
                                                    const std::vector<mui::Rect>& ignored) {
   std::string failures;
   for (const RECT& dirty : rects) {
     const testing::AssertionResult alike = repaints_alike(window, whole, dirty, ignored);
-    if (!alike) failures += std::string("\n  ") + alike.message();
+    if (alike) continue;
+    if (failures.empty()) {
+      CreateDirectoryW(L"gallery_out", nullptr);
+      write_frame_png(L"gallery_out\\" + std::wstring(name.begin(), name.end()) + L"_part.png", render_test::capture(window));
+    }
+    failures += std::string("\n  ") + alike.message();
   }
   if (failures.empty()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "repainted in parts:" << failures;
+  return testing::AssertionFailure() << name << " repainted in parts (gallery_out/" << name << "_part.png):" << failures;
 }
 
 // Rectangles of every shape within `width` x `height`, the same on every run.
