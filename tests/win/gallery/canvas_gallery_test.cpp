@@ -15,8 +15,6 @@
 
 #include "designer/app/gesture_handlers.h"
 #include "designer/canvas/canvas_rebuild.h"
-#include "designer/catalog/widget_catalog.h"
-#include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
@@ -41,17 +39,6 @@ RECT grown(const mui::Rect& r, int by) { return RECT{r.x - by, r.y - by, r.x + r
 
 class CanvasGallery : public designer_test::RunningDesigner<designer_test::SavingDialogs> {
  protected:
-  uint64_t add(const char* type, int x, int y, int w, int h) {
-    std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(type, shell_.document);
-    node->x = x;
-    node->y = y;
-    node->w = w;
-    node->h = h;
-    const uint64_t uid = node->uid;
-    EXPECT_TRUE(
-        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
-    return uid;
-  }
   // The canvas's nearest clipping ancestor: the middle column it repaints.
   mui::Rect middleColumn() const {
     for (const mui::Element* above = shell_.canvas->parent; above != nullptr; above = above->parent) {
@@ -72,11 +59,11 @@ class CanvasGallery : public designer_test::RunningDesigner<designer_test::Savin
 };
 
 TEST_F(CanvasGallery, EachZoomMatchesItsReferenceAndRepaintsInPartsAsAWhole) {
-  const uint64_t button = add("Button", 24, 170, 120, 36);
-  add("Text", 24, 220, 200, 24);
-  add("Input", 24, 252, 200, 32);
-  add("Checkbox", 240, 170, 140, 24);
-  add("Switch", 240, 204, 140, 24);
+  const uint64_t button = addToForm("Button", 24, 170, 120, 36)->uid;
+  addToForm("Text", 24, 220, 200, 24);
+  addToForm("Input", 24, 252, 200, 32);
+  addToForm("Checkbox", 240, 170, 140, 24);
+  addToForm("Switch", 240, 204, 140, 24);
   const uint64_t root = shell_.document.activeTree()->uid;
 
   struct Palette {
