@@ -76,17 +76,6 @@ int gapsIn(const Image& image, const LineProbe& probe) {
 
 class CanvasZoom : public designer_test::RunningDesigner<SavingDialogs> {
  protected:
-  DesignNode* add(const char* type, int x, int y, int w, int h) {
-    std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(type, shell_.document);
-    node->x = x;
-    node->y = y;
-    node->w = w;
-    node->h = h;
-    const uint64_t uid = node->uid;
-    EXPECT_TRUE(
-        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
-    return shell_.document.findNodeByUid(uid);
-  }
   // The committed preview's container on the canvas, null for none.
   mui::Element* previewContainer() {
     mui::Element* container = nullptr;
@@ -121,9 +110,9 @@ class CanvasZoom : public designer_test::RunningDesigner<SavingDialogs> {
 TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
   // The starter's controls stay on the left; an outlined button, a data grid
   // and a tree are added; the right part of the form stays free for the grid.
-  DesignNode* button = add("Button", 24, 170, 120, 36);
-  DesignNode* grid = add("DataView", 24, 220, 260, 120);
-  DesignNode* tree = add("Tree", 300, 20, 160, 150);
+  DesignNode* button = addToForm("Button", 24, 170, 120, 36);
+  DesignNode* grid = addToForm("DataView", 24, 220, 260, 120);
+  DesignNode* tree = addToForm("Tree", 300, 20, 160, 150);
   ASSERT_NE(button, nullptr);
   ASSERT_NE(tree, nullptr);
   ASSERT_NE(grid, nullptr);

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "designer/app/designer_startup.h"
 #include "designer/app/language_manager.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_state.h"
+#include "designer/catalog/widget_catalog.h"
+#include "designer/document/commands/node_commands.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/language_packs.h"
 #include "src/api/frame.h"
@@ -61,6 +64,20 @@ class RunningDesigner : public testing::Test {
 
   // The form panel of the window being edited.
   DesignNode* form() { return shell_.document.activeTree()->children[0].get(); }
+
+  // Adds a node of the catalog's type to the form at that rectangle, as one
+  // undoable edit; the node added.
+  DesignNode* addToForm(const char* type, int x, int y, int w, int h) {
+    std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(type, shell_.document);
+    node->x = x;
+    node->y = y;
+    node->w = w;
+    node->h = h;
+    const uint64_t uid = node->uid;
+    EXPECT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
+    return shell_.document.findNodeByUid(uid);
+  }
 
   // The text of the main window's element with that id ("" where there is none).
   std::wstring textOf(int id) {
