@@ -1165,6 +1165,7 @@ TEST_F(Inspector, ARefusedListSaveKeepsTheEditorAndItsRows) {
   EXPECT_EQ(mui::find_window(w)->element_by_id(editor.help)->text,
             L"修改未生效：第 1 行：每个节点 最多 32768 个字符")
       << "the editor says which row the design cannot hold";
+  snapshotOf(*mui::find_window(w), L"designer_tree_editor_refusal");
 
   rowInput(w, editor.list, 0, 0)->on_change(row->id, L"kept");
   click(mui::find_window(w)->element_by_id(editor.save));
