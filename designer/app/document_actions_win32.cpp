@@ -160,12 +160,17 @@ void newDocument(ShellState& shell) {
     setStatus(shell, L"无法新建文档");
     return;
   }
+  // A blank design holds nothing to lose: closing or opening right after asks nothing.
+  shell.commands.markBlank();
   if (resetView(shell, true)) setStatus(shell, L"已新建空白文档（Ctrl+Z 可恢复之前的设计）");
 }
 
-void openDocument(ShellState& shell, const std::wstring& path) {
+namespace {
+
+// Opens the design file; `ask` puts the unsaved-changes question first.
+void openDesignFile(ShellState& shell, const std::wstring& path, bool ask) {
   replaceDesignOrReportMemory(shell, L"打开失败", [&](ReplacedDesign& replaced) {
-    if (!confirmDiscardChanges(shell)) return;
+    if (ask && !confirmDiscardChanges(shell)) return;
     Document loaded;
     std::string message;
     DesignFault fault;
@@ -184,9 +189,15 @@ void openDocument(ShellState& shell, const std::wstring& path) {
   });
 }
 
+}  // namespace
+
+void openDocument(ShellState& shell, const std::wstring& path) { openDesignFile(shell, path, true); }
+
 void openDocumentWithDialog(ShellState& shell) {
+  // The question comes before a file is chosen, and is not asked again after.
+  if (!confirmDiscardChanges(shell)) return;
   const std::wstring path = shell.dialogs->designFileDialog(shell.hwnd, false);
-  if (!path.empty()) openDocument(shell, path);
+  if (!path.empty()) openDesignFile(shell, path, false);
 }
 
 bool saveDocument(ShellState& shell) {

@@ -9,6 +9,7 @@
 #include "designer/app/property_panel_editing.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/window_locale.h"
+#include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/translation.h"
@@ -68,6 +69,50 @@ void rebuildRows(ShellState& shell, Kind kind) {
 
 bool save(ShellState& shell, Kind kind) {
   return kind == Kind::Tree ? saveTreeNodes(shell) : saveDataViewRows(shell);
+}
+
+// "Row 3", numbered from 1 as the editor's rows read.
+std::wstring rowWords(std::size_t row) {
+  std::wstring words = trW(L"第 # 行");
+  const std::size_t at = words.find(L'#');
+  if (at != std::wstring::npos) words.replace(at, 1, std::to_wstring(row));
+  return words;
+}
+
+// The row a refused save is about: the first whose text, or one of whose
+// cells, is longer than one item of the list may be; 0 when no one row is.
+std::size_t rowOverItemLimit(ShellState& shell, Kind kind) {
+  const DesignFault& fault = shell.commands.refusalFault();
+  if (fault.rule != DesignRule::PropertyValue || fault.valueProblem != PropValueProblem::ItemTooLong) return 0;
+  const WidgetDef* def = shell.catalog != nullptr ? shell.catalog->find(fault.type) : nullptr;
+  const PropSpec* spec = def != nullptr ? def->findProp(fault.key) : nullptr;
+  if (spec == nullptr || spec->maxItemUnits <= 0) return 0;
+  const auto tooLong = [spec](const std::string& text) {
+    return fromUtf8(text).size() > static_cast<std::size_t>(spec->maxItemUnits);
+  };
+  if (kind == Kind::Tree) {
+    const std::vector<TreeLine>& rows = shell.listEditors.treeRows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (tooLong(rows[i].text)) return i + 1;
+    return 0;
+  }
+  const std::vector<std::vector<std::string>>& rows = shell.listEditors.dataViewRows.rows;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (const std::string& cell : rows[i])
+      if (tooLong(cell)) return i + 1;
+  return 0;
+}
+
+// A save the design check refused is said in the editor, where the rows are,
+// in place of its help line and in the theme's danger colour, naming the row
+// when one row is at fault.
+void showRefusal(ShellState& shell, Kind kind) {
+  ListEditorWindow& editor = editorOf(shell, kind);
+  const DesignFault& fault = shell.commands.refusalFault();
+  const std::size_t row = rowOverItemLimit(shell, kind);
+  const std::wstring why = row != 0 ? rowWords(row) + labelColon() + designRuleWords(fault) : refusalWords(fault);
+  KivImpl_UI_SetText(editor.window, editor.help, (trW(L"修改未生效") + labelColon() + why).c_str());
+  if (mui::Window* w = mui::find_window(editor.window)) KivImpl_UI_SetColor(editor.window, editor.help, 0, w->theme.danger);
 }
 
 mui::Element* find(HWND window, int id) {
@@ -179,7 +224,11 @@ void openEditor(ShellState& shell, Kind kind) {
   // A save the design check refuses leaves the editor open with the rows as
   // typed (the status line says why), so that nothing typed is lost.
   onClick(window, editor.save, [s, kind, window] {
-    if (save(*s, kind)) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (save(*s, kind)) {
+      PostMessageW(window, WM_CLOSE, 0, 0);
+    } else {
+      showRefusal(*s, kind);
+    }
   });
   onClick(window, editor.cancel, [window] { PostMessageW(window, WM_CLOSE, 0, 0); });
   if (mui::Window* w = mui::find_window(window)) {
@@ -292,6 +341,7 @@ void relabelListEditors(ShellState& shell) {
     const EditorTexts& texts = textsOf(kind);
     KivImpl_UI_WindowSetTitle(editor.window, trW(texts.title).c_str());
     KivImpl_UI_SetText(editor.window, editor.help, helpText(shell, kind).c_str());
+    KivImpl_UI_SetColor(editor.window, editor.help, 0, 0);
     KivImpl_UI_SetText(editor.window, editor.add, trW(texts.add).c_str());
     KivImpl_UI_SetText(editor.window, editor.save, trW(L"保存").c_str());
     KivImpl_UI_SetText(editor.window, editor.cancel, trW(L"取消").c_str());

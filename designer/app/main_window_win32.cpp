@@ -299,6 +299,9 @@ void bindMainWindow(ShellState& shell) {
   ToolbarIds& t = shell.ids.toolbar;
 
   window->on_resize = [&shell](HWND, int width, int height) { onMainWindowResize(shell, width, height); };
+  // Runs once the close was confirmed. The code preview and the list editors
+  // are owned by the main window and go with it; the preview windows are not.
+  window->on_close = [&shell](HWND) { closePreviewWindows(shell.previewWindows); };
   window->focus_observer = [&shell](HWND, int lostId, int) { onFocusLeft(shell, lostId); };
 
   RebuildContext& rebuild = shell.rebuild;

@@ -25,10 +25,14 @@ std::wstring lowerAscii(std::wstring text) {
   return text;
 }
 
+// An entry matches by its label as the palette shows it, by its Chinese
+// source label or by its type name.
 bool matches(const PaletteEntry& entry, const std::wstring& lowered) {
   if (lowered.empty()) return true;
-  return lowerAscii(entry.label).find(lowered) != std::wstring::npos ||
-         lowerAscii(std::wstring(entry.type.begin(), entry.type.end())).find(lowered) != std::wstring::npos;
+  const auto holds = [&lowered](const std::wstring& text) {
+    return lowerAscii(text).find(lowered) != std::wstring::npos;
+  };
+  return holds(entry.label) || holds(trW(entry.label)) || holds(std::wstring(entry.type.begin(), entry.type.end()));
 }
 
 }  // namespace

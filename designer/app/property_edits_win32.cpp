@@ -50,10 +50,23 @@ void bindInput(ShellState& shell, int id, int label, void (*handler)(ShellState&
       [&shell, id] { return headFieldText(shell.inspector, selectedNode(shell), id); });
 }
 
+// Longest start of a kept value the status line quotes, in UTF-16 units: a
+// long text would run off the line and push the reason out of sight.
+constexpr std::size_t kQuotedValueUnits = 40;
+
+// The value as the status line quotes it: whole when short, else its start
+// (never half a surrogate pair) and "…".
+std::wstring quotedStart(const std::wstring& value) {
+  if (value.size() <= kQuotedValueUnits) return value;
+  std::size_t cut = kQuotedValueUnits;
+  if (IS_HIGH_SURROGATE(value[cut - 1])) --cut;
+  return value.substr(0, cut) + L"\u2026";
+}
+
 // What the status line adds to a refusal: the field and the value the design
 // keeps.
 std::wstring keptValueNote(const std::wstring& label, const std::wstring& value) {
-  return trW(L"；未采用，") + wordGap() + label + wordGap() + trW(L"仍为") + L" \"" + value + L"\"";
+  return trW(L"；未采用，") + wordGap() + label + wordGap() + trW(L"仍为") + L" \"" + quotedStart(value) + L"\"";
 }
 
 // The registered field whose change is being handled; null outside a change

@@ -182,6 +182,8 @@ void openCodePreview(ShellState& shell) {
   preview.revision = shell.commands.currentRevision();
   preview.editor = KivImpl_UI_TextArea(preview.window, 0, L"", fromUtf8(preview.text).c_str(), 0, kEditorTop,
                                        kPreviewWidth, kPreviewHeight - kEditorTop);
+  // The script is the design's: it can be selected and copied, not typed into.
+  KivImpl_UI_EditSetReadOnly(preview.window, preview.editor, 1);
   mui::Window* window = mui::find_window(preview.window);
   if (window != nullptr) {
     ShellState* state = &shell;

@@ -402,6 +402,21 @@ void DesignCanvas::on_mouse_move(int x, int y) {
   }
 }
 
+DesignCanvas::Placement DesignCanvas::landingPlacement(const mui::Element& element) const {
+  const float k = scale();
+  const mui::Rect& p = element.parent != nullptr ? element.parent->bounds : bounds;
+  Placement landed{relative(element.bounds.x, p.x, k), relative(element.bounds.y, p.y, k),
+                   std::max(1, static_cast<int>(element.bounds.w / k)),
+                   std::max(1, static_cast<int>(element.bounds.h / k))};
+  if (gridOn) {
+    landed.x = snapPositionToGrid(landed.x);
+    landed.y = snapPositionToGrid(landed.y);
+    landed.w = snapSizeToGrid(landed.w);
+    landed.h = snapSizeToGrid(landed.h);
+  }
+  return landed;
+}
+
 void DesignCanvas::prepareGroupSnap() {
   const auto& entries = groupDrag.entries;
   groupDrag.snapReady = true;

@@ -116,6 +116,17 @@ void DesignCanvas::toDesignPoint(int& x, int& y) const {
   }
 }
 
+std::wstring DesignCanvas::positionLabel() const {
+  const mui::Element* selected = selectedPreview.get();
+  const bool moving = singleDrag.moving || activeHandle >= 0;
+  if (!moving || selected == nullptr || selected->parent == nullptr) return std::wstring();
+  // Where the element lands when the button goes up, grid snap included.
+  const Placement landed = landingPlacement(*selected);
+  std::wstring text = L"X " + std::to_wstring(landed.x) + L"   Y " + std::to_wstring(landed.y);
+  if (activeHandle >= 0) text += L"    " + std::to_wstring(landed.w) + L" \u00D7 " + std::to_wstring(landed.h);
+  return text;
+}
+
 float DesignCanvas::scale() const {
   if (requested.w <= 0) return 1.0f;
   const float ratio = static_cast<float>(bounds.w) / static_cast<float>(requested.w);
@@ -331,15 +342,8 @@ void DesignCanvas::paint_overlay(mui::RenderContext& ctx, const mui::Theme& them
     ctx.stroke_rounded_rect(dragState->targetRect, accent, 2.0f, 4.0f);
   }
 
-  const bool moving = singleDrag.moving || activeHandle >= 0;
-  if (moving && selected != nullptr && selected->parent != nullptr) {
+  if (const std::wstring text = positionLabel(); !text.empty()) {
     const mui::Rect& e = selected->bounds;
-    const mui::Rect& p = selected->parent->bounds;
-    std::wstring text = L"X " + std::to_wstring(std::lroundf((e.x - p.x) / s)) + L"   Y " +
-                        std::to_wstring(std::lroundf((e.y - p.y) / s));
-    if (activeHandle >= 0) {
-      text += L"    " + std::to_wstring(std::lroundf(e.w / s)) + L" \u00D7 " + std::to_wstring(std::lroundf(e.h / s));
-    }
     const int height = static_cast<int>(22 * s);
     const int width = static_cast<int>((static_cast<float>(text.size()) * 8 + 18) * s);
     int y = e.y - static_cast<int>(4 * s) - height;

@@ -214,6 +214,20 @@ class DesignCanvas : public mui::Element {
   int windowHandlePressX = 0, windowHandlePressY = 0;
   int windowHandleDw = 0, windowHandleDh = 0;
 
+  struct Placement {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+  };
+  // Where a moved or resized element lands, in design units relative to its
+  // parent element: what the gesture reports, on the grid when it is on, as
+  // the move or resize is committed.
+  Placement landingPlacement(const mui::Element& element) const;
+  // The label over an element being moved or resized ("X 16   Y 24", with
+  // the size during a resize); empty when no such gesture runs.
+  std::wstring positionLabel() const;
+
  private:
   // Repaints the owner window's area that the canvas can draw on.
   void repaintWindow();

@@ -259,6 +259,18 @@ void openPreviewWindowAt(PreviewWindowsContext& context, const RECT* place) {
 
 void openPreviewWindow(PreviewWindowsContext& context) { openPreviewWindowAt(context, nullptr); }
 
+void closePreviewWindows(PreviewWindowsContext& context) {
+  std::vector<HWND> open;
+  for (const auto& [surface, window] : context.childPreviews) open.push_back(window);
+  open.push_back(context.previewWindow);
+  context.childPreviews.clear();
+  for (HWND window : open) {
+    if (mui::is_live_window(window)) SendMessageW(window, WM_CLOSE, 0, 0);
+  }
+  context.previewWindow = nullptr;
+  context.refreshPending = false;
+}
+
 void schedulePreviewRefresh(PreviewWindowsContext& context, HWND owner) {
   if (context.previewWindow == nullptr) return;
   if (owner == nullptr || SetTimer(owner, kPreviewRefreshTimerId, USER_TIMER_MINIMUM, nullptr) == 0) {

@@ -42,6 +42,10 @@ int windowFlagsSummary(const DesignNode* root);
 inline constexpr UINT_PTR kPreviewRefreshTimerId = 54706;
 
 void openPreviewWindow(PreviewWindowsContext& context);
+// Closes the preview window and every child preview still open. They have
+// no owner, so nothing else closes them with the main window, and the program
+// runs until no window is left.
+void closePreviewWindows(PreviewWindowsContext& context);
 void refreshPreviewWindow(PreviewWindowsContext& context);
 // Asks for refreshPreviewWindow once `owner` (the main window) has drawn what
 // changed. A new preview window takes far longer to make than the edit that

@@ -146,6 +146,7 @@ void CommandStack::clear() {
   undoEntries_.clear();
   redoEntries_.clear();
   currentRevision_ = savedRevision_ = nextRevision_++;
+  blankRevision_ = 0;
   passedRevision_ = 0;
   mergeOpen_ = false;
   totalCost_ = 0;
@@ -154,6 +155,11 @@ void CommandStack::clear() {
 
 void CommandStack::markSaved() {
   savedRevision_ = currentRevision_;
+  mergeOpen_ = false;
+}
+
+void CommandStack::markBlank() {
+  blankRevision_ = currentRevision_;
   mergeOpen_ = false;
 }
 

@@ -73,6 +73,10 @@ class CommandStack {
   // Forgets the history; the current state counts as saved.
   void clear();
   void markSaved();
+  // Marks the current state as one with nothing to lose (a new blank design):
+  // it counts as not modified, and the saved state stays where it was, so
+  // that going back to it by undo still counts as saved.
+  void markBlank();
   // Marks the document modified without a history entry (after an import).
   void markModified();
   // Records the document's uid counter as the point from which the next
@@ -85,7 +89,7 @@ class CommandStack {
   void closeMerging() { mergeOpen_ = false; }
   // Whether the next mergeable push may fold into the last step.
   bool mergingOpen() const { return mergeOpen_; }
-  bool isDirty() const { return currentRevision_ != savedRevision_; }
+  bool isDirty() const { return currentRevision_ != savedRevision_ && currentRevision_ != blankRevision_; }
 
   const std::vector<HistoryEntry>& undoEntries() const { return undoEntries_; }
   const std::vector<HistoryEntry>& redoEntries() const { return redoEntries_; }
@@ -109,6 +113,7 @@ class CommandStack {
   uint64_t currentRevision_ = 1;
   uint64_t savedRevision_ = 1;
   uint64_t nextRevision_ = 2;
+  uint64_t blankRevision_ = 0;  // 0: none (revisions start at 1)
   uint64_t settledNextUid_ = 0;  // 0: not known since the last clear
   DesignCheck designCheck_ = nullptr;
   std::string refusal_;

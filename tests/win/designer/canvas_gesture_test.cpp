@@ -186,21 +186,31 @@ TEST_F(CanvasGestures, ScriptedEditingEndsAtTheGoldenDesign) {
   EXPECT_NE(status().find(L"（可撤销）"), std::wstring::npos) << toUtf8(status());
   const uint64_t uid = added->uid;
 
-  // Drag it by (37, 21) with the grid on: it lands on (336, 224).
+  // Drag it by (37, 21) with the grid on: it lands on (336, 224), as the
+  // label over it says while it is held.
   const mui::Rect start = preview(uid).bounds;
-  drag(centre(start), Point{centre(start).x + 37, centre(start).y + 21});
+  std::wstring label;
+  drag(centre(start), Point{centre(start).x + 37, centre(start).y + 21},
+       [&] { label = shell_.canvas->positionLabel(); });
   EXPECT_EQ(added->x, 336);
   EXPECT_EQ(added->y, 224);
+  EXPECT_EQ(label, L"X 336   Y 224");
   EXPECT_EQ(status(), L"已移动（可撤销）");
 
-  // Resize by the bottom-right handle by (-11, +13): 109 x 45 snaps to 112 x 48.
+  // Resize by the bottom-right handle by (-11, +13): 109 x 45 snaps to 112 x 48,
+  // and the label shows the snapped size while the handle is held.
   const mui::Rect before = preview(uid).bounds;
   const int w0 = added->w, h0 = added->h;
-  drag(Point{before.x + before.w, before.y + before.h}, Point{before.x + before.w - 11, before.y + before.h + 13});
+  drag(Point{before.x + before.w, before.y + before.h}, Point{before.x + before.w - 11, before.y + before.h + 13},
+       [&] {
+         label = shell_.canvas->positionLabel();
+         snapshot(L"designer_resize_label");
+       });
   EXPECT_EQ(added->x, 336);
   EXPECT_EQ(added->y, 224);
   EXPECT_EQ(added->w, ((w0 - 11 + 4) / 8) * 8);
   EXPECT_EQ(added->h, ((h0 + 13 + 4) / 8) * 8);
+  EXPECT_EQ(label, L"X 336   Y 224    " + std::to_wstring(added->w) + L" \u00D7 " + std::to_wstring(added->h));
   EXPECT_EQ(status(), L"已调整大小（可撤销）");
 
   // A marquee from the caption buttons' strip (outside every control) over

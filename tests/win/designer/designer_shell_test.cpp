@@ -31,6 +31,7 @@
 #include "src/core/loop/message_loop.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/window/clipboard.h"
+#include "src/core/window/registry.h"
 #include "src/core/window/title_bar.h"
 #include "src/widgets/dialog.h"
 #include "src/widgets/text_edit_base.h"
@@ -62,11 +63,17 @@ class AnsweringDialogs : public ShellDialogs {
   std::wstring designPath;
   std::wstring scriptPath;
 
+  std::string asked;  // "Q" for each question, "F" for each design-file dialog, in order
+
   int askYesNoCancel(HWND, const std::wstring&, const std::wstring&) override {
     ++questions;
+    asked += "Q";
     return answer;
   }
-  std::wstring designFileDialog(HWND, bool) override { return designPath; }
+  std::wstring designFileDialog(HWND, bool) override {
+    asked += "F";
+    return designPath;
+  }
   // Whether the script to open is asked through the system's own dialog,
   // which a timer cancels once it shows.
   bool systemScriptDialog = false;
@@ -202,6 +209,58 @@ TEST_F(DesignerShell, ClosingAsksOnlyWhenChanged) {
   dialogs_.answer = IDNO;
   EXPECT_TRUE(confirmDiscardChanges(shell_));
   EXPECT_EQ(dialogs_.questions, 2);
+}
+
+// A new blank design holds nothing to lose: closing or opening right after
+// asks nothing, and undoing back to a saved design finds it saved. The
+// question about unsaved changes comes before a file is chosen, and only once.
+TEST_F(DesignerShell, ANewDesignIsCleanAndOpeningAsksBeforeTheFileIsChosen) {
+  const std::wstring saved = scratchPath(L"kiv_designer_new_clean.kivd");
+  dialogs_.designPath = saved;
+  DeleteFileW(saved.c_str());
+  ASSERT_TRUE(saveDocument(shell_));
+  addChildWindow(shell_);
+  ASSERT_TRUE(shell_.commands.isDirty());
+
+  dialogs_.asked.clear();
+  dialogs_.answer = IDNO;
+  newDocument(shell_);
+  EXPECT_EQ(dialogs_.asked, "Q");
+  EXPECT_FALSE(shell_.commands.isDirty()) << "the blank design";
+  EXPECT_TRUE(confirmDiscardChanges(shell_));
+  EXPECT_EQ(dialogs_.asked, "Q") << "closing asks nothing";
+  addChildWindow(shell_);
+  EXPECT_TRUE(shell_.commands.isDirty()) << "an edit of the blank design";
+  undo(shell_);
+  EXPECT_FALSE(shell_.commands.isDirty());
+  undo(shell_);
+  EXPECT_TRUE(shell_.commands.isDirty()) << "the design with its unsaved window";
+  undo(shell_);
+  EXPECT_FALSE(shell_.commands.isDirty()) << "the design as saved";
+  EXPECT_EQ(shell_.document.filePath, toUtf8(saved));
+
+  // Opening: no question for the blank design; for a changed one the
+  // question first, then the file dialog, and no second question.
+  const struct {
+    bool changed;
+    int answer;
+    const char* asked;
+    bool opened;
+  } opens[] = {
+      {false, IDNO, "F", true},
+      {true, IDNO, "QF", true},
+      {true, IDCANCEL, "Q", false},
+  };
+  for (const auto& o : opens) {
+    SCOPED_TRACE(o.asked);
+    newDocument(shell_);
+    if (o.changed) addChildWindow(shell_);
+    dialogs_.answer = o.answer;
+    dialogs_.asked.clear();
+    openDocumentWithDialog(shell_);
+    EXPECT_EQ(dialogs_.asked, o.asked);
+    EXPECT_EQ(shell_.document.filePath, o.opened ? toUtf8(saved) : std::string());
+  }
 }
 
 TEST_F(DesignerShell, SaveRewritesAnOpenedFileByteForByte) {
@@ -856,6 +915,99 @@ TEST_F(DesignerShell, TheShortcutsActFromEveryToolWindow) {
     DestroyWindow(window);
     pump();
   }
+}
+
+// The code preview shows the script to read, select and copy: keys that
+// would edit it change nothing, selecting all and copying work.
+TEST_F(DesignerShell, TheCodePreviewIsSelectableButNotEditable) {
+  openCodePreview(shell_);
+  const HWND window = shell_.codePreview.window;
+  ASSERT_NE(window, nullptr);
+  auto* editor = dynamic_cast<mui::TextEditBase*>(mui::find_window(window)->element_by_id(shell_.codePreview.editor));
+  ASSERT_NE(editor, nullptr);
+  const std::wstring script = editor->text;
+  ASSERT_FALSE(script.empty());
+  ASSERT_TRUE(KivImpl_UI_SetFocus(window, editor->id));
+  ASSERT_TRUE(mui::put_clipboard_text(window, L"pasted"));
+  const auto post = [&](UINT message, WPARAM key, bool ctrl) {
+    if (ctrl) harness::hold_keys({VK_CONTROL});
+    PostMessageW(window, message, key, 1);
+    pump();
+    harness::hold_keys({});
+  };
+  post(WM_KEYDOWN, 'A', true);
+  int start = 0, end = 0;
+  editor->selection_range(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, static_cast<int>(script.size())) << "Ctrl+A selects the whole script";
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM key;
+    bool ctrl;
+  } edits[] = {
+      {"a typed letter", WM_CHAR, L'q', false}, {"Enter", WM_CHAR, L'\r', false},
+      {"Backspace", WM_CHAR, L'\b', false},    {"Delete", WM_KEYDOWN, VK_DELETE, false},
+      {"Ctrl+V", WM_KEYDOWN, 'V', true},        {"Ctrl+X", WM_KEYDOWN, 'X', true},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.what);
+    post(WM_KEYDOWN, 'A', true);
+    post(e.message, e.key, e.ctrl);
+    EXPECT_EQ(editor->text, script);
+  }
+  ASSERT_TRUE(mui::put_clipboard_text(window, L"other"));
+  post(WM_KEYDOWN, 'A', true);
+  post(WM_KEYDOWN, 'C', true);
+  std::string copied;
+  for (char c : clipboardText(window))
+    if (c != '\r') copied.push_back(c);
+  std::string shown;
+  for (char c : toUtf8(script))
+    if (c != '\r') shown.push_back(c);
+  EXPECT_EQ(copied, shown) << "Ctrl+C copies the script";
+  toggleCodePreview(shell_);
+}
+
+// Closing the main window, once the question about unsaved changes let it
+// close, closes every window the designer opened, so that the message loop,
+// which runs while any window is left, ends; a cancelled close keeps them all.
+TEST_F(DesignerShell, ClosingTheMainWindowClosesEveryWindowTheDesignerOpened) {
+  DesignNode* form = shell_.document.activeTree()->children[0].get();
+  std::unique_ptr<DesignNode> tree = WidgetCatalog::instance().createNode("Tree", shell_.document);
+  std::unique_ptr<DesignNode> grid = WidgetCatalog::instance().createNode("DataView", shell_.document);
+  const uint64_t treeUid = tree->uid, gridUid = grid->uid;
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form->uid, -1, std::move(tree)), false));
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form->uid, -1, std::move(grid)), false));
+  addChildWindow(shell_);
+  const std::string child = shell_.document.surfaces.back().id;
+  switchSurface(shell_, 0);
+  openCodePreview(shell_);
+  openPreviewWindow(shell_.previewWindows);
+  ASSERT_TRUE(previewChildWindow(shell_.previewWindows, child, nullptr));
+  editTreeNodes(shell_, treeUid);
+  editDataViewRows(shell_, gridUid);
+  pump();
+  const std::vector<HWND> opened = {shell_.codePreview.window, shell_.previewWindows.previewWindow,
+                                    shell_.previewWindows.childPreviews[child], shell_.listEditors.tree.window,
+                                    shell_.listEditors.dataView.window};
+  for (HWND window : opened) ASSERT_TRUE(IsWindow(window));
+  ASSERT_TRUE(shell_.commands.isDirty());
+
+  dialogs_.answer = IDCANCEL;
+  SendMessageW(shell_.hwnd, WM_CLOSE, 0, 0);
+  pump();
+  EXPECT_EQ(dialogs_.questions, 1);
+  EXPECT_TRUE(IsWindow(shell_.hwnd));
+  for (HWND window : opened) EXPECT_TRUE(IsWindow(window)) << "a cancelled close keeps every window";
+
+  dialogs_.answer = IDNO;
+  SendMessageW(shell_.hwnd, WM_CLOSE, 0, 0);
+  pump();
+  EXPECT_EQ(dialogs_.questions, 2);
+  EXPECT_FALSE(IsWindow(shell_.hwnd));
+  for (HWND window : opened) EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(mui::registered_window_count(), 0u) << "no window is left to keep the loop running";
 }
 
 }  // namespace

@@ -38,6 +38,8 @@
 #include "src/widgets/color_picker.h"
 #include "src/widgets/combo_box.h"
 #include "src/widgets/number_input.h"
+#include "src/widgets/text_edit_base.h"
+#include "src/core/render/frame_renderer.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
@@ -728,6 +730,26 @@ TEST_F(Inspector, ARefusedTextKeystrokeBuildsNothingAgain) {
   EXPECT_EQ(shell_.canvas->findPreviewByUid(login->uid)->id, id);
 }
 
+// A refusal quotes only the start of a long value the design keeps, so that
+// the status line still shows why the edit was refused.
+TEST_F(Inspector, ARefusalQuotesTheStartOfALongKeptValue) {
+  DesignNode* login = child("Button");
+  ASSERT_NE(login, nullptr);
+  select(login);
+  mui::Element* field = element(shell_.inspector.textField);
+  ASSERT_NE(field, nullptr);
+  const std::wstring kept(32768, L'k');  // as long as a button's text may be
+  field->on_change(field->id, kept);
+  ASSERT_EQ(login->props.getString("text", ""), toUtf8(kept));
+  field->on_change(field->id, kept + L"k");
+  EXPECT_EQ(login->props.getString("text", ""), toUtf8(kept));
+  const std::wstring line = status();
+  const std::wstring quoted = L" \"" + std::wstring(40, L'k') + L"\u2026\"";
+  ASSERT_GT(line.size(), quoted.size());
+  EXPECT_EQ(line.substr(line.size() - quoted.size()), quoted);
+  EXPECT_NE(line.find(trW(L"最多") + L" 32768"), std::wstring::npos) << "the reason is shown";
+}
+
 // Leaving a field and typing in it again makes a second undo step, and a run
 // of a handler field that ends refused where it began leaves the design as
 // saved.
@@ -1168,6 +1190,10 @@ TEST_F(Inspector, ARefusedListSaveKeepsTheEditorAndItsRows) {
   ASSERT_EQ(editor.window, w) << "the editor stays open";
   EXPECT_EQ(rowInput(w, editor.list, 0, 0)->text, tooLong) << "with the row as typed";
   EXPECT_FALSE(shell_.commands.refusal().empty());
+  EXPECT_EQ(mui::find_window(w)->element_by_id(editor.help)->text,
+            L"修改未生效：第 1 行：每个节点 最多 32768 个字符")
+      << "the editor says which row the design cannot hold";
+  snapshotOf(*mui::find_window(w), L"designer_tree_editor_refusal");
 
   rowInput(w, editor.list, 0, 0)->on_change(row->id, L"kept");
   click(mui::find_window(w)->element_by_id(editor.save));
@@ -1862,3 +1888,4 @@ TEST_F(Inspector, TheSelectionStatusSaysWhenANodeHasNoName) {
 
 }  // namespace
 }  // namespace kiv::designer
+

@@ -519,6 +519,39 @@ TEST_F(TextsTour, TheCopyMessageCountsTheScriptsLines) {
 }
 
 // A picture of every part of the designer in each language, light and dark.
+// The types of the palette's buttons under the element, in order.
+void collectPaletteTypes(const mui::Element& element, std::vector<std::string>* types) {
+  if (const auto* button = dynamic_cast<const PaletteButton*>(&element)) types->push_back(button->type);
+  for (const auto& child : element.children) collectPaletteTypes(*child, types);
+}
+
+// The palette's search finds an entry by the label it shows in the chosen
+// language, and by its Chinese label and its type name in either.
+TEST_F(TextsTour, ThePaletteSearchFindsTheLabelsItShows) {
+  const struct {
+    const char* language;
+    const wchar_t* search;
+    std::vector<std::string> types;
+  } cases[] = {
+      {"en", L"Multiline", {"TextArea"}},   {"en", L"multi", {"TextArea"}},
+      {"en", L"Rating", {"Rate"}},          {"en", L"Pages", {"Pagination"}},
+      {"en", L"Icon Btn", {"IconButton"}},  {"en", L"Data View", {"DataView"}},
+      {"en", L"TextArea", {"TextArea"}},    {"en", L"多行", {"TextArea"}},
+      {"zh", L"多行", {"TextArea"}},        {"zh", L"BUTTON", {"Button", "IconButton", "ToggleButton"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.search));
+    speak(c.language);
+    filterPalette(shell_, c.search);
+    std::vector<std::string> types;
+    for (int id : shell_.paletteView.panels) {
+      if (const mui::Element* panel = element(id)) collectPaletteTypes(*panel, &types);
+    }
+    EXPECT_EQ(types, c.types);
+  }
+  filterPalette(shell_, L"");
+}
+
 TEST_F(TextsTour, PicturesInChinese) { tour("zh"); }
 TEST_F(TextsTour, PicturesInEnglish) { tour("en"); }
 
