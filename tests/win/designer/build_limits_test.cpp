@@ -60,13 +60,15 @@ int64_t limitOf(const PropSpec& propDef, PropValueProblem problem) {
 
 class BuildLimits : public designer_test::BilingualDesigner<SavingDialogs> {
  protected:
-  // Appends a node of the type, named "my" + its type, below the window's form.
-  DesignNode* add(const char* type) {
+  // Appends a node of the type, named "my" + its type, below the parent (the
+  // window when none is given), in its first slot where the parent has slots.
+  DesignNode* add(const char* type, const DesignNode* parent = nullptr) {
     std::unique_ptr<DesignNode> node = WidgetCatalog::instance().createNode(type, shell_.document);
     node->name = std::string("my") + type;
+    if (parent != nullptr && (parent->type == "Tabs" || parent->type == "SplitPane")) node->slot = 0;
     const uint64_t uid = node->uid;
-    const uint64_t window = shell_.document.activeTree()->uid;
-    EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(window, -1, std::move(node)), false));
+    const uint64_t to = parent != nullptr ? parent->uid : shell_.document.activeTree()->uid;
+    EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(to, -1, std::move(node)), false));
     return shell_.document.findNodeByUid(uid);
   }
   // Switches the running designer to the language ("zh" or "en").
@@ -129,14 +131,19 @@ TEST_F(BuildLimits, EveryTextTheDesignTakesBuildsAndOnePastIsRefusedInBothLangua
 }
 
 // A design that cannot build (here one the check is told to let through: a
-// text and a tree node longer than the library takes) says why on the status
-// line in the user's language, with the library's code; a refused edit after
-// it stays on the line while the design still fails the same way; and the
-// line clears once the design builds again. Pictures of the line in both
+// control on a tab page that does not exist, then one in a pane a split pane
+// does not have) says why on the status line in the user's language, with
+// the library's code where a library call failed; a refused edit after it
+// stays on the line while the design still fails the same way; and the line
+// clears once the design builds again. Pictures of the line in both
 // languages, failed and built again.
 TEST_F(BuildLimits, AFailedBuildIsSaidInTheUsersLanguageUntilTheDesignBuildsAgain) {
-  DesignNode* text = add("Text");
-  DesignNode* tree = add("Tree");
+  DesignNode* tabs = add("Tabs");
+  ASSERT_NE(tabs, nullptr);
+  DesignNode* split = add("SplitPane");
+  ASSERT_NE(split, nullptr);
+  DesignNode* text = add("Text", tabs);
+  DesignNode* tree = add("Tree", split);
   ASSERT_NE(text, nullptr);
   ASSERT_NE(tree, nullptr);
   ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
@@ -150,19 +157,16 @@ TEST_F(BuildLimits, AFailedBuildIsSaidInTheUsersLanguageUntilTheDesignBuildsAgai
     const wchar_t* textFails;
     const wchar_t* treeFails;
   } cases[] = {
-      {"zh", L"预览构建失败：文本 $myText 无法创建：文字或列表超出库的上限，或内存不足（kiv_error=9）",
-       L"预览构建失败：树 $myTree 无法完成设置 _UI_TreeAdd：文字或列表超出库的上限，或内存不足（kiv_error=9）"},
-      {"en",
-       L"Preview build failed: Text $myText could not be created: a text or list is longer than the library takes, or "
-       L"memory ran out (kiv_error=9)",
-       L"Preview build failed: Tree $myTree could not be set up with _UI_TreeAdd: a text or list is longer than the "
-       L"library takes, or memory ran out (kiv_error=9)"},
+      {"zh", L"预览构建失败：文本 $myText 不在已有的标签页上（格位 5）：数值超出范围（kiv_error=7）",
+       L"预览构建失败：树 $myTree 不在分栏的两格之一中（格位 3）"},
+      {"en", L"Preview build failed: Text $myText is on no existing tab page (slot 5): a value is out of range (kiv_error=7)",
+       L"Preview build failed: Tree $myTree is in neither pane of its split pane (slot 3)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     speak(c.language);
     const std::wstring lang = fromUtf8(c.language);
-    text->props.set("text", PropValue(std::string(100000, 'x')));
+    text->slot = 5;
     EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
     EXPECT_EQ(status(), c.textFails);
     snapshot((L"build_failed_" + lang).c_str());
@@ -176,14 +180,14 @@ TEST_F(BuildLimits, AFailedBuildIsSaidInTheUsersLanguageUntilTheDesignBuildsAgai
     EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
     EXPECT_EQ(status(), refused);
 
-    // Another failure is said; the code is the failing call's.
-    text->props.set("text", PropValue(std::string("ok")));
-    tree->props.set("nodes", PropValue("root\n  " + std::string(40000, 'n')));
+    // Another failure is said.
+    text->slot = 0;
+    tree->slot = 3;
     EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
     EXPECT_EQ(status(), c.treeFails);
 
     // Built again: the line lets go of the failure.
-    tree->props.set("nodes", PropValue(std::string("root")));
+    tree->slot = 0;
     EXPECT_TRUE(rebuildCanvas(shell_.rebuild));
     EXPECT_EQ(status(), L"");
     snapshot((L"build_recovered_" + lang).c_str());
@@ -214,7 +218,9 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
     return uid;
   };
   const uint64_t text = place("Text", "oldText", {{"text", PropValue(std::string(40000, 'x'))}});
-  const uint64_t notify = place("Button", "btnNotify", {{"clickAction", PropValue(int64_t{3})}});
+  const uint64_t notify = place("Button", "btnNotify", {{"clickAction", PropValue(int64_t{3})},
+                                                         {"notifyTitle", PropValue(std::string())},
+                                                         {"notifyBody", PropValue(std::string())}});
   const uint64_t ok = place("Button", "btnOk", {});
   old.setActiveTree(std::move(root));
   old.syncSurfaceMetadata();
@@ -270,7 +276,7 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
     exportAu3(shell_);
     EXPECT_EQ(status(), c.refused);
     copyCodeToClipboard(shell_);
-    EXPECT_EQ(status().rfind(trW(L"无法生成代码"), 0), 0u) << toUtf8(status());
+    EXPECT_EQ(status().rfind(trW(L"无法生成代码：以下内容超出库的上限，请在属性面板中改正"), 0), 0u) << toUtf8(status());
 
     // A new value past the limit is refused as ever.
     applyPropertyEdit(shell_, "text", PropValue(std::string(32769, 'y')), false);
