@@ -186,8 +186,11 @@ bool startDesigner(ShellState& shell, const std::wstring& designPath) {
   if (shell.dialogs == nullptr) shell.dialogs = &systemDialogs();
   shell.catalog = &WidgetCatalog::instance();
   // Every edit keeps a design that saves: a step that would make the design
-  // fail the validation of saving is refused and leaves no trace.
-  shell.commands.setDesignCheck(validateDocumentForGenerate);
+  // fail the validation of saving is refused and leaves no trace. Values the
+  // library cannot take, which a file of an earlier version may hold, stand
+  // until the user fixes them, but no edit adds one.
+  shell.commands.setDesignCheck(validateDocumentKeepingFlags);
+  shell.commands.setFlagFinder(findLibraryLimitFlags);
   shell.document = buildStarterDocument();
   shell.starterSample = true;
   shell.document.ensureMainSurface();

@@ -13,6 +13,7 @@
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
 #include "designer/codegen/script_importer.h"
+#include "designer/document/validation/document_validation.h"
 #include "designer/document/commands/document_commands.h"
 #include "designer/document/document_file.h"
 #include "designer/document/text_conversion.h"
@@ -184,8 +185,12 @@ void openDesignFile(ShellState& shell, const std::wstring& path, bool ask) {
       return;
     }
     putDesignInPlace(shell, loaded, replaced);
-    // A preview that could not be built keeps its reason in the status line.
-    if (resetView(shell, true)) setStatus(shell, trW(L"已打开") + L": " + path);
+    // A preview that could not be built keeps its reason in the status line;
+    // values the library cannot take are listed after the file's name.
+    if (resetView(shell, true)) {
+      const std::wstring flags = flagNotice(FlagPlace::Opened, findLibraryLimitFlags(shell.document));
+      setStatus(shell, trW(L"已打开") + L": " + path + (flags.empty() ? std::wstring() : L" \u2014 " + flags));
+    }
   });
 }
 

@@ -112,6 +112,18 @@ std::wstring designRuleWords(const DesignFault& fault);
 // refusal the designer shows; the check's own message stays the file's.
 std::wstring refusalWords(const DesignFault& fault);
 
+// Where the designer says that values of the design go beyond what the
+// library takes (a file of an earlier version may hold them): on opening
+// the file, in the inspector of the control, and when the script is asked
+// for (generated, copied, exported).
+enum class FlagPlace { Opened, Inspector, Generate, Export };
+// One such value: the control (its type's name and its script name), the
+// property and the limit, in the current language.
+std::wstring flagWords(const DesignFlag& flag);
+// What the place says of the values: its lead, then the values; empty when
+// there are none.
+std::wstring flagNotice(FlagPlace place, const std::vector<DesignFlag>& flags);
+
 // ---- property sections -------------------------------------------------------------
 void buildInspector(ShellState& shell, const DesignNode* node);
 void collapsibleSection(ShellState& shell, const std::string& name, int header, const std::vector<int>& rows);

@@ -1,12 +1,15 @@
 #include "designer/app/property_panel.h"
 
 #include <string>
+#include <vector>
 
+#include "designer/app/property_panel_editing.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/editing_geometry.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/tree_validation.h"
 #include "designer/language/translation.h"
 #include "src/core/window/window.h"
 #include "src/widgets/button.h"
@@ -281,6 +284,13 @@ void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
       }
     }
   }
+  // Values of the control the library cannot take, kept from a file of an
+  // earlier version until the user fixes them.
+  std::vector<DesignFlag> flags;
+  for (DesignFault& fault : libraryLimitFaults(*node))
+    flags.push_back(DesignFlag{std::string(), node->uid, node->name, std::move(fault)});
+  if (const std::wstring notice = flagNotice(FlagPlace::Inspector, flags); !notice.empty())
+    warnings = warnings.empty() ? notice : notice + L"\n" + warnings;
   showInspectorWarnings(c, warnings);
 
   if (isButton) {

@@ -71,9 +71,9 @@ std::wstring nameRuleWords(NodeNameProblem problem) {
 
 std::wstring propertyRuleWords(const PropSpec& propDef, PropValueProblem problem) {
   switch (problem) {
-    case PropValueProblem::TextTooLarge:
-      return propDef.maxTextUnits != 0 ? atMost(propDef.maxTextUnits, L"个字符")
-                                       : atMost(maxStringBytes(propDef), L"字节");
+    case PropValueProblem::TextTooLarge: return atMost(maxStringBytes(propDef), L"字节");
+    case PropValueProblem::NotUtf8: return trW(L"须为有效的 UTF-8 文字");
+    case PropValueProblem::TextTooLong: return atMost(propDef.maxTextUnits, L"个字符");
     case PropValueProblem::NotFinite: return trW(L"须为有限的数");
     case PropValueProblem::IntegerRange:
       return rangeRuleWords(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
@@ -226,6 +226,55 @@ std::wstring refusalWords(const DesignFault& fault) {
   }
   const std::wstring rule = designRuleWords(fault);
   return subject.empty() ? rule : subject + labelColon() + rule;
+}
+
+namespace {
+
+// What each place says before the values it lists; whether it names each
+// value's control (the inspector shows one control's own).
+struct FlagLead {
+  FlagPlace place;
+  const wchar_t* lead;
+  bool namesControl;
+};
+
+constexpr FlagLead kFlagLeads[] = {
+    {FlagPlace::Opened, L"以下内容超出库的上限，已在画布和预览中略去，改正前无法生成代码", true},
+    {FlagPlace::Inspector, L"⚠ 超出库的上限，画布和预览中已略去，改正前无法生成代码", false},
+    {FlagPlace::Generate, L"无法生成代码：以下内容超出库的上限，请在属性面板中改正", true},
+    {FlagPlace::Export, L"无法导出：以下内容超出库的上限，请在属性面板中改正", true},
+};
+
+// The most values a notice lists; the rest are counted.
+constexpr std::size_t kListedFlags = 5;
+
+std::wstring valueWords(const DesignFlag& flag) {
+  std::wstring property = propertyLabel(flag.fault.type, flag.fault.key);
+  if (property.empty()) property = controlWords(flag.fault.type);
+  return property + labelColon() + designRuleWords(flag.fault);
+}
+
+}  // namespace
+
+std::wstring flagWords(const DesignFlag& flag) {
+  std::wstring control = controlWords(flag.fault.type) + L" ";
+  control += flag.name.empty() ? trW(L"编号") + L" " + std::to_wstring(flag.uid) : L"$" + fromUtf8(flag.name);
+  return control + labelColon() + valueWords(flag);
+}
+
+std::wstring flagNotice(FlagPlace place, const std::vector<DesignFlag>& flags) {
+  if (flags.empty()) return std::wstring();
+  const FlagLead* lead = &kFlagLeads[0];
+  for (const FlagLead& entry : kFlagLeads)
+    if (entry.place == place) lead = &entry;
+  const std::wstring separator = wordGap().empty() ? L"\uFF1B" : L"; ";
+  std::wstring text = trW(lead->lead) + labelColon();
+  for (std::size_t i = 0; i < flags.size() && i < kListedFlags; ++i) {
+    if (i > 0) text += separator;
+    text += lead->namesControl ? flagWords(flags[i]) : valueWords(flags[i]);
+  }
+  if (flags.size() > kListedFlags) text += separator + L"\u2026 (" + std::to_wstring(flags.size()) + L")";
+  return text;
 }
 
 }  // namespace kiv::designer

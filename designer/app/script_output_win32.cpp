@@ -9,6 +9,7 @@
 #include <string>
 
 #include "designer/app/main_window.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/window_locale.h"
@@ -33,10 +34,24 @@ constexpr int kPreviewGap = 16;
 constexpr int kToolWindowNoMinMax = 0x420;
 constexpr std::size_t kMaxClipboardUnits = 0x1FFFFFF;
 
+// A script is made only of a design the library can build whole: values past
+// its limits (kept from a file of an earlier version) are named instead.
 std::string generateScript(ShellState& shell) {
   return CodeGenerator::generate(shell.document, "KIV.au3", {}, [&shell](const Document& document, std::string* message) {
-    return shell.commands.checkDesign(document, message);
+    if (!shell.commands.checkDesign(document, message)) return false;
+    const std::wstring flags = flagNotice(FlagPlace::Generate, findLibraryLimitFlags(document));
+    if (flags.empty()) return true;
+    if (message != nullptr) *message = toUtf8(flags);
+    return false;
   });
+}
+
+// True, with the values on the status line, when the design holds values the
+// library cannot take.
+bool refuseFlaggedDesign(ShellState& shell, FlagPlace place) {
+  const std::wstring flags = flagNotice(place, findLibraryLimitFlags(shell.document));
+  if (!flags.empty()) setStatus(shell, flags);
+  return !flags.empty();
 }
 
 // True, with the reason on the status line, when a handler of the design
@@ -105,6 +120,7 @@ void refreshCodePreview(ShellState& shell) {
 void exportAu3(ShellState& shell) {
   // A design that does not validate gives only a comment line instead of a
   // script; writing it would replace the user's script and its handlers.
+  if (refuseFlaggedDesign(shell, FlagPlace::Export)) return;
   std::string problem;
   if (!validateDocumentForGenerate(shell.document, &problem)) {
     setStatus(shell, trW(L"无法导出：设计未通过校验") + labelColon() + fromUtf8(problem));
@@ -126,7 +142,7 @@ void exportAu3(ShellState& shell) {
 }
 
 void copyCodeToClipboard(ShellState& shell) {
-  if (refuseClashingHandler(shell)) return;
+  if (refuseFlaggedDesign(shell, FlagPlace::Generate) || refuseClashingHandler(shell)) return;
   const std::string text = generateScript(shell);
   const std::size_t lines = countTextLines(text);
   const std::wstring wide = fromUtf8(text);

@@ -143,6 +143,10 @@ bool isLocalPreviewPath(const std::wstring& path) {
 
 bool previewBuildNode(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth, int& count,
                       std::string* message, bool loadMedia) {
+  // A value the library cannot take (kept from a file of an earlier
+  // version) would fail the build: the node and its subtree are left out,
+  // and the designer flags the value where the user sees it.
+  if (!libraryLimitFaults(node).empty()) return true;
   if (depth > kPreviewMaxDepth || count >= kPreviewMaxNodes) return previewReportFailure(message, node, "tree-limit", -1);
   ++count;
 
@@ -211,7 +215,8 @@ bool previewBuildNode(HWND window, int parentId, const DesignNode& node, Preview
 
 bool designPassesCheck(const DesignCheckHook& check, const Document& document, std::string* message) {
   if (check) return check(document, message);
-  return visit_document<kReadOnlyValidation>(document, message);
+  return visit_document<kReadOnlyValidation>(document, message, WindowReferences::Checked, nullptr,
+                                             LibraryLimits::Flagged);
 }
 
 bool rebuildPreview(HWND window, int parentId, const Document& document, PreviewUidMap& result, std::string* message,
@@ -234,7 +239,7 @@ bool previewBuildWindow(HWND window, const DesignNode* windowNode, PreviewUidMap
     int32_t nodeCount = 0;
     std::set<uint64_t> uids;
     std::map<std::string, int32_t> arities;
-    valid = validateTree(*windowNode, nodeCount, uids, &schemaError) &&
+    valid = validateTree(*windowNode, nodeCount, uids, &schemaError, LibraryLimits::Flagged) &&
             checkHandlerSignatures(*windowNode, arities, &schemaError);
   }
   if (!valid) {

@@ -30,13 +30,16 @@ int previewCreateElement(HWND window, int parentId, const DesignNode& node, bool
 // Builds the node and its subtree under the parent element and enters every
 // element that stands for a node into the map. On failure the node's element
 // is destroyed again and false is returned with the first failure reported.
+// A node holding a value the library cannot take (libraryLimitFaults) is
+// left out with its subtree: nothing is built for it and the answer is true.
 bool previewBuildNode(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth, int& count,
                       std::string* message, bool loadMedia);
 
 // The check a design must pass before it is shown: the caller's when it has
 // one (the shell's knows which states of the design have passed already and
 // does not run the validation for them again), else the read-only
-// validation. A check given must reject whatever that validation rejects.
+// validation that lets the library's limits stand (the nodes past them are
+// left out). A check given must reject whatever that validation rejects.
 using DesignCheckHook = std::function<bool(const Document& document, std::string* message)>;
 bool designPassesCheck(const DesignCheckHook& check, const Document& document, std::string* message);
 

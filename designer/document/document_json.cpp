@@ -1494,7 +1494,9 @@ bool decodeDocumentJson(std::string_view text, Document& target, std::string* me
 
 std::string writeDocumentJson(const Document& document, std::string* message) {
     if (message) message->clear();
-    if (!visit_document<kReadOnlyValidation>(document, message)) return {};
+    if (!visit_document<kReadOnlyValidation>(document, message, WindowReferences::Checked, nullptr,
+                                              LibraryLimits::Flagged))
+        return {};
     return encode(document, message);
 }
 
@@ -1504,7 +1506,7 @@ bool readDocumentJson(std::string_view text, Document& target, std::string* mess
     if (!readInto(text, fresh, message)) return false;
     if (message) message->clear();
     if (!visit_document<kReadOnlyValidation>(static_cast<const Document&>(fresh), message, WindowReferences::Checked,
-                                              fault)) {
+                                              fault, LibraryLimits::Flagged)) {
         return false;
     }
     target = std::move(fresh);

@@ -16,7 +16,9 @@ inline constexpr std::size_t kMaxDocumentBytes = 16u * 1024u * 1024u;
 
 // Validates the document, then serializes it. Returns the text, or an empty
 // text with the reason in *message. The writer refuses anything the reader
-// would refuse, so a text it returns always reads back.
+// would refuse, so a text it returns always reads back. Both keep the values
+// the library cannot take (see findLibraryLimitFlags): a file from a version
+// that did not know a limit opens and saves whole.
 std::string writeDocumentJson(const Document& document, std::string* message);
 
 // Parses the text strictly, builds a fresh document, validates it and only

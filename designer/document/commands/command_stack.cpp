@@ -8,6 +8,59 @@ void CommandStack::noteUidCounter(const Document& document) {
   if (settledNextUid_ == 0) settledNextUid_ = document.nextUid;
 }
 
+namespace {
+
+const PropValue* flaggedValue(const Document& document, const DesignFlag& flag) {
+  const DesignNode* node = document.findNodeByUid(flag.uid);
+  return node != nullptr ? node->props.find(flag.fault.key) : nullptr;
+}
+
+bool sameFlag(const DesignFlag& a, const DesignFlag& b) {
+  return a.uid == b.uid && a.fault.rule == b.fault.rule && a.fault.key == b.fault.key &&
+         a.fault.valueProblem == b.fault.valueProblem && a.fault.widgetRule == b.fault.widgetRule;
+}
+
+bool sameValue(const PropValue* a, const PropValue* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return a->tag == b->tag && a->stringValue == b->stringValue && a->intValue == b->intValue &&
+         a->boolValue == b->boolValue && a->colorValue == b->colorValue && a->doubleValue == b->doubleValue;
+}
+
+}  // namespace
+
+bool CommandStack::keepsFlagsStanding(Document& document, Command& command) {
+  if (flagFinder_ == nullptr) return true;
+  const std::vector<DesignFlag> after = flagFinder_(document);
+  if (after.empty()) return true;
+  // The values after the step, copied: the document goes back to compare.
+  std::vector<PropValue> afterValues;
+  std::vector<bool> present;
+  for (const DesignFlag& flag : after) {
+    const PropValue* value = flaggedValue(document, flag);
+    present.push_back(value != nullptr);
+    afterValues.push_back(value != nullptr ? *value : PropValue());
+  }
+  if (!command.revert(document)) return true;
+  document.syncSurfaceMetadata();
+  const std::vector<DesignFlag> before = flagFinder_(document);
+  const DesignFlag* added = nullptr;
+  for (std::size_t i = 0; i < after.size() && added == nullptr; ++i) {
+    bool stood = false;
+    for (const DesignFlag& old : before)
+      if (sameFlag(old, after[i]) && sameValue(flaggedValue(document, old), present[i] ? &afterValues[i] : nullptr))
+        stood = true;
+    if (!stood) added = &after[i];
+  }
+  if (added == nullptr) {
+    if (!command.apply(document)) return false;
+    document.syncSurfaceMetadata();
+    return true;
+  }
+  refusal_ = "A value on widget " + added->fault.type + " goes beyond what the library takes.";
+  refusalFault_ = added->fault;
+  return false;
+}
+
 // Called with the command applied; false when the step is not to be
 // recorded, the document being as it was before it.
 bool CommandStack::passesDesignCheck(Document& document, Command& command, uint64_t uidBefore) {
@@ -15,6 +68,11 @@ bool CommandStack::passesDesignCheck(Document& document, Command& command, uint6
     refusal_.clear();
     refusalFault_ = {};
     lastPushPassed_ = designCheck_ != nullptr;
+    if (!keepsFlagsStanding(document, command)) {
+      lastPushPassed_ = false;
+      if (uidBefore < document.nextUid && largestUid(document) < uidBefore) document.nextUid = uidBefore;
+      return false;
+    }
     return true;
   }
   // A step that cannot be taken back is recorded like any other, rather than

@@ -41,6 +41,15 @@ class CommandStack {
     designCheck_ = check;
     passedRevision_ = 0;
   }
+  // The values of a design that the check lets stand but the library cannot
+  // take (a file from a version that did not know a limit may hold them).
+  // With a finder installed, a push whose design passes the check is still
+  // refused when it leaves such a value that was not there before it: one
+  // of another control or property, or a changed value of a flagged one. The
+  // values that stood before the step may stay, so that every other edit
+  // (and the one that fixes them) is taken.
+  using FlagFinder = std::vector<DesignFlag> (*)(const Document& document);
+  void setFlagFinder(FlagFinder finder) { flagFinder_ = finder; }
   // The check's message for the last push it refused; empty otherwise.
   const std::string& refusal() const { return refusal_; }
   // The rule the check named for the last push it refused; rule None otherwise.
@@ -105,6 +114,10 @@ class CommandStack {
   void recomputeCosts();
   void dropOldest();
   bool passesDesignCheck(Document& document, Command& command, uint64_t uidBefore);
+  // Called with the command applied and the design passing the check: false,
+  // with the command reverted and the refusal set, when it leaves a flagged
+  // value that did not stand before it.
+  bool keepsFlagsStanding(Document& document, Command& command);
 
   std::vector<HistoryEntry> undoEntries_;
   std::vector<HistoryEntry> redoEntries_;
@@ -116,6 +129,7 @@ class CommandStack {
   uint64_t blankRevision_ = 0;  // 0: none (revisions start at 1)
   uint64_t settledNextUid_ = 0;  // 0: not known since the last clear
   DesignCheck designCheck_ = nullptr;
+  FlagFinder flagFinder_ = nullptr;
   std::string refusal_;
   DesignFault refusalFault_;
   bool lastPushPassed_ = false;

@@ -75,4 +75,28 @@ struct DesignFault {
   int64_t highHeight = 0;
 };
 
+// Whether a check refuses the values the library's exports cannot take (a
+// text or list past their limits, a library rule of a widget) or lets them
+// stand, for the designer to flag: a design file may hold them from a
+// version that did not know the limits, and opening, saving and editing
+// such a file keep them until the user fixes them.
+enum class LibraryLimits { Refused, Flagged };
+
+// Whether the fault is one of the library's limits: a PropertyValue whose
+// problem is one (isLibraryLimit of value_checks.h) or a WidgetRule that is.
+inline bool isLibraryLimitFault(const DesignFault& fault) {
+  return (fault.rule == DesignRule::PropertyValue && isLibraryLimit(fault.valueProblem)) ||
+         (fault.rule == DesignRule::WidgetRule && isLibraryLimit(fault.widgetRule));
+}
+
+// One value of a design that the library cannot take: the control (its
+// window, uid, type and name) and the fault, whose key names the property
+// the user edits to fix it.
+struct DesignFlag {
+  std::string surfaceId;
+  uint64_t uid = 0;
+  std::string name;
+  DesignFault fault;
+};
+
 }  // namespace kiv::designer

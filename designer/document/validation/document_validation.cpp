@@ -121,7 +121,7 @@ bool checkHandlerSignatures(const DesignNode& node, std::map<std::string, int32_
 
 template <int Form>
 bool visit_document(ValidatedDocument<Form>& document, std::string* message, WindowReferences references,
-                    DesignFault* fault) {
+                    DesignFault* fault, LibraryLimits limits) {
   constexpr bool normalising = Form == kNormalisingValidation;
   const int32_t active = document.activeSurfaceIndex();
   if (active < 0 || !document.surfaces[static_cast<std::size_t>(active)].tree)
@@ -156,7 +156,7 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
   std::set<uint64_t> uids;
   const DesignNode* failed = nullptr;
   for (std::size_t i = 0; i < surfaceCount; ++i)
-    if (!validateNodes<Form>(*document.surfaces[i].tree, 1, nodeCount, uids, message, &failed, fault))
+    if (!validateNodes<Form>(*document.surfaces[i].tree, 1, nodeCount, uids, message, &failed, fault, limits))
       return failAt(message, nullptr, failed, document.surfaces[i], i);
 
   for (std::size_t i = 0; i < surfaceCount; ++i) {
@@ -204,13 +204,40 @@ bool visit_document(ValidatedDocument<Form>& document, std::string* message, Win
   return true;
 }
 
-template bool visit_document<kReadOnlyValidation>(const Document&, std::string*, WindowReferences, DesignFault*);
-template bool visit_document<kNormalisingValidation>(Document&, std::string*, WindowReferences, DesignFault*);
+template bool visit_document<kReadOnlyValidation>(const Document&, std::string*, WindowReferences, DesignFault*,
+                                                  LibraryLimits);
+template bool visit_document<kNormalisingValidation>(Document&, std::string*, WindowReferences, DesignFault*,
+                                                     LibraryLimits);
 
 bool validateDocumentForGenerate(const Document& document, std::string* message, DesignFault* fault) {
   if (message) message->clear();
   if (fault) *fault = {};
   return visit_document<kReadOnlyValidation>(document, message, WindowReferences::Checked, fault);
+}
+
+bool validateDocumentKeepingFlags(const Document& document, std::string* message, DesignFault* fault) {
+  if (message) message->clear();
+  if (fault) *fault = {};
+  return visit_document<kReadOnlyValidation>(document, message, WindowReferences::Checked, fault,
+                                             LibraryLimits::Flagged);
+}
+
+namespace {
+
+void collectFlags(const DesignNode& node, const std::string& surfaceId, std::vector<DesignFlag>& flags) {
+  for (DesignFault& fault : libraryLimitFaults(node))
+    flags.push_back(DesignFlag{surfaceId, node.uid, node.name, std::move(fault)});
+  for (const DesignNodePtr& child : node.children)
+    if (child) collectFlags(*child, surfaceId, flags);
+}
+
+}  // namespace
+
+std::vector<DesignFlag> findLibraryLimitFlags(const Document& document) {
+  std::vector<DesignFlag> flags;
+  for (const DesignSurface& surface : document.surfaces)
+    if (surface.tree) collectFlags(*surface.tree, surface.id, flags);
+  return flags;
 }
 
 }  // namespace kiv::designer

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "designer/document/document.h"
 #include "designer/document/validation/design_fault.h"
@@ -38,13 +39,24 @@ enum class WindowReferences { Checked, Deferred };
 // widget without a usable name, "Window dlg: <rule>" for a window. *fault
 // (when given) is replaced on failure with the rule that failed, for the
 // designer to word in the user's language.
+// With LibraryLimits::Flagged the values the library cannot take pass; the
+// design file's own rules hold as ever.
 template <int Form>
 bool visit_document(ValidatedDocument<Form>& document, std::string* message,
-                    WindowReferences references = WindowReferences::Checked, DesignFault* fault = nullptr);
+                    WindowReferences references = WindowReferences::Checked, DesignFault* fault = nullptr,
+                    LibraryLimits limits = LibraryLimits::Refused);
 
 // Read-only validation that empties *message (and *fault) first, so that an
-// empty message afterwards means success.
+// empty message afterwards means success. A design it passes can be built
+// whole: the script generator's check.
 bool validateDocumentForGenerate(const Document& document, std::string* message, DesignFault* fault = nullptr);
+// The same with the values the library cannot take let through: the check
+// of a design file and of each edit, which findLibraryLimitFlags completes.
+bool validateDocumentKeepingFlags(const Document& document, std::string* message, DesignFault* fault = nullptr);
+
+// Every value of the document the library cannot take, window by window and
+// node by node in tree order (libraryLimitFaults of each node).
+std::vector<DesignFlag> findLibraryLimitFlags(const Document& document);
 
 // Checks that each handler name (compared without ASCII case) serves events of
 // a single callback arity; the map is shared by every tree of a document. On

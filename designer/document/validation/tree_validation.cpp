@@ -80,7 +80,7 @@ const std::vector<const PropSpec*>& specsByKey(const WidgetDef& def) {
   return it != index.end() ? it->second : none;
 }
 
-bool checkProperties(const DesignNode& node, const WidgetDef& def, const Failure& out) {
+bool checkProperties(const DesignNode& node, const WidgetDef& def, const Failure& out, LibraryLimits limits) {
   const std::vector<const PropSpec*>& specs = specsByKey(def);
   auto next = specs.begin();
   for (const auto& [key, value] : node.props) {
@@ -94,6 +94,7 @@ bool checkProperties(const DesignNode& node, const WidgetDef& def, const Failure
       return fail(out, about(DesignRule::PropertyKind, node, key),
                   "Property '" + key + "' on widget " + node.type + " must be " + valueKindName(tag) + ".");
     if (const PropValueProblem problem = propValueProblem(propSpec, value); problem != PropValueProblem::None) {
+      if (limits == LibraryLimits::Flagged && isLibraryLimit(problem)) continue;
       DesignFault reason = about(DesignRule::PropertyValue, node, key);
       reason.valueProblem = problem;
       if (out.fault) *out.fault = std::move(reason);
@@ -160,9 +161,30 @@ NodeNameProblem nodeNameProblem(const std::string& type, std::string_view name) 
   return NodeNameProblem::None;
 }
 
+std::vector<DesignFault> libraryLimitFaults(const DesignNode& node) {
+  std::vector<DesignFault> faults;
+  const WidgetDef* def = WidgetCatalog::instance().find(node.type);
+  if (def == nullptr) return faults;
+  for (const auto& [key, value] : node.props) {
+    const PropSpec* propSpec = def->findProp(key);
+    if (propSpec == nullptr || value.tag != valueTagForKind(propSpec->kind)) continue;
+    if (const PropValueProblem problem = propValueProblem(*propSpec, value); isLibraryLimit(problem)) {
+      DesignFault fault = about(DesignRule::PropertyValue, node, key);
+      fault.valueProblem = problem;
+      faults.push_back(std::move(fault));
+    }
+  }
+  if (const WidgetRule rule = brokenWidgetRule(node, RuleScope::LibraryLimits); rule != WidgetRule::None) {
+    DesignFault fault = about(DesignRule::WidgetRule, node, widgetRuleKey(rule));
+    fault.widgetRule = rule;
+    faults.push_back(std::move(fault));
+  }
+  return faults;
+}
+
 template <int Form>
 bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
-                   std::string* message, const DesignNode** failedNode, DesignFault* fault) {
+                   std::string* message, const DesignNode** failedNode, DesignFault* fault, LibraryLimits limits) {
   constexpr bool normalising = Form == kNormalisingValidation;
   const Failure out{message, fault};
   if (failedNode) *failedNode = &node;
@@ -193,7 +215,7 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
     case NodeNameProblem::None: break;
   }
 
-  if (!checkProperties(node, *def, out)) return false;
+  if (!checkProperties(node, *def, out, limits)) return false;
   // Every property of the node is one of the type's: as many as the type has
   // means none is missing.
   if (node.props.size() != def->props.size()) {
@@ -228,11 +250,13 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
     return fail(out, about(DesignRule::UnsupportedField, node),
                 "Widget carries a layout/style field unsupported by its renderer: " + node.type + ".");
   if (!checkEvents(node, *def, out)) return false;
-  if (const WidgetRule rule = brokenWidgetRule(node); rule != WidgetRule::None) {
-    DesignFault reason = about(DesignRule::WidgetRule, node);
+  const RuleScope scope = limits == LibraryLimits::Flagged ? RuleScope::Design : RuleScope::All;
+  if (const WidgetRule rule = brokenWidgetRule(node, scope); rule != WidgetRule::None) {
+    DesignFault reason = about(DesignRule::WidgetRule, node, isLibraryLimit(rule) ? widgetRuleKey(rule) : "");
     reason.widgetRule = rule;
     if (fault) *fault = std::move(reason);
-    return checkWidgetSemantics(node, message);
+    if (message) *message = std::string(widgetRuleText(rule)) + ": " + node.type;
+    return false;
   }
 
   std::set<int32_t> slotsSeen;
@@ -248,18 +272,19 @@ bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount,
     if (!checkChildSlot(node, *child, slotsSeen, out)) return false;
     if (child->type == "Window")
       return fail(out, about(DesignRule::NestedWindow, node), "A Window cannot be nested inside another design tree.");
-    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message, failedNode, fault)) return false;
+    if (!validateNodes<Form>(*child, depth + 1, nodeCount, uids, message, failedNode, fault, limits)) return false;
   }
   return true;
 }
 
 template bool validateNodes<kReadOnlyValidation>(const DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
-                                                 std::string*, const DesignNode**, DesignFault*);
+                                                 std::string*, const DesignNode**, DesignFault*, LibraryLimits);
 template bool validateNodes<kNormalisingValidation>(DesignNode&, int32_t, int32_t&, std::set<uint64_t>&,
-                                                    std::string*, const DesignNode**, DesignFault*);
+                                                    std::string*, const DesignNode**, DesignFault*, LibraryLimits);
 
-bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message) {
-  return validateNodes<kReadOnlyValidation>(root, 1, nodeCount, uids, message);
+bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message,
+                  LibraryLimits limits) {
+  return validateNodes<kReadOnlyValidation>(root, 1, nodeCount, uids, message, nullptr, nullptr, limits);
 }
 
 }  // namespace kiv::designer

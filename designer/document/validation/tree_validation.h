@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "designer/catalog/widget_def.h"
 #include "designer/document/design_node.h"
@@ -67,11 +68,20 @@ void forEachGatedField(Node& node, Fn&& fn) {
 // tree of a document; on failure *message (when given) is replaced and
 // *failedNode (when given) points at the node the message is about and
 // *fault (when given) says which rule failed.
+// With LibraryLimits::Flagged the values the library cannot take pass (see
+// libraryLimitFaults).
 template <int Form>
 bool validateNodes(ValidatedNode<Form>& node, int32_t depth, int32_t& nodeCount, std::set<uint64_t>& uids,
-                   std::string* message, const DesignNode** failedNode = nullptr, DesignFault* fault = nullptr);
+                   std::string* message, const DesignNode** failedNode = nullptr, DesignFault* fault = nullptr,
+                   LibraryLimits limits = LibraryLimits::Refused);
 
 // The read-only walk of one tree from its root.
-bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message);
+bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>& uids, std::string* message,
+                  LibraryLimits limits = LibraryLimits::Refused);
+
+// The values of the node alone that the library cannot take: each property
+// past an export's limit, then the first library rule of its type that it
+// breaks. Empty for a node the library can build as it stands.
+std::vector<DesignFault> libraryLimitFaults(const DesignNode& node);
 
 }  // namespace kiv::designer

@@ -361,10 +361,11 @@ PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& val
   switch (value.tag) {
     case PropValue::kString: {
       std::size_t units = 0;
-      if (static_cast<int64_t>(value.stringValue.size()) > maxStringBytes(propSpec) ||
-          !validateUtf8(value.stringValue, &units) ||
-          (propSpec.maxTextUnits != 0 && static_cast<int64_t>(units) > propSpec.maxTextUnits))
+      if (static_cast<int64_t>(value.stringValue.size()) > maxStringBytes(propSpec))
         return PropValueProblem::TextTooLarge;
+      if (!validateUtf8(value.stringValue, &units)) return PropValueProblem::NotUtf8;
+      if (propSpec.maxTextUnits != 0 && static_cast<int64_t>(units) > propSpec.maxTextUnits)
+        return PropValueProblem::TextTooLong;
       return itemProblem(propSpec, value.stringValue);
     }
     case PropValue::kDouble:
@@ -384,12 +385,28 @@ PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& val
   return PropValueProblem::None;
 }
 
+bool isLibraryLimit(PropValueProblem problem) {
+  switch (problem) {
+    case PropValueProblem::TextTooLong:
+    case PropValueProblem::ItemTooLong:
+    case PropValueProblem::TooManyItems:
+    case PropValueProblem::EmptyItem: return true;
+    default: return false;
+  }
+}
+
 bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const PropValue& value, std::string* message) {
   const char* suffix = nullptr;
   std::string limit;
   switch (propValueProblem(propSpec, value)) {
     case PropValueProblem::None: return true;
-    case PropValueProblem::TextTooLarge: suffix = " is too large or is not valid UTF-8."; break;
+    case PropValueProblem::TextTooLarge:
+      limit = " is larger than " + std::to_string(maxStringBytes(propSpec)) + " bytes.";
+      break;
+    case PropValueProblem::NotUtf8: suffix = " is not valid UTF-8."; break;
+    case PropValueProblem::TextTooLong:
+      limit = " is longer than " + std::to_string(propSpec.maxTextUnits) + " UTF-16 code units.";
+      break;
     case PropValueProblem::NotFinite: suffix = " must be finite."; break;
     case PropValueProblem::IntegerRange: suffix = " exceeds the supported integer range."; break;
     case PropValueProblem::OutOfRange: suffix = " is outside its schema range."; break;

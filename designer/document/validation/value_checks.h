@@ -41,13 +41,17 @@ int32_t eventArity(std::string_view event);
 std::size_t countPipeFields(std::string_view text);
 // The value tag that properties of the kind carry.
 int32_t valueTagForKind(PropKind kind);
-// Why a property value does not fit its PropSpec, or None when it does. The
+// Why a property value does not fit its PropSpec, or None when it does. A
+// text is too large past the design file's byte limit (maxStringBytes), not
+// UTF-8 when it is no strict UTF-8, and too long past maxTextUnits. The
 // item problems are those of a list held in a text, by the PropSpec's
 // textItems: an item longer than maxItemUnits, more items than maxItems, an
 // empty item where the list takes none.
 enum class PropValueProblem {
   None,
   TextTooLarge,
+  NotUtf8,
+  TextTooLong,
   NotFinite,
   IntegerRange,
   OutOfRange,
@@ -57,6 +61,10 @@ enum class PropValueProblem {
   EmptyItem,
 };
 PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& value);
+// Whether the problem is a limit of the library's exports (a text or a list
+// longer than they take) rather than one of the design file: a file may hold
+// such a value from a version that did not know the limit.
+bool isLibraryLimit(PropValueProblem problem);
 // The most bytes a string value of the property may hold.
 int64_t maxStringBytes(const PropSpec& propSpec);
 // Checks one property value against its PropSpec; on failure replaces

@@ -28,11 +28,25 @@ constexpr std::size_t kMaxPaletteColors = 64;
 using Rule = WidgetRule;
 using R = WidgetRule;
 
-Rule clickActionRule(const DesignNode& node) {
+// Whether a check looks at the rule: every rule, only the design's own, or
+// only the library's limits.
+bool inScope(Rule rule, RuleScope scope) {
+  switch (scope) {
+    case RuleScope::All: return true;
+    case RuleScope::Design: return !isLibraryLimit(rule);
+    case RuleScope::LibraryLimits: return isLibraryLimit(rule);
+  }
+  return true;
+}
+
+// The rule when the scope looks at it and it is broken, else None.
+Rule brokenIn(Rule rule, bool broken, RuleScope scope) { return broken && inScope(rule, scope) ? rule : R::None; }
+
+Rule clickActionRule(const DesignNode& node, RuleScope scope) {
   const WidgetDef* def = WidgetCatalog::instance().find(node.type);
   if (!def || !def->textProp.caps[kCapClickAction]) return R::None;
   const int64_t action = node.props.getInt("clickAction", 0);
-  if (action < 0 || action > 3) return R::ClickActionRange;
+  if (action < 0 || action > 3) return brokenIn(R::ClickActionRange, true, scope);
   const bool opens = !node.props.getString("opensWindow", "").empty();
   const bool message = !node.props.getString("msgBody", "").empty();
   const bool notify = !node.props.getString("notifyBody", "").empty();
@@ -43,11 +57,12 @@ Rule clickActionRule(const DesignNode& node) {
     case 2: consistent = !opens && !notify; break;
     case 3: consistent = !opens && !message; break;
   }
-  if (!consistent) return R::ClickActionFields;
+  if (!consistent) return brokenIn(R::ClickActionFields, true, scope);
   // A notification shows its title, its body or both; with neither it is refused.
-  if (action == 3 && node.props.getString("notifyTitle", "").empty() && node.props.getString("notifyBody", "").empty())
-    return R::NotifyText;
-  return R::None;
+  return brokenIn(R::NotifyText,
+                  action == 3 && node.props.getString("notifyTitle", "").empty() &&
+                      node.props.getString("notifyBody", "").empty(),
+                  scope);
 }
 
 Rule datePickerRule(const DesignNode& node) {
@@ -114,14 +129,17 @@ std::size_t columnTitleCount(const std::string& columns) {
   return count;
 }
 
-Rule dataViewRule(const DesignNode& node) {
+Rule dataViewRule(const DesignNode& node, RuleScope scope) {
   const std::string columnText = node.props.getString("columns", "");
-  if (columnTitleCount(columnText) > kMaxDataViewColumns) return R::DataViewColumns;
-  // A row may hold no more cells than there are columns (when there are any).
   const std::size_t titles = columnTitleCount(columnText);
+  if (const Rule rule = brokenIn(R::DataViewColumns, titles > kMaxDataViewColumns, scope); rule != R::None)
+    return rule;
+  // A row may hold no more cells than there are columns (when there are any).
   const std::size_t cellLimit = titles > 0 ? titles : kMaxDataViewColumns;
-  for (const auto& row : parseTsvRows(node.props.getString("rows", "")))
-    if (row.size() > cellLimit) return R::DataViewCells;
+  if (inScope(R::DataViewCells, scope))
+    for (const auto& row : parseTsvRows(node.props.getString("rows", "")))
+      if (row.size() > cellLimit) return R::DataViewCells;
+  if (!inScope(R::DataViewComboColumn, scope)) return R::None;
   const std::size_t columns = splitPipe(columnText).size();
   for (const auto& [index, text] : parseIndexedLines(node.props.getString("comboColumns", "")))
     if (index < 0 || static_cast<std::size_t>(index) >= columns) return R::DataViewComboColumn;
@@ -171,7 +189,7 @@ Rule webAddressRule(const DesignNode& node) {
   return mui::is_valid_url_text(url.c_str(), url.size()) ? R::None : R::WebAddress;
 }
 
-Rule typeRules(const DesignNode& node) {
+Rule typeRules(const DesignNode& node, RuleScope scope) {
   const PropertyMap& p = node.props;
   const std::string& type = node.type;
   if (type == "MediaView")
@@ -202,7 +220,7 @@ Rule typeRules(const DesignNode& node) {
     const int64_t selected = p.getInt("selected", 0);
     return selected >= 0 && static_cast<uint64_t>(selected) < count ? R::None : R::SelectedIndex;
   }
-  if (type == "DataView") return dataViewRule(node);
+  if (type == "DataView") return dataViewRule(node, scope);
   if (type == "Tree") return treeRule(node);
   if (type == "Input" || type == "PasswordInput" || type == "TextArea") return editMaxLengthRule(node);
   if (type == "WebView") return webAddressRule(node);
@@ -212,6 +230,13 @@ Rule typeRules(const DesignNode& node) {
     return path.empty() || mui::is_svg_path(fromUtf8(path)) ? R::None : R::SvgPath;
   }
   return R::None;
+}
+
+// The type's rule within the scope: the types whose rules mix both kinds
+// (a data grid's) look at those of the scope alone.
+Rule typeRulesIn(const DesignNode& node, RuleScope scope) {
+  const Rule rule = typeRules(node, scope);
+  return inScope(rule, scope) ? rule : R::None;
 }
 
 Rule sizeLimitRule(const DesignNode& node) {
@@ -230,11 +255,35 @@ const char* selectedListKey(const std::string& type) {
   return nullptr;
 }
 
-WidgetRule brokenWidgetRule(const DesignNode& node) {
-  Rule failure = clickActionRule(node);
-  if (failure == R::None) failure = typeRules(node);
-  if (failure == R::None) failure = sizeLimitRule(node);
-  if (failure == R::None && node.type == "ColorPicker") failure = paletteRule(node);
+bool isLibraryLimit(WidgetRule rule) {
+  switch (rule) {
+    case R::DataViewColumns:
+    case R::DataViewCells:
+    case R::NotifyText:
+    case R::EditMaxLength:
+    case R::WebAddress:
+    case R::SvgPath: return true;
+    default: return false;
+  }
+}
+
+const char* widgetRuleKey(WidgetRule rule) {
+  switch (rule) {
+    case R::DataViewColumns: return "columns";
+    case R::DataViewCells: return "rows";
+    case R::NotifyText: return "notifyTitle";
+    case R::EditMaxLength: return "value";
+    case R::WebAddress: return "url";
+    case R::SvgPath: return "path";
+    default: return "";
+  }
+}
+
+WidgetRule brokenWidgetRule(const DesignNode& node, RuleScope scope) {
+  Rule failure = clickActionRule(node, scope);
+  if (failure == R::None) failure = typeRulesIn(node, scope);
+  if (failure == R::None && inScope(R::SizeLimits, scope)) failure = sizeLimitRule(node);
+  if (failure == R::None && node.type == "ColorPicker" && inScope(R::PaletteCount, scope)) failure = paletteRule(node);
   return failure;
 }
 

@@ -43,8 +43,22 @@ enum class WidgetRule {
   SvgPath,
 };
 
-// The first rule for the node's type that does not hold, None when all do.
-WidgetRule brokenWidgetRule(const DesignNode& node);
+// Whether the rule is one the library's exports hold a value to (a data
+// grid's columns and cells, an editor's first text against its maximum
+// length, a web view's address, an SVG file's name, a notification's texts)
+// rather than one of the design file: a file may break it from a version
+// that did not know it.
+bool isLibraryLimit(WidgetRule rule);
+// The property a library rule is shown on, which the user edits to keep it;
+// "" for the other rules.
+const char* widgetRuleKey(WidgetRule rule);
+
+// Which rules a check looks at.
+enum class RuleScope { All, Design, LibraryLimits };
+
+// The first rule for the node's type within the scope that does not hold,
+// None when all do.
+WidgetRule brokenWidgetRule(const DesignNode& node, RuleScope scope = RuleScope::All);
 // The design file's wording of the rule ("Rate value cannot exceed max").
 const char* widgetRuleText(WidgetRule rule);
 

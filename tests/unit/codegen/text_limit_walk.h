@@ -101,7 +101,9 @@ inline std::vector<TextLimitCase> textLimitCases() {
         c.what = "text";
         c.accepted = shaped(def.type, propDef.key, whole);
         c.refused = shaped(def.type, propDef.key, whole + 1);
-        c.problem = PropValueProblem::TextTooLarge;
+        c.problem = propDef.maxTextUnits != 0 && static_cast<std::size_t>(propDef.maxTextUnits) < bytes
+                        ? PropValueProblem::TextTooLong
+                        : PropValueProblem::TextTooLarge;
         cases.push_back(std::move(c));
         continue;
       }

@@ -63,7 +63,7 @@ TEST(TextLimits, TheToursLongTextAndLongTreeNodeAreRefused) {
     std::string value;
     PropValueProblem problem;
   } cases[] = {
-      {"Text", "text", std::string(100000, 'x'), PropValueProblem::TextTooLarge},
+      {"Text", "text", std::string(100000, 'x'), PropValueProblem::TextTooLong},
       {"Tree", "nodes", "root\n  " + std::string(1048576, 'x'), PropValueProblem::ItemTooLong},
   };
   for (const auto& c : cases) {

@@ -364,3 +364,53 @@ TEST(CommandStack, CheckDesignWithoutACheckDoesNotPassTheDesign) {
   EXPECT_TRUE(stack.checkDesign(doc, &message)) << message;
   EXPECT_TRUE(message.empty());
 }
+
+// A design that holds a value the library cannot take (opened from a file of
+// an earlier version) takes every edit that leaves that value standing, the
+// one that fixes it among them; an edit that adds such a value, or changes
+// the flagged one into another that goes beyond, is refused.
+TEST(CommandStack, FlaggedValuesStandWhileNewOnesAreRefused) {
+  Document doc = makeSampleDocument();
+  CommandStack stack;
+  stack.setDesignCheck(validateDocumentKeepingFlags);
+  stack.setFlagFinder(findLibraryLimitFlags);
+  DesignNode& text = *findByType(doc, "Text");
+  DesignNode& button = *findByType(doc, "Button");
+  text.props.set("text", PropValue(std::string(32769, 'x')));
+  ASSERT_EQ(findLibraryLimitFlags(doc).size(), 1u);
+
+  const auto setText = [&](uint64_t uid, std::string value) {
+    return std::make_unique<SetPropCmd>(uid, "text", PropValue(std::move(value)));
+  };
+  EXPECT_TRUE(stack.push(doc, std::make_unique<RenameCmd>(button.uid, "btnOk"), false));
+  EXPECT_TRUE(stack.push(doc, move(text.uid, 12), false));
+  EXPECT_TRUE(stack.push(doc, setText(button.uid, "Go"), false));
+
+  const struct {
+    const char* what;
+    uint64_t uid;
+    std::size_t length;
+    const char* type;
+  } refused[] = {
+      {"another control's text past the limit", button.uid, 32769, "Button"},
+      {"the flagged text changed, still past it", text.uid, 40000, "Text"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const std::size_t steps = stack.undoEntries().size();
+    EXPECT_FALSE(stack.push(doc, setText(c.uid, std::string(c.length, 'y')), false));
+    EXPECT_EQ(stack.refusalFault().type, c.type);
+    EXPECT_EQ(stack.refusalFault().key, "text");
+    EXPECT_EQ(stack.refusalFault().valueProblem, PropValueProblem::TextTooLong);
+    EXPECT_EQ(stack.undoEntries().size(), steps);
+    EXPECT_EQ(text.props.getString("text", "").size(), 32769u);
+    EXPECT_EQ(button.props.getString("text", ""), "Go");
+  }
+
+  // The fix is taken and the flag goes; the value cannot come back by an edit.
+  EXPECT_TRUE(stack.push(doc, setText(text.uid, "fixed"), false));
+  EXPECT_TRUE(findLibraryLimitFlags(doc).empty());
+  EXPECT_FALSE(stack.push(doc, setText(text.uid, std::string(32769, 'x')), false));
+  EXPECT_EQ(text.props.getString("text", ""), "fixed");
+}
+

@@ -164,9 +164,9 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
       {"property of the wrong kind", [](Document& d) { findByType(d, "Slider")->props.set("value", PropValue(5.0)); },
        "Slider in window main: Property 'value' on widget Slider must be integer.", DesignRule::PropertyKind},
       {"text too large", [](Document& d) { button(d).props.set("text", PropValue(std::string(1048577, 'x'))); },
-       "Button in window main: Property 'text' on widget Button is too large or is not valid UTF-8.", DesignRule::PropertyValue},
+       "Button in window main: Property 'text' on widget Button is larger than 1048576 bytes.", DesignRule::PropertyValue},
       {"text not UTF-8", [](Document& d) { button(d).props.set("text", PropValue("\xFF")); },
-       "Button in window main: Property 'text' on widget Button is too large or is not valid UTF-8.", DesignRule::PropertyValue},
+       "Button in window main: Property 'text' on widget Button is not valid UTF-8.", DesignRule::PropertyValue},
       {"double not finite",
        [](Document& d) {
          addNode(d, panel(d), "NumberInput")->props.set("value", PropValue(std::numeric_limits<double>::infinity()));
@@ -230,7 +230,7 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
        "", DesignRule::None},
       {"caption longer than the creator takes",
        [](Document& d) { button(d).props.set("text", PropValue(std::string(32769, 'x'))); },
-       "Button in window main: Property 'text' on widget Button is too large or is not valid UTF-8.",
+       "Button in window main: Property 'text' on widget Button is longer than 32768 UTF-16 code units.",
        DesignRule::PropertyValue},
       {"widget rule", [](Document& d) { addNode(d, panel(d), "Rate")->props.set("value", PropValue(int64_t{6})); },
        "Rate in window main: Rate value cannot exceed max: Rate", DesignRule::WidgetRule},

@@ -199,13 +199,13 @@ TEST(ValueChecks, PropertyValues) {
   };
   const Case cases[] = {
       {&text, PropValue(std::string(1048576, 'x')), ""},
-      {&text, PropValue(std::string(1048577, 'x')), prefix + " is too large or is not valid UTF-8."},
+      {&text, PropValue(std::string(1048577, 'x')), prefix + " is larger than 1048576 bytes."},
       {&multi, PropValue(std::string(8388608, 'x')), ""},
-      {&multi, PropValue(std::string(8388609, 'x')), prefix + " is too large or is not valid UTF-8."},
-      {&text, PropValue("\xC3"), prefix + " is too large or is not valid UTF-8."},
+      {&multi, PropValue(std::string(8388609, 'x')), prefix + " is larger than 8388608 bytes."},
+      {&text, PropValue("\xC3"), prefix + " is not valid UTF-8."},
       {&capped, PropValue("\xC3\xA9\xC3\xA9"), ""},
       {&capped, PropValue("\xF0\x9F\x98\x80"), ""},  // 4 bytes, 2 units
-      {&capped, PropValue("abc"), prefix + " is too large or is not valid UTF-8."},
+      {&capped, PropValue("abc"), prefix + " is longer than 2 UTF-16 code units."},
       {&bars, PropValue("abc|d"), ""},
       {&bars, PropValue("ab\r|c"), ""},  // a CR is a unit of its item
       {&bars, PropValue("abcd|d"), prefix + " holds an item longer than 3 UTF-16 code units."},
