@@ -273,9 +273,9 @@ TEST_F(CanvasZoom, AZoomedOutElementBeyondTheWindowsWidthIsPreparedForItsFrame) 
 TEST_F(CanvasZoom, PartialFramesDrawWhatAWholeFrameDraws) {
   const RECT client = widenDesignPastTheWindow();
   const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
-  const uint64_t left = add("Button", 24, 170, 120, 36)->uid;
+  const uint64_t left = addToForm("Button", 24, 170, 120, 36)->uid;
   // Right of the main window's width in unzoomed pixels.
-  const uint64_t right = add("Button", static_cast<int>(std::lroundf(client.right / f)) + 40, 170, 120, 36)->uid;
+  const uint64_t right = addToForm("Button", static_cast<int>(std::lroundf(client.right / f)) + 40, 170, 120, 36)->uid;
   ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
   const mui::Rect middle = shell_.canvas->parent->bounds;
   struct Step {
