@@ -40,11 +40,11 @@ void Descriptions::paint(RenderContext& ctx, const Theme& theme) {
   const int32_t row_h = scaled(38.0f, s);
   const int32_t label_w = scaled(96.0f, s);
   const std::size_t n = pairs.count();
-  const VisibleRows view = visible_rows(*this);
+  const VisibleRows view = visible_rows(ctx, *this);
   for (std::size_t i = 0; i < n; ++i) {
     const int64_t row_y = int64_t{rows_top} + static_cast<int64_t>(i) * row_h;
     if (row_y + row_h < view.top) continue;
-    if (row_y > view.bottom) break;  // the rest lies below the client area
+    if (row_y > view.bottom) break;  // the rest cannot show
     const auto y = static_cast<int32_t>(row_y);
     if (i > 0) ctx.draw_line(left, static_cast<float>(y), right, static_cast<float>(y), theme.divider, 0.8f);
     ctx.draw_text(pairs.first()[i], Rect{r.x + pad, y, label_w, row_h}, theme.text_secondary, F, theme.font_family,

@@ -25,12 +25,14 @@ class TextPairList : public Element {
   bool auto_height = false;
 };
 
-// The vertical span of the window's client area, physical pixels: rows
-// outside it cannot be seen, so long lists skip drawing them.
+// The vertical span about `element` that the clips in force let show, in its
+// own units (a zoomed canvas draws it through a transform): rows outside it
+// cannot be seen, so long lists skip drawing them. Empty (top past bottom)
+// when none of it shows.
 struct VisibleRows {
   int64_t top = INT64_MIN;
   int64_t bottom = INT64_MAX;
 };
-VisibleRows visible_rows(const Element& element);
+VisibleRows visible_rows(const RenderContext& ctx, const Element& element);
 
 }  // namespace mui

@@ -23,11 +23,11 @@ void Timeline::paint(RenderContext& ctx, const Theme& theme) {
   const int32_t text_x = r.x + rail_w + scaled(6.0f, s);
   const int32_t text_w = r.w - scaled(6.0f, s) - rail_w;
   const std::size_t n = pairs.count();
-  const VisibleRows view = visible_rows(*this);
+  const VisibleRows view = visible_rows(ctx, *this);
   for (std::size_t i = 0; i < n; ++i) {
     const int64_t row_top = int64_t{r.y} + static_cast<int64_t>(i) * row_h;
     if (row_top + row_h < view.top) continue;
-    if (row_top > view.bottom) break;  // the rest lies below the client area
+    if (row_top > view.bottom) break;  // the rest cannot show
     const auto top = static_cast<int32_t>(row_top);
     const float cy = static_cast<float>(top + scaled(12.0f, s));
     if (i + 1 < n) ctx.draw_line(cx, cy + scaled(5.0f, s), cx, cy + row_h, theme.divider, 1.5f);

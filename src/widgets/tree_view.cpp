@@ -26,7 +26,11 @@ std::wstring_view TreeView::type_name() const { return L"TreeView"; }
 
 void TreeView::paint(RenderContext& ctx, const Theme& theme) {
   Element::paint(ctx, theme);  // the element's own background, when it has one
-  const RowSpan span = rows_in_view();
+  // The rows the clips in force let show, found in the tree's own units: on
+  // a zoomed canvas those differ from the window pixels the clips lie in.
+  Rect shown{};
+  if (!ctx.shown_part(bounds, shown)) return;
+  const RowSpan span = rows_in_view(shown);
   if (span.end <= span.first) return;
   const float s = ctx.scale() > 0.0f ? ctx.scale() : 1.0f;
   const int h = static_cast<int>(kTreeRowHeight * s);

@@ -588,12 +588,10 @@ int TreeViewModel::row_at(int y) {
   return static_cast<int>(row);
 }
 
-TreeViewModel::RowSpan TreeViewModel::rows_in_view() {
+TreeViewModel::RowSpan TreeViewModel::rows_in_view(const Rect& shown) {
   rebuild_visible_rows();
   const int h = row_height();
-  if (h < 1 || visible_rows.empty()) return {};
-  Rect shown{};
-  if (!shown_part(*this, shown)) return {};
+  if (h < 1 || visible_rows.empty() || shown.w <= 0 || shown.h <= 0) return {};
   const int64_t top = shown.y, bottom = top + shown.h;
   const int64_t count = static_cast<int64_t>(visible_rows.size());
   const int64_t first = std::clamp<int64_t>((top - bounds.y) / h, 0, count);

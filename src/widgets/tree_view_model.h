@@ -140,13 +140,13 @@ class TreeViewModel : public Element {
   int indent() const;
   // The visible row under a client y, -1 when it is not on one.
   int row_at(int y);
-  // Rows [first, end) that meet what is on screen of the element: its bounds
-  // cut by the clipping ancestors and the window's client area.
+  // Rows [first, end) that meet `shown`, the part of the element that can
+  // show (as the render context's clips in force leave it).
   struct RowSpan {
     int first = 0;
     int end = 0;
   };
-  RowSpan rows_in_view();
+  RowSpan rows_in_view(const Rect& shown);
   // The expander box of a row (it holds a glyph only for a node with children).
   Rect expander_box(int row);
 

@@ -653,6 +653,42 @@ bool RenderContext::clip_in_force(D2D1_RECT_F& clip) const {
   return true;
 }
 
+bool RenderContext::shown_part(const Rect& rect, Rect& part) const {
+  if (rect.w <= 0 || rect.h <= 0) return false;
+  D2D1_RECT_F clip{};
+  if (!clip_in_force(clip)) {
+    if (target_ == nullptr) {
+      part = rect;
+      return true;
+    }
+    const D2D1_SIZE_F size = target_->GetSize();
+    clip = D2D1::RectF(0.0f, 0.0f, size.width, size.height);
+  }
+  // The clip carried back through the inverse of the current transform.
+  const D2D1_MATRIX_3X2_F m = current_transform();
+  if (!is_identity(m)) {
+    const float det = m._11 * m._22 - m._12 * m._21;
+    if (det == 0.0f) return false;
+    const D2D1_MATRIX_3X2_F inverse{m._22 / det,
+                                    -m._12 / det,
+                                    -m._21 / det,
+                                    m._11 / det,
+                                    (m._21 * m._32 - m._22 * m._31) / det,
+                                    (m._12 * m._31 - m._11 * m._32) / det};
+    clip = device_box(clip, inverse);
+  }
+  if (covers_nothing(clip)) return false;
+  const auto whole = [](float v) { return static_cast<int64_t>(std::clamp(v, -2.0e9f, 2.0e9f)); };
+  const int64_t left = std::max<int64_t>(rect.x, whole(std::floor(clip.left)));
+  const int64_t top = std::max<int64_t>(rect.y, whole(std::floor(clip.top)));
+  const int64_t right = std::min<int64_t>(int64_t{rect.x} + rect.w, whole(std::ceil(clip.right)));
+  const int64_t bottom = std::min<int64_t>(int64_t{rect.y} + rect.h, whole(std::ceil(clip.bottom)));
+  if (left >= right || top >= bottom) return false;
+  part = Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+              static_cast<int32_t>(bottom - top)};
+  return true;
+}
+
 D2D1_RECT_F RenderContext::clipped_device_box(const Rect& rect) const {
   const D2D1_RECT_F box = device_box(rect_f(rect), current_transform());
   D2D1_RECT_F clip{};

@@ -48,6 +48,11 @@ class RenderContext final : public ITextMeasurer {
     has_dirty_ = true;
   }
   bool needs_drawing(const Rect& rect) const;
+  // The part of `rect` (in the current transform's units) that the clips in
+  // force, a partial frame's rectangle and the target's edges let show,
+  // widened to whole units: what a long list needs to draw of itself. False
+  // when none of it shows; without a target nothing is cut.
+  bool shown_part(const Rect& rect, Rect& part) const;
   ID2D1RenderTarget* render_target() const { return target_; }
   ID2D1DeviceContext* device_context() const { return device_context_; }
   IDWriteFactory* text_factory() const { return text_factory_; }

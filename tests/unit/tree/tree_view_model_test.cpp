@@ -629,11 +629,15 @@ TEST(TreeGeometry, OnlyTheRowsOnScreenArePainted) {
   for (int i = 0; i < 100000; ++i) tree->add_node(-1, L"n");
   tree->end_update();
   tree->bounds = {0, 40 - 28 * 5000 - 10, 400, 28 * 100000};
-  const auto span = tree->rows_in_view();
+  // What the column's clip lets show of the tree.
+  mui::Rect shown{};
+  ASSERT_TRUE(mui::shown_part(*tree, shown));
+  const auto span = tree->rows_in_view(shown);
   EXPECT_EQ(span.first, 5000);
   EXPECT_EQ(span.end, 5010) << "260 pixels from 10 into row 5000";
   tree->bounds.y = 1000;
-  EXPECT_EQ(tree->rows_in_view().end, 0) << "below the client area";
+  EXPECT_FALSE(mui::shown_part(*tree, shown)) << "below the client area";
+  EXPECT_EQ(tree->rows_in_view(mui::Rect{}).end, 0);
 }
 
 }  // namespace

@@ -311,5 +311,116 @@ TEST_F(CanvasZoom, PartialFramesDrawWhatAWholeFrameDraws) {
   }
 }
 
+// Long lists on the canvas (a tree, a description list, a timeline) taller
+// than the middle column: zoomed out, their lower rows show although their
+// unzoomed places lie below the column; zoomed in and scrolled, their upper
+// rows show although their unzoomed places lie above it. Every row that
+// shows whole in the middle column has its label drawn, in whole frames and
+// in partial ones.
+TEST_F(CanvasZoom, LongListsDrawEveryRowThatShows) {
+  const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+  mui::Element* column = shell_.canvas->parent;
+  const mui::Rect middle = column->bounds;
+  // Tall enough to reach well past the column's bottom at 100 %.
+  const int rows = static_cast<int>(1.5f * static_cast<float>(middle.y + middle.h) / f / 28.0f) + 1;
+  struct List {
+    const char* type;
+    const char* prop;
+    const char* separator;
+    const char* label;  // each row's text, its number appended
+    int top;            // the first row's top below the list's top, logical pixels
+    int rowHeight;      // logical pixels
+    int labelX;         // where the labels start, logical pixels from the left
+    int bandHeight;     // the band from a row's top that holds its label
+    bool secondary;     // labels in the secondary text colour
+    uint64_t uid = 0;
+  };
+  List lists[] = {
+      {"Tree", "nodes", "\n", "行", 0, 28, 20, 28, false},
+      {"Descriptions", "items", "|", "键", 40, 38, 14, 38, true},
+      {"Timeline", "items", "|", "事件", 0, 58, 32, 24, false},
+  };
+  int x = 24;
+  int tallest = 0;
+  for (List& list : lists) {
+    std::string text;
+    for (int i = 0; i < rows; ++i) {
+      if (i > 0) text += list.separator;
+      text += std::string(list.label) + std::to_string(i + 1);
+      if (std::string(list.type) == "Descriptions") text += "=值";
+    }
+    const int h = list.top + rows * list.rowHeight + 8;
+    tallest = std::max(tallest, h);
+    DesignNode* node = add(list.type, x, 40, 180, h);
+    ASSERT_NE(node, nullptr);
+    list.uid = node->uid;
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<SetPropCmd>(node->uid, list.prop, PropValue(text)), false));
+    x += 200;
+  }
+  const uint64_t root = shell_.document.activeTree()->uid;
+  for (const auto& [key, value] : {std::pair{"w", x + 24}, std::pair{"h", tallest + 120}}) {
+    ASSERT_TRUE(shell_.commands.push(
+        shell_.document, std::make_unique<SetPropCmd>(root, key, PropValue(int64_t{value})), false));
+  }
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+
+  struct Step {
+    int step;
+    const wchar_t* name;
+    bool scrolled;  // the column scrolled down by half its height
+  };
+  for (const Step& z : {Step{1, L"50", false}, Step{3, L"100", false}, Step{4, L"125", false},
+                        Step{4, L"125_scrolled", true}}) {
+    while (shell_.zoomStep != z.step) cycleZoom(shell_);
+    SCOPED_TRACE(toUtf8(std::wstring(L"zoom ") + z.name + L" %"));
+    column->scroll_offset = z.scrolled ? middle.h / 2 : 0;
+    shell_.window->relayout();
+    shell_.canvas->clearSelection();
+    pump();
+    ASSERT_EQ(column->scroll_offset, z.scrolled ? middle.h / 2 : 0);
+    const Image whole = snapshot((std::wstring(L"designer_long_lists_zoom_") + z.name).c_str());
+    ASSERT_FALSE(whole.empty());
+    const mui::Theme& theme = shell_.canvas->designTheme;
+    int beyondTheColumn = 0;  // rows checked whose unzoomed place lies outside the column
+    for (const List& list : lists) {
+      SCOPED_TRACE(list.type);
+      const mui::Element* element = shell_.canvas->findPreviewByUid(list.uid);
+      ASSERT_NE(element, nullptr);
+      const mui::Rect& b = element->bounds;
+      const uint32_t ink =
+          render_test::over(list.secondary ? theme.text_secondary : theme.text_primary, theme.panel_bg);
+      const auto px = [f](int logical) { return static_cast<int>(static_cast<float>(logical) * f); };
+      const int left = zoomedX(static_cast<float>(b.x + px(list.labelX)));
+      const int right = zoomedX(static_cast<float>(b.x + px(list.labelX + 40)));
+      if (left < middle.x || right > middle.x + middle.w) continue;
+      int checked = 0;
+      for (int i = 0; i < rows; ++i) {
+        const int unzoomedTop = b.y + px(list.top) + i * px(list.rowHeight);
+        const int top = zoomedY(static_cast<float>(unzoomedTop + px(2)));
+        const int bottom = zoomedY(static_cast<float>(unzoomedTop + px(list.bandHeight - 2)));
+        if (top < middle.y || bottom > middle.y + middle.h) continue;
+        int inked = 0;
+        for (int y = top; y < bottom; ++y) {
+          for (int xx = left; xx < right; ++xx) {
+            if (coverage(whole.at(xx, y), theme.panel_bg, ink) >= 0.4f) ++inked;
+          }
+        }
+        EXPECT_GE(inked, 2) << "row " << i + 1 << " at y " << top;
+        ++checked;
+        if (unzoomedTop < middle.y || unzoomedTop + px(list.bandHeight) > middle.y + middle.h) ++beyondTheColumn;
+      }
+      EXPECT_GE(checked, 3);
+    }
+    if (z.step != 3) EXPECT_GT(beyondTheColumn, 0) << "rows that show only zoomed";
+    // A partial frame over the middle column gives the whole frame's pixels.
+    const RECT area{middle.x, middle.y, middle.x + middle.w, middle.y + middle.h};
+    mui::render_frame(*shell_.window, &area);
+    EXPECT_EQ(render_test::differing_pixels(render_test::capture(*shell_.window), whole, 8), 0);
+    mui::render_frame(*shell_.window, nullptr);
+  }
+  column->scroll_offset = 0;
+}
+
 }  // namespace
 }  // namespace kiv::designer

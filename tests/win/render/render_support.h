@@ -229,22 +229,6 @@ inline bool rounded_masks_clip() {
   return !image.empty() && near_color(image.at(1, 1), 0xFFFFFFFF, 8);
 }
 
-// Whether the graphics system clips away everything drawn under a clip that
-// lies wholly outside the clip around it, a gap between them (Wine's keeps
-// only the outer clip then).
-inline bool disjoint_nested_clips_clip() {
-  Canvas canvas(40, 40);
-  if (!canvas.ready()) return false;
-  const Image image = canvas.draw(1.0f, [](mui::RenderContext& ctx) {
-    ctx.push_clip(mui::Rect{0, 0, 20, 40});
-    ctx.push_clip(mui::Rect{25, 0, 10, 40});
-    ctx.fill_rounded_rect(mui::Rect{0, 0, 40, 40}, 0xFF000000, 0.0f);
-    ctx.pop_clip();
-    ctx.pop_clip();
-  });
-  return !image.empty() && near_color(image.at(10, 20), 0xFFFFFFFF, 8) && near_color(image.at(30, 20), 0xFFFFFFFF, 8);
-}
-
 // Adds a `T` made from `args` under `parent` at `at`, registered with the
 // window as a script-created element is.
 template <class T, class... Args>

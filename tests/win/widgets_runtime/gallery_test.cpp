@@ -313,7 +313,6 @@ TEST(WidgetGallery, WholeFramesOfAScrolledViewSkipOnlyWhatCannotShow) {
   g.window().register_element(view->content);
   g.window().focus_visible = true;
   mui::Element& column = *view->content;
-  std::vector<const mui::ScrollView*> inners;
   for (int i = 0; i < 24; ++i) {
     const std::wstring label = L"Row " + std::to_wstring(i);
     switch (i % 6) {
@@ -337,7 +336,6 @@ TEST(WidgetGallery, WholeFramesOfAScrolledViewSkipOnlyWhatCannotShow) {
         break;
       case 4: {
         auto* inner = g.add_to<mui::ScrollView>(column, {0, 0, 240, 70});
-        inners.push_back(inner);
         g.window().register_element(inner->content);
         for (int j = 0; j < 6; ++j) {
           const std::wstring name = label + L"." + std::to_wstring(j);
@@ -367,29 +365,12 @@ TEST(WidgetGallery, WholeFramesOfAScrolledViewSkipOnlyWhatCannotShow) {
       offsets.push_back({top - view->bounds.h - gap, i, "below the bottom edge"});
     }
   }
-  // Where the graphics system keeps only the outer clip of a clip nested
-  // wholly outside it (Wine), a frame that paints everything shows the rows
-  // an inner view holds beyond its own edge wherever they lie in the outer
-  // view, though the inner view itself lies outside it: that frame is no
-  // reference there (the skip is what keeps those rows out).
-  const bool nested_clips_hold = render_test::disjoint_nested_clips_clip();
-  const auto leaks_past_lost_clip = [&] {
-    mui::Rect shared;
-    for (const mui::ScrollView* inner : inners) {
-      if (mui::intersect(inner->bounds, view->bounds, shared)) continue;
-      for (const auto& row : inner->content->children) {
-        if (mui::intersect(row->bounds, view->bounds, shared)) return true;
-      }
-    }
-    return false;
-  };
   int compared = 0;
   for (const Offset& o : offsets) {
     SCOPED_TRACE(testing::Message() << "row " << o.child << " " << o.where << ", offset " << o.offset);
     view->scroll_offset = o.offset;
     g.window().relayout();
     ASSERT_EQ(view->scroll_offset, o.offset);
-    if (!nested_clips_hold && leaks_past_lost_clip()) continue;
     // The input's error text reaching down into the view.
     const bool shown = &o == &offsets[4];
     expect_same_whole_frames(g, {}, shown ? L"culled_scroll_view" : L"");
