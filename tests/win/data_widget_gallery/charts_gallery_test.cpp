@@ -110,6 +110,54 @@ TEST(ChartsGallery, ALongSeriesIsDrawnFromAtMostTwoSamplesAPixel) {
   EXPECT_EQ(c->samples.data(), first) << "kept between frames";
 }
 
+// Line and area charts at (20, 20, 352, 260): plot from x 60, 300 wide, from
+// y 30 to 254, last point at x 359. However sharply the series turns, the
+// line's ink stays within its half width (or a marker's radius, where markers
+// are drawn) and a pixel of antialiasing of its points: nothing past the last
+// point, above the plot's top or below its bottom.
+TEST(ChartsGallery, TheLineEndsOnItsLastPoint) {
+  const auto series = [](int n, int shape) {
+    mui::ChartData data;
+    uint32_t state = 2024;
+    for (int i = 0; i < n; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const double v = shape == 0 ? 50 + 30 * std::sin(i * 0.3) : shape == 1 ? (i % 2 == 0 ? 0.0 : 100.0)
+                                                                               : static_cast<double>(state >> 25);
+      data.values.push_back(v);
+    }
+    data.labels.resize(data.values.size());
+    return data;
+  };
+  struct Case {
+    const wchar_t* name;
+    int n, shape, kind;
+  };
+  const Case cases[] = {
+      {L"10_smooth", 10, 0, mui::ChartLine},       {L"10_alternating", 10, 1, mui::ChartLine},
+      {L"40_smooth", 40, 0, mui::ChartLine},       {L"40_alternating", 40, 1, mui::ChartLine},
+      {L"40_random", 40, 2, mui::ChartLine},       {L"40_alternating_area", 40, 1, mui::ChartArea},
+      {L"40_random_area", 40, 2, mui::ChartArea},
+  };
+  constexpr int kLastX = 359, kTop = 30, kBottom = 254;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TestWindow w(kLight | kNoTitleBar, 480, 320);
+    ASSERT_TRUE(w.window);
+    place<mui::Chart>(w, {20, 20, 352, 260}, nullptr, k.kind, series(k.n, k.shape));
+    w->relayout();
+    const Image image = w.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, std::wstring(L"data_chart_ends_") + k.name);
+    const int reach = (k.n <= 300 / 8 ? 4 : 1) + 1;  // markers of radius 3.5, or half the stroke; antialiasing
+    const uint32_t bg = w->theme.window_bg;
+    EXPECT_FALSE(render_test::drawn_in(image, {kLastX + reach + 1, 0, 480 - kLastX - reach - 1, 320}, bg, 6))
+        << "ink right of the last point";
+    EXPECT_FALSE(render_test::drawn_in(image, {60, 0, 300, kTop - reach}, bg, 6)) << "ink above the plot";
+    EXPECT_FALSE(render_test::drawn_in(image, {60, kBottom + reach + 1, 300, 320 - kBottom - reach - 1}, bg, 6))
+        << "ink below the plot";
+  }
+}
+
 // A noisy series of 100,000 points in a plot 400 pixels wide: every pixel
 // column is drawn from the lowest to the highest sample of the two point
 // columns that touch it, a stroke's half width beyond, and nothing else
