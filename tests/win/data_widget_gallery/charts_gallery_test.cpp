@@ -17,6 +17,20 @@ mui::Chart* chart(TestWindow& w, mui::Rect at, int kind, const wchar_t* values, 
   return place<mui::Chart>(w, at, nullptr, kind, std::move(data));
 }
 
+// A series of n values made by value(i, r) for point i and a pseudo-random
+// r in 0..255 from a fixed seed.
+template <class Value>
+mui::ChartData series(int n, Value value) {
+  mui::ChartData data;
+  uint32_t state = 12345;
+  for (int i = 0; i < n; ++i) {
+    state = state * 1664525u + 1013904223u;
+    data.values.push_back(value(i, state >> 24));
+  }
+  data.labels.resize(data.values.size());
+  return data;
+}
+
 TEST(ChartsGallery, EveryKindInBothThemes) {
   const wchar_t* week = L"12|28|19|35|24|40|31";
   const wchar_t* days = L"Mon|Tue|Wed|Thu|Fri|Sat|Sun";
@@ -116,17 +130,10 @@ TEST(ChartsGallery, ALongSeriesIsDrawnFromAtMostTwoSamplesAPixel) {
 // are drawn) and a pixel of antialiasing of its points: nothing past the last
 // point, above the plot's top or below its bottom.
 TEST(ChartsGallery, TheLineEndsOnItsLastPoint) {
-  const auto series = [](int n, int shape) {
-    mui::ChartData data;
-    uint32_t state = 2024;
-    for (int i = 0; i < n; ++i) {
-      state = state * 1664525u + 1013904223u;
-      const double v = shape == 0 ? 50 + 30 * std::sin(i * 0.3) : shape == 1 ? (i % 2 == 0 ? 0.0 : 100.0)
-                                                                               : static_cast<double>(state >> 25);
-      data.values.push_back(v);
-    }
-    data.labels.resize(data.values.size());
-    return data;
+  const auto shaped = [](int n, int shape) {
+    return series(n, [&](int i, uint32_t r) {
+      return shape == 0 ? 50 + 30 * std::sin(i * 0.3) : shape == 1 ? (i % 2 == 0 ? 0.0 : 100.0) : r / 2.0;
+    });
   };
   struct Case {
     const wchar_t* name;
@@ -143,7 +150,7 @@ TEST(ChartsGallery, TheLineEndsOnItsLastPoint) {
     SCOPED_TRACE(k.name);
     TestWindow w(kLight | kNoTitleBar, 480, 320);
     ASSERT_TRUE(w.window);
-    place<mui::Chart>(w, {20, 20, 352, 260}, nullptr, k.kind, series(k.n, k.shape));
+    place<mui::Chart>(w, {20, 20, 352, 260}, nullptr, k.kind, shaped(k.n, k.shape));
     w->relayout();
     const Image image = w.frame();
     ASSERT_FALSE(image.empty());
@@ -164,14 +171,7 @@ TEST(ChartsGallery, TheLineEndsOnItsLastPoint) {
 // (checked two pixels further out). A data change and a resize redraw it.
 TEST(ChartsGallery, ADenseSeriesFillsItsPerPixelBand) {
   const auto noisy = [](int n, double level) {
-    mui::ChartData data;
-    uint32_t state = 12345;
-    for (int i = 0; i < n; ++i) {
-      state = state * 1664525u + 1013904223u;
-      data.values.push_back(level + 30.0 * std::sin(40.0 * i / n) + static_cast<double>(state >> 24) / 16.0 - 8.0);
-    }
-    data.labels.resize(data.values.size());
-    return data;
+    return series(n, [&](int i, uint32_t r) { return level + 30.0 * std::sin(40.0 * i / n) + r / 16.0 - 8.0; });
   };
   // Chart at (20, 20, 452, 300): plot from x 60, 400 wide, from y 30 to 294.
   constexpr int kTop = 30, kBottom = 294;
