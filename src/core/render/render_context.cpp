@@ -208,6 +208,18 @@ int32_t size_key(float font_size, float scale) {
   return static_cast<int32_t>(v);
 }
 
+// Whether the line turns so sharply at point i (between its neighbours) that a
+// mitred join there would reach more than twice the stroke's half width from
+// the point: the two segments meet at less than 60 degrees. A neighbour on the
+// point itself gives no turn.
+bool turns_sharply(const float* points, int i) {
+  const float ax = points[2 * i - 2] - points[2 * i], ay = points[2 * i - 1] - points[2 * i + 1];
+  const float bx = points[2 * i + 2] - points[2 * i], by = points[2 * i + 3] - points[2 * i + 1];
+  const float lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+  // The miter reaches half width / sin(angle / 2); cos(angle) > 1 - 2 / 2^2.
+  return lengths > 0.0f && ax * bx + ay * by > 0.5f * lengths;
+}
+
 }  // namespace
 
 D2D1_COLOR_F to_color_f(uint32_t argb) {
@@ -421,20 +433,39 @@ void RenderContext::fill_polygon(const float* points, int count, uint32_t argb) 
 
 void RenderContext::stroke_polyline(const float* points, int count, uint32_t argb, float width) {
   if (points == nullptr || count < 2 || target_ == nullptr || geometry_factory_ == nullptr) return;
+  // Round joins are asked for, but a platform may mitre them anyway, and a
+  // mitre at a sharp turn spikes far past the line (beyond its last point or
+  // the plot). So the figure is split at every sharp turn, each piece ending
+  // flat on the turning point, and a disc of the half width rounds the joint.
+  std::vector<int> sharp;
+  for (int i = 1; i + 1 < count; ++i) {
+    if (turns_sharply(points, i)) sharp.push_back(i);
+  }
   ID2D1PathGeometry* path = build_path(geometry_factory_, [&](ID2D1GeometrySink* sink) {
     sink->BeginFigure(D2D1::Point2F(points[0], points[1]), D2D1_FIGURE_BEGIN_HOLLOW);
-    for (int i = 1; i < count; ++i) sink->AddLine(D2D1::Point2F(points[2 * i], points[2 * i + 1]));
+    auto next_sharp = sharp.begin();
+    for (int i = 1; i < count; ++i) {
+      sink->AddLine(D2D1::Point2F(points[2 * i], points[2 * i + 1]));
+      if (next_sharp != sharp.end() && *next_sharp == i) {
+        ++next_sharp;
+        sink->EndFigure(D2D1_FIGURE_END_OPEN);
+        sink->BeginFigure(D2D1::Point2F(points[2 * i], points[2 * i + 1]), D2D1_FIGURE_BEGIN_HOLLOW);
+      }
+    }
     sink->EndFigure(D2D1_FIGURE_END_OPEN);
     return S_OK;
   });
   if (path == nullptr) return;
-  // Round joins: a mitred join of a sharp zig-zag would spike far past the line.
   ID2D1StrokeStyle* style = nullptr;
   geometry_factory_->CreateStrokeStyle(
       D2D1::StrokeStyleProperties(D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_LINE_JOIN_ROUND),
       nullptr, 0, &style);
   if (ID2D1SolidColorBrush* b = brush(argb)) {
-    target_->DrawGeometry(path, b, stroke_width(width), style);
+    const float w = stroke_width(width);
+    target_->DrawGeometry(path, b, w, style);
+    for (int i : sharp) {
+      target_->FillEllipse(D2D1::Ellipse(D2D1::Point2F(points[2 * i], points[2 * i + 1]), w / 2.0f, w / 2.0f), b);
+    }
     b->Release();
   }
   if (style != nullptr) style->Release();

@@ -17,6 +17,20 @@ mui::Chart* chart(TestWindow& w, mui::Rect at, int kind, const wchar_t* values, 
   return place<mui::Chart>(w, at, nullptr, kind, std::move(data));
 }
 
+// A series of n values made by value(i, r) for point i and a pseudo-random
+// r in 0..255 from a fixed seed.
+template <class Value>
+mui::ChartData series(int n, Value value) {
+  mui::ChartData data;
+  uint32_t state = 12345;
+  for (int i = 0; i < n; ++i) {
+    state = state * 1664525u + 1013904223u;
+    data.values.push_back(value(i, state >> 24));
+  }
+  data.labels.resize(data.values.size());
+  return data;
+}
+
 TEST(ChartsGallery, EveryKindInBothThemes) {
   const wchar_t* week = L"12|28|19|35|24|40|31";
   const wchar_t* days = L"Mon|Tue|Wed|Thu|Fri|Sat|Sun";
@@ -110,20 +124,54 @@ TEST(ChartsGallery, ALongSeriesIsDrawnFromAtMostTwoSamplesAPixel) {
   EXPECT_EQ(c->samples.data(), first) << "kept between frames";
 }
 
+// Line and area charts at (20, 20, 352, 260): plot from x 60, 300 wide, from
+// y 30 to 254, last point at x 359. However sharply the series turns, the
+// line's ink stays within its half width (or a marker's radius, where markers
+// are drawn) and a pixel of antialiasing of its points: nothing past the last
+// point, above the plot's top or below its bottom.
+TEST(ChartsGallery, TheLineEndsOnItsLastPoint) {
+  const auto shaped = [](int n, int shape) {
+    return series(n, [&](int i, uint32_t r) {
+      return shape == 0 ? 50 + 30 * std::sin(i * 0.3) : shape == 1 ? (i % 2 == 0 ? 0.0 : 100.0) : r / 2.0;
+    });
+  };
+  struct Case {
+    const wchar_t* name;
+    int n, shape, kind;
+  };
+  const Case cases[] = {
+      {L"10_smooth", 10, 0, mui::ChartLine},       {L"10_alternating", 10, 1, mui::ChartLine},
+      {L"40_smooth", 40, 0, mui::ChartLine},       {L"40_alternating", 40, 1, mui::ChartLine},
+      {L"40_random", 40, 2, mui::ChartLine},       {L"40_alternating_area", 40, 1, mui::ChartArea},
+      {L"40_random_area", 40, 2, mui::ChartArea},
+  };
+  constexpr int kLastX = 359, kTop = 30, kBottom = 254;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TestWindow w(kLight | kNoTitleBar, 480, 320);
+    ASSERT_TRUE(w.window);
+    place<mui::Chart>(w, {20, 20, 352, 260}, nullptr, k.kind, shaped(k.n, k.shape));
+    w->relayout();
+    const Image image = w.frame();
+    ASSERT_FALSE(image.empty());
+    save_png(image, std::wstring(L"data_chart_ends_") + k.name);
+    const int reach = (k.n <= 300 / 8 ? 4 : 1) + 1;  // markers of radius 3.5, or half the stroke; antialiasing
+    const uint32_t bg = w->theme.window_bg;
+    EXPECT_FALSE(render_test::drawn_in(image, {kLastX + reach + 1, 0, 480 - kLastX - reach - 1, 320}, bg, 6))
+        << "ink right of the last point";
+    EXPECT_FALSE(render_test::drawn_in(image, {60, 0, 300, kTop - reach}, bg, 6)) << "ink above the plot";
+    EXPECT_FALSE(render_test::drawn_in(image, {60, kBottom + reach + 1, 300, 320 - kBottom - reach - 1}, bg, 6))
+        << "ink below the plot";
+  }
+}
+
 // A noisy series of 100,000 points in a plot 400 pixels wide: every pixel
 // column is drawn from the lowest to the highest sample of the two point
 // columns that touch it, a stroke's half width beyond, and nothing else
 // (checked two pixels further out). A data change and a resize redraw it.
 TEST(ChartsGallery, ADenseSeriesFillsItsPerPixelBand) {
   const auto noisy = [](int n, double level) {
-    mui::ChartData data;
-    uint32_t state = 12345;
-    for (int i = 0; i < n; ++i) {
-      state = state * 1664525u + 1013904223u;
-      data.values.push_back(level + 30.0 * std::sin(40.0 * i / n) + static_cast<double>(state >> 24) / 16.0 - 8.0);
-    }
-    data.labels.resize(data.values.size());
-    return data;
+    return series(n, [&](int i, uint32_t r) { return level + 30.0 * std::sin(40.0 * i / n) + r / 16.0 - 8.0; });
   };
   // Chart at (20, 20, 452, 300): plot from x 60, 400 wide, from y 30 to 294.
   constexpr int kTop = 30, kBottom = 294;
