@@ -350,7 +350,7 @@ TEST_F(CanvasZoom, LongListsDrawEveryRowThatShows) {
     }
     const int h = list.top + rows * list.rowHeight + 8;
     tallest = std::max(tallest, h);
-    DesignNode* node = add(list.type, x, 40, 180, h);
+    DesignNode* node = addToForm(list.type, x, 40, 180, h);
     ASSERT_NE(node, nullptr);
     list.uid = node->uid;
     ASSERT_TRUE(shell_.commands.push(shell_.document,
