@@ -8,8 +8,8 @@ that an error only the 32-bit target sees (a calling convention, a pointer
 size) fails the run. It checks types and conversions at a fraction of a full
 build's cost: nothing is generated, optimised or linked.
 
-usage: syntax-check.py <build dir> <source folder> [<source folder> ...]
-The folders are relative to the source tree; the build tree must have been
+usage: syntax-check.py <build dir> <source folder or file> [...]
+The folders and files are relative to the source tree; the build tree must have been
 configured with CMAKE_EXPORT_COMPILE_COMMANDS=ON, and its precompiled headers
 built (a missing one is read as a plain header: slower, same verdict).
 """
@@ -44,10 +44,11 @@ def main():
         return 2
     build = os.path.abspath(sys.argv[1])
     source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    folders = [os.path.join(source, f.strip("/")) + os.sep for f in sys.argv[2:]]
+    places = [os.path.join(source, f.strip("/")) for f in sys.argv[2:]]
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
-    chosen = [e for e in entries if any(e["file"].startswith(f) for f in folders)]
+    chosen = [e for e in entries
+              if any(e["file"] == p or e["file"].startswith(p + os.sep) for p in places)]
     if not chosen:
         print("syntax-check: no source of " + " ".join(sys.argv[2:]) + " in " + build, file=sys.stderr)
         return 2
