@@ -251,14 +251,9 @@ const std::vector<Scene>& scenes() {
 
 const char* known_fault(const std::string& scene) {
   static const std::map<std::string, const char*> kFaults = {
-      {"scroll_view", "the text of scroll view children is drawn above the scroll view"},
-      {"nested", "the text of scroll view children is drawn above the scroll view"},
-      {"canvas", "labels vanish on the zoomed canvas in partial repaints"},
       {"paragraphs",
        "a wrapped label with more lines than its box holds draws them above and below the box, over its "
        "neighbours, and a partial repaint there gives other pixels than the whole frame"},
-      {"long_runs", "a long unbroken run in a wrapped text area shows blank"},
-      {"charts", "a line chart with 40 values overshoots its last point"},
   };
   const auto found = kFaults.find(scene);
   return found != kFaults.end() ? found->second : nullptr;
