@@ -72,20 +72,6 @@ option(KIV_PRECOMPILE_HEADERS "Precompile the common system and standard headers
 set(KIV_PRECOMPILED_STANDARD algorithm array atomic cmath cstddef cstdint cstdio cstdlib cstring
   functional limits map memory mutex new optional set string string_view unordered_map utility vector)
 
-# GCC 12 reads a precompiled header's system headers back without their
-# system-header mark, so the -Warray-bounds false positives it finds in their
-# inline code (libstdc++'s string copies through mingw-w64's inline wmemcpy,
-# for a string made from a short literal), which a plain compile suppresses as
-# system-header warnings, surface in every source that uses the precompiled
-# header. The same sources compiled without it (-DKIV_PRECOMPILE_HEADERS=OFF)
-# report none, so only the sources with a precompiled header go without that
-# one warning under GCC; everything else keeps it.
-function(kiv_quiet_precompiled_warnings target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>)
-  endif()
-endfunction()
-
 # kiv_precompile(<target> [WINDOWS] [TESTS]): the standard headers, with
 # <windows.h> first for WINDOWS (on Windows builds) and GoogleTest for TESTS.
 function(kiv_precompile target)
@@ -104,7 +90,6 @@ function(kiv_precompile target)
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
-  kiv_quiet_precompiled_warnings(${target})
 endfunction()
 
 # kiv_reuse_precompiled(<target> <from>): <target> compiles with <from>'s
@@ -112,6 +97,5 @@ endfunction()
 function(kiv_reuse_precompiled target from)
   if(KIV_PRECOMPILE_HEADERS)
     target_precompile_headers(${target} REUSE_FROM ${from})
-    kiv_quiet_precompiled_warnings(${target})
   endif()
 endfunction()
