@@ -85,10 +85,11 @@ std::size_t rowOverItemLimit(ShellState& shell, Kind kind) {
   const DesignFault& fault = shell.commands.refusalFault();
   if (fault.rule != DesignRule::PropertyValue || fault.valueProblem != PropValueProblem::ItemTooLong) return 0;
   const WidgetDef* def = shell.catalog != nullptr ? shell.catalog->find(fault.type) : nullptr;
-  const PropSpec* spec = def != nullptr ? def->findProp(fault.key) : nullptr;
-  if (spec == nullptr || spec->maxItemUnits <= 0) return 0;
-  const auto tooLong = [spec](const std::string& text) {
-    return fromUtf8(text).size() > static_cast<std::size_t>(spec->maxItemUnits);
+  const PropSpec* property = def != nullptr ? def->findProp(fault.key) : nullptr;
+  const int itemLimit = property != nullptr ? property->maxItemUnits : 0;
+  if (itemLimit <= 0) return 0;
+  const auto tooLong = [itemLimit](const std::string& text) {
+    return fromUtf8(text).size() > static_cast<std::size_t>(itemLimit);
   };
   if (kind == Kind::Tree) {
     const std::vector<TreeLine>& rows = shell.listEditors.treeRows;
