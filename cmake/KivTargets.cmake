@@ -72,6 +72,22 @@ option(KIV_PRECOMPILE_HEADERS "Precompile the common system and standard headers
 set(KIV_PRECOMPILED_STANDARD algorithm array atomic cmath cstddef cstdint cstdio cstdlib cstring
   functional limits map memory mutex new optional set string string_view unordered_map utility vector)
 
+# libstdc++ silences three warnings around its character traits with
+# `#pragma GCC diagnostic` (its string copies from a short literal read as
+# out of bounds, through mingw-w64's inline wmemcpy, as the copy's length
+# comes from an opaque wcslen). GCC before 13 leaves such pragmas out of a
+# precompiled header, so in every source that uses one those false positives
+# surface (a string made from L"" is enough). The sources with a precompiled
+# header get the same three silenced, as the library's header asks; with
+# GCC 13 and later, and in every build without precompiled headers (the
+# native one among them), the warnings stay on.
+function(kiv_keep_library_silencing target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow>)
+  endif()
+endfunction()
+
 # kiv_precompile(<target> [WINDOWS] [TESTS]): the standard headers, with
 # <windows.h> first for WINDOWS (on Windows builds) and GoogleTest for TESTS.
 function(kiv_precompile target)
@@ -90,6 +106,7 @@ function(kiv_precompile target)
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+  kiv_keep_library_silencing(${target})
 endfunction()
 
 # kiv_reuse_precompiled(<target> <from>): <target> compiles with <from>'s
@@ -97,5 +114,6 @@ endfunction()
 function(kiv_reuse_precompiled target from)
   if(KIV_PRECOMPILE_HEADERS)
     target_precompile_headers(${target} REUSE_FROM ${from})
+    kiv_keep_library_silencing(${target})
   endif()
 endfunction()

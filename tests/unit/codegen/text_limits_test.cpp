@@ -44,8 +44,9 @@ TEST(TextLimits, EveryTextTheDesignTakesTheScriptHandsOverAndOnePastIsRefused) {
       std::string message;
       EXPECT_TRUE(validateDocumentForGenerate(doc, &message)) << message;
       const bool firstWay = scripted.insert({inCreationCall(c.type, c.key) ? c.type : "", c.key + " " + c.what}).second;
-      if (firstWay && c.accepted.size() <= 1048576 && !(c.what == "text" && c.items != TextItems::None))
+      if (firstWay && c.accepted.size() <= 1048576 && !(c.what == "text" && c.items != TextItems::None)) {
         EXPECT_EQ(limit_walk::refusedCalls(CodeGenerator::generate(doc, "KIV.au3", {})), "");
+      }
     }
     if (!c.refused.empty()) {
       DesignFault fault;

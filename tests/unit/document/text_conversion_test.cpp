@@ -48,7 +48,9 @@ TEST(TextConversion, ToUtf8RefusesUnpairedSurrogatesAndRoundTrips) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(toUtf8(c.wide), c.text);
-        if (!c.text.empty()) EXPECT_EQ(fromUtf8(c.text), c.wide);
+        if (!c.text.empty()) {
+          EXPECT_EQ(fromUtf8(c.text), c.wide);
+        }
     }
     EXPECT_EQ(fromUtf8("\xC3"), L"");
 }

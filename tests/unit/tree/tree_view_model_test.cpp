@@ -125,7 +125,9 @@ TEST(TreeModel, AnAddThatFailsLeavesNothingOfTheNodeBehind) {
     ASSERT_EQ(tree.add_node(kNoNode, L"A"), 1);
     ASSERT_EQ(tree.add_node(1, L"B"), 2);
     ASSERT_EQ(tree.add_node(kNoNode, L"C"), 3);
-    if (c.fold_first) ASSERT_TRUE(tree.set_expanded(1, false));
+    if (c.fold_first) {
+      ASSERT_TRUE(tree.set_expanded(1, false));
+    }
     const std::vector<int64_t> rows_before = tree.visible_rows;
     const int32_t height_before = tree.requested.h;
 

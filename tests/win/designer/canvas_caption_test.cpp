@@ -265,7 +265,9 @@ TEST_F(CanvasCaption, ANarrowWindowKeepsItsCaptionInside) {
     EXPECT_EQ(changedPixels(canvasFrame, untitled, mui::Rect{c.x, c.y, 16, h}), 0);
     EXPECT_EQ(changedPixels(canvasFrame, untitled, mui::Rect{c.x + 16 + room, c.y, c.w - 16 - room, h}), 0)
         << "the title outside its room";
-    if (room > 0) EXPECT_GT(changedPixels(canvasFrame, untitled, mui::Rect{c.x + 16, c.y, room, h}), 0);
+    if (room > 0) {
+      EXPECT_GT(changedPixels(canvasFrame, untitled, mui::Rect{c.x + 16, c.y, room, h}), 0);
+    }
 
     // Preview window: the same buttons, answered where they are drawn, and
     // no title ink beside its room.

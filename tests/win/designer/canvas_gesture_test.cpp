@@ -807,8 +807,12 @@ TEST_F(CanvasGestures, EveryTypeIsFramedWhereTheInspectorSaysItIs) {
     const mui::Rect& e = element.bounds;
     EXPECT_EQ(static_cast<int>((e.x - formElement.bounds.x) / k), node->x);
     EXPECT_EQ(static_cast<int>((e.y - formElement.bounds.y) / k), node->y);
-    if (node->w > 0) EXPECT_EQ(static_cast<int>(std::lroundf(e.w / k)), node->w);
-    if (node->h > 0) EXPECT_EQ(static_cast<int>(std::lroundf(e.h / k)), node->h);
+    if (node->w > 0) {
+      EXPECT_EQ(static_cast<int>(std::lroundf(e.w / k)), node->w);
+    }
+    if (node->h > 0) {
+      EXPECT_EQ(static_cast<int>(std::lroundf(e.h / k)), node->h);
+    }
   }
 
   // The Tree, selected: its frame, its bottom handles and the inspector's H

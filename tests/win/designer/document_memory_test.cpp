@@ -194,7 +194,9 @@ class DocumentMemory : public designer_test::BilingualDesigner<ScriptDialogs> {
       EXPECT_EQ(after.undoSteps, 0u) << where;
       EXPECT_EQ(after.dirty, command == Command::Import) << where;
       EXPECT_EQ(after.filePath, command == Command::Open ? toUtf8(designPath_) : "") << where;
-      if (command == Command::Open) EXPECT_EQ(after.json, designJson_) << where;
+      if (command == Command::Open) {
+        EXPECT_EQ(after.json, designJson_) << where;
+      }
       if (outcome == Outcome::PreviewLost) {
         EXPECT_TRUE(shell_.canvas->previewUids.empty()) << where << ": the previous design's preview stayed";
         EXPECT_EQ(visiblePreviews(), 0) << where;
@@ -204,7 +206,9 @@ class DocumentMemory : public designer_test::BilingualDesigner<ScriptDialogs> {
       EXPECT_TRUE(state() == before) << where;
       // The design in place maps elements; a canvas that maps none had its
       // preview taken off and shows nothing.
-      if (shell_.canvas->previewUids.empty()) EXPECT_EQ(visiblePreviews(), 0) << where;
+      if (shell_.canvas->previewUids.empty()) {
+        EXPECT_EQ(visiblePreviews(), 0) << where;
+      }
     }
     expectPreviewOfTheDesign(where);
     return outcome;

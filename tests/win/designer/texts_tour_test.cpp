@@ -306,7 +306,9 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
     picture(*mui::find_window(shell_.previewWindows.previewWindow), L"designer_" + lang + L"_preview_window");
     SendMessageW(shell_.previewWindows.previewWindow, WM_CLOSE, 0, 0);
     pump();
-    if (std::string(code) == "en") EXPECT_EQ(leaks, std::set<std::wstring>{});
+    if (std::string(code) == "en") {
+      EXPECT_EQ(leaks, std::set<std::wstring>{});
+    }
   }
 
 };

@@ -335,7 +335,9 @@ TEST(ImageExports, PicturesLoadAlsoWhereTheyCannotShow) {
       } else {
         id = call<int>("_UI_Image", w.get(), place.parent, source.kind == kAddress ? address.c_str() : png.c_str(), x,
                        place.y, 50, 50);
-        if (source.kind == kSvg) ASSERT_EQ(call<int>("_UI_SvgSetFile", w.get(), id, svg.c_str()), 1);
+        if (source.kind == kSvg) {
+          ASSERT_EQ(call<int>("_UI_SvgSetFile", w.get(), id, svg.c_str()), 1);
+        }
       }
       ASSERT_GT(id, 0);
       pictures.push_back({std::string(source.name) + " " + place.name, &source, id});
