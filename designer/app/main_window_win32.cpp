@@ -11,6 +11,7 @@
 #include "designer/app/main_window.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
+#include "designer/canvas/build_failure_line.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/document/text_conversion.h"
@@ -285,7 +286,7 @@ bool buildMainWindow(ShellState& shell) {
   KivImpl_UI_TooltipSetText(hwnd, shell.ids.inspectorGrip, trW(L"收起属性栏").c_str());
   buildRightColumn(shell, body);
   addSeparator(shell, root);
-  shell.ids.status = KivImpl_UI_Text(hwnd, root, trW(L"准备就绪").c_str(), 0, 0, 0, 22);
+  shell.ids.status = KivImpl_UI_Text(hwnd, root, trW(kReadyStatus).c_str(), 0, 0, 0, 22);
 
   auto* layer = shell.window->root->add_child<DragLayer>();
   layer->dragState = &shell.paletteDrag;

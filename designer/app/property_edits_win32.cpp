@@ -14,6 +14,7 @@
 #include "designer/app/field_numbers.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
+#include "designer/canvas/build_failure_line.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/handler_names.h"
@@ -243,7 +244,7 @@ void fieldShowsStored(ShellState& shell) {
   // A value taken after refused ones ("150" after "1" and "15" in a window's
   // width, a handler name after a refused one): the refusal on the status
   // line no longer holds.
-  if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) setStatus(shell, L"");
+  if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) setStatus(shell, kReadyStatus);
   shell.shownRefusal.clear();
 }
 

@@ -12,7 +12,7 @@ void BuildFailureLine::report(const StatusSetter& setStatus, const std::wstring&
 
 void BuildFailureLine::built(const StatusSetter& setStatus) {
   if (!standing()) return;
-  if (statusText && setStatus && statusText() == shown) setStatus(L"");
+  if (statusText && setStatus && statusText() == shown) setStatus(kReadyStatus);
   reported.clear();
   shown.clear();
 }

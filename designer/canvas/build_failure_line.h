@@ -1,7 +1,7 @@
 #pragma once
 // The status line's report that a preview could not be built. The report
-// stands until the preview builds again, which clears the line when it still
-// shows the report. While it stands, each rebuild that fails the same way
+// stands until the preview builds again, which puts the line back to
+// kReadyStatus when it still shows the report. While it stands, each rebuild that fails the same way
 // would say it again: it is not said over what the line has shown since (a
 // refused edit, the result of a gesture); a different failure is shown.
 #include <functional>
@@ -10,6 +10,12 @@
 namespace kiv::designer {
 
 using StatusSetter = std::function<void(const std::wstring& text)>;
+
+// What the status line says when nothing else is to be said: at start, and
+// once a failure or refusal it showed no longer holds (a blank line reads as
+// a fault of its own). Given to the status setter, which words it in the
+// UI's language.
+inline constexpr const wchar_t* kReadyStatus = L"准备就绪";
 
 struct BuildFailureLine {
   std::function<std::wstring()> statusText;  // what the line shows; empty: every report is shown

@@ -3,7 +3,8 @@
 // preview and is handed over whole by the generated script, and one past the
 // library's limit is refused in words of the user's language. A preview that
 // cannot build says so in the user's language with the library's code, and
-// the status line lets go of it once the design builds again.
+// the status line lets go of it (back to the ready text) once the design
+// builds again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -186,10 +187,10 @@ TEST_F(BuildLimits, AFailedBuildIsSaidInTheUsersLanguageUntilTheDesignBuildsAgai
     EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
     EXPECT_EQ(status(), c.treeFails);
 
-    // Built again: the line lets go of the failure.
+    // Built again: the line lets go of the failure and reads as ready, not blank.
     tree->slot = 0;
     EXPECT_TRUE(rebuildCanvas(shell_.rebuild));
-    EXPECT_EQ(status(), L"");
+    EXPECT_EQ(status(), c.language == std::string("zh") ? L"准备就绪" : L"Ready");
     snapshot((L"build_recovered_" + lang).c_str());
   }
   currentLanguage() = "";

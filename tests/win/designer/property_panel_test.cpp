@@ -17,6 +17,7 @@
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
+#include "designer/canvas/build_failure_line.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
@@ -404,7 +405,7 @@ TEST_F(Inspector, ClickActionsAndHandlerNamesAreCheckedBeforeTheyAreStored) {
 // The head's fields store on every keystroke. A keystroke that would leave a
 // design that fails to save is not taken and the status line says which rule
 // and which widget; the keystroke that makes the value sound again is taken,
-// as one undo step, and clears the line.
+// as one undo step, and puts the line back to the ready text.
 TEST_F(Inspector, KeystrokesThatWouldBreakTheDesignAreNotTaken) {
   DesignNode* window = shell_.document.activeTree();
   DesignNode* button = child("Button");
@@ -420,7 +421,7 @@ TEST_F(Inspector, KeystrokesThatWouldBreakTheDesignAreNotTaken) {
     std::wstring status;  // the status line after it
   } cases[] = {
       {"150 typed into the window's width", window, shell_.inspector.wField, {L"1", L"15", L"150"},
-       [&] { return std::to_string(window->props.getInt("w", 0)); }, "150", L""},
+       [&] { return std::to_string(window->props.getInt("w", 0)); }, "150", trW(kReadyStatus)},
       {"a name starting with a digit", button, shell_.inspector.nameField, {L"1", L"1x"}, [&] { return button->name; },
        "idLogin",
        refused + trW(L"名称") + labelColon() + trW(L"须以字母或 _ 开头，其后只能是字母、数字或 _") + trW(L"；未采用，") +
@@ -518,7 +519,7 @@ TEST_F(Inspector, ARefusedHandlerNameKeepsTheHandlerFromBeforeTheTyping) {
       {"", L"While", "", malformed + none},
       {"", L"Run", "", L"\"Run" + builtIn + none},
       {"", L"_UI_Run", "", L"\"_UI_Run" + library + none},
-      {"", L"Runner", "Runner", L""},  // passes through the refused "Run"
+      {"", L"Runner", "Runner", trW(kReadyStatus)},  // passes through the refused "Run"
       {"OnClick", L"MsgBox", "OnClick", L"\"MsgBox" + builtIn + keptOnClick},
   };
   const auto handler = [&] {
@@ -661,14 +662,16 @@ TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
     std::wstring typed;     // typed over it, and refused
     std::function<std::wstring()> value;
     std::wstring status;
+    std::wstring takenAfter;  // typed after the refusal, and taken
   } cases[] = {
       {"the window's width", window, [&] { return shell_.inspector.wField; }, L"150", L"5",
        [&] { return std::to_wstring(window->props.getInt("w", 0)); },
-       refused + width + labelColon() + trW(L"应为") + L" 120 \u2013 16384" + kept(width, L"150")},
+       refused + width + labelColon() + trW(L"应为") + L" 120 \u2013 16384" + kept(width, L"150"), L"160"},
       {"a widget's name", button, [&] { return shell_.inspector.nameField; }, L"idSignIn", L"1x",
        [&] { return fromUtf8(button->name); },
        refused + trW(L"名称") + labelColon() + trW(L"须以字母或 _ 开头，其后只能是字母、数字或 _") +
-           kept(trW(L"名称"), L"idSignIn")},
+           kept(trW(L"名称"), L"idSignIn"),
+       L"idSignOut"},
       {"a property field", date,
        [&] {
          for (const auto& [id, field] : shell_.inspectorSections.editFields)
@@ -677,7 +680,8 @@ TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
        },
        L"2020-01-01", L"2020-13",
        [&] { return fromUtf8(date->props.getString("min", "")); },
-       refused + minLabel + labelColon() + trW(L"日期须写作 YYYY-MM-DD") + kept(minLabel, L"2020-01-01")},
+       refused + minLabel + labelColon() + trW(L"日期须写作 YYYY-MM-DD") + kept(minLabel, L"2020-01-01"),
+       L"2020-02-02"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -687,7 +691,9 @@ TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
     setStatus(shell_, L"");
     type(field, c.accepted);
     ASSERT_EQ(c.value(), c.accepted);
-    EXPECT_EQ(status(), L"");
+    // Typed a key at a time, a value may pass through refused ones ("1" and
+    // "15" on the way to "150"); once taken, the line is ready again.
+    EXPECT_TRUE(status().empty() || status() == trW(kReadyStatus)) << toUtf8(status());
     type(field, c.typed);
     EXPECT_EQ(c.value(), c.accepted);
     EXPECT_EQ(element(field)->text, c.typed) << "the field keeps what was typed while it has the keyboard";
@@ -706,6 +712,11 @@ TEST_F(Inspector, AFieldLeftShowingARefusedValueShowsTheStoredOne) {
       }
       KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
     }
+    // A value taken again: the refusal no longer holds, and the line reads
+    // as ready rather than blank.
+    type(field, c.takenAfter);
+    EXPECT_EQ(c.value(), c.takenAfter);
+    EXPECT_EQ(status(), trW(kReadyStatus));
     std::string problem;
     EXPECT_TRUE(validateDocumentForGenerate(shell_.document, &problem)) << problem;
   }
@@ -1823,7 +1834,9 @@ TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage)
       EXPECT_EQ(said.rfind(trW(L"修改未生效") + labelColon(), 0), 0u) << toUtf8(said);
       EXPECT_NE(said.find(english ? c.english : c.chinese), std::wstring::npos) << toUtf8(said);
       EXPECT_EQ(said.find(fromUtf8(shell_.commands.refusal())), std::wstring::npos) << toUtf8(said);
-      if (!english) EXPECT_FALSE(holdsEnglishPhrase(said)) << toUtf8(said);
+      if (!english) {
+        EXPECT_FALSE(holdsEnglishPhrase(said)) << toUtf8(said);
+      }
     }
   }
   currentLanguage() = "";
