@@ -105,6 +105,39 @@ class CanvasZoom : public designer_test::RunningDesigner<SavingDialogs> {
     const mui::Rect& r = shell_.canvas->bounds;
     return r.y + static_cast<int>(std::floor((y - r.y) * shell_.canvas->zoom));
   }
+  // A zoom step a frame is looked at: the step, its name in the frame's file
+  // name, and how far (logical pixels) the design is then panned to the left
+  // in the middle column, as a user drags a zoomed-in design by its title
+  // strip to see its right part (the strip stays in view, so a design is
+  // never panned above the column's top).
+  struct ZoomStep {
+    int step;
+    const wchar_t* name;
+    int pannedLeft = 0;
+  };
+  // At each step, with the selection cleared: a whole frame, kept as
+  // `prefix` and the step's name, handed to `check`.
+  template <typename Check>
+  void atZoomSteps(std::initializer_list<ZoomStep> steps, const wchar_t* prefix, Check check) {
+    for (const ZoomStep& z : steps) {
+      while (shell_.zoomStep != z.step) cycleZoom(shell_);
+      if (z.pannedLeft != 0) {
+        int x = shell_.canvas->requested.x - z.pannedLeft;
+        int y = shell_.canvas->requested.y;
+        shell_.canvas->clampScroll(x, y);
+        shell_.canvas->requested.x = x;
+        shell_.canvas->requested.y = y;
+        shell_.window->relayout();
+      }
+      SCOPED_TRACE(toUtf8(std::wstring(L"zoom ") + z.name + L" %"));
+      shell_.canvas->clearSelection();
+      pump();
+      const Image whole = snapshot((std::wstring(prefix) + z.name).c_str());
+      ASSERT_FALSE(whole.empty());
+      check(z, whole);
+      if (HasFatalFailure()) return;
+    }
+  }
 };
 
 TEST_F(CanvasZoom, EveryStepKeepsLinesWholeInLightAndDark) {
@@ -278,17 +311,8 @@ TEST_F(CanvasZoom, PartialFramesDrawWhatAWholeFrameDraws) {
   const uint64_t right = addToForm("Button", static_cast<int>(std::lroundf(client.right / f)) + 40, 170, 120, 36)->uid;
   ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
   const mui::Rect middle = shell_.canvas->parent->bounds;
-  struct Step {
-    int step;
-    const wchar_t* name;
-  };
-  for (const Step& z : {Step{1, L"50"}, Step{3, L"100"}, Step{4, L"125"}}) {
-    while (shell_.zoomStep != z.step) cycleZoom(shell_);
-    SCOPED_TRACE(toUtf8(std::wstring(L"zoom ") + z.name + L" %"));
-    shell_.canvas->clearSelection();
-    pump();
-    const Image whole = snapshot((std::wstring(L"designer_partial_zoom_") + z.name).c_str());
-    ASSERT_FALSE(whole.empty());
+  const std::initializer_list<ZoomStep> steps = {{1, L"50"}, {3, L"100"}, {4, L"125"}};
+  atZoomSteps(steps, L"designer_partial_zoom_", [&](const ZoomStep& z, const Image& whole) {
     std::vector<std::pair<const char*, RECT>> parts = {
         {"the middle column", RECT{middle.x, middle.y, middle.x + middle.w, middle.y + middle.h}}};
     for (const uint64_t uid : {left, right}) {
@@ -308,7 +332,7 @@ TEST_F(CanvasZoom, PartialFramesDrawWhatAWholeFrameDraws) {
       // A whole frame again, for the next part to start from.
       mui::render_frame(*shell_.window, nullptr);
     }
-  }
+  });
 }
 
 // Long lists on the canvas (a tree, a description list, a timeline) taller
@@ -365,17 +389,12 @@ TEST_F(CanvasZoom, LongListsDrawEveryRowThatShows) {
   }
   ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
 
-  struct Step {
-    int step;
-    const wchar_t* name;
-  };
-  for (const Step& z : {Step{1, L"50"}, Step{3, L"100"}, Step{4, L"125"}}) {
-    while (shell_.zoomStep != z.step) cycleZoom(shell_);
-    SCOPED_TRACE(toUtf8(std::wstring(L"zoom ") + z.name + L" %"));
-    shell_.canvas->clearSelection();
-    pump();
-    const Image whole = snapshot((std::wstring(L"designer_long_lists_zoom_") + z.name).c_str());
-    ASSERT_FALSE(whole.empty());
+  // Zoomed in, the design is also panned left by a quarter of the column, so
+  // that the first list leaves the view on the left and the others move over.
+  const int quarterColumn = static_cast<int>(static_cast<float>(middle.w) / f / 4.0f);
+  const std::initializer_list<ZoomStep> steps = {
+      {1, L"50"}, {3, L"100"}, {4, L"125"}, {4, L"125_panned", quarterColumn}};
+  atZoomSteps(steps, L"designer_long_lists_zoom_", [&](const ZoomStep& z, const Image& whole) {
     const mui::Theme& theme = shell_.canvas->designTheme;
     // What the clipping ancestors let show of the column (the status line
     // covers its foot), within the picture.
@@ -385,18 +404,22 @@ TEST_F(CanvasZoom, LongListsDrawEveryRowThatShows) {
         ASSERT_TRUE(mui::intersect(shown, above->bounds, shown));
       }
     }
+    const auto px = [f](int logical) { return static_cast<int>(static_cast<float>(logical) * f); };
     int beyondTheColumn = 0;  // rows checked whose unzoomed place lies outside the column
+    int pannedPast = 0;       // lists whose left edge lies left of the column
+    int listsChecked = 0;     // lists whose labels show across, and were checked
     for (const List& list : lists) {
       SCOPED_TRACE(list.type);
       const mui::Element* element = shell_.canvas->findPreviewByUid(list.uid);
       ASSERT_NE(element, nullptr);
       const mui::Rect& b = element->bounds;
+      if (zoomedX(static_cast<float>(b.x)) < shown.x) ++pannedPast;
       const uint32_t ink =
           render_test::over(list.secondary ? theme.text_secondary : theme.text_primary, theme.panel_bg);
-      const auto px = [f](int logical) { return static_cast<int>(static_cast<float>(logical) * f); };
       const int left = zoomedX(static_cast<float>(b.x + px(list.labelX)));
       const int right = zoomedX(static_cast<float>(b.x + px(list.labelX + 40)));
       if (left < shown.x || right > shown.x + shown.w) continue;
+      ++listsChecked;
       int checked = 0;
       for (int i = 0; i < rows; ++i) {
         const int unzoomedTop = b.y + px(list.top) + i * px(list.rowHeight);
@@ -418,12 +441,16 @@ TEST_F(CanvasZoom, LongListsDrawEveryRowThatShows) {
     if (z.step == 1) {
       EXPECT_GT(beyondTheColumn, 0) << "rows that show only zoomed out";
     }
+    EXPECT_GE(listsChecked, 2);
+    if (z.pannedLeft != 0) {
+      EXPECT_GE(pannedPast, 1) << "a list panned out of the column on the left";
+    }
     // A partial frame over the middle column gives the whole frame's pixels.
     const RECT area{middle.x, middle.y, middle.x + middle.w, middle.y + middle.h};
     mui::render_frame(*shell_.window, &area);
     EXPECT_EQ(render_test::differing_pixels(render_test::capture(*shell_.window), whole, 8), 0);
     mui::render_frame(*shell_.window, nullptr);
-  }
+  });
 }
 
 }  // namespace

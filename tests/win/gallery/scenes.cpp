@@ -250,11 +250,8 @@ const std::vector<Scene>& scenes() {
 }
 
 const char* known_fault(const std::string& scene) {
-  static const std::map<std::string, const char*> kFaults = {
-      {"paragraphs",
-       "a wrapped label with more lines than its box holds draws them above and below the box, over its "
-       "neighbours, and a partial repaint there gives other pixels than the whole frame"},
-  };
+  // None at present: every scene is checked in full.
+  static const std::map<std::string, const char*> kFaults = {};
   const auto found = kFaults.find(scene);
   return found != kFaults.end() ? found->second : nullptr;
 }
