@@ -3,13 +3,17 @@ include(GoogleTest)
 if(WIN32)
   # Each build tree has its own Wine environments (an Xvfb display, a
   # persistent wineserver and a prefix each): the shared one, where most
-  # test programs run beside each other, and one for the programs that need
-  # a display to themselves (kiv_use_own_display).
+  # test programs run beside each other, and one for each program that needs
+  # a display to itself (kiv_use_own_display), named in this list.
   set(KIV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  set(KIV_WINEPREFIX_OWN_DISPLAY ${CMAKE_BINARY_DIR}/wineprefix-own-display)
+  set(KIV_OWN_DISPLAY_PROGRAMS win_designer win_textedit win_gallery)
+  set(wine_prefixes ${KIV_WINEPREFIX})
+  foreach(program IN LISTS KIV_OWN_DISPLAY_PROGRAMS)
+    list(APPEND wine_prefixes ${CMAKE_BINARY_DIR}/wineprefix-${program})
+  endforeach()
   set(wine_fixture ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh)
-  add_test(NAME wine.start COMMAND ${wine_fixture} start ${KIV_WINEPREFIX} ${KIV_WINEPREFIX_OWN_DISPLAY})
-  add_test(NAME wine.stop COMMAND ${wine_fixture} stop ${KIV_WINEPREFIX} ${KIV_WINEPREFIX_OWN_DISPLAY})
+  add_test(NAME wine.start COMMAND ${wine_fixture} start ${wine_prefixes})
+  add_test(NAME wine.stop COMMAND ${wine_fixture} stop ${wine_prefixes})
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 1800)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
   set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};WINEDEBUG=-all")
@@ -33,6 +37,16 @@ function(kiv_use_loopback_server)
   endforeach()
 endfunction()
 
+# The compile options of the test code alone (test programs, their support
+# and harness, not the code under test), after the build type's: a one-off CI
+# run compiles the test code without optimisation (-O0), which halves the
+# cost of its heaviest sources while the library and the designer are built
+# and tested as they ship. Every target that shares a precompiled header gets
+# the same options.
+set(KIV_TEST_CODE_FLAGS "" CACHE STRING "Compile options of the test code only (for instance -O0)")
+add_library(kiv_test_options INTERFACE)
+target_compile_options(kiv_test_options INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:${KIV_TEST_CODE_FLAGS}>")
+
 # What every Windows test program links, compiled once for all of them: the
 # project's own main, which writes the record wine-test.sh reads after the
 # tests, and the crash report, which ends a crashing program at once and marks
@@ -42,7 +56,7 @@ if(WIN32)
   add_library(kiv_test_support OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/crash_report_win32.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/test_record_win32.cpp)
-  target_link_libraries(kiv_test_support PRIVATE GTest::gtest kiv_options)
+  target_link_libraries(kiv_test_support PRIVATE GTest::gtest kiv_options kiv_test_options)
   kiv_precompile(kiv_test_support WINDOWS TESTS)
 endif()
 # The precompiled header of the platform-neutral test programs (standard and
@@ -50,19 +64,23 @@ endif()
 set(unit_anchor ${CMAKE_BINARY_DIR}/generated/unit_precompiled.cpp)
 file(CONFIGURE OUTPUT ${unit_anchor} CONTENT "// Carries the precompiled header of the platform-neutral test programs.\n")
 add_library(kiv_unit_precompiled OBJECT ${unit_anchor})
-target_link_libraries(kiv_unit_precompiled PRIVATE GTest::gtest kiv_options)
+target_link_libraries(kiv_unit_precompiled PRIVATE GTest::gtest kiv_options kiv_test_options)
 kiv_precompile(kiv_unit_precompiled TESTS)
 
-# kiv_use_own_display(<test>...): Windows test programs that run in the
-# environment with a display of its own, one at a time, beside the programs
-# of the shared one. What they do with the display's one pointer, its
-# clipboard or their windows' frames would otherwise meet the other programs'
-# windows.
+# kiv_use_own_display(<test>...): Windows test programs that each run in an
+# environment of their own (display, server and prefix), beside each other
+# and the programs of the shared one. What they do with a display's one
+# pointer, a server's clipboard or their windows' frames would otherwise meet
+# other programs' windows. Each must be in KIV_OWN_DISPLAY_PROGRAMS, whose
+# environments the wine fixture starts.
 function(kiv_use_own_display)
   foreach(t IN LISTS ARGN)
+    if(NOT t IN_LIST KIV_OWN_DISPLAY_PROGRAMS)
+      message(FATAL_ERROR "${t}: add it to KIV_OWN_DISPLAY_PROGRAMS for an environment of its own")
+    endif()
     if(TEST ${t})
-      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK own_display
-        ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX_OWN_DISPLAY};WINEDEBUG=-all")
+      set_tests_properties(${t} PROPERTIES
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-${t};WINEDEBUG=-all")
     endif()
   endforeach()
 endfunction()
@@ -74,7 +92,7 @@ endfunction()
 function(kiv_add_test_executable name)
   cmake_parse_arguments(ARG "" "PRECOMPILED" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest kiv_options)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest kiv_options kiv_test_options)
   if(WIN32)
     target_link_libraries(${name} PRIVATE kiv_test_support)
     if(NOT ARG_PRECOMPILED)

@@ -18,9 +18,10 @@
 # the first (cmake/machine-kind.sh decides, for the run command as well); it
 # only chooses the way, the test programs never read it.
 #
-# KIV_CI_LEAN=1 (set by .ci/run) keeps the disk use of a one-off run small:
-# no compiler cache, Windows objects without debug information, and each
-# build tree removed once its stage has passed.
+# KIV_CI_LEAN=1 (set by .ci/run) keeps a one-off run small: no compiler
+# cache, Windows objects without debug information, the test code (not the
+# code under test) compiled without optimisation, and each build tree removed
+# once its stage has passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,7 +36,7 @@ windows_args=()
 if [ "$lean" = 1 ]; then
   export CCACHE_DISABLE=1
   windows_args=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
-    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKIV_TEST_CODE_FLAGS=-O0)
 fi
 # drop_tree <preset>: in a lean run, the build tree of a stage that passed.
 drop_tree() { if [ "$lean" = 1 ]; then rm -rf "build/$1"; fi; }
