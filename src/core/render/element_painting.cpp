@@ -12,6 +12,7 @@
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
+#include "src/core/window/overlays.h"
 #include "src/core/window/window.h"
 
 namespace mui {
@@ -113,7 +114,11 @@ class ElementPainterImpl final : public ElementPainter {
       paint_children(e, ctx, t, dirty);
     }
 
-    e.paint_overlay(ctx, t);
+    // An open overlay on the window's stack is painted above the whole tree
+    // by the frame; painted here as well, its shadow and text would be drawn
+    // twice wherever a frame reaches the element, and a partial frame that
+    // does not would give other pixels than a whole one.
+    if (e.window == nullptr || !is_overlay_open(*e.window, &e)) e.paint_overlay(ctx, t);
 
     if (e.focused && e.can_focus() && !e.draws_own_focus() && e.window != nullptr && e.window->focus_visible) {
       const int d = static_cast<int>(2.0f * ctx.scale());

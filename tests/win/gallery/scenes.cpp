@@ -106,11 +106,14 @@ Built data(HWND w) {
   return {};
 }
 
-// Charts of each kind; the line chart has 40 values.
+// Charts of each kind. The line chart's 60 values are too many for markers
+// and zig-zag between the plot's top and its floor, sharpest at the end: its
+// line turns within its stroke and ends on its last point, at the axis' end.
 Built charts(HWND w) {
   std::wstring values, labels;
-  for (int i = 0; i < 40; ++i) {
-    values += (i ? L"|" : L"") + std::to_wstring(20 + (i * 37) % 60);
+  for (int i = 0; i < 60; ++i) {
+    const int value = i >= 56 ? (i % 2 ? 100 : 0) : i % 2 ? 55 + (i * 37) % 45 : 5 + (i * 23) % 30;
+    values += (i ? L"|" : L"") + std::to_wstring(value);
     labels += (i ? L"|" : L"") + std::to_wstring(i + 1);
   }
   _UI_Chart(w, 0, 0, values.c_str(), labels.c_str(), 12, 12, 396, 140);
@@ -120,14 +123,28 @@ Built charts(HWND w) {
   return {};
 }
 
-// Things drawn above the element tree: an open popover, an open menu, a
-// context menu and a notification.
-Built overlays(HWND w) {
-  _UI_PopoverOpen(w, _UI_Popover(w, 0, L"Details", L"More about this item.", 12, 12, 100, 30));
-  _UI_MenuOpen(w, _UI_Menu(w, 0, L"File", L"New|Open|Save", 170, 12, 100, 30));
-  const int owner = _UI_Panel(w, 0, 12, 200, 120, 100);
-  _UI_ContextMenuShowAt(w, _UI_ContextMenu(w, owner, L"Cut|Copy|Paste"), 40, 210);
+// Opening a popover, a menu or a context menu closes the one open before, so
+// each has a scene of its own, showing open beside the control it belongs
+// to. The notification card, in the top right corner, closes none of them.
+Built popover(HWND w) {
+  _UI_PopoverOpen(w, _UI_Popover(w, 0, L"Details", L"More about this item.", 12, 100, 100, 30));
   _UI_Notify(w, L"Saved", L"The report was saved.", 1, 60000);
+  return {};
+}
+
+// A menu bar with its File menu open.
+Built menu(HWND w) {
+  _UI_MenuOpen(w, _UI_Menu(w, 0, L"File", L"New|Open|Save", 12, 12, 70, 30));
+  _UI_Menu(w, 0, L"Edit", L"Undo|Redo", 86, 12, 70, 30);
+  _UI_Menu(w, 0, L"View", L"Zoom|Grid", 160, 12, 70, 30);
+  return {};
+}
+
+// A context menu shown at a point near the corner of the grid it belongs to.
+Built context_menu(HWND w) {
+  const int owner = _UI_DataView(w, 0, L"Name|Size", L"Report.docx\t12 KB\nBudget.xlsx\t40 KB\nNotes.txt\t1 KB", 1,
+                                 12, 12, 240, 140);
+  _UI_ContextMenuShowAt(w, _UI_ContextMenu(w, owner, L"Cut|Copy|Paste"), 210, 110);
   return {};
 }
 
@@ -146,10 +163,10 @@ Built drawer(HWND w) {
 }
 
 // A scroll view scrolled by part of a row, holding a child of every kind
-// that sits in a form.
+// that sits in a form, with room above it for what is scrolled out of it.
 Built scroll_view(HWND w) {
   Built built;
-  const int scroller = _UI_ScrollView(w, 0, 12, 12, 300, 250);
+  const int scroller = _UI_ScrollView(w, 0, 12, 60, 300, 250);
   const int view = _UI_ScrollGetContent(w, scroller);
   int y = 0;
   auto next = [&y](int h) {
@@ -171,7 +188,8 @@ Built scroll_view(HWND w) {
   _UI_DataView(w, view, L"Key|Value", L"a\t1\nb\t2", 1, 8, next(100), 260, 100);
   _UI_TextArea(w, view, L"", L"A text area\r\nin a scroll view", 8, next(60), 260, 60);
   _UI_Link(w, view, L"More settings", L"https://example.com", 8, next(24), 120, 24);
-  // 47 logical pixels: the heading gone and the label cut through.
+  // 47 logical pixels: the heading gone (above the view, in the window) and
+  // the label cut through.
   _UI_ScrollSetPosition(w, scroller, 47);
   return built;
 }
@@ -242,8 +260,9 @@ const std::vector<Scene>& scenes() {
   static const std::vector<Scene> kScenes = {
       {"buttons", 420, 320, buttons},     {"display", 420, 320, display},   {"navigation", 432, 400, navigation},
       {"inputs", 416, 280, inputs},       {"data", 434, 304, data},         {"charts", 420, 312, charts},
-      {"overlays", 420, 320, overlays},   {"dialog", 420, 220, dialog},     {"drawer", 420, 200, drawer},
-      {"scroll_view", 324, 274, scroll_view}, {"nested", 420, 316, nested}, {"paragraphs", 420, 300, paragraphs},
+      {"popover", 420, 240, popover},     {"menu", 250, 190, menu},         {"context_menu", 340, 240, context_menu},
+      {"dialog", 420, 220, dialog},       {"drawer", 420, 200, drawer},     {"scroll_view", 324, 322, scroll_view},
+      {"nested", 420, 316, nested},       {"paragraphs", 420, 300, paragraphs},
       {"long_runs", 420, 288, long_runs},
   };
   return kScenes;
