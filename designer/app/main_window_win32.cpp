@@ -11,7 +11,7 @@
 #include "designer/app/main_window.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
-#include "designer/canvas/build_failure_line.h"
+#include "designer/canvas/status_line.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/document/text_conversion.h"

@@ -17,7 +17,7 @@
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
-#include "designer/canvas/build_failure_line.h"
+#include "designer/canvas/status_line.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
