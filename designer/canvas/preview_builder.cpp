@@ -148,6 +148,21 @@ bool isLocalPreviewPath(const std::wstring& path) {
 
 namespace {
 
+// A top-level row or column fills the rest of the design window.
+bool fillsDesignWindow(const DesignNode& node, int depth) {
+  return depth == kPreviewTopDepth && (node.type == "Row" || node.type == "Column");
+}
+
+// Enters the node's new element into the map; on failure the element is dropped.
+bool mapNode(HWND window, int id, const DesignNode& node, PreviewUidMap& map, std::string* message) {
+  try {
+    if (!map.emplace(id, node.uid).second) return failNode(window, id, message, node, "duplicate-control-id");
+  } catch (...) {
+    return failNode(window, id, message, node, "map-control-id");
+  }
+  return true;
+}
+
 // The placeholder of a left-out node under the parent element, placed and
 // sized as the control would be.
 bool buildPlaceholder(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth,
@@ -161,16 +176,11 @@ bool buildPlaceholder(HWND window, int parentId, const DesignNode& node, Preview
   placeholder->nodeUid = node.uid;
   const int id = mui::add_element(target, placeholder, node.x, node.y, node.w, node.h);
   if (id == 0) return previewReportFailure(message, node, "create-control", -1);
-  if (depth == kPreviewTopDepth && (node.type == "Row" || node.type == "Column")) {
-    // In place of a top-level row or column that fills the design window.
+  if (fillsDesignWindow(node, depth)) {
     placeholder->requested.w = 0;
     placeholder->requested.h = 0;
   }
-  try {
-    if (!map.emplace(id, node.uid).second) return failNode(window, id, message, node, "duplicate-control-id");
-  } catch (...) {
-    return failNode(window, id, message, node, "map-control-id");
-  }
+  if (!mapNode(window, id, node, map, message)) return false;
   if (!previewApplyPlacement(window, id, node)) return failNode(window, id, message, node, "apply-layout");
   return true;
 }
@@ -190,9 +200,8 @@ bool previewBuildNode(HWND window, int parentId, const DesignNode& node, Preview
   const int id = previewCreateElement(window, parentId, node, loadMedia, &operation);
   if (id == 0) return previewReportFailure(message, node, operation, -1);
 
-  if (depth == kPreviewTopDepth && (node.type == "Row" || node.type == "Column")) {
-    // A top-level row or column scrolls and fills the rest of the design
-    // window, as the generated script's does.
+  if (fillsDesignWindow(node, depth)) {
+    // It scrolls too, as the generated script's does.
     mui::Element* element = mui::find_element(window, id);
     if (element == nullptr) return failNode(window, id, message, node, "apply-root-container-semantics");
     element->scrollable = true;
@@ -200,11 +209,7 @@ bool previewBuildNode(HWND window, int parentId, const DesignNode& node, Preview
     element->requested.h = 0;
   }
 
-  try {
-    if (!map.emplace(id, node.uid).second) return failNode(window, id, message, node, "duplicate-control-id");
-  } catch (...) {
-    return failNode(window, id, message, node, "map-control-id");
-  }
+  if (!mapNode(window, id, node, map, message)) return false;
 
   if (!previewApplyExtendedProps(window, id, node)) return failNode(window, id, message, node, "apply-layout");
 
