@@ -40,12 +40,7 @@ void chooseFileForSelection(ShellState& shell) {
 
 }  // namespace
 
-void updateSelectionStatus(ShellState& shell, const DesignNode* node) {
-  refreshInspector(shell, node);
-  if (shell.outline != nullptr) {
-    shell.outline->selectedUid = node != nullptr ? node->uid : 0;
-    shell.outline->invalidate();
-  }
+std::wstring selectionStatusText(const ShellState& shell, const DesignNode* node) {
   std::wstring text;
   const std::wstring name = node != nullptr ? fromUtf8(node->name) : std::wstring();
   if (node != nullptr) {
@@ -60,7 +55,16 @@ void updateSelectionStatus(ShellState& shell, const DesignNode* node) {
     text = trW(L"已选") + L" " + std::to_wstring(extra + 1) + L" " + trW(L"个控件（主选: $") + name +
            trW(L"）— Del 批量删除 / Ctrl+D 批量复制");
   }
-  setStatus(shell, text);
+  return text;
+}
+
+void updateSelectionStatus(ShellState& shell, const DesignNode* node) {
+  refreshInspector(shell, node);
+  if (shell.outline != nullptr) {
+    shell.outline->selectedUid = node != nullptr ? node->uid : 0;
+    shell.outline->invalidate();
+  }
+  setStatus(shell, selectionStatusText(shell, node));
 }
 
 void beginTextEdit(ShellState& shell, uint64_t uid) {

@@ -186,9 +186,10 @@ void openDesignFile(ShellState& shell, const std::wstring& path, bool ask) {
     }
     putDesignInPlace(shell, loaded, replaced);
     // A preview that could not be built keeps its reason in the status line;
-    // values the library cannot take are listed after the file's name.
+    // values the library cannot take are counted after the file's name (the
+    // structure panel marks their controls and keeps the count).
     if (resetView(shell, true)) {
-      const std::wstring flags = flagNotice(FlagPlace::Opened, findLibraryLimitFlags(shell.document));
+      const std::wstring flags = flagCountWords(findLibraryLimitFlags(shell.document).size());
       setStatus(shell, trW(L"已打开") + L": " + path + (flags.empty() ? std::wstring() : L" \u2014 " + flags));
     }
   });

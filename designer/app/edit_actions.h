@@ -40,6 +40,8 @@ void switchContainerDirection(ShellState& shell);
 void convertNodeType(ShellState& shell);
 
 // ---- selection status and context menu ---------------------------------------------------
+// What the status line says of the selection whose primary is the node.
+std::wstring selectionStatusText(const ShellState& shell, const DesignNode* node);
 void updateSelectionStatus(ShellState& shell, const DesignNode* node);
 void beginTextEdit(ShellState& shell, uint64_t uid);
 void buildCanvasContextMenu(ShellState& shell);

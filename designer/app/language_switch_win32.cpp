@@ -55,7 +55,7 @@ void relabelUi(ShellState& shell) {
   if (shell.codePreview.window != nullptr) {
     KivImpl_UI_WindowSetTitle(shell.codePreview.window, codePreviewTitle(shell).c_str());
   }
-  setText(shell, leadingChildId(shell, shell.ids.structureContent), trW(L"结构树"));
+  markFlaggedControls(shell);
 
   relabelInspectorHead(shell.inspector);
   setPlaceholder(shell, shell.ids.paletteSearch, trW(L"搜索组件…"));

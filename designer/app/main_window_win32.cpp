@@ -11,9 +11,9 @@
 #include "designer/app/main_window.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
-#include "designer/canvas/build_failure_line.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/palette_drag.h"
+#include "designer/canvas/status_line.h"
 #include "designer/document/text_conversion.h"
 #include "designer/language/language_packs.h"
 #include "designer/language/translation.h"
@@ -152,7 +152,8 @@ void buildRightColumn(ShellState& shell, int body) {
   shell.ids.structureContent = structure.content;
   KivImpl_UI_SetGap(hwnd, shell.ids.structureContent, 4);
   padding(hwnd, shell.ids.structureContent, 0, 0, 6, 0);
-  KivImpl_UI_Heading(hwnd, shell.ids.structureContent, trW(L"结构树").c_str(), 4, 0, 0, 0, 24);
+  shell.ids.structureHeading =
+      KivImpl_UI_Heading(hwnd, shell.ids.structureContent, trW(L"结构树").c_str(), 4, 0, 0, 0, 24);
   if (mui::Element* content = element(shell, shell.ids.structureContent)) {
     auto* outline = content->add_child<OutlineTree>();
     outline->document = &shell.document;
@@ -325,6 +326,7 @@ void bindMainWindow(ShellState& shell) {
   rebuild.updateCanvasDesignSize = [&shell] { updateCanvasDesignSize(shell); };
   rebuild.fitOutlineHeight = [&shell] { fitOutlineHeight(shell); };
   rebuild.codePreviewHook = [&shell] { refreshCodePreview(shell); };
+  rebuild.markFlags = [&shell] { markFlaggedControls(shell); };
   rebuild.applyCanvasZoom = [&shell](bool resetPosition) { applyCanvasZoom(shell, resetPosition); };
   rebuild.refreshPreviewWindow = [&shell] { schedulePreviewRefresh(shell.previewWindows, shell.hwnd); };
   buildSurfaceTabs(shell);

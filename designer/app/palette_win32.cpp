@@ -9,6 +9,7 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/text_conversion.h"
 #include "designer/language/translation.h"
 #include "src/core/window/window.h"
 
@@ -25,14 +26,18 @@ std::wstring lowerAscii(std::wstring text) {
   return text;
 }
 
-// An entry matches by its label as the palette shows it, by its Chinese
-// source label or by its type name.
-bool matches(const PaletteEntry& entry, const std::wstring& lowered) {
+// An entry matches by every name the designer shows for its type: the
+// palette's label and the type's display name (which the status line and the
+// error reports use), each as translated and as its Chinese source, and the
+// type name itself.
+bool matches(const PaletteEntry& entry, const WidgetCatalog* catalog, const std::wstring& lowered) {
   if (lowered.empty()) return true;
   const auto holds = [&lowered](const std::wstring& text) {
     return lowerAscii(text).find(lowered) != std::wstring::npos;
   };
-  return holds(entry.label) || holds(trW(entry.label)) || holds(std::wstring(entry.type.begin(), entry.type.end()));
+  if (holds(entry.label) || holds(trW(entry.label)) || holds(fromUtf8(entry.type))) return true;
+  const WidgetDef* def = catalog != nullptr ? catalog->find(entry.type) : nullptr;
+  return def != nullptr && (holds(fromUtf8(def->displayName)) || holds(fromUtf8(widgetDisplayName(*catalog, entry.type))));
 }
 
 }  // namespace
@@ -89,7 +94,7 @@ void filterPalette(ShellState& shell, const std::wstring& search) {
   for (const PaletteGroup& group : shell.palette) {
     std::vector<const PaletteEntry*> found;
     for (const PaletteEntry& entry : group.entries) {
-      if (matches(entry, lowered)) found.push_back(&entry);
+      if (matches(entry, shell.catalog, lowered)) found.push_back(&entry);
     }
     if (found.empty()) continue;
     const int rows = static_cast<int>((found.size() + 1) / 2);

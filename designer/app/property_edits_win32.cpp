@@ -14,8 +14,8 @@
 #include "designer/app/field_numbers.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
-#include "designer/canvas/build_failure_line.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/canvas/status_line.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/handler_names.h"
 #include "designer/document/commands/command_stack.h"
@@ -293,7 +293,11 @@ void onNameFieldChanged(ShellState& shell, const std::wstring& text) {
   DesignNode* node = selectedNode(shell);
   if (node == nullptr) return;
   const std::string name = toUtf8(text);
-  pushEdit(shell, std::make_unique<RenameCmd>(node->uid, name), true);
+  // A status line that names the selection names it by its new name.
+  const uint64_t uid = node->uid;
+  const std::wstring selectionBefore = selectionStatusText(shell, node);
+  if (pushEdit(shell, std::make_unique<RenameCmd>(node->uid, name), true) && statusText(shell) == selectionBefore)
+    setStatus(shell, selectionStatusText(shell, shell.document.findNodeByUid(uid)));
   rebuildCanvas(shell.rebuild);
 }
 

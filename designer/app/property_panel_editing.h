@@ -113,16 +113,20 @@ std::wstring designRuleWords(const DesignFault& fault);
 std::wstring refusalWords(const DesignFault& fault);
 
 // Where the designer says that values of the design go beyond what the
-// library takes (a file of an earlier version may hold them): on opening
-// the file, in the inspector of the control, and when the script is asked
-// for (generated, copied, exported).
-enum class FlagPlace { Opened, Inspector, Generate, Export };
+// library takes (a file of an earlier version may hold them): in the
+// inspector of the control, and when the script is asked for (generated,
+// copied, exported). On opening the file and in the structure panel's
+// heading they are counted (flagCountWords).
+enum class FlagPlace { Inspector, Generate, Export };
 // One such value: the control (its type's name and its script name), the
 // property and the limit, in the current language.
 std::wstring flagWords(const DesignFlag& flag);
 // What the place says of the values: its lead, then the values; empty when
 // there are none.
 std::wstring flagNotice(FlagPlace place, const std::vector<DesignFlag>& flags);
+// How many such values the design holds and where they are marked, in the
+// current language; empty for none.
+std::wstring flagCountWords(std::size_t count);
 
 // ---- property sections -------------------------------------------------------------
 void buildInspector(ShellState& shell, const DesignNode* node);

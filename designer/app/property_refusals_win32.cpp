@@ -239,7 +239,6 @@ struct FlagLead {
 };
 
 constexpr FlagLead kFlagLeads[] = {
-    {FlagPlace::Opened, L"以下内容超出库的上限，已在画布和预览中略去，改正前无法生成代码", true},
     {FlagPlace::Inspector, L"⚠ 超出库的上限，画布和预览中已略去，改正前无法生成代码", false},
     {FlagPlace::Generate, L"无法生成代码：以下内容超出库的上限，请在属性面板中改正", true},
     {FlagPlace::Export, L"无法导出：以下内容超出库的上限，请在属性面板中改正", true},
@@ -260,6 +259,11 @@ std::wstring flagWords(const DesignFlag& flag) {
   std::wstring control = controlWords(flag.fault.type) + L" ";
   control += flag.name.empty() ? trW(L"编号") + L" " + std::to_wstring(flag.uid) : L"$" + fromUtf8(flag.name);
   return control + labelColon() + valueWords(flag);
+}
+
+std::wstring flagCountWords(std::size_t count) {
+  if (count == 0) return std::wstring();
+  return trW(L"超出库的上限的值") + labelColon() + std::to_wstring(count) + trW(L"，已在结构树中以 ⚠ 标出");
 }
 
 std::wstring flagNotice(FlagPlace place, const std::vector<DesignFlag>& flags) {

@@ -137,7 +137,9 @@ void exportAu3(ShellState& shell) {
     setStatus(shell, trW(L"导出失败：无法写入") + L" " + path);
     return;
   }
-  setStatus(shell, trW(L"已导出 AutoIt 代码") + L": " + path + L" (" + std::to_wstring(text.size()) + L" " +
+  // The size of the file as written, byte-order mark included.
+  const std::size_t written = kUtf8ByteOrderMark.size() + text.size();
+  setStatus(shell, trW(L"已导出 AutoIt 代码") + L": " + path + L" (" + std::to_wstring(written) + L" " +
                        trW(L"字节") + L")");
 }
 

@@ -13,6 +13,7 @@
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/split_handle.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "src/core/base/last_error.h"
 #include "src/core/window/window.h"
@@ -101,6 +102,22 @@ void fitOutlineHeight(ShellView& shell) {
   if (shell.outline == nullptr) return;
   const int height = std::clamp(shell.outline->requested.h + kOutlineExtra, kOutlineMinHeight, kOutlineMaxHeight);
   KivImpl_UI_SetBounds(shell.hwnd, shell.ids.structurePanel, 0, 0, 0, height);
+}
+
+void markFlaggedControls(ShellState& shell) {
+  const std::vector<DesignFlag> flags = findLibraryLimitFlags(shell.document);
+  if (shell.outline != nullptr) {
+    std::set<uint64_t> flagged;
+    for (const DesignFlag& flag : flags) flagged.insert(flag.uid);
+    if (flagged != shell.outline->flagged) {
+      shell.outline->flagged = std::move(flagged);
+      shell.outline->invalidate();
+    }
+  }
+  if (shell.ids.structureHeading == 0) return;
+  const std::wstring count = flags.empty() ? std::wstring() : L"  \u26A0 " + std::to_wstring(flags.size());
+  KivImpl_UI_SetText(shell.hwnd, shell.ids.structureHeading, (trW(L"结构树") + count).c_str());
+  KivImpl_UI_TooltipSetText(shell.hwnd, shell.ids.structureHeading, flagCountWords(flags.size()).c_str());
 }
 
 void addSeparator(ShellView& shell, int container) {

@@ -61,6 +61,7 @@ struct ShellIds {
   int rightColumn = 0;
   int structurePanel = 0;
   int structureContent = 0;
+  int structureHeading = 0;
   int inspectorScroll = 0;
   int status = 0;
   int canvasMenu = 0;
@@ -166,6 +167,11 @@ void updateCanvasDesignSize(ShellState& shell);
 void applyCanvasZoom(ShellView& shell, bool resetPosition);
 // The structure panel's height follows its content, within 96..320.
 void fitOutlineHeight(ShellView& shell);
+// Marks the controls holding values the library cannot take in the
+// structure panel, and counts the values in its heading (its tooltip says
+// what the count is); in the current language. After every change of the
+// design and a language switch.
+void markFlaggedControls(ShellState& shell);
 // A one-pixel separator in the theme's border colour.
 void addSeparator(ShellView& shell, int container);
 // A collapse grip between two columns; its element id, 0 without window or container.

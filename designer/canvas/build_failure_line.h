@@ -7,15 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "designer/canvas/status_line.h"
+
 namespace kiv::designer {
-
-using StatusSetter = std::function<void(const std::wstring& text)>;
-
-// What the status line says when nothing else is to be said: at start, and
-// once a failure or refusal it showed no longer holds (a blank line reads as
-// a fault of its own). Given to the status setter, which words it in the
-// UI's language.
-inline constexpr const wchar_t* kReadyStatus = L"准备就绪";
 
 struct BuildFailureLine {
   std::function<std::wstring()> statusText;  // what the line shows; empty: every report is shown

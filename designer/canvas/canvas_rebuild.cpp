@@ -54,9 +54,16 @@ void keepDesignSizes(HWND window, const DesignNode* subtree, const PreviewUidMap
   }
 }
 
+// What follows every rebuild attempt, built or not: the design may have
+// changed either way.
+void afterAttempt(RebuildContext& context) {
+  if (context.codePreviewHook) context.codePreviewHook();
+  if (context.markFlags) context.markFlags();
+}
+
 void failStatus(RebuildContext& context, const std::wstring& reason) {
   context.failure.report(context.setStatus, trW(L"预览构建失败") + labelColon() + reason);
-  if (context.codePreviewHook) context.codePreviewHook();
+  afterAttempt(context);
 }
 
 // The design window's forced palette, installed as the canvas's theme
@@ -126,7 +133,7 @@ void refreshOutline(RebuildContext& context) {
 }
 
 void afterCommit(RebuildContext& context) {
-  if (context.codePreviewHook) context.codePreviewHook();
+  afterAttempt(context);
   if (context.refreshPreviewWindow) context.refreshPreviewWindow();
 }
 

@@ -46,6 +46,7 @@ struct RebuildContext {
   std::function<void()> updateCanvasDesignSize;
   std::function<void()> fitOutlineHeight;
   std::function<void()> codePreviewHook;           // always run after a rebuild attempt
+  std::function<void()> markFlags;                 // the same: marks the controls the preview leaves out
   std::function<void(bool resetPosition)> applyCanvasZoom;
   std::function<void()> refreshPreviewWindow;      // may be empty
 };

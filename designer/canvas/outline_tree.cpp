@@ -6,6 +6,7 @@
 #include <string>
 
 #include "designer/document/text_conversion.h"
+#include "designer/language/translation.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/window.h"
@@ -19,6 +20,8 @@ constexpr int kDragThreshold = 4;
 float usableScale(float s) { return s > 0.0f ? s : 1.0f; }
 
 }  // namespace
+
+std::wstring OutlineTree::flagMark() { return L"\u26A0 " + trW(L"已略去"); }
 
 std::wstring_view OutlineTree::type_name() const { return L"OutlineTree"; }
 
@@ -118,8 +121,20 @@ void OutlineTree::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
     std::wstring label = fromUtf8(node.type);
     if (!node.name.empty()) label += L"  $" + fromUtf8(node.name);
     const int textX = bounds.x + indent + static_cast<int>(16 * s);
-    ctx.draw_text(label, mui::Rect{textX, rowY, bounds.x + bounds.w - static_cast<int>(4 * s) - textX, h}, textColor,
-                  12.0f, theme.font_family, mui::kAlignLeading, mui::kAlignCentre, false, false);
+    int textRight = bounds.x + bounds.w - static_cast<int>(4 * s);
+    if (flagged.count(node.uid) != 0) {
+      // A bar at the row's edge and the mark at its end, in the warning colour.
+      const uint32_t markColor = selected ? theme.text_inverted : theme.warning;
+      ctx.fill_rounded_rect(mui::Rect{bounds.x, rowY, std::max(2, static_cast<int>(3 * s)), h}, theme.warning, 0.0f);
+      const std::wstring mark = flagMark();
+      const int markWidth = static_cast<int>(ctx.measure_text(12.0f, mark, theme.font_family, true)) + 1;
+      textRight = std::max(textX, textRight - markWidth);
+      ctx.draw_text(mark, mui::Rect{textRight, rowY, markWidth, h}, markColor, 12.0f, theme.font_family,
+                    mui::kAlignTrailing, mui::kAlignCentre, true, false);
+      textRight -= static_cast<int>(6 * s);
+    }
+    ctx.draw_text(label, mui::Rect{textX, rowY, std::max(0, textRight - textX), h}, textColor, 12.0f,
+                  theme.font_family, mui::kAlignLeading, mui::kAlignCentre, false, false);
   }
   if (dragging && dropTargetUid != 0 && dropPosition >= 0) {
     for (std::size_t i = 0; i < list.size(); ++i) {

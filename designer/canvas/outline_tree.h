@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,11 +37,16 @@ class OutlineTree : public mui::Element {
   std::vector<Row> rows() const;
   // Sets the requested height to rows x rowHeight and returns it.
   int updateContentHeight();
+  // What a flagged control's row says at its end, in the current language.
+  static std::wstring flagMark();
   // The row under y and where a drop there would go; (0, DropNone) without rows.
   std::pair<uint64_t, int> dropAt(int y) const;
 
   Document* document = nullptr;
   uint64_t selectedUid = 0;
+  // The controls holding a value the library cannot take, which the preview
+  // leaves out: their rows carry a warning mark and say so.
+  std::set<uint64_t> flagged;
   int rowHeight = 24;
   std::function<void(uint64_t uid)> onSelect;
   std::function<void(uint64_t uid, uint64_t targetUid, int position)> onMoveNode;

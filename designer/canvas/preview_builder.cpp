@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "designer/canvas/left_out_placeholder.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_conversion.h"
@@ -12,6 +13,8 @@
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
+#include "src/core/window/element_attach.h"
+#include "src/core/window/window.h"
 
 namespace kiv::designer {
 namespace {
@@ -105,14 +108,16 @@ std::wstring libraryErrorWords(mui::LastErrorCode code) {
 
 }  // namespace
 
+std::wstring previewNodeWords(const std::string& type, const std::string& name, uint64_t uid) {
+  const std::wstring kind = fromUtf8(widgetDisplayName(WidgetCatalog::instance(), type)) + L" ";
+  return kind + (name.empty() ? trW(L"编号") + L" " + std::to_wstring(uid) : L"$" + fromUtf8(name));
+}
+
 bool previewReportFailure(std::string* message, const DesignNode& node, const char* operation, int slot) {
   if (message == nullptr || !message->empty()) return false;
   const mui::LastErrorCode code = mui::last_error();
   const std::string_view op = operation != nullptr ? operation : "";
-  // The node: its type's name, then its script name or, without one, its number.
-  std::wstring line = fromUtf8(widgetDisplayName(WidgetCatalog::instance(), node.type)) + L" ";
-  line += node.name.empty() ? trW(L"编号") + L" " + std::to_wstring(node.uid) : L"$" + fromUtf8(node.name);
-  line += L" " + operationWords(op);
+  std::wstring line = previewNodeWords(node.type, node.name, node.uid) + L" " + operationWords(op);
   if (slot >= 0) line += inParentheses(trW(L"格位") + L" " + std::to_wstring(slot));
   if (!isBuilderCheck(op)) {
     line += labelColon() + libraryErrorWords(code);
@@ -141,22 +146,62 @@ bool isLocalPreviewPath(const std::wstring& path) {
   return colon == 1 && letter;
 }
 
+namespace {
+
+// A top-level row or column fills the rest of the design window.
+bool fillsDesignWindow(const DesignNode& node, int depth) {
+  return depth == kPreviewTopDepth && (node.type == "Row" || node.type == "Column");
+}
+
+// Enters the node's new element into the map; on failure the element is dropped.
+bool mapNode(HWND window, int id, const DesignNode& node, PreviewUidMap& map, std::string* message) {
+  try {
+    if (!map.emplace(id, node.uid).second) return failNode(window, id, message, node, "duplicate-control-id");
+  } catch (...) {
+    return failNode(window, id, message, node, "map-control-id");
+  }
+  return true;
+}
+
+// The placeholder of a left-out node under the parent element, placed and
+// sized as the control would be.
+bool buildPlaceholder(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth,
+                      std::string* message) {
+  mui::Window* target = mui::find_window(window);
+  mui::Element* parent = target != nullptr ? mui::resolve_parent(*target, parentId) : nullptr;
+  if (parent == nullptr) return previewReportFailure(message, node, "create-control", -1);
+  auto* placeholder = parent->add_child<LeftOutPlaceholder>();
+  placeholder->nodeType = node.type;
+  placeholder->nodeName = node.name;
+  placeholder->nodeUid = node.uid;
+  const int id = mui::add_element(target, placeholder, node.x, node.y, node.w, node.h);
+  if (id == 0) return previewReportFailure(message, node, "create-control", -1);
+  if (fillsDesignWindow(node, depth)) {
+    placeholder->requested.w = 0;
+    placeholder->requested.h = 0;
+  }
+  if (!mapNode(window, id, node, map, message)) return false;
+  if (!previewApplyPlacement(window, id, node)) return failNode(window, id, message, node, "apply-layout");
+  return true;
+}
+
+}  // namespace
+
 bool previewBuildNode(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth, int& count,
                       std::string* message, bool loadMedia) {
-  // A value the library cannot take (kept from a file of an earlier
-  // version) would fail the build: the node and its subtree are left out,
-  // and the designer flags the value where the user sees it.
-  if (!libraryLimitFaults(node).empty()) return true;
   if (depth > kPreviewMaxDepth || count >= kPreviewMaxNodes) return previewReportFailure(message, node, "tree-limit", -1);
   ++count;
+  // A value the library cannot take (kept from a file of an earlier
+  // version) would fail the build: the node and its subtree are left out,
+  // and a placeholder shows where and why.
+  if (!libraryLimitFaults(node).empty()) return buildPlaceholder(window, parentId, node, map, depth, message);
 
   const char* operation = "create-control";
   const int id = previewCreateElement(window, parentId, node, loadMedia, &operation);
   if (id == 0) return previewReportFailure(message, node, operation, -1);
 
-  if (depth == kPreviewTopDepth && (node.type == "Row" || node.type == "Column")) {
-    // A top-level row or column scrolls and fills the rest of the design
-    // window, as the generated script's does.
+  if (fillsDesignWindow(node, depth)) {
+    // It scrolls too, as the generated script's does.
     mui::Element* element = mui::find_element(window, id);
     if (element == nullptr) return failNode(window, id, message, node, "apply-root-container-semantics");
     element->scrollable = true;
@@ -164,11 +209,7 @@ bool previewBuildNode(HWND window, int parentId, const DesignNode& node, Preview
     element->requested.h = 0;
   }
 
-  try {
-    if (!map.emplace(id, node.uid).second) return failNode(window, id, message, node, "duplicate-control-id");
-  } catch (...) {
-    return failNode(window, id, message, node, "map-control-id");
-  }
+  if (!mapNode(window, id, node, map, message)) return false;
 
   if (!previewApplyExtendedProps(window, id, node)) return failNode(window, id, message, node, "apply-layout");
 

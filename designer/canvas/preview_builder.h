@@ -31,7 +31,8 @@ int previewCreateElement(HWND window, int parentId, const DesignNode& node, bool
 // element that stands for a node into the map. On failure the node's element
 // is destroyed again and false is returned with the first failure reported.
 // A node holding a value the library cannot take (libraryLimitFaults) is
-// left out with its subtree: nothing is built for it and the answer is true.
+// left out with its subtree: a LeftOutPlaceholder with the node's place and
+// size stands for it in the map instead.
 bool previewBuildNode(HWND window, int parentId, const DesignNode& node, PreviewUidMap& map, int depth, int& count,
                       std::string* message, bool loadMedia);
 
@@ -55,10 +56,19 @@ bool rebuildPreview(HWND window, int parentId, const Document& document, Preview
 // (media sources loaded).
 bool previewBuildWindow(HWND window, const DesignNode* windowNode, PreviewUidMap& result, std::string* message);
 
+// Gives an element the node's fields that place and size it among its
+// siblings: growth, aspect ratio, margins, visibility and size limits. False
+// at the first failing step, the library's last error telling why.
+bool previewApplyPlacement(HWND window, int id, const DesignNode& node);
+
 // Gives a freshly created element the node's layout and style fields and the
 // extended properties many types share. False at the first failing step, the
 // library's last error telling why.
 bool previewApplyExtendedProps(HWND window, int elementId, const DesignNode& node);
+
+// A node as the preview's reports name it, in the current language: its
+// type's name, then its script name or, without one, its number.
+std::wstring previewNodeWords(const std::string& type, const std::string& name, uint64_t uid);
 
 // Writes the first failure of a build into *message (when it is still empty),
 // in the user's language: the node (its type and name), what could not be

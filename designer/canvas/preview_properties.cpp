@@ -1,6 +1,6 @@
 // What a freshly created preview element gets beyond its creation arguments:
 // the node's layout and style fields and the extended properties that many
-// widget types share, in the order the generated script sets them.
+// widget types share.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -63,12 +63,28 @@ bool applyEditorSettings(HWND window, int id, const DesignNode& node) {
 
 }  // namespace
 
-bool previewApplyExtendedProps(HWND window, int id, const DesignNode& node) {
+bool previewApplyPlacement(HWND window, int id, const DesignNode& node) {
   if (node.grow != 0 && !KivImpl_UI_SetFlexGrow(window, id, node.grow)) return false;
-  if (!applyBoxFields(window, id, node)) return false;
   if (node.aspectW > 0 && node.aspectH > 0 && !KivImpl_UI_SetAspectRatio(window, id, node.aspectW, node.aspectH)) {
     return false;
   }
+  if (anyNonZero(node.mar) && !KivImpl_UI_SetMargin(window, id, node.mar[0], node.mar[1], node.mar[2], node.mar[3])) {
+    return false;
+  }
+  const PropertyMap& p = node.props;
+  if (const PropValue* visible = p.find("visible");
+      visible && visible->tag == PropValue::kBool && !visible->boolValue && !KivImpl_UI_SetVisible(window, id, 0)) {
+    return false;
+  }
+  const int64_t minW = p.getInt("minW", 0), minH = p.getInt("minH", 0), maxW = p.getInt("maxW", 0),
+                maxH = p.getInt("maxH", 0);
+  return (minW == 0 && minH == 0 && maxW == 0 && maxH == 0) ||
+         KivImpl_UI_SetMinMaxSize(window, id, low32(minW), low32(minH), low32(maxW), low32(maxH));
+}
+
+bool previewApplyExtendedProps(HWND window, int id, const DesignNode& node) {
+  if (!previewApplyPlacement(window, id, node)) return false;
+  if (!applyBoxFields(window, id, node)) return false;
   if (node.dragHandle != 0 && !KivImpl_UI_SetDragHandle(window, id)) return false;
   if (node.fontSize > 0 && !KivImpl_UI_SetFontSize(window, id, static_cast<double>(node.fontSize))) return false;
   if (const char* family = fontFamilyName(node.fontFamily)) {
@@ -84,9 +100,6 @@ bool previewApplyExtendedProps(HWND window, int id, const DesignNode& node) {
   if (node.disabled != 0 && !KivImpl_UI_SetEnabled(window, id, 0)) return false;
   if (node.wrapText != 0 && !KivImpl_UI_SetWrap(window, id, 1)) return false;
   if (node.elevated != 0 && !KivImpl_UI_PanelSetElevated(window, id, 1)) return false;
-  if (anyNonZero(node.mar) && !KivImpl_UI_SetMargin(window, id, node.mar[0], node.mar[1], node.mar[2], node.mar[3])) {
-    return false;
-  }
   if (node.type == "ScrollView") {
     const int content = KivImpl_UI_ScrollGetContent(window, id);
     if (content == 0 || !applyBoxFields(window, content, node)) return false;
@@ -96,16 +109,6 @@ bool previewApplyExtendedProps(HWND window, int id, const DesignNode& node) {
   if (node.type == "Tabs") {
     const int64_t header = p.getInt("headerHeight", 40);
     if (header != 40 && !KivImpl_UI_TabsSetHeaderHeight(window, id, low32(header))) return false;
-  }
-  if (const PropValue* visible = p.find("visible");
-      visible && visible->tag == PropValue::kBool && !visible->boolValue && !KivImpl_UI_SetVisible(window, id, 0)) {
-    return false;
-  }
-  const int64_t minW = p.getInt("minW", 0), minH = p.getInt("minH", 0), maxW = p.getInt("maxW", 0),
-                maxH = p.getInt("maxH", 0);
-  if ((minW != 0 || minH != 0 || maxW != 0 || maxH != 0) &&
-      !KivImpl_UI_SetMinMaxSize(window, id, low32(minW), low32(minH), low32(maxW), low32(maxH))) {
-    return false;
   }
   const auto boolSet = [&](const char* key) {
     const PropValue* value = p.find(key);

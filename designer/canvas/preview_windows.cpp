@@ -8,6 +8,7 @@
 #include "designer/canvas/preview_builder.h"
 #include "designer/canvas/window_locale.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/validation/tree_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/base/last_error.h"
@@ -74,7 +75,8 @@ struct ClickBinder {
   }
 
   void bind(const DesignNode* node) {
-    if (node == nullptr) return;
+    // A left-out node (and its subtree) has only a placeholder, which does nothing.
+    if (node == nullptr || !libraryLimitFaults(*node).empty()) return;
     const PropValue* action = node->props.find("clickAction");
     const int64_t kind = action && action->tag == PropValue::kInt ? action->intValue : 0;
     mui::Element* element = elementOf(*node);
@@ -149,7 +151,8 @@ bool playPreviewMedia(HWND window, const DesignNode* windowNode, const PreviewUi
     while (!stack.empty()) {
       const DesignNode* node = stack.back();
       stack.pop_back();
-      if (node == nullptr) continue;
+      // A left-out node (and its subtree) has nothing to play.
+      if (node == nullptr || !libraryLimitFaults(*node).empty()) continue;
       if (node->type == "MediaView" && node->props.getBool("autoPlay", false) &&
           !node->props.getString("source", "").empty()) {
         const auto found = elements.find(node->uid);

@@ -81,7 +81,7 @@ SafeWriteResult replaceFileSafely(FileLayer& files, const std::wstring& target, 
 }
 
 bool writeFileAtomic(FileLayer& files, const std::wstring& target, std::string_view content) {
-    return replaceFileSafely(files, target, "\xEF\xBB\xBF", content) == SafeWriteResult::Written;
+    return replaceFileSafely(files, target, kUtf8ByteOrderMark, content) == SafeWriteResult::Written;
 }
 
 bool writeFileAtomic(const std::wstring& target, std::string_view content) {

@@ -25,8 +25,11 @@ enum class SafeWriteResult {
 SafeWriteResult replaceFileSafely(FileLayer& files, const std::wstring& target, std::string_view prefix,
                                   std::string_view content);
 
+// The UTF-8 byte order mark that writeFileAtomic puts before the content.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // True when the target holds exactly the UTF-8 byte order mark followed by
-// the content.
+// the content: kUtf8ByteOrderMark.size() + content.size() bytes.
 bool writeFileAtomic(const std::wstring& target, std::string_view content);
 bool writeFileAtomic(FileLayer& files, const std::wstring& target, std::string_view content);
 

@@ -9,7 +9,10 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <regex>
 #include <string>
 
@@ -17,8 +20,11 @@
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/canvas/canvas_rebuild.h"
+#include "designer/canvas/left_out_placeholder.h"
+#include "designer/canvas/outline_tree.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_builder.h"
+#include "designer/canvas/preview_windows.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/document_json.h"
@@ -29,6 +35,8 @@
 #include "tests/unit/codegen/text_limit_walk.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
+
+int KivImpl_UI_ThemeSetMode(HWND window, int mode);
 
 namespace kiv::designer {
 namespace {
@@ -82,6 +90,40 @@ class BuildLimits : public designer_test::BilingualDesigner<SavingDialogs> {
     shell_.canvas->primary = node ? node->uid : 0;
     shell_.canvas->extraSelection.clear();
     runDeferredAction(shell_);
+  }
+  // The kind of element that stands for the node on the canvas ("" for none).
+  std::wstring previewType(uint64_t uid) {
+    const int id = previewElementOf(shell_.rebuild, uid);
+    const mui::Element* element = id != 0 ? shell_.window->element_by_id(id) : nullptr;
+    return element ? std::wstring(element->type_name()) : std::wstring();
+  }
+
+  // A design file as an earlier version saved it: a window whose nodes
+  // `fill` places (through `place`), written whole to the path, values the
+  // library cannot take included.
+  struct OldDesign {
+    Document document;
+    DesignNodePtr root;
+    OldDesign() {
+      document.ensureMainSurface();
+      root = WidgetCatalog::instance().createNode("Window", document);
+    }
+    // A node of the type with that name and those values, the last child of the parent (null: the window).
+    DesignNode* place(const char* type, const char* name, std::vector<std::pair<const char*, PropValue>> props,
+                      DesignNode* parent = nullptr) {
+      DesignNodePtr node = WidgetCatalog::instance().createNode(type, document);
+      node->name = name;
+      for (auto& [key, value] : props) node->props.set(key, std::move(value));
+      return assignContainerSlot(parent != nullptr ? *parent : *root, std::move(node));
+    }
+  };
+  static void writeOldDesign(OldDesign& design, const std::wstring& path) {
+    design.document.setActiveTree(std::move(design.root));
+    design.document.syncSurfaceMetadata();
+    std::string message;
+    const std::string json = encodeDocumentJson(design.document, &message);
+    ASSERT_FALSE(json.empty()) << message;
+    std::ofstream(path.c_str(), std::ios::binary) << json;
   }
 };
 
@@ -199,36 +241,21 @@ TEST_F(BuildLimits, AFailedBuildIsSaidInTheUsersLanguageUntilTheDesignBuildsAgai
 
 // A design file an earlier version saved with values the library cannot take
 // (a text longer than it takes, a notification with neither title nor body)
-// opens whole: the status line lists them by control, property and limit in
-// the user's language, the inspector of each control flags its own, the
-// canvas leaves those controls out while the rest builds, and the script is
+// opens whole: the status line counts them in the user's language, the
+// inspector of each control flags its own, the canvas shows a placeholder
+// in place of those controls while the rest builds, and the script is
 // refused naming them. An edit that adds such a value is refused as ever;
 // fixing each in the inspector clears its flag, and then the script is made.
 TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixedInTheInspector) {
   const std::wstring path = designer_test::scratchPath(L"kiv_old_values.kivd");
-  Document old;
-  old.ensureMainSurface();
   const WidgetCatalog& catalog = WidgetCatalog::instance();
-  DesignNodePtr root = catalog.createNode("Window", old);
-  const auto place = [&](const char* type, const char* name, std::vector<std::pair<const char*, PropValue>> props) {
-    DesignNodePtr node = catalog.createNode(type, old);
-    node->name = name;
-    for (auto& [key, value] : props) node->props.set(key, std::move(value));
-    const uint64_t uid = node->uid;
-    assignContainerSlot(*root, std::move(node));
-    return uid;
-  };
-  const uint64_t text = place("Text", "oldText", {{"text", PropValue(std::string(40000, 'x'))}});
-  const uint64_t notify = place("Button", "btnNotify", {{"clickAction", PropValue(int64_t{3})},
-                                                         {"notifyTitle", PropValue(std::string())},
-                                                         {"notifyBody", PropValue(std::string())}});
-  const uint64_t ok = place("Button", "btnOk", {});
-  old.setActiveTree(std::move(root));
-  old.syncSurfaceMetadata();
-  std::string message;
-  const std::string json = encodeDocumentJson(old, &message);
-  ASSERT_FALSE(json.empty()) << message;
-  std::ofstream(path.c_str(), std::ios::binary) << json;
+  OldDesign old;
+  const uint64_t text = old.place("Text", "oldText", {{"text", PropValue(std::string(40000, 'x'))}})->uid;
+  const uint64_t notify = old.place("Button", "btnNotify", {{"clickAction", PropValue(int64_t{3})},
+                                                             {"notifyTitle", PropValue(std::string())},
+                                                             {"notifyBody", PropValue(std::string())}})->uid;
+  const uint64_t ok = old.place("Button", "btnOk", {})->uid;
+  writeOldDesign(old, path);
 
   const struct {
     const char* language;
@@ -236,16 +263,11 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
     const wchar_t* textFlag;
     const wchar_t* refused;
   } cases[] = {
-      {"zh",
-       L"以下内容超出库的上限，已在画布和预览中略去，改正前无法生成代码：文本 $oldText：文本：最多 32768 个字符；"
-       L"按钮 $btnNotify：通知标题：通知须有标题或正文",
+      {"zh", L"超出库的上限的值：2，已在结构树中以 ⚠ 标出",
        L"⚠ 超出库的上限，画布和预览中已略去，改正前无法生成代码：文本：最多 32768 个字符",
        L"无法导出：以下内容超出库的上限，请在属性面板中改正：文本 $oldText：文本：最多 32768 个字符；"
        L"按钮 $btnNotify：通知标题：通知须有标题或正文"},
-      {"en",
-       L"these values go beyond what the library takes; they are left out of the canvas and the preview, and no "
-       L"script can be made until they are fixed: Text $oldText: Text: at most 32768 characters; Button $btnNotify: "
-       L"Notification title: a notification needs a title or a body",
+      {"en", L"Values beyond the library's limits: 2, marked ⚠ in the structure tree",
        L"⚠ Beyond what the library takes; left out of the canvas and the preview, and no script can be made until "
        L"fixed: Text: at most 32768 characters",
        L"Cannot export: these values go beyond what the library takes; fix them in the inspector: Text $oldText: Text: "
@@ -256,17 +278,15 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
     speak(c.language);
     const std::wstring lang = fromUtf8(c.language);
     openDocument(shell_, path);
-    const std::wstring opened = status();
-    EXPECT_EQ(opened.rfind(trW(L"已打开") + L": " + path, 0), 0u) << toUtf8(opened);
-    EXPECT_NE(opened.find(c.opened), std::wstring::npos) << toUtf8(opened);
+    EXPECT_EQ(status(), trW(L"已打开") + L": " + path + L" \u2014 " + c.opened);
     ASSERT_NE(shell_.document.findNodeByUid(text), nullptr);
     EXPECT_EQ(shell_.document.findNodeByUid(text)->props.getString("text", "").size(), 40000u);
     EXPECT_FALSE(shell_.commands.isDirty());
 
-    // What cannot be built is left out; the rest shows.
-    EXPECT_EQ(previewElementOf(shell_.rebuild, text), 0);
-    EXPECT_EQ(previewElementOf(shell_.rebuild, notify), 0);
-    EXPECT_NE(previewElementOf(shell_.rebuild, ok), 0);
+    // What cannot be built is left out, a placeholder in its place; the rest shows.
+    EXPECT_EQ(previewType(text), L"LeftOutPlaceholder");
+    EXPECT_EQ(previewType(notify), L"LeftOutPlaceholder");
+    EXPECT_EQ(previewType(ok), L"Button");
 
     select(shell_.document.findNodeByUid(text));
     EXPECT_EQ(textOf(shell_.inspector.warningsLine), c.textFlag);
@@ -289,19 +309,205 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
     applyPropertyEdit(shell_, "text", PropValue(std::string("fixed")), false);
     runDeferredAction(shell_);
     EXPECT_EQ(textOf(shell_.inspector.warningsLine), L"");
-    EXPECT_NE(previewElementOf(shell_.rebuild, text), 0);
+    EXPECT_EQ(previewType(text), L"Text");
     select(shell_.document.findNodeByUid(notify));
     EXPECT_NE(textOf(shell_.inspector.warningsLine), L"");
     applyPropertyEdit(shell_, "notifyTitle", PropValue(std::string("Saved")), false);
     runDeferredAction(shell_);
     EXPECT_EQ(textOf(shell_.inspector.warningsLine), L"");
-    EXPECT_NE(previewElementOf(shell_.rebuild, notify), 0);
+    EXPECT_EQ(previewType(notify), L"Button");
     snapshot((L"old_file_fixed_" + lang).c_str());
 
     exportAu3(shell_);
     EXPECT_EQ(status(), trW(L"已取消导出"));
   }
   currentLanguage() = "";
+  DeleteFileW(path.c_str());
+}
+
+// The controls an old file's values leave out can be found. The structure
+// panel marks each one's row (a bar and a note at its end) and counts the
+// values in its heading, whose tooltip says what it counts; the row selects
+// the control. The canvas and the Preview window show a hatched placeholder
+// with a note where the control would be: the box the control takes once it
+// is fixed, in a form's free layout and in a row alike, drawn in the warning
+// colour light and dark at two zooms (pictures in render_png/). Fixed, the
+// marks and the count go.
+TEST_F(BuildLimits, LeftOutControlsAreMarkedInTheStructureAndStandInTheirPlaces) {
+  const std::wstring path = designer_test::scratchPath(L"kiv_left_out.kivd");
+  OldDesign old;
+  const auto at = [](DesignNode* node, int x, int y, int w, int h) {
+    node->x = x;
+    node->y = y;
+    node->w = w;
+    node->h = h;
+    return node;
+  };
+  DesignNode* form = at(old.place("Panel", "idForm", {}), 0, 36, 0, 0);
+  const uint64_t text =
+      at(old.place("Text", "oldText", {{"text", PropValue(std::string(40000, 'x'))}}, form), 24, 20, 220, 64)->uid;
+  at(old.place("Button", "btnOk", {}, form), 24, 100, 120, 38);
+  DesignNode* bar = at(old.place("Row", "idBar", {}, form), 24, 160, 420, 48);
+  at(old.place("Button", "btnFirst", {}, bar), 0, 0, 100, 38);
+  const uint64_t notify = at(old.place("Button", "btnNotify",
+                                       {{"clickAction", PropValue(int64_t{3})},
+                                        {"notifyTitle", PropValue(std::string())},
+                                        {"notifyBody", PropValue(std::string())}},
+                                       bar),
+                             0, 0, 150, 38)->uid;
+  const uint64_t last = at(old.place("Button", "btnLast", {}, bar), 0, 0, 100, 38)->uid;
+  writeOldDesign(old, path);
+  openDocument(shell_, path);
+  ASSERT_EQ(shell_.document.findNodeByUid(notify)->props.getInt("clickAction", 0), 3);
+  EXPECT_EQ(shell_.outline->flagged, (std::set<uint64_t>{text, notify}));
+
+  const auto placeholderOf = [&](uint64_t uid) {
+    const int id = previewElementOf(shell_.rebuild, uid);
+    return dynamic_cast<LeftOutPlaceholder*>(id != 0 ? shell_.window->element_by_id(id) : nullptr);
+  };
+  const struct {
+    const char* language;
+    const wchar_t* heading;
+    const wchar_t* counted;
+    const wchar_t* mark;
+    const wchar_t* textNote;
+    const wchar_t* notifyNote;
+  } languages[] = {
+      {"zh", L"结构树  ⚠ 2", L"超出库的上限的值：2，已在结构树中以 ⚠ 标出", L"⚠ 已略去",
+       L"⚠ 文本 $oldText\n有值超出库的上限，已略去", L"⚠ 按钮 $btnNotify\n有值超出库的上限，已略去"},
+      {"en", L"Structure  ⚠ 2", L"Values beyond the library's limits: 2, marked ⚠ in the structure tree",
+       L"⚠ left out", L"⚠ Text $oldText\nleft out: a value is beyond the library's limits",
+       L"⚠ Button $btnNotify\nleft out: a value is beyond the library's limits"},
+  };
+  for (const auto& c : languages) {
+    SCOPED_TRACE(c.language);
+    speak(c.language);
+    EXPECT_EQ(textOf(shell_.ids.structureHeading), c.heading);
+    const mui::Element* heading = shell_.window->element_by_id(shell_.ids.structureHeading);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->tooltip, c.counted);
+    EXPECT_EQ(OutlineTree::flagMark(), c.mark);
+    ASSERT_NE(placeholderOf(text), nullptr);
+    ASSERT_NE(placeholderOf(notify), nullptr);
+    EXPECT_EQ(placeholderOf(text)->note(), c.textNote);
+    EXPECT_EQ(placeholderOf(notify)->note(), c.notifyNote);
+  }
+  speak("zh");
+
+  // Where each placeholder is on the canvas, in the design's layout.
+  const mui::Rect textBox = placeholderOf(text)->bounds;
+  const mui::Rect notifyBox = placeholderOf(notify)->bounds;
+  const int lastElement = previewElementOf(shell_.rebuild, last);
+  ASSERT_NE(lastElement, 0);
+  const mui::Rect lastBox = shell_.window->element_by_id(lastElement)->bounds;
+  EXPECT_GT(textBox.w, 0);
+  EXPECT_GT(notifyBox.w, 0);
+  EXPECT_GE(lastBox.x, notifyBox.x + notifyBox.w) << "the placeholder takes the control's room in the row";
+
+  // The pictures: the structure rows and the placeholders in the warning
+  // colour, the placeholders hatched and noted, light and dark, at two zooms.
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    for (const float zoom : {0.75f, 1.25f}) {
+      SCOPED_TRACE((mode == 1 ? "light " : "dark ") + std::to_string(zoom));
+      KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+      shell_.canvas->autoFit = false;
+      shell_.canvas->zoom = zoom;
+      applyCanvasZoom(shell_, true);
+      pump();
+      const std::wstring name = std::wstring(L"left_out_") + (mode == 1 ? L"light_" : L"dark_") +
+                                (zoom < 1.0f ? L"small" : L"large");
+      const render_test::Image frame = snapshot(name.c_str());
+      ASSERT_FALSE(frame.empty());
+      const mui::Theme& theme =
+          shell_.canvas->theme_override != nullptr ? *shell_.canvas->theme_override : shell_.window->theme;
+      const mui::Rect canvas = shell_.canvas->bounds;
+      const auto shown = [&](const mui::Rect& box) {
+        const auto place = [&](int v, int origin) { return origin + static_cast<int>(std::lround((v - origin) * zoom)); };
+        const int x = place(box.x, canvas.x), y = place(box.y, canvas.y);
+        return mui::Rect{x, y, place(box.x + box.w, canvas.x) - x, place(box.y + box.h, canvas.y) - y};
+      };
+      for (const mui::Rect& box : {shown(textBox), shown(notifyBox)}) {
+        // The outline: the middle of each edge, within a pixel.
+        const auto edgeIsWarning = [&](int x, int y) {
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              if (render_test::near_color(frame.at(x + dx, y + dy), theme.warning, 48)) return true;
+          return false;
+        };
+        EXPECT_TRUE(edgeIsWarning(box.x + box.w / 2, box.y));
+        EXPECT_TRUE(edgeIsWarning(box.x, box.y + box.h * 3 / 4));
+        EXPECT_TRUE(edgeIsWarning(box.x + box.w - 1, box.y + box.h * 3 / 4));
+        EXPECT_TRUE(edgeIsWarning(box.x + box.w / 2, box.y + box.h - 1));
+        // The hatching: a line across its lower part meets stripe after stripe.
+        const int y = box.y + box.h * 7 / 8;
+        int stripes = 0;
+        for (int x = box.x + 3; x < box.x + box.w - 3; ++x)
+          if (!render_test::near_color(frame.at(x, y), frame.at(x - 1, y), 12) &&
+              render_test::near_color(frame.at(x - 2, y), frame.at(x - 1, y), 12))
+            ++stripes;
+        EXPECT_GE(stripes, 4) << "hatched";
+        // The note: text in the primary text colour at its top.
+        int inked = 0;
+        for (int yy = box.y + 2; yy < box.y + box.h / 2; ++yy)
+          for (int x = box.x + 2; x < box.x + box.w - 2; ++x)
+            if (render_test::near_color(frame.at(x, yy), theme.text_primary, 60)) ++inked;
+        EXPECT_GT(inked, 10) << "noted";
+      }
+      // The structure rows: the flagged ones carry the warning bar, the others not.
+      const std::vector<OutlineTree::Row> rows = shell_.outline->rows();
+      const int rowHeight = static_cast<int>(shell_.outline->rowHeight * shell_.window->dpi_scale);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const uint64_t uid = rows[i].node->uid;
+        const uint32_t pixel = frame.at(shell_.outline->bounds.x + 1,
+                                        shell_.outline->bounds.y + static_cast<int>(i) * rowHeight + rowHeight / 2);
+        EXPECT_EQ(render_test::near_color(pixel, shell_.window->theme.warning, 24), uid == text || uid == notify)
+            << rows[i].node->name;
+      }
+    }
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+
+  // The row selects the left-out control, and the canvas its placeholder.
+  shell_.outline->onSelect(text);
+  pump();
+  EXPECT_EQ(shell_.canvas->primary, text);
+  EXPECT_EQ(shell_.canvas->selectedPreview.get(), placeholderOf(text));
+  EXPECT_EQ(textOf(shell_.inspector.warningsLine).rfind(L"⚠", 0), 0u) << "its inspector flags the value";
+
+  // The Preview window shows the same placeholders.
+  openPreviewWindow(shell_.previewWindows);
+  ASSERT_NE(shell_.previewWindows.previewWindow, nullptr) << toUtf8(status());
+  mui::Window* preview = mui::find_window(shell_.previewWindows.previewWindow);
+  ASSERT_NE(preview, nullptr);
+  std::set<uint64_t> standing;
+  std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
+    if (const auto* placeholder = dynamic_cast<const LeftOutPlaceholder*>(&e)) standing.insert(placeholder->nodeUid);
+    for (const auto& child : e.children) walk(*child);
+  };
+  walk(*preview->root);
+  EXPECT_EQ(standing, (std::set<uint64_t>{text, notify}));
+  snapshotOf(*preview, L"left_out_preview_window");
+  closePreviewWindows(shell_.previewWindows);
+
+  // Fixed: each control takes its placeholder's box; the marks and the count go.
+  select(shell_.document.findNodeByUid(text));
+  applyPropertyEdit(shell_, "text", PropValue(std::string("fixed")), false);
+  select(shell_.document.findNodeByUid(notify));
+  applyPropertyEdit(shell_, "notifyTitle", PropValue(std::string("Saved")), false);
+  runDeferredAction(shell_);
+  ASSERT_EQ(previewType(text), L"Text");
+  ASSERT_EQ(previewType(notify), L"Button");
+  const auto boxOf = [&](uint64_t uid) { return shell_.window->element_by_id(previewElementOf(shell_.rebuild, uid))->bounds; };
+  const auto same = [](const mui::Rect& a, const mui::Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  EXPECT_TRUE(same(boxOf(text), textBox));
+  EXPECT_TRUE(same(boxOf(notify), notifyBox));
+  EXPECT_TRUE(same(boxOf(last), lastBox));
+  EXPECT_TRUE(shell_.outline->flagged.empty());
+  EXPECT_EQ(textOf(shell_.ids.structureHeading), L"结构树");
+  EXPECT_EQ(shell_.window->element_by_id(shell_.ids.structureHeading)->tooltip, L"");
   DeleteFileW(path.c_str());
 }
 

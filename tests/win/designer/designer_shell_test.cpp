@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "designer/app/designer_startup.h"
+#include "designer/app/edit_actions.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
@@ -287,6 +288,9 @@ TEST_F(DesignerShell, ExportAndClipboardHoldTheGeneratorsScript) {
   const std::string written = readBytes(script);
   ASSERT_EQ(written.rfind("\xEF\xBB\xBF", 0), 0u);
   codegen_test::expectSameText(expected, written.substr(3), "exported script");
+  // The status line gives the size of the file, mark included.
+  EXPECT_EQ(status(), trW(L"已导出 AutoIt 代码") + L": " + script + L" (" + std::to_wstring(written.size()) + L" " +
+                          trW(L"字节") + L")");
   copyCodeToClipboard(shell_);
   std::string copied = clipboardText(shell_.hwnd);
   std::string crlfFree;
@@ -972,6 +976,41 @@ TEST_F(DesignerShell, TheCodePreviewIsSelectableButNotEditable) {
 // Closing the main window, once the question about unsaved changes let it
 // close, closes every window the designer opened, so that the message loop,
 // which runs while any window is left, ends; a cancelled close keeps them all.
+// A rename typed into the name field: a status line that names the
+// selection (one control, or the primary of several) names it by the new
+// name at once; one that says something else stays.
+TEST_F(DesignerShell, TheStatusLineNamesARenamedSelectionByItsNewName) {
+  DesignNode* first = addToForm("Button", 10, 10, 80, 30);
+  DesignNode* second = addToForm("Button", 10, 60, 80, 30);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->name = "btnFirst";
+  const struct {
+    bool both;          // the second button is selected too
+    const wchar_t* before;  // the status line before the rename; null: the selection's
+    const wchar_t* typed;
+    std::wstring after;
+  } cases[] = {
+      {false, nullptr, L"btnOk", L"选中: Button   名称: $btnOk"},
+      {false, nullptr, L"", L"选中: Button   名称: （无）"},
+      {true, nullptr, L"btnBoth", L"已选 2 个控件（主选: $btnBoth）— Del 批量删除 / Ctrl+D 批量复制"},
+      {false, L"已保存: x.kivd", L"btnKept", L"已保存: x.kivd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.typed));
+    shell_.canvas->primary = first->uid;
+    shell_.canvas->extraSelection.clear();
+    if (c.both) shell_.canvas->extraSelection.insert(second->uid);
+    updateSelectionStatus(shell_, first);
+    if (c.before != nullptr) setStatus(shell_, c.before);
+    onNameFieldChanged(shell_, c.typed);
+    first = shell_.document.findNodeByUid(shell_.canvas->primary);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name, toUtf8(c.typed));
+    EXPECT_EQ(status(), c.after);
+  }
+}
+
 TEST_F(DesignerShell, ClosingTheMainWindowClosesEveryWindowTheDesignerOpened) {
   DesignNode* form = shell_.document.activeTree()->children[0].get();
   std::unique_ptr<DesignNode> tree = WidgetCatalog::instance().createNode("Tree", shell_.document);

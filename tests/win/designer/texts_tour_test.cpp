@@ -520,15 +520,16 @@ TEST_F(TextsTour, TheCopyMessageCountsTheScriptsLines) {
   }
 }
 
-// A picture of every part of the designer in each language, light and dark.
 // The types of the palette's buttons under the element, in order.
 void collectPaletteTypes(const mui::Element& element, std::vector<std::string>* types) {
   if (const auto* button = dynamic_cast<const PaletteButton*>(&element)) types->push_back(button->type);
   for (const auto& child : element.children) collectPaletteTypes(*child, types);
 }
 
-// The palette's search finds an entry by the label it shows in the chosen
-// language, and by its Chinese label and its type name in either.
+// The palette's search finds an entry by every name the designer shows for
+// its type: the palette's label and the type's display name (the one the
+// status line says, "Added Text Area") in the chosen language, each one's
+// Chinese source and the type name, in either language.
 TEST_F(TextsTour, ThePaletteSearchFindsTheLabelsItShows) {
   const struct {
     const char* language;
@@ -540,6 +541,9 @@ TEST_F(TextsTour, ThePaletteSearchFindsTheLabelsItShows) {
       {"en", L"Icon Btn", {"IconButton"}},  {"en", L"Data View", {"DataView"}},
       {"en", L"TextArea", {"TextArea"}},    {"en", L"多行", {"TextArea"}},
       {"zh", L"多行", {"TextArea"}},        {"zh", L"BUTTON", {"Button", "IconButton", "ToggleButton"}},
+      {"en", L"Text Area", {"TextArea"}},   {"en", L"text area", {"TextArea"}},
+      {"en", L"多行输入", {"TextArea"}},    {"zh", L"多行输入", {"TextArea"}},
+      {"en", L"Date Picker", {"DatePicker"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(toUtf8(c.search));
@@ -554,6 +558,7 @@ TEST_F(TextsTour, ThePaletteSearchFindsTheLabelsItShows) {
   filterPalette(shell_, L"");
 }
 
+// A picture of every part of the designer in each language, light and dark.
 TEST_F(TextsTour, PicturesInChinese) { tour("zh"); }
 TEST_F(TextsTour, PicturesInEnglish) { tour("en"); }
 
