@@ -1305,9 +1305,17 @@ void TextArea::on_key_down(int key, int modifiers) {
                        key == VK_PRIOR || key == VK_NEXT;
   if (!handled) {
     preferred_x = INT_MIN;
+    const int caret_before = caret;
     const auto alive = weak_lifetime();
     TextEditBase::on_key_down(key, modifiers);
-    if (lifetime_alive(alive)) scroll_to_caret();
+    if (!lifetime_alive(alive)) return;
+    // A key that neither moves the caret nor changes the text (a modifier
+    // alone, a copy) leaves a view the user scrolled where it is; a change
+    // of the text has brought the caret back already. A motion or deletion
+    // key brings it back even where the caret cannot go further.
+    const bool caret_key = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END || key == VK_UP ||
+                           key == VK_DOWN || key == VK_BACK || key == VK_DELETE;
+    if (caret_key || caret != caret_before || view_held_at_ != caret) scroll_to_caret();
     return;
   }
   clamp_caret_and_anchor();

@@ -696,16 +696,9 @@ bool RenderContext::shown_part(const Rect& rect, Rect& part) const {
     clip = D2D1::RectF(0.0f, 0.0f, size.width, size.height);
   }
   // The clip carried back through the inverse of the current transform.
-  const D2D1_MATRIX_3X2_F m = current_transform();
-  if (!is_identity(m)) {
-    const float det = m._11 * m._22 - m._12 * m._21;
-    if (det == 0.0f) return false;
-    const D2D1_MATRIX_3X2_F inverse{m._22 / det,
-                                    -m._12 / det,
-                                    -m._21 / det,
-                                    m._11 / det,
-                                    (m._21 * m._32 - m._22 * m._31) / det,
-                                    (m._12 * m._31 - m._11 * m._32) / det};
+  D2D1_MATRIX_3X2_F inverse = current_transform();
+  if (!is_identity(inverse)) {
+    if (!D2D1InvertMatrix(&inverse)) return false;
     clip = device_box(clip, inverse);
   }
   if (covers_nothing(clip)) return false;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer/app/gesture_handlers.h"
@@ -298,32 +299,46 @@ TEST_F(CanvasZoom, AZoomedOutElementBeyondTheWindowsWidthIsPreparedForItsFrame) 
   ASSERT_TRUE(shell_.window->retire_roots({counter}));
 }
 
-// A partial frame over where a button shows, and one over the middle
-// column (as a drag or a selection asks for), give the pixels of a whole
-// frame at 50, 100 and 125 %: each button keeps its label. The design is
-// wider than the main window, so that its right button lies past the
-// middle column in unzoomed pixels while it shows inside it at 50 %.
+// A partial frame over where a button or a text area shows, and one over the
+// middle column (as a drag or a selection asks for), give the pixels of a
+// whole frame at 50, 100 and 125 %: each button keeps its label, each text
+// area its lines. The design is wider than the main window, so that its
+// right elements lie past the middle column in unzoomed pixels while they
+// show inside it at 50 %.
 TEST_F(CanvasZoom, PartialFramesDrawWhatAWholeFrameDraws) {
   const RECT client = widenDesignPastTheWindow();
   const float f = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
-  const uint64_t left = addToForm("Button", 24, 170, 120, 36)->uid;
   // Right of the main window's width in unzoomed pixels.
-  const uint64_t right = addToForm("Button", static_cast<int>(std::lroundf(client.right / f)) + 40, 170, 120, 36)->uid;
+  const int pastTheWindow = static_cast<int>(std::lroundf(client.right / f)) + 40;
+  const auto textArea = [&](int x) {
+    const uint64_t uid = addToForm("TextArea", x, 230, 180, 100)->uid;
+    EXPECT_TRUE(shell_.commands.push(
+        shell_.document,
+        std::make_unique<SetPropCmd>(uid, "value", PropValue(std::string("First line\nSecond line\nThird line"))),
+        false));
+    return uid;
+  };
+  const std::pair<const char*, uint64_t> shownParts[] = {
+      {"the left button", addToForm("Button", 24, 170, 120, 36)->uid},
+      {"the right button", addToForm("Button", pastTheWindow, 170, 120, 36)->uid},
+      {"the left text area", textArea(24)},
+      {"the right text area", textArea(pastTheWindow)},
+  };
   ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
   const mui::Rect middle = shell_.canvas->parent->bounds;
   const std::initializer_list<ZoomStep> steps = {{1, L"50"}, {3, L"100"}, {4, L"125"}};
   atZoomSteps(steps, L"designer_partial_zoom_", [&](const ZoomStep& z, const Image& whole) {
     std::vector<std::pair<const char*, RECT>> parts = {
         {"the middle column", RECT{middle.x, middle.y, middle.x + middle.w, middle.y + middle.h}}};
-    for (const uint64_t uid : {left, right}) {
-      const mui::Element* button = shell_.canvas->findPreviewByUid(uid);
-      ASSERT_NE(button, nullptr);
-      const mui::Rect& b = button->bounds;
+    for (const auto& [what, uid] : shownParts) {
+      const mui::Element* element = shell_.canvas->findPreviewByUid(uid);
+      ASSERT_NE(element, nullptr) << what;
+      const mui::Rect& b = element->bounds;
       const RECT shown{zoomedX(static_cast<float>(b.x)), zoomedY(static_cast<float>(b.y)),
                        zoomedX(static_cast<float>(b.x + b.w)) + 1, zoomedY(static_cast<float>(b.y + b.h)) + 1};
-      if (shown.left < middle.x + middle.w) parts.push_back({uid == left ? "the left button" : "the right button", shown});
+      if (shown.left < middle.x + middle.w) parts.push_back({what, shown});
     }
-    ASSERT_GE(parts.size(), z.step == 1 ? 3u : 2u) << "the right button shows at 50 %";
+    ASSERT_GE(parts.size(), z.step == 1 ? 5u : 3u) << "the right elements show at 50 %";
     for (const auto& [what, area] : parts) {
       SCOPED_TRACE(what);
       mui::render_frame(*shell_.window, &area);

@@ -608,5 +608,118 @@ TEST(TextArea, InputReachingLinesNotLaidOutLandsWhereLaidOutLinesPutIt) {
   }
 }
 
+// Three notches of the wheel (Shift held or not) over a text area at (10, 10).
+void wheel_down(EditorWindow& w, bool shift) {
+  const POINT at = w.client(60, 60);
+  w.mouse(WM_MOUSEMOVE, at);
+  if (shift) hold_keys({VK_SHIFT});
+  for (int i = 0; i < 3; ++i) {
+    w.mouse(WM_MOUSEWHEEL, at, MAKEWPARAM(shift ? MK_SHIFT : 0, static_cast<WORD>(static_cast<short>(-WHEEL_DELTA))));
+  }
+  hold_keys({});
+}
+
+// A focused text area the user scrolled away from its caret keeps that view
+// on keys that neither move the caret nor change the text; keys that do
+// bring the caret's line back into view.
+TEST(TextArea, KeysThatLeaveCaretAndTextKeepTheUsersScroll) {
+  EditorWindow w;
+  const HWND h = w.handle();
+  const int id = w.editor(L"", "_UI_TextArea", 10, 10, 300, 200);
+  w.focus(id);
+  struct Case {
+    const char* name;
+    std::vector<Step> keys;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"Shift", {SK(VK_SHIFT)}, true},
+      {"Ctrl", {CK(VK_CONTROL)}, true},
+      {"Ctrl, then Shift", {CK(VK_CONTROL), CSK(VK_SHIFT)}, true},
+      {"Ctrl+C", {CK(VK_CONTROL), CK('C')}, true},
+      {"Ctrl+Insert", {CK(VK_CONTROL), CK(VK_INSERT)}, true},
+      {"Escape", {K(VK_ESCAPE)}, true},
+      {"F5", {K(VK_F5)}, true},
+      {"Up", {K(VK_UP)}, false},
+      {"Left", {K(VK_LEFT)}, false},
+      {"Shift+Right", {SK(VK_SHIFT), SK(VK_RIGHT)}, false},
+      {"Home", {K(VK_HOME)}, false},
+      {"End", {K(VK_END)}, false},
+      {"Page Down", {K(VK_NEXT)}, false},
+      {"Ctrl+End", {CK(VK_CONTROL), CK(VK_END)}, false},
+      {"Ctrl+A", {CK(VK_CONTROL), CK('A')}, false},
+      {"typing a letter", {K('X')}, false},
+      {"Backspace", {K(VK_BACK)}, false},
+      {"Delete", {K(VK_DELETE)}, false},
+      {"Ctrl+V", {CK(VK_CONTROL), CK('V')}, false},
+      {"Ctrl+X", {CK(VK_CONTROL), CK('X')}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(set_clipboard_text(L"pasted"));
+    w.set_text(id, numbered_lines(200));
+    // The caret at line 3, the view at the top; "line" selected.
+    const int start = call<int>("_UI_TextAreaGetLineStart", h, id, 3);
+    w.select(id, start, start + 4);
+    ASSERT_EQ(call<int>("_UI_TextAreaScrollToLine", h, id, 0), 1);
+    pump();
+    wheel_down(w, false);
+    const int scrolled = scroll_y(h, id);
+    const int first = call<int>("_UI_TextAreaGetFirstVisibleLine", h, id);
+    ASSERT_GT(first, 3) << "the wheel took the caret's line out of view";
+
+    w.run(c.keys);
+    const Selection after = w.selection(id);
+    const int caret_line = call<int>("_UI_TextAreaGetLineFromPosition", h, id, after.end);
+    const int shown = call<int>("_UI_TextAreaGetFirstVisibleLine", h, id);
+    if (c.keeps) {
+      EXPECT_EQ(scroll_y(h, id), scrolled);
+      EXPECT_EQ(after, (Selection{start, start + 4})) << "the key moved the caret";
+    } else {
+      EXPECT_NE(scroll_y(h, id), scrolled);
+      EXPECT_TRUE(caret_line >= shown && caret_line < shown + 200 / 22)
+          << "caret on line " << caret_line << ", first line shown " << shown;
+    }
+  }
+  EXPECT_EQ(clipboard_text(), L"line") << "Ctrl+X copied the selection";
+}
+
+// Shift and the wheel scroll a long unwrapped line sideways, and a wrapped
+// text area (no line wider than its view) further down: the vertical view
+// the user scrolled to stays, the caret's line out of view.
+TEST(TextArea, ShiftWheelKeepsTheUsersVerticalScroll) {
+  EditorWindow w;
+  const HWND h = w.handle();
+  std::wstring text;
+  for (int i = 0; i < 200; ++i) text += L"line " + std::to_wstring(i) + L" " + std::wstring(80, L'w') + L"\n";
+  const int id = w.editor(text.c_str(), "_UI_TextArea", 10, 10, 300, 200);
+  w.focus(id);
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapped" : "unwrapped");
+    ASSERT_EQ(call<int>("_UI_TextAreaSetWordWrap", h, id, wrap ? 1 : 0), 1);
+    w.select(id, 0, 0);
+    ASSERT_EQ(call<int>("_UI_TextAreaSetScrollPosition", h, id, 0, 0), 1);
+    pump();
+    wheel_down(w, false);
+    int x = -1, y = -1;
+    ASSERT_EQ(call<int>("_UI_TextAreaGetScrollPosition", h, id, &x, &y), 1);
+    ASSERT_EQ(x, 0);
+    ASSERT_GT(y, 0);
+    // The user presses Shift, then turns the wheel.
+    w.key(VK_SHIFT, false, true);
+    wheel_down(w, true);
+    int shift_x = -1, shift_y = -1;
+    ASSERT_EQ(call<int>("_UI_TextAreaGetScrollPosition", h, id, &shift_x, &shift_y), 1);
+    if (wrap) {
+      EXPECT_EQ(shift_x, 0);
+      EXPECT_GT(shift_y, y);
+    } else {
+      EXPECT_GT(shift_x, 0);
+      EXPECT_EQ(shift_y, y);
+    }
+    EXPECT_EQ(w.selection(id), (Selection{0, 0}));
+  }
+}
+
 }  // namespace
 }  // namespace edit_test
