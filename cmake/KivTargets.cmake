@@ -76,15 +76,38 @@ set(KIV_PRECOMPILED_STANDARD algorithm array atomic cmath cstddef cstdint cstdio
 # `#pragma GCC diagnostic` (its string copies from a short literal read as
 # out of bounds, through mingw-w64's inline wmemcpy, as the copy's length
 # comes from an opaque wcslen). GCC before 13 leaves such pragmas out of a
-# precompiled header, so in every source that uses one those false positives
-# surface (a string made from L"" is enough). The sources with a precompiled
-# header get the same three silenced, as the library's header asks; with
-# GCC 13 and later, and in every build without precompiled headers (the
-# native one among them), the warnings stay on.
+# precompiled header, so in a source that uses one those false positives can
+# surface (a string made from L"" is enough). The library's and the
+# designer's sources keep the three warnings, so that a real overrun in them
+# is reported: only the few sources where GCC reports the false positive are
+# named (kiv_silence_string_copy_false_positives), beside their targets. The
+# test programs' code, built without optimisation in a one-off run where
+# these warnings do not arise, keeps the whole silencing. With GCC 13 and
+# later, and in every build without precompiled headers (the native one
+# among them), the warnings stay on everywhere.
+function(kiv_drops_library_pragmas out)
+  if(KIV_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+set(kiv_string_copy_warnings -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
+
 function(kiv_keep_library_silencing target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE
-      $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow>)
+  kiv_drops_library_pragmas(drops)
+  if(drops)
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${kiv_string_copy_warnings}>")
+  endif()
+endfunction()
+
+# kiv_silence_string_copy_false_positives(<target> <source>...): the sources
+# of <target> (paths as the target names them) in which GCC reports the
+# string-copy false positive above; each was checked to report nothing else.
+function(kiv_silence_string_copy_false_positives target)
+  kiv_drops_library_pragmas(drops)
+  if(drops)
+    set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${kiv_string_copy_warnings})
   endif()
 endfunction()
 
@@ -106,7 +129,10 @@ function(kiv_precompile target)
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
-  kiv_keep_library_silencing(${target})
+  if(ARG_TESTS)
+    kiv_keep_library_silencing(${target})
+    set_property(TARGET ${target} PROPERTY KIV_TEST_CODE_SILENCING TRUE)
+  endif()
 endfunction()
 
 # kiv_reuse_precompiled(<target> <from>): <target> compiles with <from>'s
@@ -114,6 +140,10 @@ endfunction()
 function(kiv_reuse_precompiled target from)
   if(KIV_PRECOMPILE_HEADERS)
     target_precompile_headers(${target} REUSE_FROM ${from})
-    kiv_keep_library_silencing(${target})
+    get_property(test_code TARGET ${from} PROPERTY KIV_TEST_CODE_SILENCING)
+    if(test_code)
+      kiv_keep_library_silencing(${target})
+      set_property(TARGET ${target} PROPERTY KIV_TEST_CODE_SILENCING TRUE)
+    endif()
   endif()
 endfunction()
