@@ -2102,5 +2102,50 @@ TEST_F(Inspector, AFlagNoticeShowsWholeAtAnyInspectorWidthInBothLanguages) {
   DeleteFileW(path.c_str());
 }
 
+// Rows with more cells than the grid has columns, from an old file, are fixed
+// in the rows editor a row at a time: the editor shows each row's cells under
+// the columns, a row edited and saved is one step, and the flag goes with the
+// save that fits the last row. The grid stays selected meanwhile and shows on
+// the canvas once fixed; undo goes back to the file's very bytes.
+TEST_F(Inspector, RowsWithMoreCellsThanColumnsAreFixedInTheRowsEditorAndUndoneBackToTheFile) {
+  const std::string file = catalog_test::readFile(catalog_test::sourcePath("tests/data/document/old/grid_row_cells.kivd"));
+  ASSERT_FALSE(file.empty());
+  const std::wstring path = designer_test::scratchPath(L"kiv_old_row_cells.kivd");
+  std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
+  openDocument(shell_, path);
+  const std::vector<DesignFlag> flags = findLibraryLimitFlags(shell_.document);
+  ASSERT_EQ(flags.size(), 1u);
+  DesignNode* grid = shell_.document.findNodeByUid(flags[0].uid);
+  ASSERT_NE(grid, nullptr);
+  const uint64_t uid = grid->uid;
+  select(grid);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  editDataViewRows(shell_, uid);
+  const ListEditorWindow& editor = shell_.listEditors.dataView;
+  ASSERT_NE(editor.window, nullptr);
+  mui::Window* window = mui::find_window(editor.window);
+  ASSERT_NE(rowInput(editor.window, editor.list, 0, 1), nullptr);
+  EXPECT_EQ(rowInput(editor.window, editor.list, 0, 2), nullptr) << "a row shows the cells its columns take";
+  // The second row's count edited and saved: the first row is kept to the
+  // columns with it, and the flag goes.
+  rowInput(editor.window, editor.list, 1, 1)->on_change(0, L"6");
+  click(window->element_by_id(editor.save));
+  pump();
+  EXPECT_EQ(grid->props.getString("rows", ""), "苹果\t3\n梨\t6");
+  EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
+  EXPECT_EQ(selectedNode(shell_), grid);
+  EXPECT_EQ(textOf(shell_.inspector.warningsLine), L"");
+  EXPECT_NE(previewElementOf(shell_.rebuild, uid), 0);
+  EXPECT_TRUE(validateDocumentForGenerate(shell_.document, nullptr));
+
+  const std::size_t taken = shell_.commands.undoEntries().size() - steps;
+  EXPECT_EQ(taken, 1u);
+  for (std::size_t i = 0; i < taken; ++i) undo(shell_);
+  EXPECT_EQ(findLibraryLimitFlags(shell_.document).size(), 1u);
+  EXPECT_FALSE(shell_.commands.isDirty());
+  EXPECT_TRUE(saveAndRead(L"kiv_old_row_cells_undone.kivd") == file) << "the file as it opened is written back";
+  DeleteFileW(path.c_str());
+}
+
 }  // namespace
 }  // namespace kiv::designer
