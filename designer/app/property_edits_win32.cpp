@@ -264,6 +264,11 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
     // preview here; the rebuild that follows the others finds it current.
     refreshCodePreview(shell);
     fieldShowsStored(shell);
+    // The head's warnings follow the value as it is typed: a flag goes with
+    // the keystroke that fixes the value, a name warning with the one that
+    // mends the name.
+    if (refreshInspectorWarnings(shell.inspector, selectedNode(shell)) && shell.window != nullptr)
+      shell.window->relayout();
     return true;
   }
   // A step the design check refused, typed into a field: the field shows

@@ -63,6 +63,10 @@ void refreshInspectorHead(InspectorControls& controls, const DesignNode* node);
 // not apply to the node, or for no node.
 std::wstring headFieldText(const InspectorControls& controls, const DesignNode* node, int field);
 void showInspectorWarnings(InspectorControls& controls, const std::wstring& text);
+// Shows the node's warnings (none for no node) as the design holds it now:
+// a flag goes with the value that fixes it, and comes back with an undo.
+// Whether the line changed, when the caller lays the window out again.
+bool refreshInspectorWarnings(InspectorControls& controls, const DesignNode* node);
 void setElementVisible(InspectorControls& controls, int id, bool visible);
 // Appends the names of the node's subtree except the node with the uid.
 void collectOtherNodeNames(const DesignNode* node, uint64_t uid, std::vector<std::string>& names);

@@ -5,6 +5,7 @@
 
 #include "designer/app/property_panel_editing.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/canvas/wrapping_text.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/editing_geometry.h"
@@ -41,13 +42,63 @@ int addGhostButton(HWND hwnd, int parent, const wchar_t* caption, int h, bool gr
   return id;
 }
 
+// A wrapped text as tall as its lines at the column's width, however many
+// they are: the warnings run to several lines at the inspector's width.
+int addWrappingText(InspectorControls& c, int parent) {
+  mui::Element* column = c.window != nullptr ? c.window->element_by_id(parent) : nullptr;
+  if (column == nullptr) return 0;
+  return c.window->register_element(column->add_child<WrappingText>());
+}
+
 void setText(InspectorControls& c, int id, const std::wstring& text) {
   if (id != 0) KivImpl_UI_SetText(c.hwnd, id, text.c_str());
 }
 
 std::wstring caption(const wchar_t* word, const wchar_t* value) { return trW(word) + L": " + trW(value); }
 
+// The warnings of the node's head: its values the library cannot take, a name
+// the script cannot use as it is, a control outside its parent.
+std::wstring inspectorWarnings(const InspectorControls& c, const DesignNode& node) {
+  const bool isWindow = node.type == "Window";
+  std::wstring warnings;
+  if (!isWindow && c.document != nullptr) {
+    const DesignNode* root = c.document->activeTree();
+    std::vector<std::string> names;
+    collectOtherNodeNames(root, node.uid, names);
+    const int nameCheck = checkVariableName(node.name, names);
+    if (nameCheck == 1) warnings = trW(L"⚠ 名称非法：仅字母/数字/下划线，且不以数字开头");
+    if (nameCheck == 2) warnings = trW(L"⚠ 名称与其它控件重复（生成时会自动改名）");
+    if (node.parent != nullptr && node.parent->dir == 0) {
+      const DesignNode& parent = *node.parent;
+      int64_t pw = parent.w;
+      if (pw < 1) pw = (root ? root->props.getInt("w", 0) : 0) - parent.x;
+      int64_t ph = parent.h;
+      if (ph < 1) ph = (root ? root->props.getInt("h", 0) : 0) - parent.y;
+      if (rectOutsideBounds(node.x, node.y, node.w, node.h, static_cast<int32_t>(pw), static_cast<int32_t>(ph))) {
+        if (!warnings.empty()) warnings += L"\n";
+        warnings += trW(L"⚠ 控件超出可见范围");
+      }
+    }
+  }
+  // Values of the control the library cannot take, kept from a file of an
+  // earlier version until the user fixes them.
+  std::vector<DesignFlag> flags;
+  for (DesignFault& fault : libraryLimitFaults(node))
+    flags.push_back(DesignFlag{std::string(), node.uid, node.name, std::move(fault)});
+  if (const std::wstring notice = flagNotice(FlagPlace::Inspector, flags); !notice.empty())
+    warnings = warnings.empty() ? notice : notice + L"\n" + warnings;
+  return warnings;
+}
+
 }  // namespace
+
+bool refreshInspectorWarnings(InspectorControls& c, const DesignNode* node) {
+  const std::wstring warnings = node != nullptr ? inspectorWarnings(c, *node) : std::wstring();
+  const mui::Element* line = c.window != nullptr ? c.window->element_by_id(c.warningsLine) : nullptr;
+  if (line != nullptr && line->text == warnings && line->visible == !warnings.empty()) return false;
+  showInspectorWarnings(c, warnings);
+  return true;
+}
 
 const wchar_t* variantLabel(int64_t index) {
   static constexpr const wchar_t* kLabels[] = {L"默认", L"主要", L"成功", L"警告", L"危险", L"幽灵", L"文本"};
@@ -96,7 +147,7 @@ void buildInspectorHead(InspectorControls& c, int content) {
   c.selectionLine = addText(hwnd, content, trW(L"未选中"), 0, 22);
   c.nameLabel = addText(hwnd, content, L"", 0, 20);
   c.nameField = addInput(hwnd, content, L"", 32, false);
-  c.warningsLine = addText(hwnd, content, L"", 0, 64);
+  c.warningsLine = addWrappingText(c, content);
   if (c.warningsLine != 0) {
     KivImpl_UI_SetWrap(hwnd, c.warningsLine, 1);
     if (c.window != nullptr) KivImpl_UI_SetColor(hwnd, c.warningsLine, 0, c.window->theme.danger);
@@ -207,7 +258,7 @@ void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
     setText(c, c.directionButton, trW(L"方向：—"));
     setText(c, c.convertButton, trW(L"转换：—"));
     for (int id : {c.textLabel, c.textField, c.positionRow, c.sizeRow, c.styleRow, c.alignRow}) show(id, false);
-    showInspectorWarnings(c, L"");
+    refreshInspectorWarnings(c, nullptr);
     return;
   }
 
@@ -264,34 +315,7 @@ void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
   show(c.alignButton, alignable);
   show(c.directionButton, hasDirection(*node));
 
-  std::wstring warnings;
-  if (!isWindow && c.document != nullptr) {
-    const DesignNode* root = c.document->activeTree();
-    std::vector<std::string> names;
-    collectOtherNodeNames(root, node->uid, names);
-    const int nameCheck = checkVariableName(node->name, names);
-    if (nameCheck == 1) warnings = trW(L"⚠ 名称非法：仅字母/数字/下划线，且不以数字开头");
-    if (nameCheck == 2) warnings = trW(L"⚠ 名称与其它控件重复（生成时会自动改名）");
-    if (node->parent != nullptr && node->parent->dir == 0) {
-      const DesignNode& parent = *node->parent;
-      int64_t pw = parent.w;
-      if (pw < 1) pw = (root ? root->props.getInt("w", 0) : 0) - parent.x;
-      int64_t ph = parent.h;
-      if (ph < 1) ph = (root ? root->props.getInt("h", 0) : 0) - parent.y;
-      if (rectOutsideBounds(node->x, node->y, node->w, node->h, static_cast<int32_t>(pw), static_cast<int32_t>(ph))) {
-        if (!warnings.empty()) warnings += L"\n";
-        warnings += trW(L"⚠ 控件超出可见范围");
-      }
-    }
-  }
-  // Values of the control the library cannot take, kept from a file of an
-  // earlier version until the user fixes them.
-  std::vector<DesignFlag> flags;
-  for (DesignFault& fault : libraryLimitFaults(*node))
-    flags.push_back(DesignFlag{std::string(), node->uid, node->name, std::move(fault)});
-  if (const std::wstring notice = flagNotice(FlagPlace::Inspector, flags); !notice.empty())
-    warnings = warnings.empty() ? notice : notice + L"\n" + warnings;
-  showInspectorWarnings(c, warnings);
+  refreshInspectorWarnings(c, node);
 
   if (isButton) {
     setText(c, c.styleButton, caption(L"样式", variantLabel(node->props.getInt("variant", 0))));

@@ -99,6 +99,13 @@ void restoreSelection(RebuildContext& context, uint64_t remembered) {
     canvas.selectedPreview.reset(context.window->element_by_id(id));
     return;
   }
+  // A control the preview leaves out (one holding a value the library cannot
+  // take) stays selected without an element, as the window does: the
+  // inspector goes on editing it until the value is fixed.
+  if (findNodeInSubtree(root, remembered) != nullptr) {
+    canvas.primary = remembered;
+    canvas.selectedPreview.reset();
+  }
 }
 
 // Where the preview's scrolling elements that stand for nodes are scrolled

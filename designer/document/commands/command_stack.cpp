@@ -10,20 +10,14 @@ void CommandStack::noteUidCounter(const Document& document) {
 
 namespace {
 
-const PropValue* flaggedValue(const Document& document, const DesignFlag& flag) {
-  const DesignNode* node = document.findNodeByUid(flag.uid);
-  return node != nullptr ? node->props.find(flag.fault.key) : nullptr;
-}
-
-bool sameFlag(const DesignFlag& a, const DesignFlag& b) {
-  return a.uid == b.uid && a.fault.rule == b.fault.rule && a.fault.key == b.fault.key &&
-         a.fault.valueProblem == b.fault.valueProblem && a.fault.widgetRule == b.fault.widgetRule;
-}
-
-bool sameValue(const PropValue* a, const PropValue* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  return a->tag == b->tag && a->stringValue == b->stringValue && a->intValue == b->intValue &&
-         a->boolValue == b->boolValue && a->colorValue == b->colorValue && a->doubleValue == b->doubleValue;
+// Whether the flag names a value (the control and its property) that one of
+// the flags names. The problem itself is not compared: it may change as the
+// value is edited (an empty web address becomes "h", still not an address
+// with a host; a text too long becomes a list with too many items).
+bool flagsSameValue(const std::vector<DesignFlag>& flags, const DesignFlag& flag) {
+  for (const DesignFlag& other : flags)
+    if (other.uid == flag.uid && other.fault.key == flag.fault.key) return true;
+  return false;
 }
 
 }  // namespace
@@ -32,25 +26,12 @@ bool CommandStack::keepsFlagsStanding(Document& document, Command& command) {
   if (flagFinder_ == nullptr) return true;
   const std::vector<DesignFlag> after = flagFinder_(document);
   if (after.empty()) return true;
-  // The values after the step, copied: the document goes back to compare.
-  std::vector<PropValue> afterValues;
-  std::vector<bool> present;
-  for (const DesignFlag& flag : after) {
-    const PropValue* value = flaggedValue(document, flag);
-    present.push_back(value != nullptr);
-    afterValues.push_back(value != nullptr ? *value : PropValue());
-  }
   if (!command.revert(document)) return true;
   document.syncSurfaceMetadata();
   const std::vector<DesignFlag> before = flagFinder_(document);
   const DesignFlag* added = nullptr;
-  for (std::size_t i = 0; i < after.size() && added == nullptr; ++i) {
-    bool stood = false;
-    for (const DesignFlag& old : before)
-      if (sameFlag(old, after[i]) && sameValue(flaggedValue(document, old), present[i] ? &afterValues[i] : nullptr))
-        stood = true;
-    if (!stood) added = &after[i];
-  }
+  for (const DesignFlag& flag : after)
+    if (added == nullptr && !flagsSameValue(before, flag)) added = &flag;
   if (added == nullptr) {
     if (!command.apply(document)) return false;
     document.syncSurfaceMetadata();

@@ -44,10 +44,11 @@ class CommandStack {
   // The values of a design that the check lets stand but the library cannot
   // take (a file from a version that did not know a limit may hold them).
   // With a finder installed, a push whose design passes the check is still
-  // refused when it leaves such a value that was not there before it: one
-  // of another control or property, or a changed value of a flagged one. The
-  // values that stood before the step may stay, so that every other edit
-  // (and the one that fixes them) is taken.
+  // refused when it leaves such a value on a control and property that had
+  // none before it. A flagged value may stay, and may be edited while it is
+  // still beyond the limit (an address typed letter by letter, a list
+  // shortened one item at a time): its flag follows it and goes once it is
+  // within the limit, and every other edit is taken as ever.
   using FlagFinder = std::vector<DesignFlag> (*)(const Document& document);
   void setFlagFinder(FlagFinder finder) { flagFinder_ = finder; }
   // The check's message for the last push it refused; empty otherwise.
@@ -115,8 +116,8 @@ class CommandStack {
   void dropOldest();
   bool passesDesignCheck(Document& document, Command& command, uint64_t uidBefore);
   // Called with the command applied and the design passing the check: false,
-  // with the command reverted and the refusal set, when it leaves a flagged
-  // value that did not stand before it.
+  // with the command reverted and the refusal set, when it leaves a flag on
+  // a control's property that had none before it.
   bool keepsFlagsStanding(Document& document, Command& command);
 
   std::vector<HistoryEntry> undoEntries_;

@@ -366,51 +366,89 @@ TEST(CommandStack, CheckDesignWithoutACheckDoesNotPassTheDesign) {
 }
 
 // A design that holds a value the library cannot take (opened from a file of
-// an earlier version) takes every edit that leaves that value standing, the
-// one that fixes it among them; an edit that adds such a value, or changes
-// the flagged one into another that goes beyond, is refused.
-TEST(CommandStack, FlaggedValuesStandWhileNewOnesAreRefused) {
+// an earlier version) takes every edit that leaves that value standing, and
+// every edit of the flagged value itself, still beyond the limit or not (a
+// long text shortened a little at a time, as a user deletes): the flag
+// follows the value and goes once it fits. An edit that puts such a value on
+// a control and property that had none is refused: another control's, another
+// property of the flagged control, and the fixed value made too long again.
+// Undo and redo bring the flags back with the values.
+TEST(CommandStack, AFlaggedValueIsEditedUntilItFitsWhileNewOnesAreRefused) {
   Document doc = makeSampleDocument();
   CommandStack stack;
   stack.setDesignCheck(validateDocumentKeepingFlags);
   stack.setFlagFinder(findLibraryLimitFlags);
   DesignNode& text = *findByType(doc, "Text");
   DesignNode& button = *findByType(doc, "Button");
-  text.props.set("text", PropValue(std::string(32769, 'x')));
+  text.props.set("text", PropValue(std::string(32770, 'x')));
   ASSERT_EQ(findLibraryLimitFlags(doc).size(), 1u);
 
-  const auto setText = [&](uint64_t uid, std::string value) {
-    return std::make_unique<SetPropCmd>(uid, "text", PropValue(std::move(value)));
+  const auto set = [&](uint64_t uid, const char* key, std::string value) {
+    return std::make_unique<SetPropCmd>(uid, key, PropValue(std::move(value)));
+  };
+  // The text's length and how many flags the design holds, all of them on it.
+  const auto expectText = [&](std::size_t length, std::size_t flags) {
+    EXPECT_EQ(text.props.getString("text", "").size(), length);
+    const std::vector<DesignFlag> found = findLibraryLimitFlags(doc);
+    ASSERT_EQ(found.size(), flags);
+    for (const DesignFlag& flag : found) {
+      EXPECT_EQ(flag.uid, text.uid);
+      EXPECT_EQ(flag.fault.key, "text");
+    }
   };
   EXPECT_TRUE(stack.push(doc, std::make_unique<RenameCmd>(button.uid, "btnOk"), false));
   EXPECT_TRUE(stack.push(doc, move(text.uid, 12), false));
-  EXPECT_TRUE(stack.push(doc, setText(button.uid, "Go"), false));
+  EXPECT_TRUE(stack.push(doc, set(button.uid, "text", "Go"), false));
 
   const struct {
     const char* what;
     uint64_t uid;
-    std::size_t length;
+    const char* key;
     const char* type;
   } refused[] = {
-      {"another control's text past the limit", button.uid, 32769, "Button"},
-      {"the flagged text changed, still past it", text.uid, 40000, "Text"},
+      {"another control's text past the limit", button.uid, "text", "Button"},
+      {"another property of the flagged control past its limit", text.uid, "tooltip", "Text"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
     const std::size_t steps = stack.undoEntries().size();
-    EXPECT_FALSE(stack.push(doc, setText(c.uid, std::string(c.length, 'y')), false));
+    EXPECT_FALSE(stack.push(doc, set(c.uid, c.key, std::string(32769, 'y')), false));
     EXPECT_EQ(stack.refusalFault().type, c.type);
-    EXPECT_EQ(stack.refusalFault().key, "text");
+    EXPECT_EQ(stack.refusalFault().key, c.key);
     EXPECT_EQ(stack.refusalFault().valueProblem, PropValueProblem::TextTooLong);
     EXPECT_EQ(stack.undoEntries().size(), steps);
-    EXPECT_EQ(text.props.getString("text", "").size(), 32769u);
+    expectText(32770, 1);
     EXPECT_EQ(button.props.getString("text", ""), "Go");
+    EXPECT_EQ(text.props.getString("tooltip", ""), "");
   }
 
-  // The fix is taken and the flag goes; the value cannot come back by an edit.
-  EXPECT_TRUE(stack.push(doc, setText(text.uid, "fixed"), false));
-  EXPECT_TRUE(findLibraryLimitFlags(doc).empty());
-  EXPECT_FALSE(stack.push(doc, setText(text.uid, std::string(32769, 'x')), false));
-  EXPECT_EQ(text.props.getString("text", ""), "fixed");
+  // The flagged text edited while it stays beyond: longer, then shortened
+  // one character at a time (typing merges into one step); the flag stays
+  // until it fits.
+  const std::size_t before = stack.undoEntries().size();
+  EXPECT_TRUE(stack.push(doc, set(text.uid, "text", std::string(32771, 'x')), true));
+  expectText(32771, 1);
+  for (std::size_t length = 32770; length >= 32768; --length) {
+    SCOPED_TRACE(length);
+    EXPECT_TRUE(stack.push(doc, set(text.uid, "text", std::string(length, 'x')), true));
+    EXPECT_EQ(stack.refusal(), "");
+    expectText(length, length > 32768 ? 1 : 0);
+  }
+  EXPECT_EQ(stack.undoEntries().size(), before + 1);
+
+  // Fixed, the text cannot go beyond again.
+  EXPECT_FALSE(stack.push(doc, set(text.uid, "text", std::string(32769, 'x')), true));
+  EXPECT_EQ(stack.refusalFault().key, "text");
+  expectText(32768, 0);
+
+  // Undo gives the flagged value back with its flag; redo fixes it again.
+  ASSERT_TRUE(stack.undo(doc));
+  expectText(32770, 1);
+  ASSERT_TRUE(stack.redo(doc));
+  expectText(32768, 0);
+  ASSERT_TRUE(stack.undo(doc));
+  // Back at the opened value, another edit of it is taken again.
+  EXPECT_TRUE(stack.push(doc, set(text.uid, "text", std::string(40000, 'z')), false));
+  expectText(40000, 1);
 }
 

@@ -4,11 +4,15 @@
 // every value through a save (byte for byte: the writer is canonical), and
 // names each value the library cannot take, which the script generator
 // refuses until it is fixed.
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "designer/document/commands/command_stack.h"
+#include "designer/document/commands/property_commands.h"
 #include "designer/document/document_json.h"
 #include "designer/document/validation/document_validation.h"
 #include "tests/unit/document/document_fixtures.h"
@@ -120,6 +124,167 @@ TEST(OldDesignFiles, OpenWholeKeepEveryValueAndNameWhatTheLibraryCannotTake) {
     const std::string saved = writeDocumentJson(doc, &message);
     EXPECT_EQ(message, "");
     EXPECT_TRUE(saved == c.text) << "saved " << saved.size() << " bytes of " << c.text.size();
+  }
+}
+
+// The texts a field hands over as a user types the text at its end, one
+// character at a time ("h", "ht", ... for "ht" typed into "").
+std::vector<std::string> typedAtEnd(const std::string& start, const std::string& typed) {
+  std::vector<std::string> steps;
+  for (std::size_t i = 1; i <= typed.size(); ++i) steps.push_back(start + typed.substr(0, i));
+  return steps;
+}
+
+// The texts as a user types the text at the start of the value.
+std::vector<std::string> typedAtStart(const std::string& value, const std::string& typed) {
+  std::vector<std::string> steps;
+  for (std::size_t i = 1; i <= typed.size(); ++i) steps.push_back(typed.substr(0, i) + value);
+  return steps;
+}
+
+// The texts as a user deletes `piece` bytes at a time from the end (one
+// character with Backspace, or a selected run) until `length` bytes are left.
+std::vector<std::string> deletedFromEnd(const std::string& value, std::size_t piece, std::size_t length) {
+  std::vector<std::string> steps;
+  for (std::size_t left = value.size(); left > length;) {
+    left = left - length >= piece ? left - piece : length;
+    steps.push_back(value.substr(0, left));
+  }
+  return steps;
+}
+
+// One flagged value of a file and the texts its field hands over, in order,
+// as the user fixes it; it fits from `fitsAt` on (an index into `steps`).
+struct Fix {
+  const char* name;
+  const char* key;
+  std::vector<std::string> steps;
+  std::size_t fitsAt;
+};
+
+// The controls' properties that the flags name, each once ("grid257.columns"):
+// a value may break more than one rule on its way to fitting.
+std::set<std::string> flaggedValues(const std::vector<DesignFlag>& flags) {
+  std::set<std::string> values;
+  for (const DesignFlag& flag : flags) values.insert(flag.name + "." + flag.fault.key);
+  return values;
+}
+
+// Each flagged value of the old files, fixed as a user fixes it in the
+// inspector: the field hands over the whole text after each keystroke (or
+// each row or column removed), and every step is taken while the value is
+// still beyond the limit, as the design check lets it stand. The flag follows
+// the value: it stands until the step that fits, then goes, and the script is
+// refused while any flag stands. Undo goes back to the file as it opened,
+// with its flags, and saves its very bytes; redo fixes it again.
+TEST(OldDesignFiles, EachFlaggedValueIsFixedStepByStepAndUndoGoesBackToTheFile) {
+  const std::string columns257 = readBytes(dataPath("old/grid_257_columns.kivd"));
+  std::string lastColumns257 = "c1";
+  for (int i = 2; i <= 257; ++i) lastColumns257 += "|c" + std::to_string(i);
+  std::string columns1024 = "c1";
+  for (int i = 2; i <= 1024; ++i) columns1024 += "|c" + std::to_string(i);
+  // Columns taken away one at a time, the last first, down to 256.
+  std::vector<std::string> fewerColumns;
+  for (std::string left = columns1024; std::count(left.begin(), left.end(), '|') >= 256;) {
+    left.erase(left.rfind('|'));
+    fewerColumns.push_back(left);
+  }
+  const std::string megabyte(1048576, 'x');
+  const struct Case {
+    std::string what;
+    std::string text;
+    std::vector<Fix> fixes;
+  } cases[] = {
+      {"text of 32,769 units, deleted a character at a time",
+       texts(std::string(32769, 'x')),
+       {{"oldText", "text", deletedFromEnd(std::string(32769, 'x'), 1, 32760), 0}}},
+      {"text of 1 MiB, deleted 32,768 characters at a time",
+       texts(megabyte),
+       {{"oldText", "text", deletedFromEnd(megabyte, 32768, 0), 30}}},
+      {"popover content over the limit", texts("short", std::string(32772, 'y')),
+       {{"oldPopover", "content", deletedFromEnd(std::string(32772, 'y'), 1, 32766), 3}}},
+      {"grid of 257 columns, the last one deleted a character at a time", columns257,
+       {{"grid257", "columns", deletedFromEnd(lastColumns257, 1, lastColumns257.size() - 6), 4}}},
+      {"grid of 1,024 columns, taken away one at a time", readBytes(dataPath("old/grid_1024_columns.kivd")),
+       {{"grid1024", "columns", fewerColumns, fewerColumns.size() - 1}}},
+      {"rows with more cells than titles, the first row's last cell deleted",
+       readBytes(dataPath("old/grid_row_cells.kivd")),
+       {{"gridCells", "rows", {"苹果\t3\t\n梨\t5", "苹果\t3\n梨\t5"}, 1}}},
+      {"empty and scheme-less web addresses, typed", readBytes(dataPath("old/web_addresses.kivd")),
+       {{"webEmpty", "url", typedAtEnd("", "https://example.com"), 8},
+        {"webNoScheme", "url", typedAtStart("www.example.com/start", "https://"), 7}}},
+      {"SVG path that is no .svg, its extension typed again", readBytes(dataPath("old/svg_not_svg.kivd")),
+       {{"logo", "path", [] {
+           std::vector<std::string> steps = deletedFromEnd("images/logo.png", 1, 12);
+           for (const std::string& typed : typedAtEnd("images/logo.", "svg")) steps.push_back(typed);
+           return steps;
+         }(),
+         5}}},
+      {"notification without title and body, a title typed", readBytes(dataPath("old/notify_without_text.kivd")),
+       {{"btnNotify", "notifyTitle", typedAtEnd("", "Saved"), 0}}},
+      {"editor value longer than its maximum length", readBytes(dataPath("old/editor_over_max_length.kivd")),
+       {{"inpCode", "value", deletedFromEnd("ABCDEF", 1, 3), 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    std::string message;
+    ASSERT_TRUE(readDocumentJson(c.text, doc, &message)) << message;
+    CommandStack stack;
+    stack.setDesignCheck(validateDocumentKeepingFlags);
+    stack.setFlagFinder(findLibraryLimitFlags);
+    const std::vector<DesignFlag> opened = findLibraryLimitFlags(doc);
+    ASSERT_EQ(opened.size(), c.fixes.size());
+
+    for (std::size_t f = 0; f < c.fixes.size(); ++f) {
+      const Fix& fix = c.fixes[f];
+      ASSERT_LT(fix.fitsAt, fix.steps.size());
+      uint64_t uid = 0;
+      for (const DesignFlag& flag : opened)
+        if (flag.name == fix.name) uid = flag.uid;
+      ASSERT_NE(uid, 0u) << fix.name;
+      for (std::size_t i = 0; i < fix.steps.size(); ++i) {
+        SCOPED_TRACE(std::string(fix.name) + " step " + std::to_string(i));
+        ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(uid, fix.key, PropValue(fix.steps[i])), true))
+            << stack.refusal();
+        EXPECT_EQ(doc.findNodeByUid(uid)->props.getString(fix.key, ""), fix.steps[i]);
+        const std::vector<DesignFlag> flags = findLibraryLimitFlags(doc);
+        // The value's flag stands until it fits; the values still to fix keep theirs.
+        std::set<std::string> expected;
+        for (std::size_t later = i >= fix.fitsAt ? f + 1 : f; later < c.fixes.size(); ++later)
+          expected.insert(std::string(c.fixes[later].name) + "." + c.fixes[later].key);
+        EXPECT_EQ(flaggedValues(flags), expected);
+        DesignFault fault;
+        EXPECT_EQ(validateDocumentForGenerate(doc, &message, &fault), flags.empty()) << message;
+      }
+      // The next field is another: its typing starts a step of its own.
+      stack.closeMerging();
+    }
+    EXPECT_TRUE(findLibraryLimitFlags(doc).empty());
+    const std::string fixed = writeDocumentJson(doc, &message);
+    EXPECT_TRUE(stack.isDirty());
+
+    // Undo, step by step, back to the file as it opened.
+    while (stack.undo(doc)) {
+    }
+    EXPECT_FALSE(stack.isDirty());
+    const std::vector<DesignFlag> undone = findLibraryLimitFlags(doc);
+    ASSERT_EQ(undone.size(), opened.size());
+    for (std::size_t i = 0; i < undone.size(); ++i) {
+      EXPECT_EQ(undone[i].uid, opened[i].uid);
+      EXPECT_EQ(undone[i].fault.key, opened[i].fault.key);
+      EXPECT_EQ(undone[i].fault.valueProblem, opened[i].fault.valueProblem);
+      EXPECT_EQ(undone[i].fault.widgetRule, opened[i].fault.widgetRule);
+    }
+    EXPECT_FALSE(validateDocumentForGenerate(doc, &message));
+    EXPECT_TRUE(writeDocumentJson(doc, &message) == c.text) << "the file as it opened was not written back";
+
+    // Redo fixes it again.
+    while (stack.redo(doc)) {
+    }
+    EXPECT_TRUE(findLibraryLimitFlags(doc).empty());
+    EXPECT_TRUE(validateDocumentForGenerate(doc, &message)) << message;
+    EXPECT_TRUE(writeDocumentJson(doc, &message) == fixed);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -17,6 +18,8 @@
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
+#include "designer/canvas/build_failure_line.h"
+#include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/status_line.h"
 #include "designer/catalog/widget_catalog.h"
@@ -30,6 +33,7 @@
 #include "designer/document/text_conversion.h"
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"
+#include "designer/document/validation/tree_validation.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/window/window.h"
@@ -52,6 +56,8 @@ int KivImpl_UI_ComboOpen(HWND window, int id);
 int KivImpl_UI_ComboClose(HWND window, int id);
 int KivImpl_UI_EditPaste(HWND window, int id);
 int KivImpl_UI_TextAreaScrollToLine(HWND window, int id, int line);
+int KivImpl_UI_MeasureText(HWND window, const wchar_t* text, double font_size, int max_width, int* width_out,
+                           int* height_out);
 
 namespace kiv::designer {
 namespace {
@@ -1899,6 +1905,248 @@ TEST_F(Inspector, TheSelectionStatusSaysWhenANodeHasNoName) {
   currentLanguage() = "";
 }
 
+
+// The keys of an edit in a field: characters typed, Backspace as '\b', and
+// Home and End as these two.
+constexpr wchar_t kHome = L'\x02';
+constexpr wchar_t kEnd = L'\x03';
+
+// The flagged values of the old design files, each fixed in its inspector
+// field as a user fixes it: the caret put where the value is wrong, then key
+// by key. Every keystroke is taken while the value is still beyond the
+// limit: the field shows what the design holds, the control stays selected
+// though the canvas leaves it out, and its flag (the inspector's notice) and
+// the script's refusal stand until the keystroke that fits it, then go, and
+// the control shows on the canvas. Undo goes back to the file as it opened,
+// flags and all, and saving then writes its very bytes; redo fixes it again.
+TEST_F(Inspector, AFlaggedValueIsFixedKeyByKeyInItsFieldAndUndoneBackToTheFile) {
+  std::string longText = catalog_test::readFile(catalog_test::sourcePath("tests/data/document/old/texts_template.kivd"));
+  ASSERT_FALSE(longText.empty());
+  longText.replace(longText.find("@@TEXT@@"), 8, std::string(32772, 'x'));
+  longText.replace(longText.find("@@CONTENT@@"), 11, "short");
+  const struct {
+    const char* file;  // in tests/data/document/old; the long text when empty
+    const char* name;
+    const char* key;
+    std::wstring keys;
+    std::size_t fitsAfter;  // keystrokes that change the value
+  } cases[] = {
+      {"web_addresses.kivd", "webEmpty", "url", L"https://example.com", 9},
+      {"web_addresses.kivd", "webNoScheme", "url", std::wstring(1, kHome) + L"https://", 8},
+      {"grid_257_columns.kivd", "grid257", "columns", std::wstring(1, kEnd) + L"\b\b\b\b\b\b", 5},
+      {"", "oldText", "text", std::wstring(1, kEnd) + L"\b\b\b\b\b", 4},
+      {"svg_not_svg.kivd", "logo", "path", std::wstring(1, kEnd) + L"\b\b\bsvg", 6},
+      {"editor_over_max_length.kivd", "inpCode", "value", std::wstring(1, kEnd) + L"\b\b\b", 2},
+  };
+  const std::wstring path = designer_test::scratchPath(L"kiv_old_flagged.kivd");
+  const std::wstring flagNotice = L"⚠ 超出库的上限";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "." + c.key);
+    const std::string file =
+        *c.file != '\0' ? catalog_test::readFile(catalog_test::sourcePath(std::string("tests/data/document/old/") + c.file))
+                        : longText;
+    ASSERT_FALSE(file.empty());
+    std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
+    openDocument(shell_, path);
+    DesignNode* node = nullptr;
+    for (const DesignFlag& flag : findLibraryLimitFlags(shell_.document))
+      if (flag.name == c.name) node = shell_.document.findNodeByUid(flag.uid);
+    ASSERT_NE(node, nullptr) << toUtf8(status());
+    const uint64_t uid = node->uid;
+    const std::string opened = node->props.getString(c.key, "");
+    EXPECT_EQ(previewElementOf(shell_.rebuild, uid), 0);
+    select(node);
+    const WidgetDef* def = WidgetCatalog::instance().find(node->type);
+    const int field = def->textProp.primaryTextKey == c.key ? shell_.inspector.textField : property(node, c.key);
+    ASSERT_NE(field, 0);
+    EXPECT_EQ(element(field)->text, fromUtf8(opened));
+    EXPECT_EQ(textOf(shell_.inspector.warningsLine).rfind(flagNotice, 0), 0u)
+        << toUtf8(textOf(shell_.inspector.warningsLine));
+    const std::size_t steps = shell_.commands.undoEntries().size();
+
+    enter(field);
+    std::size_t typed = 0;
+    for (const wchar_t key : c.keys) {
+      if (key == kHome || key == kEnd) {
+        PostMessageW(shell_.hwnd, WM_KEYDOWN, key == kHome ? VK_HOME : VK_END, 1);
+        pump();
+        continue;
+      }
+      keys(std::wstring(1, key));
+      // The pause of a user between keys: the canvas is built again.
+      Sleep(kRebuildDelayMs + 40);
+      pump();
+      ++typed;
+      SCOPED_TRACE("keystroke " + std::to_string(typed));
+      ASSERT_EQ(selectedNode(shell_), shell_.document.findNodeByUid(uid)) << "the control stays selected";
+      const std::wstring stored = fromUtf8(node->props.getString(c.key, ""));
+      EXPECT_EQ(element(field)->text, stored) << "the field shows what the design holds";
+      EXPECT_NE(stored, fromUtf8(opened));
+      EXPECT_EQ(status().find(trW(L"修改未生效")), std::wstring::npos) << toUtf8(status());
+      const bool fits = typed >= c.fitsAfter;
+      EXPECT_EQ(libraryLimitFaults(*node).empty(), fits);
+      const std::wstring notice = textOf(shell_.inspector.warningsLine);
+      EXPECT_EQ(notice.find(flagNotice) == std::wstring::npos, fits) << toUtf8(notice);
+      EXPECT_EQ(validateDocumentForGenerate(shell_.document, nullptr), findLibraryLimitFlags(shell_.document).empty());
+    }
+    // The fixed control is built on the canvas and stays selected there.
+    for (int i = 0; i < 200 && previewElementOf(shell_.rebuild, uid) == 0; ++i) {
+      Sleep(5);
+      pump();
+    }
+    EXPECT_NE(previewElementOf(shell_.rebuild, uid), 0);
+    EXPECT_EQ(shell_.canvas->primary, uid);
+    EXPECT_NE(shell_.canvas->selectedPreview.get(), nullptr);
+    const std::string fixed = node->props.getString(c.key, "");
+
+    // Undo, back to the file as it opened.
+    const std::size_t taken = shell_.commands.undoEntries().size() - steps;
+    EXPECT_GE(taken, 1u);
+    for (std::size_t i = 0; i < taken; ++i) undo(shell_);
+    node = shell_.document.findNodeByUid(uid);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->props.getString(c.key, ""), opened);
+    EXPECT_FALSE(libraryLimitFaults(*node).empty());
+    EXPECT_FALSE(validateDocumentForGenerate(shell_.document, nullptr));
+    EXPECT_EQ(previewElementOf(shell_.rebuild, uid), 0);
+    EXPECT_FALSE(shell_.commands.isDirty());
+    select(node);
+    EXPECT_EQ(textOf(shell_.inspector.warningsLine).rfind(flagNotice, 0), 0u);
+    EXPECT_TRUE(saveAndRead(L"kiv_old_flagged_undone.kivd") == file) << "the file as it opened is written back";
+
+    // Redo fixes it again.
+    for (std::size_t i = 0; i < taken; ++i) redo(shell_);
+    node = shell_.document.findNodeByUid(uid);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->props.getString(c.key, ""), fixed);
+    EXPECT_TRUE(libraryLimitFaults(*node).empty());
+  }
+  DeleteFileW(path.c_str());
+}
+
+// A value's flag shows whole in the inspector at any width of it and in both
+// languages: its notice is as tall as its lines wrapped at the inspector's
+// width (as the library measures them), the fields below it start under it,
+// and its first and last lines are drawn inside it. Pictures of each.
+TEST_F(Inspector, AFlagNoticeShowsWholeAtAnyInspectorWidthInBothLanguages) {
+  const std::wstring path = designer_test::scratchPath(L"kiv_old_notice.kivd");
+  mui::Element* column = element(shell_.ids.rightColumn);
+  ASSERT_NE(column, nullptr);
+  const int width = column->requested.w;
+  const struct {
+    const char* file;
+    const char* name;
+  } files[] = {{"web_addresses.kivd", "webEmpty"}, {"grid_row_cells.kivd", "gridCells"}};
+  for (const char* language : {"zh", "en"}) {
+    for (int i = 0; i < 4 && (currentLanguage().empty() ? "zh" : currentLanguage()) != language; ++i)
+      switchLanguage(shell_);
+    ASSERT_EQ(currentLanguage().empty() ? "zh" : currentLanguage(), language);
+    for (const auto& f : files) {
+      const std::string file = catalog_test::readFile(catalog_test::sourcePath(std::string("tests/data/document/old/") + f.file));
+      ASSERT_FALSE(file.empty());
+      std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
+      openDocument(shell_, path);
+      for (const DesignFlag& flag : findLibraryLimitFlags(shell_.document))
+        if (flag.name == f.name) select(shell_.document.findNodeByUid(flag.uid));
+      ASSERT_NE(selectedNode(shell_), nullptr);
+      for (const int inspectorWidth : {200, width, 420}) {
+        SCOPED_TRACE(std::string(language) + " " + f.name + " " + std::to_string(inspectorWidth));
+        column->requested.w = inspectorWidth;
+        shell_.window->relayout();
+        const render_test::Image frame = snapshot((L"designer_flag_notice_" + fromUtf8(language) + L"_" +
+                                                   fromUtf8(f.name) + L"_" + std::to_wstring(inspectorWidth))
+                                                      .c_str());
+        const mui::Element* notice = element(shell_.inspector.warningsLine);
+        ASSERT_NE(notice, nullptr);
+        ASSERT_TRUE(notice->visible);
+        ASSERT_FALSE(notice->text.empty());
+        const float scale = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+        int textW = 0, textH = 0, lineW = 0, lineH = 0;
+        ASSERT_TRUE(KivImpl_UI_MeasureText(shell_.hwnd, notice->text.c_str(), 0,
+                                           static_cast<int>(notice->bounds.w / scale), &textW, &textH));
+        ASSERT_TRUE(KivImpl_UI_MeasureText(shell_.hwnd, L"⚠", 0, 0, &lineW, &lineH));
+        ASSERT_GT(lineH, 0);
+        // At the inspector's own width and below, the notice takes more lines than the old box of 64 pixels held.
+        if (inspectorWidth <= width) EXPECT_GE(textH, 4 * lineH) << "the notice takes several lines";
+        EXPECT_GE(notice->bounds.h, static_cast<int>(textH * scale)) << "every line has room";
+        // What comes next in the inspector starts below the notice.
+        const mui::Element* content = notice->parent;
+        bool after = false;
+        for (const auto& child : content->children) {
+          if (child.get() == notice) {
+            after = true;
+          } else if (after && child->visible) {
+            EXPECT_GE(child->bounds.y, notice->bounds.y + notice->bounds.h) << toUtf8(child->type_name());
+            break;
+          }
+        }
+        // Its first and its last line are drawn, in the danger colour, inside it.
+        const uint32_t danger = shell_.window->theme.danger;
+        const auto inked = [&](int top, int bottom) {
+          int count = 0;
+          for (int y = std::max(top, 0); y < std::min(bottom, frame.height); ++y)
+            for (int x = std::max(notice->bounds.x, 0); x < std::min(notice->bounds.x + notice->bounds.w, frame.width); ++x)
+              if (render_test::near_color(frame.at(x, y) | 0xFF000000u, danger | 0xFF000000u, 60)) ++count;
+          return count;
+        };
+        const int line = static_cast<int>(lineH * scale);
+        EXPECT_GT(inked(notice->bounds.y, notice->bounds.y + line), 10) << "the first line";
+        const int bottom = notice->bounds.y + notice->bounds.h;
+        EXPECT_GT(inked(bottom - line, bottom), 10) << "the last line";
+        EXPECT_EQ(inked(bottom, bottom + 4), 0) << "nothing of it below its box";
+      }
+      column->requested.w = width;
+    }
+  }
+  currentLanguage() = "";
+  shell_.window->relayout();
+  DeleteFileW(path.c_str());
+}
+
+// Rows with more cells than the grid has columns, from an old file, are fixed
+// in the rows editor a row at a time: the editor shows each row's cells under
+// the columns, a row edited and saved is one step, and the flag goes with the
+// save that fits the last row. The grid stays selected meanwhile and shows on
+// the canvas once fixed; undo goes back to the file's very bytes.
+TEST_F(Inspector, RowsWithMoreCellsThanColumnsAreFixedInTheRowsEditorAndUndoneBackToTheFile) {
+  const std::string file = catalog_test::readFile(catalog_test::sourcePath("tests/data/document/old/grid_row_cells.kivd"));
+  ASSERT_FALSE(file.empty());
+  const std::wstring path = designer_test::scratchPath(L"kiv_old_row_cells.kivd");
+  std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
+  openDocument(shell_, path);
+  const std::vector<DesignFlag> flags = findLibraryLimitFlags(shell_.document);
+  ASSERT_EQ(flags.size(), 1u);
+  DesignNode* grid = shell_.document.findNodeByUid(flags[0].uid);
+  ASSERT_NE(grid, nullptr);
+  const uint64_t uid = grid->uid;
+  select(grid);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  editDataViewRows(shell_, uid);
+  const ListEditorWindow& editor = shell_.listEditors.dataView;
+  ASSERT_NE(editor.window, nullptr);
+  mui::Window* window = mui::find_window(editor.window);
+  ASSERT_NE(rowInput(editor.window, editor.list, 0, 1), nullptr);
+  EXPECT_EQ(rowInput(editor.window, editor.list, 0, 2), nullptr) << "a row shows the cells its columns take";
+  // The second row's count edited and saved: the first row is kept to the
+  // columns with it, and the flag goes.
+  rowInput(editor.window, editor.list, 1, 1)->on_change(0, L"6");
+  click(window->element_by_id(editor.save));
+  pump();
+  EXPECT_EQ(grid->props.getString("rows", ""), "苹果\t3\n梨\t6");
+  EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
+  EXPECT_EQ(selectedNode(shell_), grid);
+  EXPECT_EQ(textOf(shell_.inspector.warningsLine), L"");
+  EXPECT_NE(previewElementOf(shell_.rebuild, uid), 0);
+  EXPECT_TRUE(validateDocumentForGenerate(shell_.document, nullptr));
+
+  const std::size_t taken = shell_.commands.undoEntries().size() - steps;
+  EXPECT_EQ(taken, 1u);
+  for (std::size_t i = 0; i < taken; ++i) undo(shell_);
+  EXPECT_EQ(findLibraryLimitFlags(shell_.document).size(), 1u);
+  EXPECT_FALSE(shell_.commands.isDirty());
+  EXPECT_TRUE(saveAndRead(L"kiv_old_row_cells_undone.kivd") == file) << "the file as it opened is written back";
+  DeleteFileW(path.c_str());
+}
+
 }  // namespace
 }  // namespace kiv::designer
-
