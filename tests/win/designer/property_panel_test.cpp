@@ -2067,7 +2067,9 @@ TEST_F(Inspector, AFlagNoticeShowsWholeAtAnyInspectorWidthInBothLanguages) {
         ASSERT_TRUE(KivImpl_UI_MeasureText(shell_.hwnd, L"⚠", 0, 0, &lineW, &lineH));
         ASSERT_GT(lineH, 0);
         // At the inspector's own width and below, the notice takes more lines than the old box of 64 pixels held.
-        if (inspectorWidth <= width) EXPECT_GE(textH, 4 * lineH) << "the notice takes several lines";
+        if (inspectorWidth <= width) {
+          EXPECT_GE(textH, 4 * lineH) << "the notice takes several lines";
+        }
         EXPECT_GE(notice->bounds.h, static_cast<int>(textH * scale)) << "every line has room";
         // What comes next in the inspector starts below the notice.
         const mui::Element* content = notice->parent;
