@@ -91,12 +91,6 @@ class BuildLimits : public designer_test::BilingualDesigner<SavingDialogs> {
     shell_.canvas->extraSelection.clear();
     runDeferredAction(shell_);
   }
-  // The kind of element that stands for the node on the canvas ("" for none).
-  std::wstring previewType(uint64_t uid) {
-    const int id = previewElementOf(shell_.rebuild, uid);
-    const mui::Element* element = id != 0 ? shell_.window->element_by_id(id) : nullptr;
-    return element ? std::wstring(element->type_name()) : std::wstring();
-  }
 
   // A design file as an earlier version saved it: a window whose nodes
   // `fill` places (through `place`), written whole to the path, values the

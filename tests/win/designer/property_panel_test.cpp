@@ -1954,7 +1954,7 @@ TEST_F(Inspector, AFlaggedValueIsFixedKeyByKeyInItsFieldAndUndoneBackToTheFile) 
     ASSERT_NE(node, nullptr) << toUtf8(status());
     const uint64_t uid = node->uid;
     const std::string opened = node->props.getString(c.key, "");
-    EXPECT_EQ(previewElementOf(shell_.rebuild, uid), 0);
+    EXPECT_EQ(previewType(uid), L"LeftOutPlaceholder");
     select(node);
     const WidgetDef* def = WidgetCatalog::instance().find(node->type);
     const int field = def->textProp.primaryTextKey == c.key ? shell_.inspector.textField : property(node, c.key);
@@ -1990,11 +1990,12 @@ TEST_F(Inspector, AFlaggedValueIsFixedKeyByKeyInItsFieldAndUndoneBackToTheFile) 
       EXPECT_EQ(validateDocumentForGenerate(shell_.document, nullptr), findLibraryLimitFlags(shell_.document).empty());
     }
     // The fixed control is built on the canvas and stays selected there.
-    for (int i = 0; i < 200 && previewElementOf(shell_.rebuild, uid) == 0; ++i) {
+    for (int i = 0; i < 200 && previewType(uid) == L"LeftOutPlaceholder"; ++i) {
       Sleep(5);
       pump();
     }
-    EXPECT_NE(previewElementOf(shell_.rebuild, uid), 0);
+    EXPECT_NE(previewType(uid), L"LeftOutPlaceholder");
+    EXPECT_NE(previewType(uid), L"");
     EXPECT_EQ(shell_.canvas->primary, uid);
     EXPECT_NE(shell_.canvas->selectedPreview.get(), nullptr);
     const std::string fixed = node->props.getString(c.key, "");
@@ -2008,7 +2009,7 @@ TEST_F(Inspector, AFlaggedValueIsFixedKeyByKeyInItsFieldAndUndoneBackToTheFile) 
     EXPECT_EQ(node->props.getString(c.key, ""), opened);
     EXPECT_FALSE(libraryLimitFaults(*node).empty());
     EXPECT_FALSE(validateDocumentForGenerate(shell_.document, nullptr));
-    EXPECT_EQ(previewElementOf(shell_.rebuild, uid), 0);
+    EXPECT_EQ(previewType(uid), L"LeftOutPlaceholder");
     EXPECT_FALSE(shell_.commands.isDirty());
     select(node);
     EXPECT_EQ(textOf(shell_.inspector.warningsLine).rfind(flagNotice, 0), 0u);
@@ -2138,7 +2139,8 @@ TEST_F(Inspector, RowsWithMoreCellsThanColumnsAreFixedInTheRowsEditorAndUndoneBa
   EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
   EXPECT_EQ(selectedNode(shell_), grid);
   EXPECT_EQ(textOf(shell_.inspector.warningsLine), L"");
-  EXPECT_NE(previewElementOf(shell_.rebuild, uid), 0);
+  EXPECT_NE(previewType(uid), L"LeftOutPlaceholder");
+  EXPECT_NE(previewType(uid), L"");
   EXPECT_TRUE(validateDocumentForGenerate(shell_.document, nullptr));
 
   const std::size_t taken = shell_.commands.undoEntries().size() - steps;

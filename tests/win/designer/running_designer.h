@@ -14,6 +14,7 @@
 #include "designer/app/language_manager.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_state.h"
+#include "designer/canvas/canvas_rebuild.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/text_conversion.h"
@@ -83,6 +84,14 @@ class RunningDesigner : public testing::Test {
   std::wstring textOf(int id) {
     const mui::Element* element = shell_.window->element_by_id(id);
     return element ? element->text : std::wstring();
+  }
+
+  // The kind of element that stands for the node on the canvas ("" for none;
+  // "LeftOutPlaceholder" for a control the library cannot build as it stands).
+  std::wstring previewType(uint64_t uid) {
+    const int id = previewElementOf(shell_.rebuild, uid);
+    const mui::Element* element = id != 0 ? shell_.window->element_by_id(id) : nullptr;
+    return element ? std::wstring(element->type_name()) : std::wstring();
   }
 
   // The status line's text.
