@@ -94,11 +94,15 @@ function(kiv_drops_library_pragmas out)
 endfunction()
 set(kiv_string_copy_warnings -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
 
-function(kiv_keep_library_silencing target)
+# kiv_silence_test_code(<target>): a test program's whole code silences the
+# three; the mark lets a target that reuses its precompiled header (which
+# must have the same options) do the same.
+function(kiv_silence_test_code target)
   kiv_drops_library_pragmas(drops)
   if(drops)
     target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${kiv_string_copy_warnings}>")
   endif()
+  set_property(TARGET ${target} PROPERTY KIV_TEST_CODE_SILENCING TRUE)
 endfunction()
 
 # kiv_silence_string_copy_false_positives(<target> <source>...): the sources
@@ -130,8 +134,7 @@ function(kiv_precompile target)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
   if(ARG_TESTS)
-    kiv_keep_library_silencing(${target})
-    set_property(TARGET ${target} PROPERTY KIV_TEST_CODE_SILENCING TRUE)
+    kiv_silence_test_code(${target})
   endif()
 endfunction()
 
@@ -142,8 +145,7 @@ function(kiv_reuse_precompiled target from)
     target_precompile_headers(${target} REUSE_FROM ${from})
     get_property(test_code TARGET ${from} PROPERTY KIV_TEST_CODE_SILENCING)
     if(test_code)
-      kiv_keep_library_silencing(${target})
-      set_property(TARGET ${target} PROPERTY KIV_TEST_CODE_SILENCING TRUE)
+      kiv_silence_test_code(${target})
     endif()
   endif()
 endfunction()

@@ -149,7 +149,6 @@ void buildInspectorHead(InspectorControls& c, int content) {
   c.nameField = addInput(hwnd, content, L"", 32, false);
   c.warningsLine = addWrappingText(c, content);
   if (c.warningsLine != 0) {
-    KivImpl_UI_SetWrap(hwnd, c.warningsLine, 1);
     if (c.window != nullptr) KivImpl_UI_SetColor(hwnd, c.warningsLine, 0, c.window->theme.danger);
     KivImpl_UI_SetVisible(hwnd, c.warningsLine, 0);
   }

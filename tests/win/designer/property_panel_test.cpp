@@ -18,7 +18,6 @@
 #include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
-#include "designer/canvas/build_failure_line.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/status_line.h"
@@ -1904,7 +1903,6 @@ TEST_F(Inspector, TheSelectionStatusSaysWhenANodeHasNoName) {
   }
   currentLanguage() = "";
 }
-
 
 // The keys of an edit in a field: characters typed, Backspace as '\b', and
 // Home and End as these two.
