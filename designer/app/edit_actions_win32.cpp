@@ -212,12 +212,9 @@ void copyNodes(ShellState& shell) {
     setStatus(shell, trW(L"请选择一个控件拷贝（窗口不可拷贝）"));
     return;
   }
-  DesignNodePtr copy = shell.document.cloneSubtree(*node);
-  if (!copy) {
-    reportRefused(shell);
-    return;
-  }
-  shell.clipboard = std::move(copy);
+  // The clipboard holds the nodes as they are; a paste gives its copy fresh
+  // uids, so a copy takes none from the document outside its history.
+  shell.clipboard = copySubtree(*node);
   setStatus(shell, trW(L"已拷贝到剪贴板（Ctrl+V 粘贴，可跨容器）"));
 }
 
@@ -369,10 +366,18 @@ void convertNodeType(ShellState& shell) {
     setStatus(shell, trW(L"该控件没有可替换的同类"));
     return;
   }
-  if (!pushEdit(shell, std::make_unique<ChangeTypeCmd>(node->uid, next, node->dir), false)) return;
+  const std::string oldType = node->type;
+  auto change = std::make_unique<ChangeTypeCmd>(node->uid, next, node->dir);
+  ConversionLosses losses;
+  change->reportLossesTo = &losses;
+  if (!pushEdit(shell, std::move(change), false)) return;
   rebuildAndRefresh(shell);
-  setStatus(shell, trW(L"已转换") + L": " + displayName(shell, next) +
-                       trW(L"（文本/占位等共有属性已保留，可撤销）"));
+  const std::wstring converted = trW(L"已转换") + L": " + displayName(shell, next);
+  if (losses.empty()) {
+    setStatus(shell, converted + trW(L"（文本/占位等共有属性已保留，可撤销）"));
+    return;
+  }
+  setStatus(shell, converted + trW(L"（可撤销）") + conversionLossWords(oldType, next, losses));
 }
 
 void bindEditActions(ShellState& shell) {

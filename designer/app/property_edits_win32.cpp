@@ -275,8 +275,8 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
   // what the design does not hold, and the status line says in the user's
   // words what the field must hold (the check's own text is the file's).
   if (!shell.commands.refusal().empty() && changingEditField(shell) != nullptr) {
-    reportRefusedFieldEdit(shell,
-                           changingFieldLabel(shell) + labelColon() + designRuleWords(shell.commands.refusalFault()));
+    const std::wstring field = changingFieldLabel(shell);
+    reportRefusedFieldEdit(shell, field + labelColon() + fieldRefusalWords(shell.commands.refusalFault(), field));
   } else {
     reportRefusedEdit(shell);
   }

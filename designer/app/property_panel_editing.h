@@ -11,6 +11,7 @@
 
 #include "designer/app/shell_state.h"
 #include "designer/codegen/handler_names.h"
+#include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_edit.h"
 #include "designer/document/validation/tree_validation.h"
 #include "designer/document/validation/value_checks.h"
@@ -111,6 +112,18 @@ std::wstring designRuleWords(const DesignFault& fault);
 // control the rule is about, then what it requires. The one wording of every
 // refusal the designer shows; the check's own message stays the file's.
 std::wstring refusalWords(const DesignFault& fault);
+// A refusal said at the field it was typed in: what the rule requires,
+// after the property the rule is about when that is another than the
+// field's (the rows of a grid whose columns were typed).
+std::wstring fieldRefusalWords(const DesignFault& fault, const std::wstring& fieldLabel);
+// The property's label as the inspector shows it, in the current language;
+// empty when the type has no such property.
+std::wstring propertyLabel(const std::string& type, const std::string& key);
+// What a conversion from the old type to the new could not keep, as the
+// status line's tail after the conversion ("; not kept: ..."); empty when it
+// kept everything.
+std::wstring conversionLossWords(const std::string& oldType, const std::string& newType,
+                                 const ConversionLosses& losses);
 
 // Where the designer says that values of the design go beyond what the
 // library takes (a file of an earlier version may hold them): in the

@@ -5,7 +5,9 @@
 // control the rule is about.
 #include <cstdint>
 #include <limits>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "designer/app/property_panel_editing.h"
 #include "designer/catalog/widget_catalog.h"
@@ -53,6 +55,33 @@ std::wstring mostItemsWords(const PropSpec& propDef) {
 }
 
 std::wstring count(int64_t n) { return std::to_wstring(n); }
+
+// The words with each "#" replaced by the next number, in order.
+std::wstring withNumbers(std::wstring words, std::initializer_list<int64_t> numbers) {
+  std::size_t from = 0;
+  for (const int64_t n : numbers) {
+    const std::size_t at = words.find(L'#', from);
+    if (at == std::wstring::npos) break;
+    words.replace(at, 1, count(n));
+    from = at + count(n).size();
+  }
+  return words;
+}
+
+// What the value a library rule names holds against its limit ("row 3 has
+// 300 cells"), in parentheses; empty where the check did not measure it.
+std::wstring valueAtFaultWords(const DesignFault& fault) {
+  if (fault.rule != DesignRule::WidgetRule || fault.found <= 0) return std::wstring();
+  switch (fault.widgetRule) {
+    case WidgetRule::DataViewColumns: return inParentheses(withNumbers(trW(L"现有 # 列"), {fault.found}));
+    case WidgetRule::DataViewCells:
+      return inParentheses(withNumbers(trW(L"第 # 行有 # 个单元格"), {fault.item, fault.found}));
+    case WidgetRule::EditMaxLength:
+      return inParentheses(withNumbers(trW(L"初始值有 # 个字符，最大长度为 #"), {fault.found, fault.high}));
+    default: break;
+  }
+  return std::wstring();
+}
 
 }  // namespace
 
@@ -126,14 +155,16 @@ std::wstring widgetRuleWords(WidgetRule rule) {
 
 namespace {
 
-// The property's label as the inspector shows it; empty when the type has no
-// such property.
+}  // namespace
+
 std::wstring propertyLabel(const std::string& type, const std::string& key) {
   const WidgetDef* def = WidgetCatalog::instance().find(type);
   const PropSpec* propDef = def != nullptr ? def->findProp(key) : nullptr;
   if (propDef == nullptr) return std::wstring();
   return fromUtf8(trKeyUtf8("property." + toLowerAscii(type) + "." + key, propDef->label));
 }
+
+namespace {
 
 // The control a rule is about, by its type's name in the current language.
 std::wstring controlWords(const std::string& type) {
@@ -183,7 +214,7 @@ std::wstring designRuleWords(const DesignFault& fault) {
     case D::UnknownEvent: return trW(L"没有这一事件");
     case D::HandlerName:
       return trW(L"处理函数名须以字母或 _ 开头，其后只能是字母、数字或 _，不能是 AutoIt 保留字，最多 128 字节");
-    case D::WidgetRule: return widgetRuleWords(fault.widgetRule);
+    case D::WidgetRule: return widgetRuleWords(fault.widgetRule) + valueAtFaultWords(fault);
     case D::MissingChild:
     case D::ParentLink: return trW(L"子控件须完整地挂在它的容器下");
     case D::SplitPaneSlot: return trW(L"分栏只有左右（上下）两格");
@@ -193,6 +224,34 @@ std::wstring designRuleWords(const DesignFault& fault) {
     case D::None: break;
   }
   return notAccepted();
+}
+
+std::wstring fieldRefusalWords(const DesignFault& fault, const std::wstring& fieldLabel) {
+  const std::wstring property = propertyLabel(fault.type, fault.key);
+  const std::wstring rule = designRuleWords(fault);
+  return property.empty() || property == fieldLabel ? rule : property + labelColon() + rule;
+}
+
+std::wstring conversionLossWords(const std::string& oldType, const std::string& newType,
+                                 const ConversionLosses& losses) {
+  std::vector<std::wstring> items;
+  const auto labelOf = [](const std::string& type, const std::string& key) {
+    const std::wstring label = propertyLabel(type, key);
+    return label.empty() ? fromUtf8(key) : label;
+  };
+  for (const std::string& key : losses.resetKeys)
+    items.push_back(labelOf(newType, key) + wordGap() + trW(L"已恢复为默认值"));
+  for (const std::string& key : losses.droppedKeys)
+    items.push_back(labelOf(oldType, key) + wordGap() + trW(L"已移除（新类型没有此属性）"));
+  for (const std::string& event : losses.droppedEvents)
+    items.push_back(trW(L"事件") + L" \"" + fromUtf8(event) + L"\" " + trW(L"已解绑（新类型没有此事件）"));
+  if (losses.clearedFields > 0)
+    items.push_back(withNumbers(trW(L"# 项新类型不用的布局或样式设置已清零"), {losses.clearedFields}));
+  if (items.empty()) return std::wstring();
+  const std::wstring separator = wordGap().empty() ? L"\u3001" : L", ";
+  std::wstring text = (wordGap().empty() ? L"\uFF1B" : L"; ") + trW(L"未能保留") + labelColon();
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i > 0 ? separator : L"") + items[i];
+  return text;
 }
 
 std::wstring refusalWords(const DesignFault& fault) {

@@ -217,14 +217,14 @@ void Document::syncSurfaceMetadata() {
     for (auto& s : surfaces) copyWindowMetadata(s);
 }
 
-DesignNodePtr Document::cloneSubtree(const DesignNode& source) {
-    if (!canAllocateUids(countNodes(source))) return nullptr;
+DesignNodePtr copySubtree(const DesignNode& source) {
     struct Pending {
         const DesignNode* from;
         DesignNode* to;
     };
     DesignNodePtr root = makeDesignNode();
     copyNodeFields(source, *root);
+    root->uid = source.uid;
     std::vector<Pending> stack{{&source, root.get()}};
     while (!stack.empty()) {
         Pending p = stack.back();
@@ -234,6 +234,7 @@ DesignNodePtr Document::cloneSubtree(const DesignNode& source) {
             if (!child) continue;
             DesignNodePtr copy = makeDesignNode();
             copyNodeFields(*child, *copy);
+            copy->uid = child->uid;
             copy->parent = p.to;
             DesignNode* raw = copy.get();
             p.to->children.push_back(std::move(copy));
@@ -241,6 +242,12 @@ DesignNodePtr Document::cloneSubtree(const DesignNode& source) {
         }
         for (auto it = created.rbegin(); it != created.rend(); ++it) stack.push_back(*it);
     }
+    return root;
+}
+
+DesignNodePtr Document::cloneSubtree(const DesignNode& source) {
+    if (!canAllocateUids(countNodes(source))) return nullptr;
+    DesignNodePtr root = copySubtree(source);
     // Uids in pre-order (a node before its children, children in order), so
     // the root of the copy has the smallest new uid.
     std::vector<DesignNode*> order{root.get()};

@@ -79,6 +79,10 @@ public:
     DesignNodePtr cloneSubtree(const DesignNode& source);
 };
 
+// Deep copy keeping every node's uid, with no parent: a copy held outside
+// the document (the clipboard), which takes no uid from it.
+DesignNodePtr copySubtree(const DesignNode& source);
+
 // The largest uid any node of any surface has; 0 for an empty document.
 uint64_t largestUid(const Document& document);
 

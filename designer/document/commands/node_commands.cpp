@@ -55,23 +55,19 @@ uint32_t eventMapBytes(const EventMap& events) {
   return total;
 }
 
-// Which of the old values a conversion may carry over.
-enum class Keep { All, TextsOnly, None };
-
-// Rebuilds the node's property map for its (new) definition: its keys in
-// order, each holding the old value when that has the right kind and passes
-// the new type's checks, else the default.
-void convertProperties(DesignNode& node, const PropertyMap& old, const WidgetDef& def, Keep keep) {
-  PropertyMap converted;
-  for (const PropSpec& propSpec : def.props) {
-    const PropValue* value = keep == Keep::None ? nullptr : old.find(propSpec.key);
-    const bool reuse = value && value->tag == valueTagForKind(propSpec.kind) &&
-                       (keep == Keep::All || value->tag == PropValue::kString) &&
-                       checkPropValue(node, propSpec, *value, nullptr);
-    converted.set(propSpec.key, reuse ? *value : propSpec.defaultValue);
-  }
-  node.props = std::move(converted);
+// Whether the new type's property can hold the old value: of its kind, and
+// within its checks or only beyond one of the library's limits (kept with its
+// flag, as opening a file keeps it; a value that would be flagged anew is
+// refused with the step).
+bool keepsValue(const PropSpec& propSpec, const PropValue* value) {
+  if (value == nullptr || value->tag != valueTagForKind(propSpec.kind)) return false;
+  const PropValueProblem problem = propValueProblem(propSpec, *value);
+  return problem == PropValueProblem::None || isLibraryLimit(problem);
 }
+
+// The rules the node breaks that tie its properties together (the library's
+// limits are flagged, not reset).
+std::size_t brokenDesignRules(const DesignNode& node) { return brokenWidgetRules(node, RuleScope::Design).size(); }
 
 }  // namespace
 
@@ -251,21 +247,64 @@ bool ChangeTypeCmd::apply(Document& document) {
   }
   // Work from the recorded state so that every redo converts the same way.
   node->type = newType;
-  // Kept numbers can break a rule that ties properties together (a Slider's
-  // value above a Rate's maximum); then fall back step by step to defaults.
-  for (Keep keep : {Keep::All, Keep::TextsOnly, Keep::None}) {
-    convertProperties(*node, oldProps, *def, keep);
-    if (checkWidgetSemantics(*node, nullptr)) break;
+  ConversionLosses lost;
+  const WidgetDef* oldDef = WidgetCatalog::instance().find(oldType);
+  PropertyMap converted;
+  for (const PropSpec& propSpec : def->props) {
+    const PropValue* value = oldProps.find(propSpec.key);
+    const bool keep = keepsValue(propSpec, value);
+    converted.set(propSpec.key, keep ? *value : propSpec.defaultValue);
+    if (value != nullptr && !keep && *value != propSpec.defaultValue) lost.resetKeys.push_back(propSpec.key);
+  }
+  node->props = std::move(converted);
+  for (const auto& [key, value] : oldProps) {
+    if (def->findProp(key) != nullptr) continue;
+    const PropSpec* oldSpec = oldDef != nullptr ? oldDef->findProp(key) : nullptr;
+    if (oldSpec == nullptr || value != oldSpec->defaultValue) lost.droppedKeys.push_back(key);
+  }
+  // A kept value can break a rule that ties properties together (a Slider's
+  // value above a Rate's maximum): only a property whose default mends a
+  // broken rule goes back to it, one at a time, in the type's order.
+  for (std::size_t broken = brokenDesignRules(*node); broken > 0;) {
+    bool mended = false;
+    for (const PropSpec& propSpec : def->props) {
+      const PropValue current = *node->props.find(propSpec.key);
+      if (current == propSpec.defaultValue) continue;
+      node->props.set(propSpec.key, propSpec.defaultValue);
+      if (const std::size_t after = brokenDesignRules(*node); after < broken) {
+        lost.resetKeys.push_back(propSpec.key);
+        broken = after;
+        mended = true;
+        break;
+      }
+      node->props.set(propSpec.key, current);
+    }
+    if (mended) continue;
+    // No one property mends it: every kept value goes back to its default.
+    for (const PropSpec& propSpec : def->props) {
+      if (*node->props.find(propSpec.key) != propSpec.defaultValue) lost.resetKeys.push_back(propSpec.key);
+      node->props.set(propSpec.key, propSpec.defaultValue);
+    }
+    break;
   }
   EventMap events;
-  for (const auto& [event, handler] : oldEvents)
-    if (std::find(def->events.begin(), def->events.end(), event) != def->events.end()) events.emplace(event, handler);
+  for (const auto& [event, handler] : oldEvents) {
+    if (std::find(def->events.begin(), def->events.end(), event) != def->events.end())
+      events.emplace(event, handler);
+    else
+      lost.droppedEvents.push_back(event);
+  }
   node->events = std::move(events);
   restoreStyleFields(*node, oldFields);
   node->dir = newDir;
   forEachGatedField(*node, [&](int flag, int32_t& field) {
-    if (!def->textProp.caps[static_cast<std::size_t>(flag)]) field = 0;
+    if (def->textProp.caps[static_cast<std::size_t>(flag)] || field == 0) return;
+    field = 0;
+    ++lost.clearedFields;
   });
+  losses = std::move(lost);
+  if (reportLossesTo != nullptr) *reportLossesTo = losses;
+  reportLossesTo = nullptr;
   return true;
 }
 

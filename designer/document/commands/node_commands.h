@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "designer/document/commands/command.h"
 #include "designer/document/design_node.h"
@@ -100,12 +101,33 @@ struct NodeStyleFields {
   int32_t fgColor = 0, bgColor = 0, disabled = 0, wrapText = 0, elevated = 0, align = 0, justify = 0;
 };
 
+// What a type change could not carry over, for the designer to say: each
+// property reset to the new type's default (its value does not suit the new
+// type, or breaks a rule that ties the new type's properties together), each
+// property the new type does not have (and whose value was not the old
+// type's default), each event the new type does not raise, and how many
+// layout or style fields it does not use were cleared.
+struct ConversionLosses {
+  std::vector<std::string> resetKeys;
+  std::vector<std::string> droppedKeys;
+  std::vector<std::string> droppedEvents;
+  int clearedFields = 0;
+
+  bool empty() const {
+    return resetKeys.empty() && droppedKeys.empty() && droppedEvents.empty() && clearedFields == 0;
+  }
+};
+
 // Converts a node to another widget type (a member of its family, or another
-// basic container for the direction button). The node becomes a valid node of
-// the new type: properties the type does not know are dropped, missing ones
-// get their defaults, shared ones are kept when their kind and value suit the
-// new type, events it does not raise are unbound and style fields it does not
-// support are cleared. Revert restores the old type, map, events and fields.
+// basic container for the direction button). The node becomes a node of the
+// new type that keeps every value the type can hold: a shared property keeps
+// its value when it has the right kind and suits the new type, also a value
+// beyond one of the library's limits, which keeps its flag; a value that
+// breaks a rule tying the new type's properties together is reset, only the
+// property whose default mends it. Properties the type does not have are
+// dropped, missing ones get their defaults, events it does not raise are
+// unbound and style fields it does not support are cleared; `losses` says
+// which. Revert restores the old type, map, events and fields.
 class ChangeTypeCmd final : public Command {
  public:
   ChangeTypeCmd(uint64_t uid, std::string type, int32_t dir) : uid(uid), newType(std::move(type)), newDir(dir) {}
@@ -123,6 +145,10 @@ class ChangeTypeCmd final : public Command {
   PropertyMap oldProps;
   EventMap oldEvents;
   NodeStyleFields oldFields;
+  // What the conversion could not carry over; `reportLossesTo`, when set,
+  // gets a copy from the first apply (the caller's, read after the push).
+  ConversionLosses losses;
+  ConversionLosses* reportLossesTo = nullptr;
 };
 
 class ReorderCmd final : public Command {

@@ -1,6 +1,9 @@
 #include "designer/document/commands/property_commands.h"
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
@@ -10,18 +13,82 @@
 namespace kiv::designer {
 namespace {
 
-// Index of the first item equal to the text, -1 when none.
-int64_t indexOf(const std::vector<std::string>& items, const std::string& text) {
-  const auto it = std::find(items.begin(), items.end(), text);
-  return it == items.end() ? -1 : static_cast<int64_t>(it - items.begin());
+// How many characters two titles share at their start and at their end
+// (never more than the shorter holds): how alike an edit left them.
+std::size_t sharedEnds(const std::string& a, const std::string& b) {
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t start = 0;
+  while (start < shorter && a[start] == b[start]) ++start;
+  std::size_t end = 0;
+  while (end < shorter - start && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
+  return start + end;
 }
 
-// Where an old index lands among the new titles: the position of its title,
-// else the fallback.
-int64_t follow(const std::vector<std::string>& oldTitles, const std::vector<std::string>& newTitles, int64_t index,
-               int64_t fallback) {
-  if (index < 0 || index >= static_cast<int64_t>(oldTitles.size())) return fallback;
-  const int64_t found = indexOf(newTitles, oldTitles[static_cast<std::size_t>(index)]);
+// Where each old title's page goes among the new titles, -1 where it has no
+// place. A title found again (unchanged, or moved) takes its page along,
+// equal titles in their order. A title edited in place is found as the new
+// title that stands where it stood among the titles found again; where one
+// step left as many titles unfound on both sides, they pair in order (a
+// title retyped whole), else each pairs with the one most like it (two
+// titles joined, or one split). A title removed has no place.
+std::vector<int64_t> followTitles(const std::vector<std::string>& oldTitles,
+                                  const std::vector<std::string>& newTitles) {
+  const std::size_t oldCount = oldTitles.size(), newCount = newTitles.size();
+  std::vector<int64_t> target(oldCount, -1);
+  std::vector<bool> taken(newCount, false);
+  std::unordered_map<std::string_view, std::deque<std::size_t>> places;
+  for (std::size_t j = 0; j < newCount; ++j) places[newTitles[j]].push_back(j);
+  std::size_t unfoundOld = 0;
+  for (std::size_t i = 0; i < oldCount; ++i) {
+    const auto found = places.find(oldTitles[i]);
+    if (found == places.end() || found->second.empty()) {
+      ++unfoundOld;
+      continue;
+    }
+    target[i] = static_cast<int64_t>(found->second.front());
+    taken[found->second.front()] = true;
+    found->second.pop_front();
+  }
+  const std::size_t unfoundNew = newCount - (oldCount - unfoundOld);
+  if (unfoundOld == 0 || unfoundNew == 0) return target;
+  // An edited title stays on the same side of every title found again: after
+  // the last place those before it went to, before the first those after it went to.
+  std::vector<int64_t> after(oldCount, -1), before(oldCount, static_cast<int64_t>(newCount));
+  for (std::size_t i = 1; i < oldCount; ++i) after[i] = std::max(after[i - 1], target[i - 1]);
+  for (std::size_t i = oldCount - 1; i > 0; --i)
+    before[i - 1] = target[i] >= 0 ? std::min(before[i], target[i]) : before[i];
+  // Likeness is weighed only for a handful of titles: a step that replaces a
+  // whole long list leaves its pages where they were.
+  const bool weigh = unfoundOld != unfoundNew && unfoundOld * unfoundNew <= 4096;
+  for (std::size_t i = 0; i < oldCount; ++i) {
+    if (target[i] >= 0) continue;
+    int64_t best = -1;
+    std::size_t bestShared = 0;
+    for (int64_t j = after[i] + 1; j < before[i]; ++j) {
+      if (taken[static_cast<std::size_t>(j)]) continue;
+      if (unfoundOld == unfoundNew) {
+        best = j;
+        break;
+      }
+      if (!weigh) break;
+      const std::size_t shared = sharedEnds(oldTitles[i], newTitles[static_cast<std::size_t>(j)]);
+      if (shared > bestShared) {
+        best = j;
+        bestShared = shared;
+      }
+    }
+    if (best >= 0) {
+      target[i] = best;
+      taken[static_cast<std::size_t>(best)] = true;
+    }
+  }
+  return target;
+}
+
+// Where an old index lands: the place its title's page goes to, else the fallback.
+int64_t follow(const std::vector<int64_t>& targets, int64_t index, int64_t fallback) {
+  if (index < 0 || index >= static_cast<int64_t>(targets.size())) return fallback;
+  const int64_t found = targets[static_cast<std::size_t>(index)];
   return found >= 0 ? found : fallback;
 }
 
@@ -53,13 +120,14 @@ bool SetPropCmd::apply(Document& document) {
     const std::vector<std::string> newTitles = splitPipe(newValue.stringValue);
     const auto last = static_cast<int64_t>(newTitles.size()) - 1;
     const int64_t fallback = selectedBefore <= last ? selectedBefore : last;
+    const std::vector<int64_t> targets = followTitles(oldTitles, newTitles);
     // A Tabs container's selected page follows its title; another list's
     // selection keeps its index while the list still has that item.
-    selectedAfter = node->type == "Tabs" ? follow(oldTitles, newTitles, selectedBefore, fallback) : fallback;
+    selectedAfter = node->type == "Tabs" ? follow(targets, selectedBefore, fallback) : fallback;
     for (const DesignNodePtr& child : node->children) {
       if (!child) continue;
       slotsBefore.push_back({child->uid, child->slot});
-      slotsAfter.push_back({child->uid, static_cast<int32_t>(follow(oldTitles, newTitles, child->slot, fallback))});
+      slotsAfter.push_back({child->uid, static_cast<int32_t>(follow(targets, child->slot, fallback))});
     }
     tabsCaptured = true;
   }

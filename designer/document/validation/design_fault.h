@@ -73,6 +73,12 @@ struct DesignFault {
   int64_t high = 0;
   int64_t lowHeight = 0;
   int64_t highHeight = 0;
+  // For a value beyond one of the library's limits, the value at fault: what
+  // it holds (columns, cells or characters) against the limit in `high`, and
+  // the item of its list at fault (a grid's row, numbered from 1; 0 for the
+  // whole value).
+  int64_t found = 0;
+  int64_t item = 0;
 };
 
 // Whether a check refuses the values the library's exports cannot take (a

@@ -9,8 +9,11 @@
 
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/text_conversion.h"
 #include "designer/document/validation/value_checks.h"
 #include "designer/document/validation/widget_rules.h"
+#include "src/core/text/grapheme.h"
+#include "src/widgets/model/data_view_types.h"
 
 namespace kiv::designer {
 namespace {
@@ -135,6 +138,29 @@ bool checkChildSlot(const DesignNode& node, const DesignNode& child, std::set<in
   return true;
 }
 
+// What the value a library rule names holds against the limit, so that a
+// refusal or a notice can say which value is at fault and by how much.
+void describeValueAtFault(const DesignNode& node, DesignFault& fault) {
+  switch (fault.widgetRule) {
+    case WidgetRule::DataViewColumns:
+      fault.found = static_cast<int64_t>(dataViewColumnCount(node.props.getString("columns", "")));
+      fault.high = static_cast<int64_t>(mui::kDataViewMaxColumns);
+      break;
+    case WidgetRule::DataViewCells: {
+      const RowOverCellLimit row = firstRowOverCellLimit(node);
+      fault.item = static_cast<int64_t>(row.row);
+      fault.found = static_cast<int64_t>(row.cells);
+      fault.high = static_cast<int64_t>(row.limit);
+      break;
+    }
+    case WidgetRule::EditMaxLength:
+      fault.found = static_cast<int64_t>(mui::grapheme_count(fromUtf8(node.props.getString("value", ""))));
+      fault.high = node.props.getInt("maxLength", 0);
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 LayoutFieldRange layoutFieldRange(LayoutField field) {
@@ -174,9 +200,10 @@ std::vector<DesignFault> libraryLimitFaults(const DesignNode& node) {
       faults.push_back(std::move(fault));
     }
   }
-  if (const WidgetRule rule = brokenWidgetRule(node, RuleScope::LibraryLimits); rule != WidgetRule::None) {
+  for (const WidgetRule rule : brokenWidgetRules(node, RuleScope::LibraryLimits)) {
     DesignFault fault = about(DesignRule::WidgetRule, node, widgetRuleKey(rule));
     fault.widgetRule = rule;
+    describeValueAtFault(node, fault);
     faults.push_back(std::move(fault));
   }
   return faults;

@@ -80,8 +80,9 @@ bool validateTree(const DesignNode& root, int32_t& nodeCount, std::set<uint64_t>
                   LibraryLimits limits = LibraryLimits::Refused);
 
 // The values of the node alone that the library cannot take: each property
-// past an export's limit, then the first library rule of its type that it
-// breaks. Empty for a node the library can build as it stands.
+// past an export's limit, then each library rule of its type that it breaks
+// (a grid's columns and its rows each a fault of their own), with the value
+// at fault measured. Empty for a node the library can build as it stands.
 std::vector<DesignFault> libraryLimitFaults(const DesignNode& node);
 
 }  // namespace kiv::designer

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/script_literals.h"
@@ -119,31 +120,28 @@ Rule paginationRule(const DesignNode& node) {
   return current >= 1 && current <= pages ? R::None : kText;
 }
 
-// The grid's column titles, cut at "|" and at TAB as the grid cuts them; an
-// empty text has none.
-std::size_t columnTitleCount(const std::string& columns) {
-  if (columns.empty()) return 0;
-  std::size_t count = 1;
-  for (char c : columns)
-    if (c == '|' || c == '\t') ++count;
-  return count;
+// The most cells a row of the grid may hold: no more than there are columns
+// (when there are any), nor more than the grid takes.
+std::size_t dataViewCellLimit(std::size_t titles) {
+  return titles > 0 && titles < kMaxDataViewColumns ? titles : kMaxDataViewColumns;
 }
 
-Rule dataViewRule(const DesignNode& node, RuleScope scope) {
+// Each of the grid's rules is looked at on its own: a grid whose columns are
+// beyond the limit still has its rows checked, so that each value beyond a
+// limit is a flag of its own.
+void dataViewRules(const DesignNode& node, RuleScope scope, std::vector<Rule>& broken) {
   const std::string columnText = node.props.getString("columns", "");
-  const std::size_t titles = columnTitleCount(columnText);
+  const std::size_t titles = dataViewColumnCount(columnText);
   if (const Rule rule = brokenIn(R::DataViewColumns, titles > kMaxDataViewColumns, scope); rule != R::None)
-    return rule;
-  // A row may hold no more cells than there are columns (when there are any).
-  const std::size_t cellLimit = titles > 0 ? titles : kMaxDataViewColumns;
-  if (inScope(R::DataViewCells, scope))
-    for (const auto& row : parseTsvRows(node.props.getString("rows", "")))
-      if (row.size() > cellLimit) return R::DataViewCells;
-  if (!inScope(R::DataViewComboColumn, scope)) return R::None;
+    broken.push_back(rule);
+  if (inScope(R::DataViewCells, scope) && firstRowOverCellLimit(node).row != 0) broken.push_back(R::DataViewCells);
+  if (!inScope(R::DataViewComboColumn, scope)) return;
   const std::size_t columns = splitPipe(columnText).size();
   for (const auto& [index, text] : parseIndexedLines(node.props.getString("comboColumns", "")))
-    if (index < 0 || static_cast<std::size_t>(index) >= columns) return R::DataViewComboColumn;
-  return R::None;
+    if (index < 0 || static_cast<std::size_t>(index) >= columns) {
+      broken.push_back(R::DataViewComboColumn);
+      return;
+    }
 }
 
 Rule treeRule(const DesignNode& node) {
@@ -189,7 +187,7 @@ Rule webAddressRule(const DesignNode& node) {
   return mui::is_valid_url_text(url.c_str(), url.size()) ? R::None : R::WebAddress;
 }
 
-Rule typeRules(const DesignNode& node, RuleScope scope) {
+Rule typeRules(const DesignNode& node) {
   const PropertyMap& p = node.props;
   const std::string& type = node.type;
   if (type == "MediaView")
@@ -220,7 +218,6 @@ Rule typeRules(const DesignNode& node, RuleScope scope) {
     const int64_t selected = p.getInt("selected", 0);
     return selected >= 0 && static_cast<uint64_t>(selected) < count ? R::None : R::SelectedIndex;
   }
-  if (type == "DataView") return dataViewRule(node, scope);
   if (type == "Tree") return treeRule(node);
   if (type == "Input" || type == "PasswordInput" || type == "TextArea") return editMaxLengthRule(node);
   if (type == "WebView") return webAddressRule(node);
@@ -232,10 +229,9 @@ Rule typeRules(const DesignNode& node, RuleScope scope) {
   return R::None;
 }
 
-// The type's rule within the scope: the types whose rules mix both kinds
-// (a data grid's) look at those of the scope alone.
+// The type's rule within the scope.
 Rule typeRulesIn(const DesignNode& node, RuleScope scope) {
-  const Rule rule = typeRules(node, scope);
+  const Rule rule = typeRules(node);
   return inScope(rule, scope) ? rule : R::None;
 }
 
@@ -248,6 +244,14 @@ Rule sizeLimitRule(const DesignNode& node) {
 }
 
 }  // namespace
+
+std::size_t dataViewColumnCount(const std::string& columns) {
+  if (columns.empty()) return 0;
+  std::size_t count = 1;
+  for (char c : columns)
+    if (c == '|' || c == '\t') ++count;
+  return count;
+}
 
 const char* selectedListKey(const std::string& type) {
   if (type == "Sidebar") return "items";
@@ -279,12 +283,32 @@ const char* widgetRuleKey(WidgetRule rule) {
   }
 }
 
+std::vector<WidgetRule> brokenWidgetRules(const DesignNode& node, RuleScope scope) {
+  std::vector<Rule> broken;
+  const auto add = [&broken](Rule rule) {
+    if (rule != R::None) broken.push_back(rule);
+  };
+  add(clickActionRule(node, scope));
+  if (node.type == "DataView")
+    dataViewRules(node, scope, broken);
+  else
+    add(typeRulesIn(node, scope));
+  if (inScope(R::SizeLimits, scope)) add(sizeLimitRule(node));
+  if (node.type == "ColorPicker" && inScope(R::PaletteCount, scope)) add(paletteRule(node));
+  return broken;
+}
+
 WidgetRule brokenWidgetRule(const DesignNode& node, RuleScope scope) {
-  Rule failure = clickActionRule(node, scope);
-  if (failure == R::None) failure = typeRulesIn(node, scope);
-  if (failure == R::None && inScope(R::SizeLimits, scope)) failure = sizeLimitRule(node);
-  if (failure == R::None && node.type == "ColorPicker" && inScope(R::PaletteCount, scope)) failure = paletteRule(node);
-  return failure;
+  const std::vector<Rule> broken = brokenWidgetRules(node, scope);
+  return broken.empty() ? R::None : broken.front();
+}
+
+RowOverCellLimit firstRowOverCellLimit(const DesignNode& node) {
+  const std::size_t limit = dataViewCellLimit(dataViewColumnCount(node.props.getString("columns", "")));
+  const std::vector<std::vector<std::string>> rows = parseTsvRows(node.props.getString("rows", ""));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].size() > limit) return {i + 1, rows[i].size(), limit};
+  return {0, 0, limit};
 }
 
 const char* widgetRuleText(WidgetRule rule) {

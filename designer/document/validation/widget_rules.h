@@ -1,7 +1,9 @@
 #pragma once
 // Rules that tie several properties of one design node together.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "designer/document/design_node.h"
 
@@ -56,9 +58,25 @@ const char* widgetRuleKey(WidgetRule rule);
 // Which rules a check looks at.
 enum class RuleScope { All, Design, LibraryLimits };
 
-// The first rule for the node's type within the scope that does not hold,
-// None when all do.
+// Every rule for the node's type within the scope that does not hold, in
+// the order they are checked; empty when all do.
+std::vector<WidgetRule> brokenWidgetRules(const DesignNode& node, RuleScope scope = RuleScope::All);
+// The first of them, None when all hold.
 WidgetRule brokenWidgetRule(const DesignNode& node, RuleScope scope = RuleScope::All);
+
+// A data grid's column titles, cut at "|" and at TAB as the grid cuts them;
+// an empty text has none.
+std::size_t dataViewColumnCount(const std::string& columns);
+
+// The first row of a data grid's "rows" that holds more cells than a row may
+// (no more than there are columns, nor more than the grid takes): its number
+// from 1 (0 when no row does), its cells and the most a row may hold.
+struct RowOverCellLimit {
+  std::size_t row = 0;
+  std::size_t cells = 0;
+  std::size_t limit = 0;
+};
+RowOverCellLimit firstRowOverCellLimit(const DesignNode& node);
 // The design file's wording of the rule ("Rate value cannot exceed max").
 const char* widgetRuleText(WidgetRule rule);
 

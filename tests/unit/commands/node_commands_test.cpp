@@ -291,3 +291,108 @@ TEST(ChangeTypeCmd, ConvertsToAValidNodeAndRevertsExactly) {
     EXPECT_EQ(canonicalJson(doc), after) << c.from << " -> " << c.to;
   }
 }
+
+// A conversion keeps every value the new type can hold, also one beyond the
+// library's limits (its flag follows it), and says what it could not keep:
+// a value the new type's property does not take, or one whose default mends
+// a rule that ties the new type's properties together, each reset alone; a
+// property or event the new type does not have; style fields it does not use.
+TEST(ChangeTypeCmd, KeepsEveryValueItCanAndSaysWhatItCouldNot) {
+  const std::string longText(100000, 'x');
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    std::function<void(DesignNode&)> prepare;
+    std::vector<std::pair<std::string, PropValue>> kept;
+    ConversionLosses lost;
+    std::vector<std::string> flagged;  // the keys flagged before and after
+  };
+  const Case cases[] = {
+      {"a text beyond the limit", "Text", "Heading",
+       [&](DesignNode& n) { n.props.set("text", PropValue(longText)); },
+       {{"text", PropValue(longText)}},
+       {},
+       {"text"}},
+      {"an editor's value longer than its maximum length", "Input", "TextArea",
+       [](DesignNode& n) {
+         n.props.set("value", PropValue("ABCDEF"));
+         n.props.set("maxLength", PropValue(int64_t{3}));
+       },
+       {{"value", PropValue("ABCDEF")}, {"maxLength", PropValue(int64_t{3})}},
+       {},
+       {"value"}},
+      {"a notification without text", "Button", "Link",
+       [](DesignNode& n) {
+         n.props.set("clickAction", PropValue(int64_t{3}));
+         n.props.set("notifyTitle", PropValue(""));
+       },
+       {{"clickAction", PropValue(int64_t{3})}, {"notifyTitle", PropValue("")}},
+       {},
+       {"notifyTitle"}},
+      {"a Button's own style and background", "Button", "Link",
+       [](DesignNode& n) {
+         n.props.set("variant", PropValue(int64_t{2}));
+         n.bgColor = 0x11223344;
+       },
+       {},
+       {{}, {"variant"}, {}, 1},
+       {}},
+      {"an event the new type does not raise", "Button", "Text", [](DesignNode& n) { n.events["click"] = "OnGo"; },
+       {{"text", PropValue("按钮")}},
+       {{}, {}, {"click"}, 0},
+       {}},
+      {"a minimum the new type does not have", "Slider", "Rate",
+       [](DesignNode& n) {
+         n.props.set("min", PropValue(int64_t{10}));
+         n.props.set("value", PropValue(int64_t{80}));
+       },
+       {{"value", PropValue(int64_t{80})}, {"max", PropValue(int64_t{100})}},
+       {{}, {"min"}, {}, 0},
+       {}},
+      {"a mixed check state", "Checkbox", "Switch", [](DesignNode& n) { n.props.set("state", PropValue(int64_t{2})); },
+       {},
+       {{}, {"state"}, {}, 0},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc = makeSampleDocument();
+    DesignNode* node = addNode(doc, *findByType(doc, "Panel"), c.from);
+    c.prepare(*node);
+    CommandStack stack;
+    stack.setDesignCheck(validateDocumentKeepingFlags);
+    stack.setFlagFinder(findLibraryLimitFlags);
+    const auto flaggedKeys = [&doc] {
+      std::vector<std::string> keys;
+      for (const DesignFlag& flag : findLibraryLimitFlags(doc)) keys.push_back(flag.fault.key);
+      return keys;
+    };
+    ASSERT_EQ(flaggedKeys(), c.flagged);
+    const std::string before = canonicalJson(doc);
+    auto change = std::make_unique<ChangeTypeCmd>(node->uid, c.to, node->dir);
+    ConversionLosses reported;
+    change->reportLossesTo = &reported;
+    ASSERT_TRUE(stack.push(doc, std::move(change), false)) << stack.refusal();
+    EXPECT_EQ(node->type, c.to);
+    for (const auto& [key, value] : c.kept) EXPECT_TRUE(node->props.find(key) && *node->props.find(key) == value) << key;
+    EXPECT_EQ(reported.resetKeys, c.lost.resetKeys);
+    EXPECT_EQ(reported.droppedKeys, c.lost.droppedKeys);
+    EXPECT_EQ(reported.droppedEvents, c.lost.droppedEvents);
+    EXPECT_EQ(reported.clearedFields, c.lost.clearedFields);
+    EXPECT_EQ(flaggedKeys(), c.flagged);
+    ASSERT_TRUE(stack.undo(doc));
+    EXPECT_EQ(canonicalJson(doc), before);
+  }
+
+  // Converted on and back, a flagged text is the text it was.
+  Document doc = makeSampleDocument();
+  DesignNode* text = addNode(doc, *findByType(doc, "Panel"), "Text");
+  text->props.set("text", PropValue(longText));
+  CommandStack stack;
+  stack.setDesignCheck(validateDocumentKeepingFlags);
+  stack.setFlagFinder(findLibraryLimitFlags);
+  ASSERT_TRUE(stack.push(doc, std::make_unique<ChangeTypeCmd>(text->uid, "Heading", text->dir), false));
+  ASSERT_TRUE(stack.push(doc, std::make_unique<ChangeTypeCmd>(text->uid, "Text", text->dir), false));
+  EXPECT_EQ(text->props.getString("text", ""), longText);
+}

@@ -62,6 +62,17 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitles) {
       {"Z|X|Y", 0, {1, 2, 0}},  // reordered: selection and pages follow the titles
       {"X|Y", 1, {0, 1, 1}},    // Z removed: its page and the selection fall back to the last
       {"A|B|C|D", 2, {2, 2, 2}},  // no title survives: everything goes to the fallback
+      // A title edited in place keeps its page where it stands.
+      {"X|Yq|Z", 2, {0, 1, 2}},
+      {"X|Y|Zq", 2, {0, 1, 2}},
+      {"X||Z", 2, {0, 1, 2}},       // a title emptied
+      {"Xa|Yb|Zc", 2, {0, 1, 2}},   // every title retyped in one step
+      {"Q|X|Yq|Z", 3, {1, 2, 3}},   // one added before, one edited
+      {"Y|X|Zq", 2, {1, 0, 2}},     // two swapped, one edited
+      // Two titles joined by deleting the bar between them: the page of the
+      // one the joined title begins with stays, the other's falls back.
+      {"X|YZ", 1, {0, 1, 1}},
+      {"XY|Z", 1, {0, 1, 1}},
   };
   for (const Case& c : cases) {
     Document doc = makeSampleDocument();
@@ -94,6 +105,22 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitles) {
   EXPECT_EQ(canonicalJson(doc), before);
   ASSERT_TRUE(stack.redo(doc));
   EXPECT_EQ(canonicalJson(doc), after);
+
+  // A title typed letter by letter, and shortened by Backspace, keeps its
+  // page on its tab at every step; the merged run undoes in one.
+  {
+    Document typed = makeSampleDocument();
+    DesignNode* pages = makeTabs(typed);
+    const std::string start = canonicalJson(typed);
+    CommandStack steps;
+    for (const char* options : {"X|Yx|Z", "X|Yxy|Z", "X|Yx|Z", "X||Z", "X|B|Z", "X|Bo|Z"}) {
+      ASSERT_TRUE(steps.push(typed, std::make_unique<SetPropCmd>(pages->uid, "options", PropValue(options)), true));
+      EXPECT_EQ(slotsOf(*pages), (std::vector<int32_t>{0, 1, 2})) << options;
+      EXPECT_EQ(pages->props.getInt("selected", -1), 2) << options;
+    }
+    ASSERT_TRUE(steps.undo(typed));
+    EXPECT_EQ(canonicalJson(typed), start);
+  }
 
   // A number for "options" is no title list: pages stay where they are.
   Document other = makeSampleDocument();

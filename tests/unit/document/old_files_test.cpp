@@ -288,6 +288,138 @@ TEST(OldDesignFiles, EachFlaggedValueIsFixedStepByStepAndUndoGoesBackToTheFile) 
   }
 }
 
+// "c1|c2|...|cN" and a row of N cells "v1\tv2...".
+std::string numbered(const char* stem, int count, char separator) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += (i > 1 ? std::string(1, separator) : "") + stem + std::to_string(i);
+  return text;
+}
+
+// A grid of the rows-with-cells file whose columns and rows are given, in
+// the file's own escaping (a TAB is written \t).
+std::string gridFile(const std::string& columns, const std::string& rows) {
+  std::string file = readBytes(dataPath("old/grid_row_cells.kivd"));
+  const auto replace = [&file](const std::string& from, const std::string& to) {
+    const std::size_t at = file.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    file.replace(at, from.size(), to);
+  };
+  std::string escaped;
+  for (char c : rows) escaped += c == '\t' ? std::string("\\t") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  replace("\"v\": \"名称|数量\"", "\"v\": \"" + columns + "\"");
+  replace("\"v\": \"苹果\\t3\\t红\\n梨\\t5\"", "\"v\": \"" + escaped + "\"");
+  return file;
+}
+
+// Each value of the control as the flags name it ("columns", "rows").
+std::set<std::string> flaggedKeys(const Document& doc) {
+  std::set<std::string> keys;
+  for (const DesignFlag& flag : findLibraryLimitFlags(doc)) keys.insert(flag.fault.key);
+  return keys;
+}
+
+// A grid saved with more columns than the grid takes and rows as wide: each
+// rule it breaks is a flag of its own, found on opening and after each step,
+// so that it can be fixed in either order, and no step brings a new value
+// beyond a limit in behind a flag that stands.
+TEST(OldDesignFiles, AGridBeyondTwoLimitsIsFlaggedForEachAndFixedInEitherOrder) {
+  const std::string wideRow = numbered("v", 300, '\t');
+  const std::string file = gridFile(numbered("c", 300, '|'), wideRow + "\n" + wideRow + "\nshort");
+  Document opened;
+  std::string message;
+  ASSERT_TRUE(readDocumentJson(file, opened, &message)) << message;
+  const std::vector<DesignFlag> flags = findLibraryLimitFlags(opened);
+  ASSERT_EQ(flags.size(), 2u);
+  EXPECT_EQ(flags[0].fault.widgetRule, WidgetRule::DataViewColumns);
+  EXPECT_EQ(flags[0].fault.found, 300);
+  EXPECT_EQ(flags[0].fault.high, 256);
+  EXPECT_EQ(flags[1].fault.widgetRule, WidgetRule::DataViewCells);
+  EXPECT_EQ(flags[1].fault.item, 1);  // the first row at fault
+  EXPECT_EQ(flags[1].fault.found, 300);
+  EXPECT_EQ(flags[1].fault.high, 256);
+  const uint64_t uid = flags[0].uid;
+
+  const std::string narrowRow = numbered("v", 256, '\t');
+  std::vector<std::string> fewerColumns;
+  for (int count = 299; count >= 256; --count) fewerColumns.push_back(numbered("c", count, '|'));
+  const struct Step {
+    const char* key;
+    std::string value;
+  } rowsFixed[] = {{"rows", narrowRow + "\n" + wideRow + "\nshort"}, {"rows", narrowRow + "\n" + narrowRow + "\nshort"}};
+  const struct Order {
+    const char* what;
+    std::vector<Step> steps;
+    // How many steps leave each flag standing.
+    std::size_t columnsStandFor, rowsStandFor;
+  } orders[] = {
+      {"columns first, one at a time, then the rows",
+       [&] {
+         std::vector<Step> steps;
+         for (const std::string& columns : fewerColumns) steps.push_back({"columns", columns});
+         for (const Step& step : rowsFixed) steps.push_back(step);
+         return steps;
+       }(),
+       fewerColumns.size() - 1, fewerColumns.size() + 1},
+      {"rows first, then the columns one at a time",
+       [&] {
+         std::vector<Step> steps(std::begin(rowsFixed), std::end(rowsFixed));
+         for (const std::string& columns : fewerColumns) steps.push_back({"columns", columns});
+         return steps;
+       }(),
+       fewerColumns.size() + 1, 1},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.what);
+    Document doc;
+    ASSERT_TRUE(readDocumentJson(file, doc, &message)) << message;
+    CommandStack stack;
+    stack.setDesignCheck(validateDocumentKeepingFlags);
+    stack.setFlagFinder(findLibraryLimitFlags);
+    for (std::size_t i = 0; i < order.steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i));
+      const Step& step = order.steps[i];
+      ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(uid, step.key, PropValue(step.value)), false))
+          << stack.refusal();
+      std::set<std::string> expected;
+      if (i < order.columnsStandFor) expected.insert("columns");
+      if (i < order.rowsStandFor) expected.insert("rows");
+      EXPECT_EQ(flaggedKeys(doc), expected);
+      EXPECT_EQ(validateDocumentForGenerate(doc, &message), expected.empty()) << message;
+    }
+    while (stack.undo(doc)) {
+    }
+    EXPECT_TRUE(writeDocumentJson(doc, &message) == file) << "the file as it opened was not written back";
+  }
+
+  // A row wider than the grid takes, pasted while the columns stand flagged,
+  // is a new value beyond a limit: refused, naming the rows and the row.
+  const std::string rowsOnly = gridFile(numbered("c", 300, '|'), "a\tb");
+  const struct Paste {
+    const char* what;
+    std::string rows;
+    bool taken;
+  } pastes[] = {
+      {"a row of 300 cells", wideRow, false},
+      {"a row of 257 cells", "x\n" + numbered("v", 257, '\t'), false},
+      {"a row of 256 cells", narrowRow, true},
+  };
+  for (const Paste& paste : pastes) {
+    SCOPED_TRACE(paste.what);
+    Document doc;
+    ASSERT_TRUE(readDocumentJson(rowsOnly, doc, &message)) << message;
+    ASSERT_EQ(flaggedKeys(doc), std::set<std::string>{"columns"});
+    CommandStack stack;
+    stack.setDesignCheck(validateDocumentKeepingFlags);
+    stack.setFlagFinder(findLibraryLimitFlags);
+    EXPECT_EQ(stack.push(doc, std::make_unique<SetPropCmd>(uid, "rows", PropValue(paste.rows)), false), paste.taken);
+    if (paste.taken) continue;
+    EXPECT_EQ(stack.refusalFault().key, "rows");
+    EXPECT_EQ(stack.refusalFault().widgetRule, WidgetRule::DataViewCells);
+    EXPECT_EQ(stack.refusalFault().item, paste.rows == wideRow ? 1 : 2);
+    EXPECT_TRUE(writeDocumentJson(doc, &message) == rowsOnly);
+  }
+}
+
 // What the design file itself refuses is refused on open as ever, in words
 // that say which limit the text broke.
 TEST(OldDesignFiles, TextsPastTheFilesOwnLimitsAreRefusedSayingWhich) {

@@ -164,6 +164,20 @@ TEST_F(EditActions, ArrangeGroupAndUndoEverything) {
   EXPECT_EQ(saveAndRead(L"kiv_actions_undone.kivd"), starter);
 }
 
+// A copy is held outside the design: it takes no uid from it, so that the
+// design saves as it was, and undoing a paste of it gives the file back.
+TEST_F(EditActions, ACopyTakesNothingFromTheDesign) {
+  const std::string starter = saveAndRead(L"kiv_copy_starter.kivd");
+  ASSERT_FALSE(starter.empty());
+  selectNodeByUid(shell_, form()->uid);
+  copyNodes(shell_);
+  EXPECT_EQ(saveAndRead(L"kiv_copy_copied.kivd"), starter);
+  pasteNodes(shell_);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), 1u);
+  undo(shell_);
+  EXPECT_EQ(saveAndRead(L"kiv_copy_undone.kivd"), starter);
+}
+
 TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
   DesignNode* button = form()->children.back().get();
   ASSERT_EQ(button->type, "Button");
