@@ -25,6 +25,7 @@
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/commands/node_commands.h"
+#include "designer/document/commands/property_commands.h"
 #include "designer/document/text_conversion.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/language_packs.h"
@@ -176,6 +177,34 @@ TEST_F(EditActions, ACopyTakesNothingFromTheDesign) {
   EXPECT_EQ(shell_.commands.undoEntries().size(), 1u);
   undo(shell_);
   EXPECT_EQ(saveAndRead(L"kiv_copy_undone.kivd"), starter);
+}
+
+// The convert button's status says what was kept only when everything was,
+// and otherwise names each value the new type could not keep, in both languages.
+TEST_F(EditActions, AConversionNamesWhatItCouldNotKeep) {
+  for (const char* language : {"zh", "en"}) {
+    SCOPED_TRACE(language);
+    currentLanguage() = language;
+    DesignNode* plain = addToForm("Button", 10, 10, 80, 30);
+    DesignNode* styled = addToForm("Button", 10, 60, 80, 30);
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<SetPropCmd>(styled->uid, "variant", PropValue(int64_t{2})), false));
+    selectNodeByUid(shell_, plain->uid);
+    convertNodeType(shell_);
+    EXPECT_EQ(plain->type, "Link");
+    EXPECT_NE(status().find(trW(L"（文本/占位等共有属性已保留，可撤销）")), std::wstring::npos) << toUtf8(status());
+    selectNodeByUid(shell_, styled->uid);
+    convertNodeType(shell_);
+    EXPECT_EQ(styled->type, "Link");
+    const std::wstring said = status();
+    EXPECT_EQ(said.find(trW(L"（文本/占位等共有属性已保留，可撤销）")), std::wstring::npos) << toUtf8(said);
+    EXPECT_NE(said.find(trW(L"未能保留")), std::wstring::npos) << toUtf8(said);
+    EXPECT_NE(said.find(propertyLabel("Button", "variant") + wordGap() + trW(L"已移除（新类型没有此属性）")),
+              std::wstring::npos)
+        << toUtf8(said);
+    for (int step = 0; step < 5; ++step) undo(shell_);
+  }
+  currentLanguage() = "";
 }
 
 TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {
