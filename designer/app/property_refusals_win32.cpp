@@ -7,6 +7,7 @@
 #include <limits>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/app/property_panel_editing.h"
@@ -248,9 +249,16 @@ std::wstring conversionLossWords(const std::string& oldType, const std::string& 
   if (losses.clearedFields > 0)
     items.push_back(withNumbers(trW(L"# 项新类型不用的布局或样式设置已清零"), {losses.clearedFields}));
   if (items.empty()) return std::wstring();
-  const std::wstring separator = wordGap().empty() ? L"\u3001" : L", ";
-  std::wstring text = (wordGap().empty() ? L"\uFF1B" : L"; ") + trW(L"未能保留") + labelColon();
-  for (std::size_t i = 0; i < items.size(); ++i) text += (i > 0 ? separator : L"") + items[i];
+  // Views of the literals: a string made from a one-letter literal here
+  // draws a false out-of-bounds warning from GCC's inlined copy.
+  const bool chinese = wordGap().empty();
+  const std::wstring_view separator = chinese ? std::wstring_view(L"\u3001") : std::wstring_view(L", ");
+  std::wstring text(chinese ? std::wstring_view(L"\uFF1B") : std::wstring_view(L"; "));
+  text += trW(L"未能保留") + labelColon();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += separator;
+    text += items[i];
+  }
   return text;
 }
 
