@@ -31,6 +31,11 @@ constexpr int kRowContext = 8;
 // pieces; where the rows have not met the old ones by then, the rest waits
 // to be shown or laid out in the background.
 constexpr int kRelaidAtOnce = 6;
+// An edit of a wrapped piece laid out before keeps the rows before the one
+// ahead of the change and the rows after it as pieces of their own, the
+// first few of those after it a row each: the rows laid out again meet one
+// of them, and only the rows between are laid out.
+constexpr std::size_t kMeetRows = 4;
 // A run of pieces laid out away from the chain starts this many pieces
 // before the one asked for, where there are that many not laid out.
 constexpr std::size_t kLeadPieces = 3;
@@ -78,6 +83,8 @@ std::size_t overflowing_row(IDWriteTextLayout* layout, const std::vector<DWRITE_
 }
 
 }  // namespace
+
+uint64_t LinePieces::units_laid_out_ = 0;
 
 LinePieces::~LinePieces() {
   for (Piece& piece : pieces_) release(piece);
@@ -177,6 +184,7 @@ void LinePieces::update(std::wstring_view text) {
     ++tail;
   }
   const int delta = new_size - old_size;
+  if (compare_rows) split_around_change(head, old_size - tail);
   // Room to grow: typing into a long line must not copy it into a new block
   // at every character.
   if (text_.capacity() < text.size()) text_.reserve(text.size() + text.size() / 8);
@@ -262,7 +270,7 @@ void LinePieces::update(std::wstring_view text) {
   std::size_t k = first_cut;
   for (; k < first_cut + kRelaidAtOnce && k < pieces_.size() && !pieces_[k].measured; ++k) {
     if (format_.wrap) {
-      flow(k);
+      flow(k, true);
     } else {
       place();
       measure(k, offsets_[k]);
@@ -295,6 +303,58 @@ void LinePieces::update(std::wstring_view text) {
   }
 }
 
+void LinePieces::split_around_change(int from, int to) {
+  // The measured piece of the chain holding the change, in rows.
+  const std::size_t index = piece_at_position(from);
+  if (index >= chain_ || index >= pieces_.size()) return;
+  const Piece whole = pieces_[index];
+  if (!whole.measured || !whole.free_end || whole.row_units.size() < 2) return;
+  std::vector<int> starts;  // of each row, and the piece's end
+  starts.push_back(whole.start);
+  for (const int units : whole.row_units) starts.push_back(starts.back() + units);
+  if (starts.back() != whole.start + whole.length) return;
+  const std::size_t rows = whole.row_units.size();
+  // The row ahead of the change's row is laid out again (a word shortened at
+  // the start of a row moves up), and so is the one before it where the
+  // change lies this close to the row's start.
+  std::size_t changed = 0;
+  while (changed + 1 < rows && starts[changed + 1] <= from) ++changed;
+  std::size_t first = changed > 0 ? changed - 1 : 0;
+  if (first > 0 && from < starts[changed] + kBoundaryContext) --first;
+  // The rows after it stay from the first that starts well inside the
+  // unchanged tail: a piece of one row each for the first few, then the rest.
+  std::size_t after = first + 1;
+  while (after < rows && starts[after] < to + kBoundaryContext) ++after;
+  std::vector<std::size_t> cuts;  // row indices where a piece starts
+  if (first > 0) cuts.push_back(first);
+  for (std::size_t r = after, n = 0; r < rows && n < kMeetRows; ++r, ++n) {
+    if (cuts.empty() || cuts.back() < r) cuts.push_back(r);
+  }
+  if (cuts.empty()) return;
+  release(pieces_[index]);
+  std::vector<Piece> parts;
+  cuts.push_back(rows);
+  for (std::size_t c = 0, row = 0; c < cuts.size(); ++c) {
+    Piece part = whole;
+    part.layout = nullptr;
+    part.used = 0;
+    part.start = starts[row];
+    part.length = starts[cuts[c]] - starts[row];
+    part.rows = static_cast<int>(cuts[c] - row);
+    part.height = static_cast<double>(format_.line_px) * part.rows;
+    part.row_units.assign(whole.row_units.begin() + static_cast<std::ptrdiff_t>(row),
+                          whole.row_units.begin() + static_cast<std::ptrdiff_t>(cuts[c]));
+    part.has_tab = has_tab_in(part.start, part.length);
+    parts.push_back(std::move(part));
+    row = cuts[c];
+  }
+  pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(index));
+  pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(index), parts.begin(), parts.end());
+  chain_ += parts.size() - 1;
+  placed_ = false;
+  place();
+}
+
 bool LinePieces::changed_rows(double* from, double* to) const {
   if (!changed_known_) return false;
   *from = changed_from_;
@@ -304,6 +364,7 @@ bool LinePieces::changed_rows(double* from, double* to) const {
 
 IDWriteTextLayout* LinePieces::make_layout(int start, int length, double row_x) const {
   if (!ready()) return nullptr;
+  units_laid_out_ += static_cast<uint64_t>(length);
   const std::wstring_view text =
       std::wstring_view(text_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
   IDWriteTextLayout* layout = nullptr;
@@ -427,7 +488,7 @@ void LinePieces::measure(std::size_t index, double row_x) {
   }
 }
 
-void LinePieces::flow(std::size_t index) {
+void LinePieces::flow(std::size_t index, bool after_edit) {
   const int size = static_cast<int>(text_.size());
   const int start = pieces_[index].start;
   const int old_end = start + pieces_[index].length;
@@ -475,7 +536,16 @@ void LinePieces::flow(std::size_t index) {
     kept = rows.size();
   };
   const float box = std::max(1.0f, format_.width);
-  for (int most = cut_units_, tried = -1;; most *= 2) {
+  // After an edit, the rows laid out again are expected to meet the rows of
+  // the laid-out pieces after them within a few rows: the text up to the
+  // last of those (and the context a row start needs) is laid out first.
+  int first_most = cut_units_;
+  if (after_edit && chained && index + 1 < pieces_.size() && pieces_[index + 1].measured) {
+    std::size_t last = index + 1;
+    while (last + 1 < pieces_.size() && last < index + kMeetRows && pieces_[last + 1].measured) ++last;
+    first_most = std::clamp(pieces_[last].start + kRowContext + 1 - start, 1, cut_units_);
+  }
+  for (int most = first_most, tried = -1;; most *= 2) {
     lay_out_units(piece_length(start, limit, most));
     // A run with no break opportunity that does not fit the box is broken
     // where the box ends, between clusters, whether the engine breaks it

@@ -29,8 +29,12 @@
 // is compared with the last one, and only the pieces between the unchanged
 // head and the unchanged tail are cut and laid out again (wrapped, from the
 // row before the change on, until the rows meet those after it again), so
-// typing into a long line lays out one or two pieces, not the line. Only the
-// layouts of a few pieces are kept; the others are made again when asked for.
+// typing into a long line lays out one or two pieces, not the line. Wrapped
+// in uniform rows, the piece holding the change is first cut at its rows
+// around it, so that what is laid out again is the rows the change reaches
+// and the few after them where they meet the old ones, not the whole piece.
+// Only the layouts of a few pieces are kept; the others are made again when
+// asked for.
 //
 // Positions are UTF-16 offsets into the line; coordinates are relative to the
 // line's origin (x in doubles: a long line is millions of pixels wide).
@@ -142,6 +146,10 @@ class LinePieces {
   // Draws the pieces that reach into `visible` with the line's origin at (x, y).
   void draw(RenderContext& ctx, double x, double y, uint32_t argb, const Rect& visible);
 
+  // The units of text every line's pieces have laid out so far, in all:
+  // what edits and frames cost the text engine (UI thread only).
+  static uint64_t units_laid_out() { return units_laid_out_; }
+
   // A piece holds at most this many units, and as many fewer as keep a row
   // of wide glyphs (an em each) within the width below; an unwrapped piece
   // that still comes out wider is cut again. A wrapped piece whose first row
@@ -191,7 +199,15 @@ class LinePieces {
   // Wrapped: lays piece `index` out from its start, taken as a row's start,
   // cuts it where its last whole row ends (or where a row starts at the
   // start of a later piece) and fits the pieces after it to that end.
-  void flow(std::size_t index);
+  // After an edit (`after_edit`), the text up to the laid-out pieces just
+  // after it is laid out first, where the rows most probably meet them.
+  void flow(std::size_t index, bool after_edit = false);
+  // Uniform wrapped rows: the measured piece of the chain holding the change
+  // [from, to) of the current text is cut at its rows into the rows before
+  // the one ahead of the change, the rows the change may reach, a few single
+  // rows after those and the rest, each keeping its measures, so that the
+  // change lays out again only the rows between.
+  void split_around_change(int from, int to);
   // The piece `find` answers (an index) once it is laid out: the pieces it
   // answers are laid out, and the pieces placed, until it answers one that is.
   template <class Find>
@@ -211,6 +227,8 @@ class LinePieces {
   bool unmeasured_between(std::size_t first, double from, double to, std::size_t* index);
   std::size_t piece_at_position(int position) const;
   std::size_t piece_at(double along) const;
+
+  static uint64_t units_laid_out_;
 
   PieceFormat format_;
   std::wstring text_;

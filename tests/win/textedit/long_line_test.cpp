@@ -586,6 +586,42 @@ TEST(LongLine, TypingInAWrappedParagraphRedrawsTheRowsItChangesAndMatchesAWholeF
   EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
 }
 
+// Typing at the start of a wrapped paragraph several pieces long lays out
+// again the rows the edit reaches and the few after them where they meet the
+// old rows, not the whole piece it lies in nor the rows after it: a typical
+// keystroke, its frame included, lays out fewer units than a few rows hold.
+// The rows still wrap as one layout of the paragraph, and each partial frame
+// leaves what a whole frame draws.
+TEST(LongLine, TypingAtTheStartOfAWrappedParagraphLaysOutOnlyTheRowsNearIt) {
+  TestWindow w(0x0200 | 0x0010, 520, 320, L"Paragraph");
+  ASSERT_TRUE(w.window);
+  mui::TextArea* area = shown_paragraph(w, 5000);
+  ASSERT_TRUE(area->set_selection(0, 0));
+  w.frame();
+  ValidateRect(w->handle, nullptr);
+  const int rows = area->content_height / area->line_px;
+  ASSERT_GT(rows, 40) << "a paragraph of many rows";
+  const double units_per_row = static_cast<double>(area->length()) / rows;
+
+  const std::wstring typed = L"the quick brown fox jumps ";
+  std::vector<uint64_t> units;
+  for (const wchar_t key : typed) {
+    const uint64_t before = mui::LinePieces::units_laid_out();
+    area->on_char(key);
+    RECT updated{};
+    const Image partial = partial_frame(w, &updated);
+    units.push_back(mui::LinePieces::units_laid_out() - before);
+    ASSERT_EQ(differing_pixels(partial, w.frame()), 0) << "the partial frame left nothing stale";
+    ValidateRect(w->handle, nullptr);
+  }
+  EXPECT_EQ(area->text.substr(0, typed.size()), typed);
+  std::sort(units.begin(), units.end());
+  const uint64_t typical = units[units.size() / 2];
+  EXPECT_LT(static_cast<double>(typical), 8 * units_per_row)
+      << "a keystroke laid out " << typical << " units; a row holds about " << units_per_row;
+  EXPECT_EQ(rows_shown(*area), rows_of_one_layout(*w, area->text, area->viewport_w));
+}
+
 // A paragraph longer than a text area lays out at once, shown at its end
 // first: the rows there are laid out ahead of those before them, and the
 // rest while the window is idle. Meanwhile the view stays on the text it
