@@ -3,6 +3,9 @@
 // order, add and delete, and a save that writes the whole list back as one
 // undoable property change. The working copies and their row operations are
 // in designer/catalog/list_editing.
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "designer/app/main_window.h"
@@ -28,6 +31,18 @@ constexpr int kContentTop = 36;      // below the title bar
 constexpr int kRowHeight = 34;
 constexpr int kRowButton = 30;
 constexpr int kIndentPerLevel = 18;
+// The rows editor's cells: a field never narrower than this (about eight
+// digits or four Chinese characters show), so that a row of more columns
+// than fit goes on over further lines rather than shrinking its fields.
+constexpr int kCellMinWidth = 84;
+constexpr int kCellGap = 6;
+constexpr int kLineGap = 8;     // between the parts of a list row (a Row's own gap)
+constexpr int kMarkWidth = 4;   // the bar that marks a row holding cells past the columns
+constexpr int kMarkTintAlpha = 0x40;
+// What a rows editor row has left for its cells: the window less the
+// content's paddings, the list's right padding, the mark and the row buttons.
+constexpr int kCellsWidth = kDataViewWidth - 16 - 16 - 14 - kMarkWidth - 4 * kLineGap - 3 * kRowButton;
+constexpr int kCutBeyondWidth = 220;
 
 enum class Kind { Tree, DataView };
 
@@ -51,11 +66,15 @@ ListEditorWindow& editorOf(ShellState& shell, Kind kind) {
 
 std::wstring helpText(ShellState& shell, Kind kind) {
   if (kind == Kind::Tree) return trW(L"每行一个节点；← → 调层级，↑ ↓ 调顺序，✕ 删除。");
+  // The titles, or for a grid without any the number of its columns.
+  const std::vector<std::string>& titles = shell.listEditors.dataViewRows.columns;
   std::wstring columns;
-  for (std::size_t i = 0; i < shell.listEditors.dataViewRows.columns.size(); ++i) {
+  for (std::size_t i = 0; i < titles.size(); ++i) {
     if (i > 0) columns += L" | ";
-    columns += fromUtf8(shell.listEditors.dataViewRows.columns[i]);
+    columns += fromUtf8(titles[i]);
   }
+  if (std::all_of(titles.begin(), titles.end(), [](const std::string& title) { return title.empty(); }))
+    columns = std::to_wstring(titles.size());
   return trW(L"列") + L": " + columns + trW(L"　·　每行一条记录，↑ ↓ 调顺序，✕ 删除");
 }
 
@@ -71,13 +90,50 @@ bool save(ShellState& shell, Kind kind) {
   return kind == Kind::Tree ? saveTreeNodes(shell) : saveDataViewRows(shell);
 }
 
-// "Row 3", numbered from 1 as the editor's rows read.
-std::wstring rowWords(std::size_t row) {
-  std::wstring words = trW(L"第 # 行");
-  const std::size_t at = words.find(L'#');
-  if (at != std::wstring::npos) words.replace(at, 1, std::to_wstring(row));
+// The words with each "#" in turn replaced by the next number.
+std::wstring withNumbers(std::wstring words, std::initializer_list<std::size_t> numbers) {
+  std::size_t from = 0;
+  for (std::size_t number : numbers) {
+    const std::size_t at = words.find(L'#', from);
+    if (at == std::wstring::npos) break;
+    const std::wstring digits = std::to_wstring(number);
+    words.replace(at, 1, digits);
+    from = at + digits.size();
+  }
   return words;
 }
+
+// "Row 3", numbered from 1 as the editor's rows read.
+std::wstring rowWords(std::size_t row) { return withNumbers(trW(L"第 # 行"), {row}); }
+
+// The rows editor's line on the cells past the columns: how many are left
+// and what to do with them, or how many were deleted; empty for neither.
+std::wstring beyondNoticeWords(const DataViewRowsModel& model) {
+  const std::size_t left = cellsBeyondColumns(model);
+  if (left > 0)
+    return withNumbers(trW(L"⚠ 超出 # 列的单元格已标出：# 个。✕ 删除一个，或全部删去；不删的照原样保存。"),
+                       {model.cellLimit, left});
+  if (model.cellsBeyondWhenOpened > 0)
+    return withNumbers(trW(L"已删去超出 # 列的单元格：# 个（保存后生效）"),
+                       {model.cellLimit, model.cellsBeyondWhenOpened});
+  return std::wstring();
+}
+
+// What a save of the rows says of the cells past the columns: how many went
+// and how many were kept; empty when the rows held none.
+std::wstring savedBeyondWords(const DataViewRowsModel& model) {
+  const std::size_t left = cellsBeyondColumns(model);
+  const std::size_t deleted = model.cellsBeyondWhenOpened > left ? model.cellsBeyondWhenOpened - left : 0;
+  std::wstring words;
+  if (deleted > 0) words = withNumbers(trW(L"已删去超出 # 列的单元格：# 个"), {model.cellLimit, deleted});
+  if (left > 0) {
+    if (!words.empty()) words += wordGap().empty() ? L"\uFF1B" : L"; ";
+    words += withNumbers(trW(L"超出 # 列的单元格照原样保留：# 个，改正前无法生成代码"), {model.cellLimit, left});
+  }
+  return words;
+}
+
+uint32_t withAlpha(uint32_t color, uint32_t alpha) { return (color & 0x00FFFFFFu) | (alpha << 24); }
 
 // The row a refused save is about: the first whose text, or one of whose
 // cells, is longer than one item of the list may be; 0 when no one row is.
@@ -125,17 +181,23 @@ void onClick(HWND window, int id, std::function<void()> action) {
   if (mui::Element* e = find(window, id)) e->on_click = [action = std::move(action)](int) { action(); };
 }
 
-int rowButton(ListEditorWindow& editor, int row, const wchar_t* caption, int variant, std::function<void()> action) {
-  const int id = KivImpl_UI_Button(editor.window, row, caption, variant, 0, 0, kRowButton, kRowButton);
+// An element of the list, destroyed with it at its next build.
+int listElement(ListEditorWindow& editor, int id) {
   editor.listElements.push_back(id);
+  return id;
+}
+
+int rowButton(ListEditorWindow& editor, int row, const wchar_t* caption, int variant, std::function<void()> action) {
+  const int id =
+      listElement(editor, KivImpl_UI_Button(editor.window, row, caption, variant, 0, 0, kRowButton, kRowButton));
   onClick(editor.window, id, std::move(action));
   return id;
 }
 
 int rowInput(ListEditorWindow& editor, int row, const std::wstring& placeholder, const std::wstring& text,
              std::function<void(const std::wstring&)> changed) {
-  const int id = KivImpl_UI_Input(editor.window, row, placeholder.c_str(), text.c_str(), 0, 0, 0, 30);
-  editor.listElements.push_back(id);
+  const int id =
+      listElement(editor, KivImpl_UI_Input(editor.window, row, placeholder.c_str(), text.c_str(), 0, 0, 0, 30));
   if (id != 0) KivImpl_UI_SetFlexGrow(editor.window, id, 1);
   if (mui::Element* e = find(editor.window, id))
     e->on_change = [changed = std::move(changed)](int, const std::wstring& t) { changed(t); };
@@ -171,6 +233,52 @@ void finishRows(ListEditorWindow& editor) {
   }
 }
 
+// How many fields of at least that width go on one line of a row's cells,
+// for that many cells (at least one).
+int fieldsPerLine(int minWidth, std::size_t cells) {
+  const int fit = std::max(1, (kCellsWidth + kCellGap) / (minWidth + kCellGap));
+  return static_cast<int>(std::clamp<std::size_t>(cells, 1, static_cast<std::size_t>(fit)));
+}
+
+// The height of that many cells set out that many to a line.
+int linesHeight(std::size_t cells, int perLine) {
+  const int lines = static_cast<int>((std::max<std::size_t>(cells, 1) + perLine - 1) / perLine);
+  return lines * kRowButton + (lines - 1) * kCellGap;
+}
+
+int cellGrid(ListEditorWindow& editor, int parent, int perLine, int height) {
+  const int grid = listElement(editor, KivImpl_UI_Grid(editor.window, parent, perLine, 0, 0, 0, height));
+  KivImpl_UI_SetGap(editor.window, grid, kCellGap);
+  return grid;
+}
+
+// A cell's placeholder: its column's title (its first characters: a title may
+// be longer than a placeholder can be), or for a cell past the titles, words
+// that say so.
+std::wstring columnPlaceholder(const DataViewRowsModel& model, std::size_t cell) {
+  constexpr std::size_t kShownTitle = 256;
+  if (cell >= model.columns.size()) return trW(L"超出列数");
+  std::wstring title = fromUtf8(model.columns[cell]);
+  if (title.size() > kShownTitle) title.resize(kShownTitle);
+  return title;
+}
+
+// The rows editor's line on the cells past the columns and its button that
+// deletes them all, shown while they have something to say.
+void showBeyondNotice(ShellState& shell) {
+  ListEditorWindow& editor = shell.listEditors.dataView;
+  mui::Window* w = mui::find_window(editor.window);
+  if (w == nullptr || editor.beyondNotice == 0) return;
+  const DataViewRowsModel& model = shell.listEditors.dataViewRows;
+  const bool left = cellsBeyondColumns(model) > 0;
+  const std::wstring words = beyondNoticeWords(model);
+  KivImpl_UI_SetText(editor.window, editor.beyondNotice, words.c_str());
+  KivImpl_UI_SetColor(editor.window, editor.beyondNotice, 0, left ? w->theme.warning : 0);
+  KivImpl_UI_SetVisible(editor.window, editor.beyondNotice, words.empty() ? 0 : 1);
+  KivImpl_UI_SetText(editor.window, editor.cutBeyond, trW(L"删去全部超出的单元格").c_str());
+  KivImpl_UI_SetVisible(editor.window, editor.cutBeyond, left ? 1 : 0);
+}
+
 void openEditor(ShellState& shell, Kind kind) {
   ListEditorWindow& editor = editorOf(shell, kind);
   const EditorTexts& texts = textsOf(kind);
@@ -201,6 +309,10 @@ void openEditor(ShellState& shell, Kind kind) {
   KivImpl_UI_SetPadding(window, content, 16, 12, 16, 12);
   KivImpl_UI_SetGap(window, content, 10);
   editor.help = KivImpl_UI_Text(window, content, helpText(shell, kind).c_str(), 0, 0, 0, 22);
+  if (kind == Kind::DataView) {
+    editor.beyondNotice = KivImpl_UI_Text(window, content, L"", 0, 0, 0, 22);
+    KivImpl_UI_SetVisible(window, editor.beyondNotice, 0);
+  }
   const int scroll = KivImpl_UI_ScrollView(window, content, 0, 0, 0, 0);
   KivImpl_UI_SetFlexGrow(window, scroll, 1);
   editor.list = KivImpl_UI_ScrollGetContent(window, scroll);
@@ -208,6 +320,10 @@ void openEditor(ShellState& shell, Kind kind) {
   KivImpl_UI_SetGap(window, editor.list, 6);
   const int footer = KivImpl_UI_Row(window, content, 0, 0, 0, 36);
   editor.add = KivImpl_UI_Button(window, footer, trW(texts.add).c_str(), 0, 0, 0, texts.addWidth, 32);
+  if (kind == Kind::DataView) {
+    editor.cutBeyond = KivImpl_UI_Button(window, footer, L"", mui::kButtonDanger, 0, 0, kCutBeyondWidth, 32);
+    KivImpl_UI_SetVisible(window, editor.cutBeyond, 0);
+  }
   const int spacer = KivImpl_UI_Text(window, footer, L"", 0, 0, 0, 1);
   KivImpl_UI_SetFlexGrow(window, spacer, 1);
   editor.save = KivImpl_UI_Button(window, footer, trW(L"保存").c_str(), mui::kButtonPrimary, 0, 0, 84, 32);
@@ -221,6 +337,11 @@ void openEditor(ShellState& shell, Kind kind) {
     } else {
       addDataViewRow(*s);
     }
+  });
+  // The cut to the columns, kept as the quick way to fix such rows; what it
+  // deleted is counted when the rows are saved.
+  onClick(window, editor.cutBeyond, [s] {
+    if (cutRowsToColumns(s->listEditors.dataViewRows) > 0) rebuildDataViewRows(*s);
   });
   // A save the design check refuses leaves the editor open with the rows as
   // typed (the status line says why), so that nothing typed is lost.
@@ -239,6 +360,7 @@ void openEditor(ShellState& shell, Kind kind) {
       closing.window = nullptr;
       closing.listElements.clear();
       closing.help = closing.list = closing.add = closing.save = closing.cancel = 0;
+      closing.beyondNotice = closing.cutBeyond = 0;
     };
   }
   rebuildRows(shell, kind);
@@ -247,10 +369,12 @@ void openEditor(ShellState& shell, Kind kind) {
 
 // One undoable property change with the whole list. A target that has
 // vanished makes the command fail; the canvas is still rebuilt.
-// False only when the design check refused the list; an unchanged list (or a
-// node gone meanwhile) stores nothing and counts as saved.
-bool writeList(ShellState& shell, uint64_t uid, const char* key, std::string text) {
-  if (!pushEdit(shell, std::make_unique<SetPropCmd>(uid, key, PropValue(std::move(text))), false))
+// False only when the design check refused the list; no text (the rows read
+// as the stored text does), an unchanged list or a node gone meanwhile
+// stores nothing and counts as saved, the stored text kept as it is.
+bool writeList(ShellState& shell, uint64_t uid, const char* key, std::optional<std::string> text) {
+  if (!text) return true;
+  if (!pushEdit(shell, std::make_unique<SetPropCmd>(uid, key, PropValue(std::move(*text))), false))
     return shell.commands.refusal().empty();
   rebuildCanvas(shell.rebuild);
   return true;
@@ -283,12 +407,9 @@ void rebuildTreeRows(ShellState& shell) {
   ShellState* s = &shell;
   const std::vector<TreeLine>& rows = shell.listEditors.treeRows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int row = KivImpl_UI_Row(editor.window, editor.list, 0, 0, 0, kRowHeight);
-    editor.listElements.push_back(row);
-    if (rows[i].depth > 0) {
-      editor.listElements.push_back(
-          KivImpl_UI_Text(editor.window, row, L"", 0, 0, rows[i].depth * kIndentPerLevel, 1));
-    }
+    const int row = listElement(editor, KivImpl_UI_Row(editor.window, editor.list, 0, 0, 0, kRowHeight));
+    if (rows[i].depth > 0)
+      listElement(editor, KivImpl_UI_Text(editor.window, row, L"", 0, 0, rows[i].depth * kIndentPerLevel, 1));
     rowButton(editor, row, L"←", mui::kButtonGhost, rowAction(s, Kind::Tree, i, ListRowOp::Outdent));
     rowButton(editor, row, L"→", mui::kButtonGhost, rowAction(s, Kind::Tree, i, ListRowOp::Indent));
     rowInput(editor, row, trW(L"节点文字"), fromUtf8(rows[i].text), [s, i](const std::wstring& text) {
@@ -303,31 +424,79 @@ void rebuildTreeRows(ShellState& shell) {
 void rebuildDataViewRows(ShellState& shell) {
   ListEditorWindow& editor = shell.listEditors.dataView;
   if (editor.window == nullptr) return;
+  mui::Window* w = mui::find_window(editor.window);
+  if (w == nullptr) return;
   KivImpl_UI_BeginUpdate(editor.window);
   clearRows(editor);
   ShellState* s = &shell;
   const DataViewRowsModel& model = shell.listEditors.dataViewRows;
+  const uint32_t mark = w->theme.warning;
+  // Every row has its cells under the columns on lines of the same fields, so
+  // that a column keeps its place from row to row; cells past the columns
+  // follow on lines of their own, each with its delete button.
+  const int cellsPerLine = fieldsPerLine(kCellMinWidth, model.cellLimit);
+  const int cellsHeight = linesHeight(model.cellLimit, cellsPerLine);
   for (std::size_t i = 0; i < model.rows.size(); ++i) {
-    const int row = KivImpl_UI_Row(editor.window, editor.list, 0, 0, 0, kRowHeight);
-    editor.listElements.push_back(row);
-    for (std::size_t j = 0; j < model.columns.size(); ++j) {
-      rowInput(editor, row, fromUtf8(model.columns[j]), fromUtf8(model.rows[i][j]), [s, i, j](const std::wstring& text) {
+    const std::size_t beyond = cellsBeyondColumns(model, i);
+    const int beyondPerLine = fieldsPerLine(kCellMinWidth + kCellGap + kRowButton, beyond);
+    const int height = cellsHeight + (beyond > 0 ? kCellGap + linesHeight(beyond, beyondPerLine) : 0);
+    const int row = listElement(editor, KivImpl_UI_Row(editor.window, editor.list, 0, 0, 0, height));
+    if (beyond > 0) {
+      const int bar = listElement(editor, KivImpl_UI_Panel(editor.window, row, 0, 0, kMarkWidth, height));
+      KivImpl_UI_SetColor(editor.window, bar, mark, 0);
+    } else {
+      listElement(editor, KivImpl_UI_Text(editor.window, row, L"", 0, 0, kMarkWidth, 1));
+    }
+    const int body = listElement(editor, KivImpl_UI_Column(editor.window, row, 0, 0, 0, height));
+    KivImpl_UI_SetFlexGrow(editor.window, body, 1);
+    KivImpl_UI_SetGap(editor.window, body, kCellGap);
+    const int cells = cellGrid(editor, body, cellsPerLine, cellsHeight);
+    int beyondCells = 0;
+    for (std::size_t j = 0; j < model.rows[i].size(); ++j) {
+      const auto changed = [s, i, j](const std::wstring& text) {
         auto& rows = s->listEditors.dataViewRows.rows;
         if (i < rows.size() && j < rows[i].size()) rows[i][j] = toUtf8(text);
+      };
+      const std::wstring placeholder = columnPlaceholder(model, j);
+      const std::wstring text = fromUtf8(model.rows[i][j]);
+      if (j < model.cellLimit) {
+        rowInput(editor, cells, placeholder, text, changed);
+        continue;
+      }
+      // A cell past the columns: marked, and with a button that deletes it.
+      if (beyondCells == 0) beyondCells = cellGrid(editor, body, beyondPerLine, linesHeight(beyond, beyondPerLine));
+      const int pair = listElement(editor, KivImpl_UI_Row(editor.window, beyondCells, 0, 0, 0, kRowButton));
+      KivImpl_UI_SetGap(editor.window, pair, 4);
+      const int input = rowInput(editor, pair, placeholder, text, changed);
+      KivImpl_UI_SetColor(editor.window, input, withAlpha(mark, kMarkTintAlpha), 0);
+      rowButton(editor, pair, L"✕", mui::kButtonDanger, [s, i, j] {
+        if (deleteCellBeyondColumns(s->listEditors.dataViewRows, i, j)) rebuildDataViewRows(*s);
       });
     }
     addOrderButtons(editor, row, s, Kind::DataView, i);
   }
+  showBeyondNotice(shell);
   KivImpl_UI_EndUpdate(editor.window);
   finishRows(editor);
 }
 
+// The stored text of the node's property ("" when the node is gone).
+std::string storedText(ShellState& shell, uint64_t uid, const char* key) {
+  const DesignNode* node = shell.document.findNodeByUid(uid);
+  return node != nullptr ? node->props.getString(key, "") : std::string();
+}
+
 bool saveTreeNodes(ShellState& shell) {
-  return writeList(shell, shell.listEditors.tree.uid, "nodes", formatEditedTree(shell.listEditors.treeRows));
+  const uint64_t uid = shell.listEditors.tree.uid;
+  return writeList(shell, uid, "nodes", treeTextToSave(shell.listEditors.treeRows, storedText(shell, uid, "nodes")));
 }
 
 bool saveDataViewRows(ShellState& shell) {
-  return writeList(shell, shell.listEditors.dataView.uid, "rows", formatTsvRows(shell.listEditors.dataViewRows.rows));
+  const uint64_t uid = shell.listEditors.dataView.uid;
+  const DataViewRowsModel& model = shell.listEditors.dataViewRows;
+  if (!writeList(shell, uid, "rows", dataViewRowsToSave(model, storedText(shell, uid, "rows")))) return false;
+  if (const std::wstring words = savedBeyondWords(model); !words.empty()) setStatus(shell, words);
+  return true;
 }
 
 void addDataViewRow(ShellState& shell) {
@@ -346,7 +515,7 @@ void relabelListEditors(ShellState& shell) {
     KivImpl_UI_SetText(editor.window, editor.add, trW(texts.add).c_str());
     KivImpl_UI_SetText(editor.window, editor.save, trW(L"保存").c_str());
     KivImpl_UI_SetText(editor.window, editor.cancel, trW(L"取消").c_str());
-    rebuildRows(shell, kind);
+    rebuildRows(shell, kind);  // the rows editor's line on cells past the columns too
   }
 }
 

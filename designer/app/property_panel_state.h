@@ -53,6 +53,9 @@ struct ListEditorWindow {
   uint64_t uid = 0;       // the node being edited
   HWND window = nullptr;  // null while closed
   int help = 0, list = 0, add = 0, save = 0, cancel = 0;
+  // The rows editor's line on the cells past the columns and its button that
+  // deletes them all; hidden while the rows hold none.
+  int beyondNotice = 0, cutBeyond = 0;
   std::vector<int> listElements;
 };
 

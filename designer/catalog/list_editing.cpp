@@ -1,6 +1,9 @@
 #include "designer/catalog/list_editing.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "src/widgets/model/data_view_types.h"
 
 namespace kiv::designer {
 namespace {
@@ -57,14 +60,26 @@ std::string formatEditedTree(const std::vector<TreeLine>& rows) {
   return formatTreeText(settled);
 }
 
+std::optional<std::string> treeTextToSave(const std::vector<TreeLine>& rows, const std::string& stored) {
+  std::string edited = formatEditedTree(rows);
+  if (edited == formatEditedTree(parseTreeText(stored))) return std::nullopt;
+  return edited;
+}
+
 DataViewRowsModel dataViewModelFromText(const std::string& columnsText, const std::string& rowsText) {
+  constexpr std::size_t kMostColumns = static_cast<std::size_t>(mui::kDataViewMaxColumns);
   DataViewRowsModel model;
-  if (!columnsText.empty()) model.columns = splitPipe(columnsText);
-  if (model.columns.empty()) model.columns.emplace_back();
-  for (std::vector<std::string>& row : parseTsvRows(rowsText)) {
-    row.resize(model.columns.size());
-    model.rows.push_back(std::move(row));
+  model.columns = splitColumnTitles(columnsText);
+  model.rows = parseTsvRows(rowsText);
+  if (model.columns.empty()) {
+    std::size_t widest = 1;
+    for (const std::vector<std::string>& row : model.rows) widest = std::max(widest, row.size());
+    model.columns.resize(std::min(widest, kMostColumns));
   }
+  model.cellLimit = std::min(model.columns.size(), kMostColumns);
+  for (std::vector<std::string>& row : model.rows)
+    if (row.size() < model.cellLimit) row.resize(model.cellLimit);
+  model.cellsBeyondWhenOpened = cellsBeyondColumns(model);
   return model;
 }
 
@@ -72,6 +87,38 @@ bool applyDataViewRowOp(DataViewRowsModel& model, std::size_t i, ListRowOp op) {
   return moveOrRemove(model.rows, i, op);
 }
 
-void addDataViewRow(DataViewRowsModel& model) { model.rows.emplace_back(model.columns.size()); }
+void addDataViewRow(DataViewRowsModel& model) { model.rows.emplace_back(model.cellLimit); }
+
+std::size_t cellsBeyondColumns(const DataViewRowsModel& model, std::size_t row) {
+  if (row >= model.rows.size() || model.rows[row].size() <= model.cellLimit) return 0;
+  return model.rows[row].size() - model.cellLimit;
+}
+
+std::size_t cellsBeyondColumns(const DataViewRowsModel& model) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < model.rows.size(); ++i) count += cellsBeyondColumns(model, i);
+  return count;
+}
+
+bool deleteCellBeyondColumns(DataViewRowsModel& model, std::size_t row, std::size_t cell) {
+  if (row >= model.rows.size() || cell < model.cellLimit || cell >= model.rows[row].size()) return false;
+  model.rows[row].erase(model.rows[row].begin() + static_cast<std::ptrdiff_t>(cell));
+  return true;
+}
+
+std::size_t cutRowsToColumns(DataViewRowsModel& model) {
+  const std::size_t cut = cellsBeyondColumns(model);
+  for (std::vector<std::string>& row : model.rows)
+    if (row.size() > model.cellLimit) row.resize(model.cellLimit);
+  return cut;
+}
+
+std::optional<std::string> dataViewRowsToSave(const DataViewRowsModel& model, const std::string& storedRows) {
+  std::vector<std::vector<std::string>> stored = parseTsvRows(storedRows);
+  for (std::vector<std::string>& row : stored)
+    if (row.size() < model.cellLimit) row.resize(model.cellLimit);
+  if (stored == model.rows) return std::nullopt;
+  return formatTsvRows(model.rows);
+}
 
 }  // namespace kiv::designer

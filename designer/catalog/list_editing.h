@@ -6,6 +6,7 @@
 // rows with formatTsvRows.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,42 @@ bool applyTreeRowOp(std::vector<TreeLine>& rows, std::size_t i, ListRowOp op);
 // comes up to one level below that row; the first row is at level 0.
 std::string formatEditedTree(const std::vector<TreeLine>& rows);
 
+// The outline the tree editor writes for its rows, or nothing when they read
+// as the stored outline does: an editor opened and saved untouched keeps the
+// stored text as it is, its blank lines, CRs and TAB indents included.
+std::optional<std::string> treeTextToSave(const std::vector<TreeLine>& rows, const std::string& stored);
+
 struct DataViewRowsModel {
-  std::vector<std::string> columns;             // at least one name
-  std::vector<std::vector<std::string>> rows;   // each exactly columns.size() cells
+  // The titles; with none, as many unnamed columns as the widest row has
+  // cells (the grid shows that many), at least one and at most the grid's
+  // column limit.
+  std::vector<std::string> columns;
+  // The cells of a row the grid takes: one per column, at most its limit.
+  std::size_t cellLimit = 1;
+  // Each row at least cellLimit cells (a shorter one padded with empty
+  // cells). Cells past cellLimit, which a design saved before the limits
+  // were known may hold, stay until the user deletes them: the editor never
+  // adds one, so what it saves holds no more of them than the design did.
+  std::vector<std::vector<std::string>> rows;
+  // Cells past cellLimit when the rows were read.
+  std::size_t cellsBeyondWhenOpened = 0;
 };
 
-// Columns from the "|" list (an empty list becomes one unnamed column); each
-// row padded with empty cells or cut to the column count.
 DataViewRowsModel dataViewModelFromText(const std::string& columnsText, const std::string& rowsText);
 // Up, Down and Remove of row i (the other operations do nothing).
 bool applyDataViewRowOp(DataViewRowsModel& model, std::size_t i, ListRowOp op);
 void addDataViewRow(DataViewRowsModel& model);
+// The cells past cellLimit in row i (0 for a row that does not exist), and in
+// every row.
+std::size_t cellsBeyondColumns(const DataViewRowsModel& model, std::size_t row);
+std::size_t cellsBeyondColumns(const DataViewRowsModel& model);
+// Deletes cell j of row i when it lies past cellLimit (the cells after it move
+// up one place); false for any other cell.
+bool deleteCellBeyondColumns(DataViewRowsModel& model, std::size_t row, std::size_t cell);
+// Cuts every row to cellLimit cells; the number of cells deleted.
+std::size_t cutRowsToColumns(DataViewRowsModel& model);
+// The rows text the editor writes, or nothing when its rows read as the
+// stored text does (padded to the model's cellLimit): see treeTextToSave.
+std::optional<std::string> dataViewRowsToSave(const DataViewRowsModel& model, const std::string& storedRows);
 
 }  // namespace kiv::designer

@@ -37,6 +37,18 @@ std::vector<std::string> splitPipe(const std::string& text) {
   return items;
 }
 
+std::vector<std::string> splitColumnTitles(const std::string& text) {
+  std::vector<std::string> titles;
+  if (text.empty()) return titles;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find_first_of("|\t", start);
+    titles.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return titles;
+    start = end + 1;
+  }
+}
+
 std::vector<TreeLine> parseTreeText(const std::string& text) {
   std::vector<TreeLine> out;
   forEachTreeLine(text, [&out](int32_t depth, std::string_view line) {

@@ -30,6 +30,9 @@ struct PropSection {
 // Items separated by "|"; CR bytes are dropped, nothing is trimmed, and the
 // result has one item more than the text has "|" bytes.
 std::vector<std::string> splitPipe(const std::string& text);
+// A data grid's column titles as the grid cuts them: at "|" and at TAB; an
+// empty text has none.
+std::vector<std::string> splitColumnTitles(const std::string& text);
 
 // Outline lines: a TAB or two blanks make one level; blank lines are skipped.
 std::vector<TreeLine> parseTreeText(const std::string& text);

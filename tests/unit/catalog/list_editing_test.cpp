@@ -2,6 +2,10 @@
 // buttons and saving back.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "designer/catalog/list_editing.h"
 
 namespace kiv::designer {
@@ -75,24 +79,118 @@ TEST(TreeRowEditing, SavesAnOutlineWithoutDepthJumps) {
   }
 }
 
-TEST(DataViewRowEditing, KeepsEveryRowToTheColumnCount) {
-  DataViewRowsModel model = dataViewModelFromText("Name|Age|City", "Ann\t30\tRome\tExtra\nBob");
-  EXPECT_EQ(model.columns, (std::vector<std::string>{"Name", "Age", "City"}));
-  ASSERT_EQ(model.rows.size(), 2u);
-  EXPECT_EQ(model.rows[0], (std::vector<std::string>{"Ann", "30", "Rome"}));
-  EXPECT_EQ(model.rows[1], (std::vector<std::string>{"Bob", "", ""}));
+// An outline opened and saved untouched is kept as it is stored; an edited one
+// is written in the editor's form.
+TEST(TreeRowEditing, KeepsAnUntouchedOutlineAsStored) {
+  const std::string longNode(40000, 'k');  // past what a tree node takes, as an old file may hold
+  const struct {
+    const char* what;
+    std::string stored;
+    const char* edited;  // with a last row "Z" added
+  } cases[] = {
+      {"levels", "A\n  B", "A\n  B\nZ"},
+      {"blank lines, CRs and a TAB indent", "A\r\n\r\n\tB\n   \nC\r\n", "A\n  B\nC\nZ"},
+      {"an odd blank before a level", "A\n   B", "A\n  B\nZ"},
+      {"a node past the text limit", "A\n  " + longNode, nullptr},
+      {"no nodes", "", "Z"},
+  };
+  for (const auto& c : cases) {
+    Rows rows = parseTreeText(c.stored);
+    EXPECT_EQ(treeTextToSave(rows, c.stored), std::nullopt) << c.what;
+    rows.push_back({0, "Z"});
+    const std::string expected = c.edited != nullptr ? std::string(c.edited) : c.stored + "\nZ";
+    EXPECT_EQ(treeTextToSave(rows, c.stored), expected) << c.what;
+  }
+}
+
+using Cells = std::vector<std::string>;
+
+std::string cellsText(std::size_t count, const char* prefix) {
+  std::string text;
+  for (std::size_t i = 1; i <= count; ++i) text += (i > 1 ? "\t" : "") + std::string(prefix) + std::to_string(i);
+  return text;
+}
+
+std::string titlesText(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 1; i <= count; ++i) text += (i > 1 ? "|" : "") + ("c" + std::to_string(i));
+  return text;
+}
+
+// Opening reads every cell: the columns are the grid's (titles cut at "|" and
+// TAB, or with none as many as the widest row), cells past what the grid
+// takes stay in their row, and the rows saved untouched are the stored text.
+TEST(DataViewRowEditing, OpensEveryCellAndKeepsUntouchedRowsAsStored) {
+  const struct {
+    const char* what;
+    std::string columns;
+    std::string rows;
+    std::size_t columnCount;
+    std::size_t cellLimit;
+    std::vector<std::size_t> beyond;  // per row
+    const char* edited;               // the first cell of the last row made "E"; nullptr: only the sizes are checked
+  } cases[] = {
+      {"more cells than columns", "名称|数量", "苹果\t3\t红\n梨\t5", 2, 2, {1, 0}, "苹果\t3\t红\nE\t5"},
+      {"fewer cells than columns", "A|B|C", "x\ny\tz", 3, 3, {0, 0}, "x\t\t\nE\tz\t"},
+      {"titles cut at TAB", "名称\t数量", "苹果\t3", 2, 2, {0}, "E\t3"},
+      {"no titles", "", "a\tb\tc\nd", 3, 3, {0, 0}, "a\tb\tc\nE\t\t"},
+      {"no titles, a row past the grid's 256 columns", "", cellsText(300, "v"), 256, 256, {44}, nullptr},
+      {"300 titles", titlesText(300), cellsText(300, "v") + "\nshort", 300, 256, {44, 0}, nullptr},
+      {"blank lines and CRs", "A|B", "a\tb\r\n\r\nc\td\r\n", 2, 2, {0, 0}, "a\tb\nE\td"},
+      {"empty cells past the columns", "A", "a\t\t", 1, 1, {2}, "E\t\t"},
+      {"no rows", "A|B|C", "", 3, 3, {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    DataViewRowsModel model = dataViewModelFromText(c.columns, c.rows);
+    EXPECT_EQ(model.columns.size(), c.columnCount) << c.what;
+    EXPECT_EQ(model.cellLimit, c.cellLimit) << c.what;
+    ASSERT_EQ(model.rows.size(), c.beyond.size()) << c.what;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < model.rows.size(); ++i) {
+      EXPECT_EQ(model.rows[i].size(), c.cellLimit + c.beyond[i]) << c.what << ", row " << i;
+      EXPECT_EQ(cellsBeyondColumns(model, i), c.beyond[i]) << c.what << ", row " << i;
+      total += c.beyond[i];
+    }
+    EXPECT_EQ(cellsBeyondColumns(model), total) << c.what;
+    EXPECT_EQ(model.cellsBeyondWhenOpened, total) << c.what;
+    EXPECT_EQ(dataViewRowsToSave(model, c.rows), std::nullopt) << c.what;
+    if (model.rows.empty()) continue;
+    model.rows.back()[0] = "E";
+    const std::optional<std::string> saved = dataViewRowsToSave(model, c.rows);
+    ASSERT_TRUE(saved.has_value()) << c.what;
+    if (c.edited != nullptr) {
+      EXPECT_EQ(*saved, c.edited) << c.what;
+    }
+    const std::vector<Cells> reread = parseTsvRows(*saved);
+    ASSERT_EQ(reread.size(), model.rows.size()) << c.what;
+    for (std::size_t i = 0; i < reread.size(); ++i) EXPECT_EQ(reread[i], model.rows[i]) << c.what << ", row " << i;
+  }
+}
+
+// Cells past the columns go only as the user deletes them, one at a time or
+// all at once; the row buttons and a new row keep to the columns.
+TEST(DataViewRowEditing, CellsPastTheColumnsGoOnlyWhenDeleted) {
+  DataViewRowsModel model = dataViewModelFromText("名称|数量", "苹果\t3\t红\t大\n梨\t5");
+  EXPECT_FALSE(deleteCellBeyondColumns(model, 0, 1)) << "a cell under a column is emptied, not deleted";
+  EXPECT_FALSE(deleteCellBeyondColumns(model, 1, 2)) << "a cell the row does not have";
+  EXPECT_FALSE(deleteCellBeyondColumns(model, 2, 2)) << "a row that does not exist";
+  EXPECT_TRUE(deleteCellBeyondColumns(model, 0, 2));
+  EXPECT_EQ(model.rows[0], (Cells{"苹果", "3", "大"})) << "the cells after it move up";
+  EXPECT_EQ(cellsBeyondColumns(model), 1u);
+  EXPECT_EQ(model.cellsBeyondWhenOpened, 2u);
   EXPECT_TRUE(applyDataViewRowOp(model, 1, ListRowOp::Up));
   EXPECT_FALSE(applyDataViewRowOp(model, 1, ListRowOp::Indent));
-  EXPECT_EQ(formatTsvRows(model.rows), "Bob\t\t\nAnn\t30\tRome");
+  addDataViewRow(model);
+  EXPECT_EQ(dataViewRowsToSave(model, "苹果\t3\t红\t大\n梨\t5"), "梨\t5\n苹果\t3\t大\n\t");
+  EXPECT_EQ(cutRowsToColumns(model), 1u);
+  EXPECT_EQ(cutRowsToColumns(model), 0u);
+  EXPECT_EQ(formatTsvRows(model.rows), "梨\t5\n苹果\t3\n\t");
 
-  DataViewRowsModel empty = dataViewModelFromText("A|B|C", "");
-  EXPECT_TRUE(empty.rows.empty());
-  addDataViewRow(empty);
-  EXPECT_EQ(formatTsvRows(empty.rows), "\t\t");
-
-  const DataViewRowsModel unnamed = dataViewModelFromText("", "x\ty");
-  EXPECT_EQ(unnamed.columns, (std::vector<std::string>{""}));
-  EXPECT_EQ(unnamed.rows, (std::vector<std::vector<std::string>>{{"x"}}));
+  DataViewRowsModel wide = dataViewModelFromText(titlesText(300), cellsText(300, "v") + "\n" + cellsText(260, "w"));
+  EXPECT_EQ(cutRowsToColumns(wide), 48u);
+  EXPECT_EQ(formatTsvRows(wide.rows), cellsText(256, "v") + "\n" + cellsText(256, "w"));
+  addDataViewRow(wide);
+  EXPECT_EQ(wide.rows.back().size(), 256u) << "a new row has the cells the grid takes";
 }
 
 }  // namespace

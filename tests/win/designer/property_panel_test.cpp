@@ -1086,12 +1086,52 @@ mui::Element* rowChild(HWND window, int list, std::size_t row, const wchar_t* ca
   return nullptr;
 }
 
-mui::Element* rowInput(HWND window, int list, std::size_t row, std::size_t column) {
+// What a list row holds of the kind, in the order it shows (depth first).
+void collect(mui::Element& parent, std::wstring_view type, std::vector<mui::Element*>& found) {
+  for (const auto& e : parent.children) {
+    if (e->type_name() == type) found.push_back(e.get());
+    else collect(*e, type, found);
+  }
+}
+
+mui::Element* listRow(HWND window, int list, std::size_t row) {
   mui::Element* container = mui::find_window(window)->element_by_id(list);
-  if (container == nullptr || row >= container->children.size()) return nullptr;
-  for (const auto& e : container->children[row]->children)
-    if (e->type_name() == L"Input" && column-- == 0) return e.get();
-  return nullptr;
+  return container != nullptr && row < container->children.size() ? container->children[row].get() : nullptr;
+}
+
+// A row's inputs: a Tree node's text, or a DataView row's cells, those under
+// the columns first, then those past them.
+std::vector<mui::Element*> rowInputs(HWND window, int list, std::size_t row) {
+  std::vector<mui::Element*> inputs;
+  if (mui::Element* e = listRow(window, list, row)) collect(*e, L"Input", inputs);
+  return inputs;
+}
+
+mui::Element* rowInput(HWND window, int list, std::size_t row, std::size_t column) {
+  const std::vector<mui::Element*> inputs = rowInputs(window, list, row);
+  return column < inputs.size() ? inputs[column] : nullptr;
+}
+
+// The rows editor's marks on a row: the inputs of cells past the columns (a
+// tinted fill) and the bar at the row's edge.
+std::size_t markedInputs(HWND window, int list, std::size_t row) {
+  std::size_t marked = 0;
+  for (const mui::Element* input : rowInputs(window, list, row)) marked += input->background != 0 ? 1 : 0;
+  return marked;
+}
+
+bool rowBarShown(HWND window, int list, std::size_t row) {
+  const mui::Element* e = listRow(window, list, row);
+  return e != nullptr && !e->children.empty() && e->children[0]->type_name() == L"Panel";
+}
+
+// The delete button beside the row's k-th cell past the columns.
+mui::Element* beyondCellDelete(HWND window, int list, std::size_t row, std::size_t k) {
+  mui::Element* e = listRow(window, list, row);
+  if (e == nullptr || e->children.size() < 2) return nullptr;
+  std::vector<mui::Element*> buttons;
+  collect(*e->children[1], L"Button", buttons);  // the row's cells, not its own buttons
+  return k < buttons.size() ? buttons[k] : nullptr;
 }
 
 void click(mui::Element* e) {
@@ -1155,8 +1195,12 @@ TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
   const HWND w = editor.window;
   mui::Window* window = mui::find_window(w);
   EXPECT_NE(window->element_by_id(editor.help)->text.find(L"Name | Age | City"), std::wstring::npos);
-  EXPECT_EQ(rowInput(w, editor.list, 0, 3), nullptr) << "the fourth cell is dropped";
   EXPECT_EQ(rowInput(w, editor.list, 0, 2)->placeholder, L"City");
+  // The fourth cell shows past the columns until it is deleted.
+  ASSERT_NE(rowInput(w, editor.list, 0, 3), nullptr);
+  EXPECT_EQ(rowInput(w, editor.list, 0, 3)->text, L"Extra");
+  click(beyondCellDelete(w, editor.list, 0, 0));
+  EXPECT_EQ(rowInput(w, editor.list, 0, 3), nullptr);
 
   click(window->element_by_id(editor.add));
   mui::Element* name = rowInput(w, editor.list, 1, 0);
@@ -1171,6 +1215,7 @@ TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
   pump();
   EXPECT_EQ(grid->props.getString("rows", ""), "Bob\t\tOslo\nAnn\t30\tRome");
   EXPECT_EQ(grid->props.getString("columns", ""), "Name|Age|City");
+  EXPECT_EQ(status(), L"已删去超出 3 列的单元格：1 个");
 
   // Opening for another DataView while open re-targets the same window.
   editDataViewRows(shell_, grid->uid);
@@ -2126,14 +2171,16 @@ TEST_F(Inspector, RowsWithMoreCellsThanColumnsAreFixedInTheRowsEditorAndUndoneBa
   const ListEditorWindow& editor = shell_.listEditors.dataView;
   ASSERT_NE(editor.window, nullptr);
   mui::Window* window = mui::find_window(editor.window);
-  ASSERT_NE(rowInput(editor.window, editor.list, 0, 1), nullptr);
-  EXPECT_EQ(rowInput(editor.window, editor.list, 0, 2), nullptr) << "a row shows the cells its columns take";
-  // The second row's count edited and saved: the first row is kept to the
-  // columns with it, and the flag goes.
+  ASSERT_NE(rowInput(editor.window, editor.list, 0, 2), nullptr) << "the cell past the columns shows";
+  EXPECT_EQ(markedInputs(editor.window, editor.list, 0), 1u);
+  // That cell deleted and the second row's count edited, then saved: the
+  // flag goes, and the status line counts the cell.
+  click(beyondCellDelete(editor.window, editor.list, 0, 0));
   rowInput(editor.window, editor.list, 1, 1)->on_change(0, L"6");
   click(window->element_by_id(editor.save));
   pump();
   EXPECT_EQ(grid->props.getString("rows", ""), "苹果\t3\n梨\t6");
+  EXPECT_EQ(status(), L"已删去超出 2 列的单元格：1 个");
   EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
   EXPECT_EQ(selectedNode(shell_), grid);
   EXPECT_EQ(textOf(shell_.inspector.warningsLine), L"");
@@ -2148,6 +2195,204 @@ TEST_F(Inspector, RowsWithMoreCellsThanColumnsAreFixedInTheRowsEditorAndUndoneBa
   EXPECT_FALSE(shell_.commands.isDirty());
   EXPECT_TRUE(saveAndRead(L"kiv_old_row_cells_undone.kivd") == file) << "the file as it opened is written back";
   DeleteFileW(path.c_str());
+}
+
+// "c1|c2|…" and "v1<TAB>v2…": a grid's titles and a row of that many.
+std::string numberedTitles(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 1; i <= count; ++i) text += (i > 1 ? "|c" : "c") + std::to_string(i);
+  return text;
+}
+
+std::string numberedCells(std::size_t count, const char* prefix) {
+  std::string text;
+  for (std::size_t i = 1; i <= count; ++i) text += (i > 1 ? "\t" : "") + std::string(prefix) + std::to_string(i);
+  return text;
+}
+
+// Opened and saved with nothing touched, either list editor keeps the stored
+// text byte for byte, however the file wrote it and whatever it holds that
+// the library does not take; the rows editor shows and marks each cell past
+// the columns, and its save says how many it kept.
+TEST_F(Inspector, ListEditorsSavedUntouchedKeepTheStoredTextAndSayWhatLiesPastTheColumns) {
+  const std::string longNode(40000, 'k');  // past what a tree node takes
+  const struct {
+    const char* what;
+    const char* type;
+    std::string columns;  // a DataView's
+    std::string stored;   // its rows, or a Tree's nodes
+    std::vector<std::size_t> inputs;  // per row: the inputs shown
+    std::vector<std::size_t> marked;  // per row: those of cells past the columns
+    const wchar_t* said;              // on the status line after the save
+  } cases[] = {
+      {"more cells than columns", "DataView", "名称|数量", "苹果\t3\t红\n梨\t5", {3, 2}, {1, 0},
+       L"超出 2 列的单元格照原样保留：1 个，改正前无法生成代码"},
+      {"fewer cells than columns", "DataView", "A|B|C", "x\ny\tz", {3, 3}, {0, 0}, L""},
+      {"titles cut at TAB, as the grid cuts them", "DataView", "名称\t数量", "苹果\t3", {2}, {0}, L""},
+      {"no titles: as many columns as the widest row", "DataView", "", "a\tb\tc\nd", {3, 3}, {0, 0}, L""},
+      {"300 titles, past the grid's 256", "DataView", numberedTitles(300), numberedCells(300, "v") + "\nshort",
+       {300, 256}, {44, 0}, L"超出 256 列的单元格照原样保留：44 个，改正前无法生成代码"},
+      {"blank lines and CRs", "DataView", "A|B", "a\tb\r\n\r\nc\td\r\n", {2, 2}, {0, 0}, L""},
+      {"no rows", "DataView", "A|B|C", "", {}, {}, L""},
+      {"tree levels", "Tree", "", "A\n  B", {1, 1}, {0, 0}, L""},
+      {"tree blank lines, CRs and a TAB indent", "Tree", "", "A\r\n\r\n\tB\n   \nC\r\n", {1, 1, 1}, {0, 0, 0},
+       L""},
+      {"tree with an odd blank before a level", "Tree", "", "A\n   B", {1, 1}, {0, 0}, L""},
+      {"tree node past the text limit", "Tree", "", "A\n  " + longNode, {1, 1}, {0, 0}, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool grid = std::string(c.type) == "DataView";
+    DesignNode* node = add(c.type);
+    ASSERT_NE(node, nullptr);
+    const char* key = grid ? "rows" : "nodes";
+    if (grid) node->props.set("columns", PropValue(c.columns));
+    node->props.set(key, PropValue(c.stored));  // as an old file holds them
+    grid ? editDataViewRows(shell_, node->uid) : editTreeNodes(shell_, node->uid);
+    const ListEditorWindow& editor = grid ? shell_.listEditors.dataView : shell_.listEditors.tree;
+    ASSERT_NE(editor.window, nullptr);
+    ASSERT_EQ(mui::find_window(editor.window)->element_by_id(editor.list)->children.size(), c.inputs.size());
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+      EXPECT_EQ(rowInputs(editor.window, editor.list, i).size(), c.inputs[i]) << "row " << i;
+      EXPECT_EQ(markedInputs(editor.window, editor.list, i), c.marked[i]) << "row " << i;
+      EXPECT_EQ(rowBarShown(editor.window, editor.list, i), c.marked[i] > 0) << "row " << i;
+    }
+    const bool anyMarked = std::any_of(c.marked.begin(), c.marked.end(), [](std::size_t n) { return n > 0; });
+    if (grid) {
+      const mui::Element* notice = mui::find_window(editor.window)->element_by_id(editor.beyondNotice);
+      ASSERT_NE(notice, nullptr);
+      EXPECT_EQ(notice->visible, anyMarked);
+      EXPECT_EQ(mui::find_window(editor.window)->element_by_id(editor.cutBeyond)->visible, anyMarked);
+    }
+    const std::size_t steps = shell_.commands.undoEntries().size();
+    setStatus(shell_, L"");
+    click(mui::find_window(editor.window)->element_by_id(editor.save));
+    pump();
+    EXPECT_EQ(editor.window, nullptr) << "the editor closes";
+    EXPECT_TRUE(node->props.getString(key, "") == c.stored) << "the stored text is kept";
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps) << "nothing to undo";
+    EXPECT_EQ(status(), c.said);
+  }
+  // The same said in English.
+  currentLanguage() = "en";
+  DesignNode* grid = add("DataView");
+  grid->props.set("columns", PropValue("名称|数量"));
+  grid->props.set("rows", PropValue("苹果\t3\t红\t大\n梨\t5\t黄"));
+  editDataViewRows(shell_, grid->uid);
+  const ListEditorWindow& editor = shell_.listEditors.dataView;
+  ASSERT_NE(editor.window, nullptr);
+  EXPECT_EQ(mui::find_window(editor.window)->element_by_id(editor.beyondNotice)->text,
+            L"⚠ Cells beyond the 2 columns, marked: 3. ✕ deletes one, or delete them all; the rest are saved as they are.");
+  click(beyondCellDelete(editor.window, editor.list, 0, 0));
+  click(mui::find_window(editor.window)->element_by_id(editor.save));
+  pump();
+  EXPECT_EQ(grid->props.getString("rows", ""), "苹果\t3\t大\n梨\t5\t黄");
+  EXPECT_EQ(status(), L"Cells beyond the 2 columns deleted: 1; Cells beyond the 2 columns kept as they were: 2, "
+                      L"no script until they are fixed");
+  currentLanguage() = "";
+}
+
+// A grid of 300 columns, more than the grid takes, opens in the rows editor
+// with fields a user can read, a row going on over further lines; a cell past
+// the 256 columns is deleted with its button, the rest with the cut, and the
+// save says how many went.
+TEST_F(Inspector, TheRowsEditorOfAWideGridHasReadableFieldsAndDeletesCellsPastTheColumns) {
+  DesignNode* grid = add("DataView");
+  ASSERT_NE(grid, nullptr);
+  const std::string stored = numberedCells(300, "v") + "\n" + numberedCells(300, "w");
+  grid->props.set("columns", PropValue(numberedTitles(300)));
+  grid->props.set("rows", PropValue(stored));
+  editDataViewRows(shell_, grid->uid);
+  const ListEditorWindow& editor = shell_.listEditors.dataView;
+  ASSERT_NE(editor.window, nullptr);
+  mui::Window* window = mui::find_window(editor.window);
+  window->relayout();
+  const float scale = window->dpi_scale;
+  const mui::Element* list = window->element_by_id(editor.list);
+  ASSERT_NE(list, nullptr);
+  const std::vector<mui::Element*> inputs = rowInputs(editor.window, editor.list, 0);
+  ASSERT_EQ(inputs.size(), 300u);
+  for (const mui::Element* input : inputs) {
+    ASSERT_GE(input->bounds.w, static_cast<int>(80 * scale)) << toUtf8(input->text) << " is wide enough to read";
+    ASSERT_LE(input->bounds.x + input->bounds.w, list->bounds.x + list->bounds.w) << toUtf8(input->text);
+  }
+  EXPECT_EQ(inputs[4]->bounds.y, inputs[0]->bounds.y) << "five fields to a line";
+  EXPECT_GT(inputs[299]->bounds.y, inputs[0]->bounds.y + 50 * inputs[0]->bounds.h) << "the row goes on below";
+  EXPECT_GT(list->bounds.h, window->element_by_id(editor.list)->parent->bounds.h) << "and the list scrolls";
+  EXPECT_EQ(inputs[0]->placeholder, L"c1");
+  EXPECT_EQ(inputs[299]->placeholder, L"c300");
+
+  // One cell past the columns deleted: the cells after it move up.
+  EXPECT_EQ(inputs[256]->text, L"v257");
+  click(beyondCellDelete(editor.window, editor.list, 0, 0));
+  EXPECT_EQ(rowInputs(editor.window, editor.list, 0).size(), 299u);
+  EXPECT_EQ(rowInput(editor.window, editor.list, 0, 256)->text, L"v258");
+  EXPECT_EQ(markedInputs(editor.window, editor.list, 0), 43u);
+  // The rest cut at once.
+  click(window->element_by_id(editor.cutBeyond));
+  EXPECT_EQ(rowInputs(editor.window, editor.list, 0).size(), 256u);
+  EXPECT_FALSE(rowBarShown(editor.window, editor.list, 1));
+  EXPECT_EQ(window->element_by_id(editor.beyondNotice)->text,
+            L"已删去超出 256 列的单元格：88 个（保存后生效）");
+  EXPECT_FALSE(window->element_by_id(editor.cutBeyond)->visible);
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  click(window->element_by_id(editor.save));
+  pump();
+  EXPECT_TRUE(grid->props.getString("rows", "") == numberedCells(256, "v") + "\n" + numberedCells(256, "w"));
+  EXPECT_EQ(status(), L"已删去超出 256 列的单元格：88 个");
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1);
+  undo(shell_);
+  EXPECT_TRUE(grid->props.getString("rows", "") == stored);
+}
+
+// The marks in either theme: the bar at a marked row's edge in the warning
+// colour, each cell past the columns filled with it, the notice above the
+// list in it. The pictures are kept for a look.
+TEST_F(Inspector, TheRowsEditorMarksCellsPastTheColumnsInEitherTheme) {
+  DesignNode* grid = add("DataView");
+  ASSERT_NE(grid, nullptr);
+  grid->props.set("columns", PropValue("名称|数量|颜色"));
+  grid->props.set("rows", PropValue("苹果\t3\t红\t大\t甜\n梨\t5\t黄\n桃\t8\t粉\t\t软"));
+  editDataViewRows(shell_, grid->uid);
+  const ListEditorWindow& editor = shell_.listEditors.dataView;
+  ASSERT_NE(editor.window, nullptr);
+  mui::Window* window = mui::find_window(editor.window);
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "light" : "dark");
+    KivImpl_UI_ThemeSetMode(editor.window, mode);
+    rebuildDataViewRows(shell_);
+    window->relayout();
+    const render_test::Image frame =
+        snapshotOf(*window, mode == 1 ? L"designer_rows_editor_marks_light" : L"designer_rows_editor_marks_dark");
+    ASSERT_FALSE(frame.empty());
+    const mui::Theme& theme = window->theme;
+    const mui::Element* bar = listRow(editor.window, editor.list, 0)->children[0].get();
+    EXPECT_TRUE(render_test::near_color(frame.at(bar->bounds.x + bar->bounds.w / 2, bar->bounds.y + bar->bounds.h / 2),
+                                        theme.warning | 0xFF000000u, 8));
+    // A cell past the columns is filled with the warning tint over the list;
+    // one under the columns with the panel's colour.
+    const mui::Element* beyond = rowInput(editor.window, editor.list, 0, 3);
+    const mui::Element* under = rowInput(editor.window, editor.list, 0, 0);
+    const int y = beyond->bounds.y + beyond->bounds.h / 2;
+    const uint32_t behind = frame.at(beyond->bounds.x + beyond->bounds.w + 2, y);
+    const uint32_t tinted = frame.at(beyond->bounds.x + 4, y);
+    EXPECT_TRUE(render_test::near_color(tinted, render_test::over(beyond->background, behind), 8))
+        << std::hex << tinted << " over " << behind;
+    const uint32_t plain = frame.at(under->bounds.x + 4, under->bounds.y + under->bounds.h / 2);
+    EXPECT_FALSE(render_test::near_color(tinted, plain, 24));
+    EXPECT_EQ(markedInputs(editor.window, editor.list, 1), 0u);
+    EXPECT_FALSE(rowBarShown(editor.window, editor.list, 1));
+    EXPECT_EQ(markedInputs(editor.window, editor.list, 2), 2u);
+    // The notice is written in the warning colour.
+    const mui::Element* notice = window->element_by_id(editor.beyondNotice);
+    int inked = 0;
+    for (int ny = notice->bounds.y; ny < notice->bounds.y + notice->bounds.h; ++ny)
+      for (int nx = notice->bounds.x; nx < notice->bounds.x + notice->bounds.w; ++nx)
+        inked += render_test::near_color(frame.at(nx, ny), theme.warning | 0xFF000000u, 40) ? 1 : 0;
+    EXPECT_GT(inked, 20);
+  }
+  SendMessageW(editor.window, WM_CLOSE, 0, 0);
+  pump();
 }
 
 }  // namespace
