@@ -33,6 +33,7 @@
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
 #include "tests/unit/codegen/text_limit_walk.h"
+#include "tests/win/designer/old_design.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 
@@ -41,6 +42,7 @@ int KivImpl_UI_ThemeSetMode(HWND window, int mode);
 namespace kiv::designer {
 namespace {
 
+using designer_test::OldDesign;
 using designer_test::SavingDialogs;
 using limit_walk::TextLimitCase;
 
@@ -90,34 +92,6 @@ class BuildLimits : public designer_test::BilingualDesigner<SavingDialogs> {
     shell_.canvas->primary = node ? node->uid : 0;
     shell_.canvas->extraSelection.clear();
     runDeferredAction(shell_);
-  }
-
-  // A design file as an earlier version saved it: a window whose nodes
-  // `fill` places (through `place`), written whole to the path, values the
-  // library cannot take included.
-  struct OldDesign {
-    Document document;
-    DesignNodePtr root;
-    OldDesign() {
-      document.ensureMainSurface();
-      root = WidgetCatalog::instance().createNode("Window", document);
-    }
-    // A node of the type with that name and those values, the last child of the parent (null: the window).
-    DesignNode* place(const char* type, const char* name, std::vector<std::pair<const char*, PropValue>> props,
-                      DesignNode* parent = nullptr) {
-      DesignNodePtr node = WidgetCatalog::instance().createNode(type, document);
-      node->name = name;
-      for (auto& [key, value] : props) node->props.set(key, std::move(value));
-      return assignContainerSlot(parent != nullptr ? *parent : *root, std::move(node));
-    }
-  };
-  static void writeOldDesign(OldDesign& design, const std::wstring& path) {
-    design.document.setActiveTree(std::move(design.root));
-    design.document.syncSurfaceMetadata();
-    std::string message;
-    const std::string json = encodeDocumentJson(design.document, &message);
-    ASSERT_FALSE(json.empty()) << message;
-    std::ofstream(path.c_str(), std::ios::binary) << json;
   }
 };
 
@@ -249,7 +223,7 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
                                                              {"notifyTitle", PropValue(std::string())},
                                                              {"notifyBody", PropValue(std::string())}})->uid;
   const uint64_t ok = old.place("Button", "btnOk", {})->uid;
-  writeOldDesign(old, path);
+  designer_test::writeOldDesign(old, path);
 
   const struct {
     const char* language;
@@ -350,7 +324,7 @@ TEST_F(BuildLimits, LeftOutControlsAreMarkedInTheStructureAndStandInTheirPlaces)
                                        bar),
                              0, 0, 150, 38)->uid;
   const uint64_t last = at(old.place("Button", "btnLast", {}, bar), 0, 0, 100, 38)->uid;
-  writeOldDesign(old, path);
+  designer_test::writeOldDesign(old, path);
   openDocument(shell_, path);
   ASSERT_EQ(shell_.document.findNodeByUid(notify)->props.getInt("clickAction", 0), 3);
   EXPECT_EQ(shell_.outline->flagged, (std::set<uint64_t>{text, notify}));

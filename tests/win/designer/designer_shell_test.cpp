@@ -6,6 +6,7 @@
 #include "tests/win/render/render_support.h"
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -508,17 +509,31 @@ TEST_F(DesignerShell, TheRichDesignBuildsInTheLivePreview) {
   }
   EXPECT_EQ(nodes, 56u) << "every node of the rich design";
   EXPECT_EQ(shell_.canvas->previewUids.size(), nodes);
-  // The committed preview draws: the frame is kept for a look.
+  // The committed preview draws: the frame is kept for a look. The dark
+  // design covers most of the canvas's visible part, and the light shell
+  // most of the inspector's column beside it, wherever the display's size
+  // puts them.
   const render_test::Image frame = snapshotOf(*shell_.rebuild.window, L"designer_rich_preview");
   ASSERT_FALSE(frame.empty());
-  ASSERT_GE(frame.width, 1200);
-  ASSERT_GE(frame.height, 950);
-  const auto luma = [&frame](int x, int y) {
-    const uint32_t c = frame.at(x, y);
-    return (render_test::channel(c, 16) + render_test::channel(c, 8) + render_test::channel(c, 0)) / 3;
+  const auto share = [&frame](const mui::Rect& r, bool dark) {
+    int count = 0, all = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, frame.height); ++y) {
+      for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, frame.width); ++x) {
+        const uint32_t c = frame.at(x, y);
+        const int luma = (render_test::channel(c, 16) + render_test::channel(c, 8) + render_test::channel(c, 0)) / 3;
+        count += dark ? luma < 80 : luma > 200;
+        ++all;
+      }
+    }
+    return all > 0 ? static_cast<double>(count) / all : 0.0;
   };
-  EXPECT_LT(luma(1150, 880), 80) << "the dark design's canvas";
-  EXPECT_GT(luma(frame.width - 100, frame.height - 50), 200) << "the light shell beside it";
+  mui::Rect design{};
+  ASSERT_TRUE(mui::intersect(shell_.canvas->zoomedBounds(), shell_.canvas->parent->bounds, design));
+  ASSERT_GT(design.w * design.h, 100 * 100);
+  EXPECT_GT(share(design, true), 0.6) << "the dark design's canvas";
+  const mui::Element* inspector = shell_.window->element_by_id(shell_.ids.rightColumn);
+  ASSERT_NE(inspector, nullptr);
+  EXPECT_GT(share(inspector->bounds, false), 0.6) << "the light shell beside it";
 }
 
 // The inspector's switch of a Window property, which carries its caption.

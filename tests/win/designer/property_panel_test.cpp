@@ -20,6 +20,7 @@
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/canvas/outline_tree.h"
 #include "designer/canvas/status_line.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
@@ -45,6 +46,7 @@
 #include "src/widgets/text_edit_base.h"
 #include "src/core/render/frame_renderer.h"
 #include "tests/unit/catalog/golden.h"
+#include "tests/win/designer/old_design.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 
@@ -2068,27 +2070,98 @@ TEST_F(Inspector, AFlaggedValueIsFixedKeyByKeyInItsFieldAndUndoneBackToTheFile) 
   DeleteFileW(path.c_str());
 }
 
+// A control inside a container the canvas leaves out (a panel whose tooltip
+// is beyond the library's limit) has no element there, not even a
+// placeholder. Selected in the structure tree, it stays selected while the
+// canvas is built again after each keystroke in its field, so that every
+// keystroke reaches it: its own flag goes with the one that fits its text,
+// and its container keeps it off the canvas meanwhile.
+TEST_F(Inspector, AControlInALeftOutContainerTakesEveryKeystrokeOfItsField) {
+  const std::wstring path = designer_test::scratchPath(L"kiv_left_out_child.kivd");
+  designer_test::OldDesign old;
+  DesignNode* panel = old.place("Panel", "oldPanel", {{"tooltip", PropValue(std::string(40000, 'x'))}});
+  panel->w = 320;
+  panel->h = 200;
+  const std::size_t opened = 32772;  // four units beyond the limit
+  const uint64_t uid = old.place("Text", "oldText", {{"text", PropValue(std::string(opened, 'x'))}}, panel)->uid;
+  const uint64_t panelUid = panel->uid;
+  designer_test::writeOldDesign(old, path);
+  openDocument(shell_, path);
+  DesignNode* text = shell_.document.findNodeByUid(uid);
+  ASSERT_NE(text, nullptr) << toUtf8(status());
+  ASSERT_EQ(findLibraryLimitFlags(shell_.document).size(), 2u);
+  EXPECT_EQ(previewType(panelUid), L"LeftOutPlaceholder");
+  EXPECT_EQ(previewType(uid), L"") << "a child of a left-out container has no element";
+
+  shell_.outline->onSelect(uid);
+  pump();
+  ASSERT_EQ(selectedNode(shell_), text);
+  const int field = shell_.inspector.textField;
+  ASSERT_NE(element(field), nullptr);
+  EXPECT_EQ(element(field)->text.size(), opened) << "the inspector shows the control";
+  enter(field);
+  PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_END, 1);
+  pump();
+  const std::wstring typed = L"\b\b\b\b\b\bok";
+  std::size_t length = opened;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    SCOPED_TRACE("keystroke " + std::to_string(i + 1));
+    keys(std::wstring(1, typed[i]));
+    // The pause of a user between keys: the canvas is built again.
+    Sleep(kRebuildDelayMs + 40);
+    pump();
+    length = typed[i] == L'\b' ? length - 1 : length + 1;
+    ASSERT_EQ(selectedNode(shell_), text) << "the control stays selected";
+    const std::string stored = text->props.getString("text", "");
+    EXPECT_EQ(stored.size(), length) << "the keystroke reached it";
+    EXPECT_EQ(element(field)->text, fromUtf8(stored)) << "the field shows what the design holds";
+    EXPECT_EQ(libraryLimitFaults(*text).empty(), length <= opened - 4);
+    EXPECT_EQ(previewType(uid), L"");
+  }
+  EXPECT_EQ(text->props.getString("text", ""), std::string(opened - 6, 'x') + "ok");
+  EXPECT_EQ(findLibraryLimitFlags(shell_.document).size(), 1u) << "the container's flag stands";
+  EXPECT_EQ(previewType(panelUid), L"LeftOutPlaceholder");
+  DeleteFileW(path.c_str());
+}
+
 // A value's flag shows whole in the inspector at any width of it and in both
 // languages: its notice is as tall as its lines wrapped at the inspector's
 // width (as the library measures them), the fields below it start under it,
-// and its first and last lines are drawn inside it. Pictures of each.
+// and its first and last lines are drawn inside it, the last where the
+// measured text ends. A control with three flagged values and a place
+// outside its parent has a notice of many lines. Pictures of each.
 TEST_F(Inspector, AFlagNoticeShowsWholeAtAnyInspectorWidthInBothLanguages) {
   const std::wstring path = designer_test::scratchPath(L"kiv_old_notice.kivd");
   mui::Element* column = element(shell_.ids.rightColumn);
   ASSERT_NE(column, nullptr);
   const int width = column->requested.w;
   const struct {
-    const char* file;
+    const char* file;  // in tests/data/document/old; the control of many flags when null
     const char* name;
-  } files[] = {{"web_addresses.kivd", "webEmpty"}, {"grid_row_cells.kivd", "gridCells"}};
+  } files[] = {{"web_addresses.kivd", "webEmpty"}, {"grid_row_cells.kivd", "gridCells"}, {nullptr, "manyFlags"}};
+  const auto writeManyFlags = [&] {
+    designer_test::OldDesign old;
+    const std::string tooLong(40000, 'x');
+    DesignNode* text = old.place("Text", "manyFlags",
+                                 {{"text", PropValue(tooLong)},
+                                  {"tooltip", PropValue(tooLong)},
+                                  {"contextMenu", PropValue("Copy|" + tooLong)}});
+    text->x = 900;  // beyond the window's right edge
+    designer_test::writeOldDesign(old, path);
+  };
   for (const char* language : {"zh", "en"}) {
     for (int i = 0; i < 4 && (currentLanguage().empty() ? "zh" : currentLanguage()) != language; ++i)
       switchLanguage(shell_);
     ASSERT_EQ(currentLanguage().empty() ? "zh" : currentLanguage(), language);
     for (const auto& f : files) {
-      const std::string file = catalog_test::readFile(catalog_test::sourcePath(std::string("tests/data/document/old/") + f.file));
-      ASSERT_FALSE(file.empty());
-      std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
+      if (f.file == nullptr) {
+        writeManyFlags();
+      } else {
+        const std::string file =
+            catalog_test::readFile(catalog_test::sourcePath(std::string("tests/data/document/old/") + f.file));
+        ASSERT_FALSE(file.empty());
+        std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
+      }
       openDocument(shell_, path);
       for (const DesignFlag& flag : findLibraryLimitFlags(shell_.document))
         if (flag.name == f.name) select(shell_.document.findNodeByUid(flag.uid));
@@ -2140,6 +2213,16 @@ TEST_F(Inspector, AFlagNoticeShowsWholeAtAnyInspectorWidthInBothLanguages) {
         const int bottom = notice->bounds.y + notice->bounds.h;
         EXPECT_GT(inked(bottom - line, bottom), 10) << "the last line";
         EXPECT_EQ(inked(bottom, bottom + 4), 0) << "nothing of it below its box";
+        // The lowest row of its ink, looked for down to two lines past where
+        // the measured text ends, lies within the last line of that text and
+        // inside the box: a box too short for the text cuts its last lines
+        // off or lets them run below it.
+        const int textBottom = notice->bounds.y + static_cast<int>(textH * scale);
+        int lowest = -1;
+        for (int y = notice->bounds.y; y < std::min(textBottom + 2 * line, frame.height); ++y)
+          if (inked(y, y + 1) > 0) lowest = y;
+        EXPECT_GE(lowest, textBottom - line) << "the last line is drawn where the text ends";
+        EXPECT_LT(lowest, bottom) << "the last line is inside the box";
       }
       column->requested.w = width;
     }

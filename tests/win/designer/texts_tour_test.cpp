@@ -228,8 +228,14 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
       for (const std::wstring& text : chineseTexts(window, skip)) leaks.insert(name + L": " + text);
     };
     speak(code);
-    // As tall as the display, so that more of the inspector shows.
-    SetWindowPos(shell_.hwnd, nullptr, 0, 0, 1600, 1000, SWP_NOZORDER | SWP_NOACTIVATE);
+    // As large as the display's work area, whatever its size, so that more
+    // of the inspector shows.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(shell_.hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+    SetWindowPos(shell_.hwnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     pump();
     const std::wstring lang = fromUtf8(code);
     look(*shell_.window, L"designer_" + lang + L"_start", shell_.canvas);
