@@ -12,6 +12,7 @@
 #include "designer/app/edit_actions.h"
 #include "designer/app/language_manager.h"
 #include "designer/app/main_window.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/app/starter_documents.h"
 #include "designer/canvas/library_calls.h"
@@ -207,7 +208,12 @@ bool startDesigner(ShellState& shell, const std::wstring& designPath) {
   bindMainWindow(shell);
   bindSelectionHandlers(shell);
   openPathHandler = [&shell](const std::wstring& path) { openDocument(shell, path); };
-  closeQuery = [&shell] { return confirmDiscardChanges(shell); };
+  // What the question offers to save is what the design holds, which every
+  // field shows while it is asked.
+  closeQuery = [&shell] {
+    const StoredValuesShown storedValues(shell);
+    return confirmDiscardChanges(shell);
+  };
   deferredAction = [&shell] { runDeferredAction(shell); };
   debouncedRebuild = [&shell] { runDebouncedRebuild(shell); };
   scheduledPreviewRefresh = [&shell] { runScheduledPreviewRefresh(shell.previewWindows, shell.hwnd); };

@@ -207,6 +207,7 @@ void openDocumentWithDialog(ShellState& shell) {
 }
 
 bool saveDocument(ShellState& shell) {
+  const StoredValuesShown storedValues(shell);
   const std::wstring path = shell.document.filePath.empty() ? shell.dialogs->designFileDialog(shell.hwnd, true)
                                                             : fromUtf8(shell.document.filePath);
   if (path.empty()) return false;

@@ -262,9 +262,14 @@ std::wstring shownValue(const PropValue* value) {
   }
 }
 
+// The property's label in the current language, as its field is captioned
+// and as the design check's refusals and the flags name it.
+std::wstring propertyLabel(const DesignNode& node, const PropSpec& propDef) {
+  return fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + propDef.key, propDef.label));
+}
+
 void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode& node, const PropSpec& propDef) {
-  const std::wstring label =
-      fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + propDef.key, propDef.label));
+  const std::wstring label = propertyLabel(node, propDef);
   const PropValue* value = node.props.find(propDef.key);
   const auto is = [value](int32_t tag) { return value != nullptr && value->tag == tag; };
   const std::string key = propDef.key;
@@ -481,7 +486,7 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
   }
   struct Field {
     const char* key;
-    std::wstring label;
+    std::wstring placeholder;
     const char* fallback;
   };
   // "标题" here is a title, not the Heading widget: looked up by its own id.
@@ -491,18 +496,24 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
     fields = {{"msgTitle", title, ""}, {"msgBody", trW(L"正文"), ""}, {"msgButtons", trW(L"按钮(竖线分隔)"), "确定"}};
   }
   if (kind == 3) fields = {{"notifyTitle", title, ""}, {"notifyBody", trW(L"正文"), ""}};
+  const WidgetDef* def = shell.catalog != nullptr ? shell.catalog->find(node.type) : nullptr;
   for (const Field& f : fields) {
     const std::string key = f.key;
     const std::string fallback = f.fallback;
+    // Captioned like every other field, by the property's label: the words a
+    // refusal or a flag of the value names it by.
+    const PropSpec* propDef = def != nullptr ? def->findProp(key) : nullptr;
+    const std::wstring label = propDef != nullptr ? propertyLabel(node, *propDef) : f.placeholder;
+    b.text(label, 20);
     // A message input shows its fallback ("确定") while the property is absent.
     const auto shown = [fallback](const DesignNode* held, const std::string& k) {
       const PropValue* value = held != nullptr ? held->props.find(k) : nullptr;
       if (value == nullptr) return fromUtf8(fallback);
       return value->tag == PropValue::kString ? fromUtf8(value->stringValue) : std::wstring();
     };
-    const TypedField typed{[label = f.label] { return label; },
+    const TypedField typed{[label] { return label; },
                            [s, uid, key, shown] { return shown(s->document.findNodeByUid(uid), key); }};
-    b.input(typed, f.label, shown(&node, key),
+    b.input(typed, f.placeholder, shown(&node, key),
             [s, key](const std::wstring& t) { applyPropertyEdit(*s, key, PropValue(toUtf8(t)), false); });
   }
 }

@@ -6,9 +6,11 @@
 // last keystroke.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "designer/app/edit_actions.h"
 #include "designer/app/field_numbers.h"
@@ -444,6 +446,38 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
   run.accepted.push_back(name);
 }
 
+namespace {
+
+// The field, marked as showing a refused value, shows the stored value again
+// and is no longer marked; what it showed, with its label. Nothing for a
+// field that is not marked or no longer there.
+std::optional<InspectorSections::NotTaken> showStoredValue(ShellState& shell, int id) {
+  InspectorSections& sections = shell.inspectorSections;
+  if (sections.refusedFields.erase(id) == 0) return std::nullopt;
+  const auto field = sections.editFields.find(id);
+  const mui::Element* input = shell.window != nullptr ? shell.window->element_by_id(id) : nullptr;
+  if (field == sections.editFields.end() || input == nullptr) return std::nullopt;
+  InspectorSections::NotTaken shown{field->second.label(), input->text};
+  const std::wstring stored = field->second.stored();
+  if (shown.typed != stored) KivImpl_UI_SetText(shell.hwnd, id, stored.c_str());
+  return shown;
+}
+
+// "Typed value not taken: Address "www.new-site.com"", each value quoted as a
+// refusal quotes a kept one.
+std::wstring notTakenWords(const std::vector<InspectorSections::NotTaken>& values) {
+  if (values.empty()) return std::wstring();
+  const std::wstring separator = wordGap().empty() ? L"\uFF1B" : L"; ";
+  std::wstring text = trW(L"未采用输入的值") + labelColon();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += separator;
+    text += values[i].label + L" \"" + quotedStart(values[i].typed) + L"\"";
+  }
+  return text;
+}
+
+}  // namespace
+
 void onFocusLeft(ShellState& shell, int lostId) {
   shell.commands.closeMerging();
   InspectorSections& sections = shell.inspectorSections;
@@ -451,16 +485,35 @@ void onFocusLeft(ShellState& shell, int lostId) {
   const auto refused = sections.refusedFields.find(lostId);
   if (refused == sections.refusedFields.end()) return;
   const std::wstring message = refused->second;
-  sections.refusedFields.erase(refused);
-  const auto field = sections.editFields.find(lostId);
-  if (field == sections.editFields.end() || shell.window == nullptr) return;
-  const mui::Element* input = shell.window->element_by_id(lostId);
-  if (input == nullptr) return;
-  const std::wstring stored = field->second.stored();
-  if (input->text != stored) KivImpl_UI_SetText(shell.hwnd, lostId, stored.c_str());
+  const std::optional<InspectorSections::NotTaken> shown = showStoredValue(shell, lostId);
+  if (!shown) return;
   // The status line may have moved on meanwhile; it says again what was kept.
   setStatus(shell, message);
   shell.shownRefusal = statusText(shell);
+  sections.leftRefused = {*shown};
+}
+
+StoredValuesShown::StoredValuesShown(ShellState& shell) : shell_(shell) {
+  InspectorSections& sections = shell.inspectorSections;
+  std::vector<InspectorSections::NotTaken> values;
+  if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) values = sections.leftRefused;
+  sections.leftRefused.clear();
+  std::vector<int> refused;
+  for (const auto& [id, message] : sections.refusedFields) refused.push_back(id);
+  for (const int id : refused)
+    if (const std::optional<InspectorSections::NotTaken> shown = showStoredValue(shell, id)) values.push_back(*shown);
+  notTaken_ = notTakenWords(values);
+  if (!notTaken_.empty()) setStatus(shell, notTaken_);
+}
+
+StoredValuesShown::~StoredValuesShown() {
+  if (notTaken_.empty()) return;
+  try {
+    const std::wstring said = statusText(shell_);
+    if (said != notTaken_) setStatus(shell_, said + L" \u2014 " + notTaken_);
+  } catch (const std::bad_alloc&) {
+    // The line keeps what the action said; the fields show the stored values.
+  }
 }
 
 void centerHorizontally(ShellState& shell) { centerSelection(shell, true); }

@@ -85,6 +85,24 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
 // field left showing a refused value shows the stored one again while the
 // status line says what was kept.
 void onFocusLeft(ShellState& shell, int lostId);
+// Held for the whole of an action that saves the design or hands its script
+// out (save, export, copy, closing the designer), which take what the design
+// holds: from its start every field of the inspector that shows a value the
+// design refused shows the stored one again, and the status line the action
+// leaves ends by naming each typed value that was not taken. A field left
+// for a toolbar button before its action runs is named while the status
+// line still shows its refusal.
+class StoredValuesShown {
+ public:
+  explicit StoredValuesShown(ShellState& shell);
+  ~StoredValuesShown();
+  StoredValuesShown(const StoredValuesShown&) = delete;
+  StoredValuesShown& operator=(const StoredValuesShown&) = delete;
+
+ private:
+  ShellState& shell_;
+  std::wstring notTaken_;  // what the status line says of them; empty for none
+};
 // The handler in quotes followed by why the script cannot define it, in the
 // current language: what the inspector says beside a stored clashing handler
 // and when a typed one is refused.

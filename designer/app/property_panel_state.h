@@ -35,6 +35,19 @@ struct InspectorSections {
   // The fields showing a refused value, with what the status line said of
   // the refusal; a field left so shows the stored value again.
   std::map<int, std::wstring> refusedFields;
+  // A value typed into a field and not taken: the field's label and the text
+  // it showed.
+  struct NotTaken {
+    std::wstring label;
+    std::wstring typed;
+  };
+  // The values of the fields last left showing a refused value, while the
+  // status line still says so: a save or a script made next names them too
+  // (a click on the toolbar leaves the field before its action runs).
+  std::vector<NotTaken> leftRefused;
+  // The node the inspector showed last (0 for none): a new selection shows
+  // its flags at the top.
+  uint64_t shownNode = 0;
 
   // The names a run of typing in one handler field stored, oldest first: a
   // refused name goes back to the latest of them that it does not merely

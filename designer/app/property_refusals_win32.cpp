@@ -306,9 +306,9 @@ struct FlagLead {
 };
 
 constexpr FlagLead kFlagLeads[] = {
-    {FlagPlace::Inspector, L"⚠ 超出库的上限，画布和预览中已略去，改正前无法生成代码", false},
-    {FlagPlace::Generate, L"无法生成代码：以下内容超出库的上限，请在属性面板中改正", true},
-    {FlagPlace::Export, L"无法导出：以下内容超出库的上限，请在属性面板中改正", true},
+    {FlagPlace::Inspector, L"⚠ 库不接受的值，画布和预览中已略去，改正前无法生成代码", false},
+    {FlagPlace::Generate, L"无法生成代码：以下是库不接受的值，请在属性面板中改正", true},
+    {FlagPlace::Export, L"无法导出：以下是库不接受的值，请在属性面板中改正", true},
 };
 
 // The most values a notice lists; the rest are counted.
@@ -330,7 +330,7 @@ std::wstring flagWords(const DesignFlag& flag) {
 
 std::wstring flagCountWords(std::size_t count) {
   if (count == 0) return std::wstring();
-  return trW(L"超出库的上限的值") + labelColon() + std::to_wstring(count) + trW(L"，已在结构树中以 ⚠ 标出");
+  return trW(L"库不接受的值") + labelColon() + std::to_wstring(count) + trW(L"，已在结构树中以 ⚠ 标出");
 }
 
 std::wstring flagNotice(FlagPlace place, const std::vector<DesignFlag>& flags) {

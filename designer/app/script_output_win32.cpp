@@ -118,6 +118,7 @@ void refreshCodePreview(ShellState& shell) {
 }
 
 void exportAu3(ShellState& shell) {
+  const StoredValuesShown storedValues(shell);
   // A design that does not validate gives only a comment line instead of a
   // script; writing it would replace the user's script and its handlers.
   if (refuseFlaggedDesign(shell, FlagPlace::Export)) return;
@@ -144,6 +145,7 @@ void exportAu3(ShellState& shell) {
 }
 
 void copyCodeToClipboard(ShellState& shell) {
+  const StoredValuesShown storedValues(shell);
   if (refuseFlaggedDesign(shell, FlagPlace::Generate) || refuseClashingHandler(shell)) return;
   const std::string text = generateScript(shell);
   const std::size_t lines = countTextLines(text);

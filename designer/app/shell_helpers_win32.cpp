@@ -14,6 +14,7 @@
 #include "designer/canvas/split_handle.h"
 #include "designer/document/text_conversion.h"
 #include "designer/document/validation/document_validation.h"
+#include "designer/document/validation/tree_validation.h"
 #include "designer/language/translation.h"
 #include "src/core/base/last_error.h"
 #include "src/core/window/window.h"
@@ -177,8 +178,17 @@ void runDebouncedRebuild(ShellView& shell) {
 }
 
 void refreshInspector(ShellState& shell, const DesignNode* node) {
+  const uint64_t uid = node != nullptr ? node->uid : 0;
+  const bool newSelection = uid != shell.inspectorSections.shownNode;
+  shell.inspectorSections.shownNode = uid;
   refreshInspectorHead(shell.inspector, node);
   buildInspector(shell, node);
+  // The inspector keeps its scroll position from control to control, but a
+  // control just selected whose values the library does not take shows the
+  // notice at the top that names them. Its own refreshes, as its values are
+  // fixed further down, stay where they are.
+  if (newSelection && node != nullptr && !libraryLimitFaults(*node).empty())
+    KivImpl_UI_ScrollSetPosition(shell.hwnd, shell.ids.inspectorScroll, 0);
   if (shell.window != nullptr) shell.window->relayout();
 }
 

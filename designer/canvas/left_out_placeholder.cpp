@@ -26,7 +26,7 @@ constexpr float kNotePad = 4.0f;
 std::wstring_view LeftOutPlaceholder::type_name() const { return L"LeftOutPlaceholder"; }
 
 std::wstring LeftOutPlaceholder::note() const {
-  return L"\u26A0 " + previewNodeWords(nodeType, nodeName, nodeUid) + L"\n" + trW(L"有值超出库的上限，已略去");
+  return L"\u26A0 " + previewNodeWords(nodeType, nodeName, nodeUid) + L"\n" + trW(L"有库不接受的值，已略去");
 }
 
 void LeftOutPlaceholder::paint(mui::RenderContext& ctx, const mui::Theme& theme) {

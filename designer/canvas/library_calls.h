@@ -95,6 +95,7 @@ int KivImpl_UI_ColorPickerSetColor(HWND window, int id, uint32_t color);
 int KivImpl_UI_Accordion(HWND window, int parent_id, const wchar_t* title, int expanded, int x, int y, int w, int h);
 int KivImpl_UI_ScrollView(HWND window, int parent_id, int x, int y, int w, int h);
 int KivImpl_UI_ScrollGetContent(HWND window, int id);
+int KivImpl_UI_ScrollSetPosition(HWND window, int id, int position);
 int KivImpl_UI_SplitPane(HWND window, int parent_id, int vertical, int x, int y, int w, int h);
 int KivImpl_UI_SplitGetPane(HWND window, int id, int index);
 int KivImpl_UI_SplitSetRatio(HWND window, int id, double ratio);

@@ -231,14 +231,14 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
     const wchar_t* textFlag;
     const wchar_t* refused;
   } cases[] = {
-      {"zh", L"超出库的上限的值：2，已在结构树中以 ⚠ 标出",
-       L"⚠ 超出库的上限，画布和预览中已略去，改正前无法生成代码：文本：最多 32768 个字符",
-       L"无法导出：以下内容超出库的上限，请在属性面板中改正：文本 $oldText：文本：最多 32768 个字符；"
+      {"zh", L"库不接受的值：2，已在结构树中以 ⚠ 标出",
+       L"⚠ 库不接受的值，画布和预览中已略去，改正前无法生成代码：文本：最多 32768 个字符",
+       L"无法导出：以下是库不接受的值，请在属性面板中改正：文本 $oldText：文本：最多 32768 个字符；"
        L"按钮 $btnNotify：通知标题：通知须有标题或正文"},
-      {"en", L"Values beyond the library's limits: 2, marked ⚠ in the structure tree",
-       L"⚠ Beyond what the library takes; left out of the canvas and the preview, and no script can be made until "
-       L"fixed: Text: at most 32768 characters",
-       L"Cannot export: these values go beyond what the library takes; fix them in the inspector: Text $oldText: Text: "
+      {"en", L"Values the library does not take: 2, marked ⚠ in the structure tree",
+       L"⚠ Values the library does not take; left out of the canvas and the preview, and no script can be made "
+       L"until fixed: Text: at most 32768 characters",
+       L"Cannot export: the library does not take these values; fix them in the inspector: Text $oldText: Text: "
        L"at most 32768 characters; Button $btnNotify: Notification title: a notification needs a title or a body"},
   };
   for (const auto& c : cases) {
@@ -265,7 +265,7 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
     exportAu3(shell_);
     EXPECT_EQ(status(), c.refused);
     copyCodeToClipboard(shell_);
-    EXPECT_EQ(status().rfind(trW(L"无法生成代码：以下内容超出库的上限，请在属性面板中改正"), 0), 0u) << toUtf8(status());
+    EXPECT_EQ(status().rfind(trW(L"无法生成代码：以下是库不接受的值，请在属性面板中改正"), 0), 0u) << toUtf8(status());
 
     // A new value past the limit is refused as ever.
     applyPropertyEdit(shell_, "text", PropValue(std::string(32769, 'y')), false);
@@ -341,11 +341,11 @@ TEST_F(BuildLimits, LeftOutControlsAreMarkedInTheStructureAndStandInTheirPlaces)
     const wchar_t* textNote;
     const wchar_t* notifyNote;
   } languages[] = {
-      {"zh", L"结构树  ⚠ 2", L"超出库的上限的值：2，已在结构树中以 ⚠ 标出", L"⚠ 已略去",
-       L"⚠ 文本 $oldText\n有值超出库的上限，已略去", L"⚠ 按钮 $btnNotify\n有值超出库的上限，已略去"},
-      {"en", L"Structure  ⚠ 2", L"Values beyond the library's limits: 2, marked ⚠ in the structure tree",
-       L"⚠ left out", L"⚠ Text $oldText\nleft out: a value is beyond the library's limits",
-       L"⚠ Button $btnNotify\nleft out: a value is beyond the library's limits"},
+      {"zh", L"结构树  ⚠ 2", L"库不接受的值：2，已在结构树中以 ⚠ 标出", L"⚠ 已略去",
+       L"⚠ 文本 $oldText\n有库不接受的值，已略去", L"⚠ 按钮 $btnNotify\n有库不接受的值，已略去"},
+      {"en", L"Structure  ⚠ 2", L"Values the library does not take: 2, marked ⚠ in the structure tree",
+       L"⚠ left out", L"⚠ Text $oldText\nleft out: it holds a value the library does not take",
+       L"⚠ Button $btnNotify\nleft out: it holds a value the library does not take"},
   };
   for (const auto& c : languages) {
     SCOPED_TRACE(c.language);

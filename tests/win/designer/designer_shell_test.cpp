@@ -48,6 +48,7 @@ int KivImpl_UI_ScrollToBottom(HWND window, int id);
 namespace kiv::designer {
 namespace {
 
+using designer_test::clipboardText;
 using designer_test::readBytes;
 using designer_test::scratchPath;
 
@@ -93,19 +94,6 @@ class AnsweringDialogs : public ShellDialogs {
 void writeAll(const std::wstring& path, const std::string& bytes) {
   std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
   file << bytes;
-}
-
-std::string clipboardText(HWND owner) {
-  std::string text;
-  if (!OpenClipboard(owner)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = toUtf8(wide);
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
 }
 
 class DesignerShell : public designer_test::RunningDesigner<AnsweringDialogs> {

@@ -45,6 +45,7 @@
 #include "src/widgets/number_input.h"
 #include "src/widgets/text_edit_base.h"
 #include "src/core/render/frame_renderer.h"
+#include "tests/support/harness/posted_input.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/old_design.h"
 #include "tests/win/designer/running_designer.h"
@@ -122,6 +123,17 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
     PostMessageW(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, at);
     pump();
+  }
+  // Scrolls the inspector so that the element shows some way below its top.
+  void scrollInspectorTo(int id) {
+    const mui::Element* target = element(id);
+    const mui::Element* scroll = element(shell_.ids.inspectorScroll);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    const float scale = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+    KivImpl_UI_ScrollBy(shell_.hwnd, shell_.ids.inspectorScroll,
+                        static_cast<int>((target->bounds.y - scroll->bounds.y) / scale) - 120);
+    shell_.window->relayout();
   }
   // The registered field of the node's property, in the inspector's current
   // build and language; 0 for none.
@@ -826,10 +838,7 @@ TEST_F(Inspector, APastedMessageTitleIsKeptUpToWhatADialogTakesAndPreviewed) {
   ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(login->uid, 2, ""), false));
   select(login);
   pump();
-  const std::wstring titleLabel = trKey("inspector.title_label", L"标题");
-  int field = 0;
-  for (const auto& [id, edit] : shell_.inspectorSections.editFields)
-    if (edit.label() == titleLabel) field = id;
+  const int field = property(login, "msgTitle");
   ASSERT_NE(field, 0);
   openCodePreview(shell_);
   ASSERT_NE(shell_.codePreview.window, nullptr);
@@ -1984,7 +1993,7 @@ TEST_F(Inspector, AFlaggedValueIsFixedKeyByKeyInItsFieldAndUndoneBackToTheFile) 
       {"editor_over_max_length.kivd", "inpCode", "value", std::wstring(1, kEnd) + L"\b\b\b", 2},
   };
   const std::wstring path = designer_test::scratchPath(L"kiv_old_flagged.kivd");
-  const std::wstring flagNotice = L"⚠ 超出库的上限";
+  const std::wstring flagNotice = L"⚠ 库不接受的值";
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "." + c.key);
     const std::string file =
@@ -2476,6 +2485,241 @@ TEST_F(Inspector, TheRowsEditorMarksCellsPastTheColumnsInEitherTheme) {
   }
   SendMessageW(editor.window, WM_CLOSE, 0, 0);
   pump();
+// Saving the design and handing its script out take what the design holds,
+// so a field showing a typed value the design refused shows the stored one
+// again first: after each of these actions the field shows the stored value,
+// the file, the script or the clipboard holds it, and the status line says
+// what the action did and then which typed value was not taken, by its
+// field's label (its start when long). Ctrl+S is pressed in the field with
+// the design not yet saved (so it asks where); the toolbar's buttons are
+// clicked, which leaves the field first; closing asks about the unsaved
+// changes with the stored value already shown.
+TEST_F(Inspector, SavingOrHandingOutTheScriptShowsTheStoredValueAndNamesTheTypedOne) {
+  DesignNode* web = add("WebView");
+  DesignNode* grid = add("DataView");
+  DesignNode* login = child("Button");
+  ASSERT_NE(web, nullptr);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(login, nullptr);
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(login->uid, 3, ""), false));
+  setProp(login, "notifyTitle", PropValue(std::string("Hello")));
+  setProp(login, "notifyBody", PropValue(std::string()));
+  std::wstring manyColumns = L"c1";
+  for (int i = 2; i <= 300; ++i) manyColumns += L"|c" + std::to_wstring(i);
+
+  // A keystroke or a paste the design refuses, left in the field.
+  struct Refusal {
+    uint64_t uid;
+    const char* key;
+    std::wstring typed;  // what the field shows after it
+    std::function<void(int field)> make;
+  };
+  const Refusal address{web->uid, "url", L"www.new-site.com", [&](int field) { type(field, L"www.new-site.com"); }};
+  // A notification needs a title or a body: the title is not emptied.
+  const Refusal title{login->uid, "notifyTitle", L"", [&](int field) {
+                        enter(field);  // the whole title selected
+                        keys(L"\b");
+                      }};
+  // A grid has at most 256 columns.
+  const Refusal columns{grid->uid, "columns", manyColumns, [&](int field) {
+                          ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, manyColumns));
+                          enter(field);
+                          ASSERT_EQ(KivImpl_UI_EditPaste(shell_.hwnd, field), 1);
+                          pump();
+                        }};
+
+  const std::wstring designPath = designer_test::scratchPath(L"kiv_refused_field_saved.kivd");
+  const std::wstring scriptPath = designer_test::scratchPath(L"kiv_refused_field_export.au3");
+  DeleteFileW(designPath.c_str());
+  DeleteFileW(scriptPath.c_str());
+  shell_.document.filePath.clear();
+  dialogs_.designPath = designPath;
+  dialogs_.scriptPath = scriptPath;
+  const auto click = [&](int ToolbarIds::*button) { return [this, button] { clickOn(shell_.ids.toolbar.*button); }; };
+  const auto saved = [&] { return designer_test::readBytes(designPath); };
+  const struct {
+    const char* what;
+    const Refusal& refusal;
+    std::function<void()> run;
+    std::function<std::string()> written;
+    std::wstring said;  // how the status line starts; "" while the close question is asked
+  } actions[] = {
+      {"Ctrl+S, saving as a new file", address,
+       [&] {
+         harness::hold_keys({VK_CONTROL});
+         PostMessageW(shell_.hwnd, WM_KEYDOWN, 'S', 1);
+         pump();
+         harness::hold_keys({});
+       },
+       saved, trW(L"已保存") + L": " + designPath},
+      {"the Save button", title, click(&ToolbarIds::save), saved, trW(L"已保存") + L": " + designPath},
+      {"the Generate button", columns, click(&ToolbarIds::generate),
+       [&] { return designer_test::readBytes(scriptPath); }, trW(L"已导出 AutoIt 代码") + L": " + scriptPath},
+      {"the Copy Code button", address, click(&ToolbarIds::copyCode),
+       [&] { return designer_test::clipboardText(shell_.hwnd); }, trW(L"已复制 AutoIt 代码到剪贴板（")},
+      {"closing the designer, saving first", title, [&] { SendMessageW(shell_.hwnd, WM_CLOSE, 0, 0); }, saved, L""},
+  };
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.what);
+    DesignNode* node = shell_.document.findNodeByUid(a.refusal.uid);
+    ASSERT_NE(node, nullptr);
+    select(node);
+    const int field = property(node, a.refusal.key);
+    ASSERT_NE(field, 0);
+    const std::wstring label = shell_.inspectorSections.editFields.at(field).label();
+    const std::string stored = node->props.getString(a.refusal.key, "");
+    ASSERT_FALSE(stored.empty());
+    a.refusal.make(field);
+    ASSERT_EQ(node->props.getString(a.refusal.key, ""), stored) << "refused";
+    ASSERT_NE(element(field), nullptr);
+    ASSERT_EQ(element(field)->text, a.refusal.typed) << "the field keeps what was typed";
+
+    std::wstring quoted = a.refusal.typed;
+    if (quoted.size() > 40) quoted = quoted.substr(0, 40) + L"\u2026";
+    const std::wstring notTaken = trW(L"未采用输入的值") + labelColon() + label + L" \"" + quoted + L"\"";
+    // What the field and the status line show once the action has begun
+    // (closing: while it asks) or is done.
+    const auto check = [&] {
+      ASSERT_NE(element(field), nullptr);
+      EXPECT_EQ(element(field)->text, fromUtf8(stored)) << "the field shows the stored value";
+      if (a.said.empty()) {
+        EXPECT_EQ(status(), notTaken);
+      } else {
+        EXPECT_EQ(status().rfind(a.said, 0), 0u) << toUtf8(status());
+        const std::wstring end = L" \u2014 " + notTaken;
+        EXPECT_TRUE(status().size() > end.size() && status().substr(status().size() - end.size()) == end)
+            << toUtf8(status());
+      }
+    };
+    bool asked = false;
+    if (a.said.empty()) {
+      // Closing asks only about unsaved changes: there is one.
+      setProp(grid, "headerVisible", PropValue(false));
+      dialogs_.answer = IDYES;
+      dialogs_.asked = [&] {
+        asked = true;
+        check();
+      };
+    }
+    a.run();
+    pump();
+    if (a.said.empty()) {
+      EXPECT_TRUE(asked);
+      EXPECT_FALSE(IsWindow(shell_.hwnd)) << "closed once saved";
+      dialogs_.asked = nullptr;
+    } else {
+      check();
+      EXPECT_EQ(shell_.document.findNodeByUid(a.refusal.uid)->props.getString(a.refusal.key, ""), stored);
+    }
+    const std::string written = a.written();
+    EXPECT_NE(written.find(stored), std::string::npos) << "the stored value is written";
+    if (!a.refusal.typed.empty()) {
+      EXPECT_EQ(written.find(toUtf8(a.refusal.typed)), std::string::npos);
+    }
+    if (IsWindow(shell_.hwnd)) {
+      scrollInspectorTo(field);
+      const int was = shell_.window->theme_mode;
+      for (const int mode : {1, 2}) {
+        KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+        snapshot(mode == 1 ? L"designer_refused_field_saved_light" : L"designer_refused_field_saved_dark");
+      }
+      KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+    }
+  }
+  DeleteFileW(designPath.c_str());
+  DeleteFileW(scriptPath.c_str());
+}
+
+// A control whose values the library does not take, selected after another
+// control's inspector was scrolled down, shows the notice that names them at
+// the top of the inspector, drawn; its own refreshes, as a value further down
+// is fixed, keep the inspector where the user scrolled it.
+TEST_F(Inspector, SelectingAFlaggedControlBringsItsNoticeIntoView) {
+  const std::string file = catalog_test::readFile(catalog_test::sourcePath("tests/data/document/old/web_addresses.kivd"));
+  ASSERT_FALSE(file.empty());
+  const std::wstring path = designer_test::scratchPath(L"kiv_old_scrolled.kivd");
+  std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
+  openDocument(shell_, path);
+  DesignNode* flagged = nullptr;
+  for (const DesignFlag& flag : findLibraryLimitFlags(shell_.document))
+    if (flag.name == "webEmpty") flagged = shell_.document.findNodeByUid(flag.uid);
+  ASSERT_NE(flagged, nullptr);
+  mui::Element* scroll = element(shell_.ids.inspectorScroll);
+  const mui::Element* notice = element(shell_.inspector.warningsLine);
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_NE(notice, nullptr);
+  // The notice keeps the danger colour of the theme it was made in.
+  const uint32_t danger = shell_.window->theme.danger | 0xFF000000u;
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "light" : "dark");
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    select(shell_.document.activeTree());  // the window, whose inspector is long
+    KivImpl_UI_ScrollBy(shell_.hwnd, shell_.ids.inspectorScroll, 1000000);
+    shell_.window->relayout();
+    ASSERT_GT(scroll->scroll_offset, notice->bounds.h);
+    select(flagged);
+    const render_test::Image frame =
+        snapshot(mode == 1 ? L"designer_flag_notice_selected_light" : L"designer_flag_notice_selected_dark");
+    ASSERT_TRUE(notice->visible);
+    EXPECT_GE(notice->bounds.y, scroll->bounds.y);
+    EXPECT_LE(notice->bounds.y + notice->bounds.h, scroll->bounds.y + scroll->bounds.h);
+    int inked = 0;
+    for (int y = std::max(notice->bounds.y, 0); y < std::min(notice->bounds.y + notice->bounds.h, frame.height); ++y)
+      for (int x = std::max(notice->bounds.x, 0); x < std::min(notice->bounds.x + notice->bounds.w, frame.width); ++x)
+        if (render_test::near_color(frame.at(x, y) | 0xFF000000u, danger, 60)) ++inked;
+    EXPECT_GT(inked, 20) << "the notice is drawn";
+
+    KivImpl_UI_ScrollBy(shell_.hwnd, shell_.ids.inspectorScroll, 200);
+    shell_.window->relayout();
+    const int scrolled = scroll->scroll_offset;
+    ASSERT_GT(scrolled, 0);
+    runDeferredAction(shell_);  // the refresh after an edit of the same control
+    shell_.window->relayout();
+    EXPECT_EQ(scroll->scroll_offset, scrolled);
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+  DeleteFileW(path.c_str());
+}
+
+// The fields of a click action are captioned like every other field: the
+// property's label above each, in the words a refusal or a flag of its value
+// uses (a notification without text is flagged by its title). Pictures of
+// the notification's fields, light and dark.
+TEST_F(Inspector, ClickActionFieldsAreCaptionedByTheirPropertiesLabels) {
+  DesignNode* login = child("Button");
+  ASSERT_NE(login, nullptr);
+  const struct {
+    int32_t kind;
+    std::vector<const char*> keys;
+  } kinds[] = {{2, {"msgTitle", "msgBody", "msgButtons"}}, {3, {"notifyTitle", "notifyBody"}}};
+  for (const auto& k : kinds) {
+    ASSERT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<SetClickActionCmd>(login->uid, k.kind, ""), false));
+    select(login);
+    for (const char* key : k.keys) {
+      SCOPED_TRACE(key);
+      const int field = property(login, key);
+      ASSERT_NE(field, 0) << "registered under the property's label";
+      const std::vector<int>& controls = shell_.inspectorSections.sectionControls;
+      const auto at = std::find(controls.begin(), controls.end(), field);
+      ASSERT_NE(at, controls.begin());
+      ASSERT_NE(at, controls.end());
+      const mui::Element* caption = element(*(at - 1));
+      ASSERT_NE(caption, nullptr);
+      EXPECT_EQ(caption->type_name(), std::wstring_view(L"Text"));
+      EXPECT_EQ(caption->text, shell_.inspectorSections.editFields.at(field).label());
+      EXPECT_TRUE(caption->visible);
+      EXPECT_LE(caption->bounds.y + caption->bounds.h, element(field)->bounds.y) << "above its field";
+    }
+  }
+  scrollInspectorTo(property(login, "notifyTitle"));
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    snapshot(mode == 1 ? L"designer_notification_fields_light" : L"designer_notification_fields_dark");
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
 }
 
 }  // namespace
