@@ -1014,7 +1014,7 @@ TEST_F(DesignerShell, TheStatusLineNamesARenamedSelectionByItsNewName) {
   }
 }
 
-TEST_F(DesignerShell, ClosingTheMainWindowClosesEveryWindowTheDesignerOpened) {
+TEST_F(DesignerShell, ClosingTheMainWindowClosesEveryWindowAtOnceAndEndsTheLoop) {
   DesignNode* form = shell_.document.activeTree()->children[0].get();
   std::unique_ptr<DesignNode> tree = WidgetCatalog::instance().createNode("Tree", shell_.document);
   std::unique_ptr<DesignNode> grid = WidgetCatalog::instance().createNode("DataView", shell_.document);
@@ -1043,9 +1043,19 @@ TEST_F(DesignerShell, ClosingTheMainWindowClosesEveryWindowTheDesignerOpened) {
   EXPECT_TRUE(IsWindow(shell_.hwnd));
   for (HWND window : opened) EXPECT_TRUE(IsWindow(window)) << "a cancelled close keeps every window";
 
+  // Confirmed, the close takes every window down at once and the loop ends
+  // with the last of them. A wait for each window to go (as for a window
+  // manager that never answers, 2 s apiece) held the close for seconds; a
+  // loop that outlived its windows is ended by the safety timer.
   dialogs_.answer = IDNO;
-  SendMessageW(shell_.hwnd, WM_CLOSE, 0, 0);
-  pump();
+  PostMessageW(shell_.hwnd, WM_CLOSE, 0, 0);
+  const UINT_PTR safety = SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(7); });
+  const ULONGLONG started = GetTickCount64();
+  const int loopResult = mui::run_loop();
+  const ULONGLONG took = GetTickCount64() - started;
+  KillTimer(nullptr, safety);
+  EXPECT_EQ(loopResult, 0) << "the loop ends when the last window is gone";
+  EXPECT_LT(took, 3000u) << "from the close to the end of the loop";
   EXPECT_EQ(dialogs_.questions, 2);
   EXPECT_FALSE(IsWindow(shell_.hwnd));
   for (HWND window : opened) EXPECT_FALSE(IsWindow(window));
