@@ -397,8 +397,13 @@ TEST_F(CanvasZoom, LongListsDrawEveryRowThatShows) {
     x += 200;
   }
   const uint64_t root = shell_.document.activeTree()->uid;
-  // The light palette: dark labels on a light face.
-  for (const auto& [key, value] : {std::pair{"w", x + 24}, std::pair{"h", tallest + 120}, std::pair{"theme", 2}}) {
+  // At least as wide as the column, so that zoomed in to 125 % the design
+  // reaches a quarter of the column past it and can be panned that far,
+  // whatever the size of the maximised window. The light palette: dark
+  // labels on a light face.
+  const int designWidth = std::max(x + 24, static_cast<int>(static_cast<float>(middle.w) / f) + 48);
+  for (const auto& [key, value] :
+       {std::pair{"w", designWidth}, std::pair{"h", tallest + 120}, std::pair{"theme", 2}}) {
     ASSERT_TRUE(shell_.commands.push(
         shell_.document, std::make_unique<SetPropCmd>(root, key, PropValue(int64_t{value})), false));
   }
