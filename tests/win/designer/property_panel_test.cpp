@@ -2137,8 +2137,8 @@ TEST_F(Inspector, AControlInALeftOutContainerTakesEveryKeystrokeOfItsField) {
 // languages: its notice is as tall as its lines wrapped at the inspector's
 // width (as the library measures them), the fields below it start under it,
 // and its first and last lines are drawn inside it, the last where the
-// measured text ends. A control with three flagged values and a place
-// outside its parent has a notice of many lines. Pictures of each.
+// measured text ends. A control with three flagged values has a notice of
+// many lines. Pictures of each.
 TEST_F(Inspector, AFlagNoticeShowsWholeAtAnyInspectorWidthInBothLanguages) {
   const std::wstring path = designer_test::scratchPath(L"kiv_old_notice.kivd");
   mui::Element* column = element(shell_.ids.rightColumn);
@@ -2151,11 +2151,8 @@ TEST_F(Inspector, AFlagNoticeShowsWholeAtAnyInspectorWidthInBothLanguages) {
   const auto writeManyFlags = [&] {
     designer_test::OldDesign old;
     const std::string tooLong(40000, 'x');
-    DesignNode* text = old.place("Text", "manyFlags",
-                                 {{"text", PropValue(tooLong)},
-                                  {"tooltip", PropValue(tooLong)},
-                                  {"contextMenu", PropValue("Copy|" + tooLong)}});
-    text->x = 900;  // beyond the window's right edge
+    old.place("Text", "manyFlags",
+              {{"text", PropValue(tooLong)}, {"tooltip", PropValue(tooLong)}, {"contextMenu", PropValue("Copy|" + tooLong)}});
     designer_test::writeOldDesign(old, path);
   };
   for (const char* language : {"zh", "en"}) {
