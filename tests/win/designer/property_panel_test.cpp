@@ -124,6 +124,16 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
     PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, at);
     pump();
   }
+  // Opens a copy, under the scratch name, of a design file of an earlier
+  // version kept in tests/data/document/old; its bytes ("" when unreadable).
+  // The caller removes the copy.
+  std::string openOldDesign(const char* name, const std::wstring& path) {
+    const std::string file =
+        catalog_test::readFile(catalog_test::sourcePath(std::string("tests/data/document/old/") + name));
+    std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
+    if (!file.empty()) openDocument(shell_, path);
+    return file;
+  }
   // Scrolls the inspector so that the element shows some way below its top.
   void scrollInspectorTo(int id) {
     const mui::Element* target = element(id);
@@ -2244,11 +2254,9 @@ TEST_F(Inspector, AFlagNoticeShowsWholeAtAnyInspectorWidthInBothLanguages) {
 // save that fits the last row. The grid stays selected meanwhile and shows on
 // the canvas once fixed; undo goes back to the file's very bytes.
 TEST_F(Inspector, RowsWithMoreCellsThanColumnsAreFixedInTheRowsEditorAndUndoneBackToTheFile) {
-  const std::string file = catalog_test::readFile(catalog_test::sourcePath("tests/data/document/old/grid_row_cells.kivd"));
-  ASSERT_FALSE(file.empty());
   const std::wstring path = designer_test::scratchPath(L"kiv_old_row_cells.kivd");
-  std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
-  openDocument(shell_, path);
+  const std::string file = openOldDesign("grid_row_cells.kivd", path);
+  ASSERT_FALSE(file.empty());
   const std::vector<DesignFlag> flags = findLibraryLimitFlags(shell_.document);
   ASSERT_EQ(flags.size(), 1u);
   DesignNode* grid = shell_.document.findNodeByUid(flags[0].uid);
@@ -2632,11 +2640,8 @@ TEST_F(Inspector, SavingOrHandingOutTheScriptShowsTheStoredValueAndNamesTheTyped
 // the top of the inspector, drawn; its own refreshes, as a value further down
 // is fixed, keep the inspector where the user scrolled it.
 TEST_F(Inspector, SelectingAFlaggedControlBringsItsNoticeIntoView) {
-  const std::string file = catalog_test::readFile(catalog_test::sourcePath("tests/data/document/old/web_addresses.kivd"));
-  ASSERT_FALSE(file.empty());
   const std::wstring path = designer_test::scratchPath(L"kiv_old_scrolled.kivd");
-  std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << file;
-  openDocument(shell_, path);
+  ASSERT_FALSE(openOldDesign("web_addresses.kivd", path).empty());
   DesignNode* flagged = nullptr;
   for (const DesignFlag& flag : findLibraryLimitFlags(shell_.document))
     if (flag.name == "webEmpty") flagged = shell_.document.findNodeByUid(flag.uid);
