@@ -2490,6 +2490,8 @@ TEST_F(Inspector, TheRowsEditorMarksCellsPastTheColumnsInEitherTheme) {
   }
   SendMessageW(editor.window, WM_CLOSE, 0, 0);
   pump();
+}
+
 // Saving the design and handing its script out take what the design holds,
 // so a field showing a typed value the design refused shows the stored one
 // again first: after each of these actions the field shows the stored value,
