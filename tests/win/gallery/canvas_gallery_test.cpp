@@ -59,6 +59,10 @@ class CanvasGallery : public designer_test::RunningDesigner<designer_test::Savin
 };
 
 TEST_F(CanvasGallery, EachZoomMatchesItsReferenceAndRepaintsInPartsAsAWhole) {
+  // The designer opens maximised, as large as the display; at its restored
+  // size its middle column is as large as the references whatever the display.
+  ShowWindow(shell_.hwnd, SW_RESTORE);
+  pump();
   const uint64_t button = addToForm("Button", 24, 170, 120, 36)->uid;
   addToForm("Text", 24, 220, 200, 24);
   addToForm("Input", 24, 252, 200, 32);
