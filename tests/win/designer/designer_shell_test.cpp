@@ -1014,6 +1014,10 @@ TEST_F(DesignerShell, TheStatusLineNamesARenamedSelectionByItsNewName) {
   }
 }
 
+// Ends a run loop that outlived its windows (a timer procedure, called with
+// the system's calling convention).
+VOID CALLBACK endLoopAfterTimeOut(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(7); }
+
 TEST_F(DesignerShell, ClosingTheMainWindowClosesEveryWindowAtOnceAndEndsTheLoop) {
   DesignNode* form = shell_.document.activeTree()->children[0].get();
   std::unique_ptr<DesignNode> tree = WidgetCatalog::instance().createNode("Tree", shell_.document);
@@ -1049,7 +1053,7 @@ TEST_F(DesignerShell, ClosingTheMainWindowClosesEveryWindowAtOnceAndEndsTheLoop)
   // loop that outlived its windows is ended by the safety timer.
   dialogs_.answer = IDNO;
   PostMessageW(shell_.hwnd, WM_CLOSE, 0, 0);
-  const UINT_PTR safety = SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(7); });
+  const UINT_PTR safety = SetTimer(nullptr, 0, 30000, endLoopAfterTimeOut);
   const ULONGLONG started = GetTickCount64();
   const int loopResult = mui::run_loop();
   const ULONGLONG took = GetTickCount64() - started;
