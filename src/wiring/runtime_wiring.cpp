@@ -61,6 +61,7 @@ constexpr HookSlot kSlots[] = {
     KIV_HOOK_SLOT(WindowHooks, make_title_bar),
     KIV_HOOK_SLOT(WindowHooks, make_measurer),
     KIV_HOOK_SLOT(WindowHooks, render_frame),
+    KIV_HOOK_SLOT(WindowHooks, present_last_frame),
     KIV_HOOK_SLOT(WindowHooks, release_graphics),
     KIV_HOOK_SLOT(WindowHooks, drop_dpi_resources),
     KIV_HOOK_SLOT(WindowHooks, resize_surfaces),
@@ -97,7 +98,7 @@ constexpr HookSlot kSlots[] = {
 };
 #undef KIV_HOOK_SLOT
 
-constexpr std::size_t kWindowHookCount = 12;
+constexpr std::size_t kWindowHookCount = 13;
 constexpr std::size_t kNotificationLayerCount = 2;
 // Every slot is one function pointer.
 static_assert(sizeof(WindowHooks) == kWindowHookCount * sizeof(void (*)()),

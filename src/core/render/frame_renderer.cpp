@@ -177,6 +177,7 @@ void install_render_hooks() {
   hooks.ensure_graphics_factories = &ensure_factories_hook;
   hooks.make_measurer = &make_measurer_hook;
   hooks.render_frame = &render_frame;
+  hooks.present_last_frame = &present_last_frame;
   hooks.release_graphics = &release_graphics_hook;
   hooks.drop_dpi_resources = &drop_dpi_resources_hook;
   hooks.resize_surfaces = &resize_render_target;
@@ -321,6 +322,31 @@ std::unique_ptr<RenderContext> make_measuring_context(Window& window) {
 
 // ---- the frame -----------------------------------------------------------------------------
 
+namespace {
+
+// The whole frame bitmap goes to the back buffer (a flip chain's back buffer
+// holds an older frame); a chain that keeps its back buffer was drawn into
+// directly and has no frame bitmap. A straight copy gives exactly the pixels of a clear
+// to transparent followed by an opaque nearest-neighbour draw, and where
+// the device is emulated it is a blit instead of two shaded passes over the
+// whole surface. Drawing is the way when the copy is refused.
+HRESULT copy_frame_to_back_buffer(WindowRenderState& rs) {
+  if (rs.swap_chain_bitmap == nullptr || rs.frame_bitmap == nullptr) return S_OK;
+  if (SUCCEEDED(rs.swap_chain_bitmap->CopyFromBitmap(nullptr, rs.frame_bitmap, nullptr))) return S_OK;
+  ID2D1DeviceContext* dc = rs.device_context;
+  dc->SetTarget(rs.swap_chain_bitmap);
+  dc->BeginDraw();
+  dc->SetTransform(D2D1::IdentityMatrix());
+  dc->Clear(D2D1::ColorF(0, 0, 0, 0));
+  const D2D1_SIZE_F size = rs.frame_bitmap->GetSize();
+  dc->DrawBitmap(rs.frame_bitmap, D2D1::RectF(0, 0, size.width, size.height), 1.0f,
+                 D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR, nullptr);
+  return dc->EndDraw();
+}
+
+}  // namespace
+
+
 void render_frame(Window& window, const RECT* dirty) {
   if (!window.root) return;
   install_element_painter();
@@ -417,26 +443,21 @@ void render_frame(Window& window, const RECT* dirty) {
   if (partial) dc->PopAxisAlignedClip();
   HRESULT hr = dc->EndDraw();
 
-  if (SUCCEEDED(hr) && rs.swap_chain_bitmap != nullptr && rs.frame_bitmap != nullptr) {
-    // The whole frame bitmap goes to the back buffer (a flip chain's back buffer
-    // holds an older frame); a chain that keeps its back buffer was drawn into
-    // directly and has no frame bitmap. A straight copy gives exactly the pixels of a clear
-    // to transparent followed by an opaque nearest-neighbour draw, and where
-    // the device is emulated it is a blit instead of two shaded passes over the
-    // whole surface. Drawing is the way when the copy is refused.
-    if (FAILED(rs.swap_chain_bitmap->CopyFromBitmap(nullptr, rs.frame_bitmap, nullptr))) {
-      dc->SetTarget(rs.swap_chain_bitmap);
-      dc->BeginDraw();
-      dc->SetTransform(D2D1::IdentityMatrix());
-      dc->Clear(D2D1::ColorF(0, 0, 0, 0));
-      const D2D1_SIZE_F size = rs.frame_bitmap->GetSize();
-      dc->DrawBitmap(rs.frame_bitmap, D2D1::RectF(0, 0, size.width, size.height), 1.0f,
-                     D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR, nullptr);
-      hr = dc->EndDraw();
-    }
-  }
+  if (SUCCEEDED(hr)) hr = copy_frame_to_back_buffer(rs);
   if (SUCCEEDED(hr)) hr = rs.presenter->present(partial ? &area : nullptr);
   if (FAILED(hr)) handle_render_failure(window, hr, rs.device_generation);
+}
+
+bool present_last_frame(Window& window) {
+  WindowRenderState& rs = window.render;
+  if (rs.device_context == nullptr || !rs.presenter || rs.device_generation != device_generation() ||
+      rs.full_redraw_pending || window.layout_pending) {
+    return false;
+  }
+  HRESULT hr = copy_frame_to_back_buffer(rs);
+  if (SUCCEEDED(hr)) hr = rs.presenter->present(nullptr);
+  if (FAILED(hr)) handle_render_failure(window, hr, rs.device_generation);
+  return SUCCEEDED(hr);
 }
 
 // ---- questions about what the frame draws -----------------------------------------------

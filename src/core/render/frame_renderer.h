@@ -39,6 +39,10 @@ void clear_render_retry(Window& window);
 // Draws and presents one frame. `dirty` null (or covering the client area)
 // draws the whole frame; a smaller rectangle repaints only that part.
 void render_frame(Window& window, const RECT* dirty);
+// Presents the frame last drawn again, as it stands, without drawing: false
+// when there is none to present or it no longer shows the window (a layout or
+// a whole frame is pending), and then a frame must be drawn instead.
+bool present_last_frame(Window& window);
 
 // A measuring context for layout and text measurement requests, over the
 // window's scale and render caches (it draws nothing).

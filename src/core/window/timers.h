@@ -25,6 +25,7 @@ class Window;
 // System timer ids of a library window.
 inline constexpr unsigned kAnimationTimerId = 1;  // the 16 ms animation tick
 inline constexpr unsigned kUserTimerId = 2;       // the earliest due script timer
+inline constexpr unsigned kShownTimerId = 3;      // a shown window's frame, presented once more
 
 inline constexpr int kMaxTimersPerWindow = 1024;
 inline constexpr int kMinTimerIntervalMs = 10;

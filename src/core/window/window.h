@@ -75,6 +75,9 @@ struct WindowHooks {
   std::unique_ptr<ITextMeasurer> (*make_measurer)(Window& window) = nullptr;
   // Draws one frame at once; `dirty` null = the whole client area.
   void (*render_frame)(Window& window, const RECT* dirty) = nullptr;
+  // Presents the last frame again without drawing; false when there is none
+  // that still shows the window.
+  bool (*present_last_frame)(Window& window) = nullptr;
   // Releases the window's graphics resources (device context, swap chain,
   // composition objects) and render caches.
   void (*release_graphics)(Window& window) = nullptr;

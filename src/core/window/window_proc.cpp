@@ -380,6 +380,14 @@ LRESULT handle_private_message(HWND handle, Window* window, UINT message, WPARAM
   }
 }
 
+// The frame of a window shown a moment ago, on screen again: a pending paint
+// will present one anyway; otherwise the last frame is presented as it
+// stands, or, where there is none that still shows the window, drawn anew.
+void present_shown_frame(Window& w) {
+  if (!IsWindowVisible(w.handle) || GetUpdateRect(w.handle, nullptr, FALSE)) return;
+  if (window_hooks().present_last_frame == nullptr || !window_hooks().present_last_frame(w)) w.invalidate();
+}
+
 LRESULT window_proc_impl(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
   Window* window = lookup_window(handle);
   if (message >= WM_APP && message <= WM_KIV_DEFERRED_EVENTS) {
@@ -469,6 +477,16 @@ LRESULT window_proc_impl(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
     case WM_SIZE:
       on_size(w, wparam, lparam);
       return 0;
+    case WM_WINDOWPOSCHANGED:
+      // A frame presented while the window is being shown can be lost: where
+      // the system maps the window on screen only once the thread next waits
+      // for messages (Wine's X11 driver), the pixels go to a window not yet on
+      // screen, and nothing asks for them again. So the frame is presented
+      // once more when the loop is next idle, by then on screen.
+      if (reinterpret_cast<const WINDOWPOS*>(lparam)->flags & SWP_SHOWWINDOW) {
+        SetTimer(handle, kShownTimerId, USER_TIMER_MINIMUM, nullptr);
+      }
+      return DefWindowProcW(handle, message, wparam, lparam);
     case WM_PAINT: {
       PAINTSTRUCT paint;
       w.whole_area_invalid = 0;  // BeginPaint validates: what is invalidated from here on needs a new paint
@@ -511,6 +529,9 @@ LRESULT window_proc_impl(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
         on_animation_tick(w);
       } else if (wparam == kUserTimerId) {
         run_due_timers(w);
+      } else if (wparam == kShownTimerId) {
+        KillTimer(handle, kShownTimerId);
+        present_shown_frame(w);
       }
       return 0;
     case WM_MOUSEMOVE:

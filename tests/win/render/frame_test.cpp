@@ -608,4 +608,66 @@ TEST(Frame, ATooltipComesAndGoesWholeWithThePointer) {
   }
 }
 
+// A window's first frame is presented while it is being shown, which can be
+// before the system has put the window on screen (Wine's X11 driver maps it
+// only once the thread next waits for messages): those pixels are lost and
+// nothing asks for them again, so the window stayed black. Once the loop is
+// next idle the frame is presented again, as it stands when nothing changed
+// since, and drawn anew when it no longer shows the window.
+class CountingPresenter final : public mui::FramePresenter {
+ public:
+  static inline int presents = 0;
+  explicit CountingPresenter(std::unique_ptr<mui::FramePresenter> real) : real_(std::move(real)) {}
+  HRESULT back_buffer(IDXGISurface** surface) override { return real_->back_buffer(surface); }
+  HRESULT resize(UINT width, UINT height) override { return real_->resize(width, height); }
+  HRESULT present(const RECT* dirty) override {
+    ++presents;
+    return real_->present(dirty);
+  }
+  bool uses_composition() const override { return real_->uses_composition(); }
+  bool keeps_back_buffer() const override { return real_->keeps_back_buffer(); }
+
+ private:
+  std::unique_ptr<mui::FramePresenter> real_;
+};
+
+HRESULT counting_factory(const mui::PresenterRequest& request, std::unique_ptr<mui::FramePresenter>* out) {
+  std::unique_ptr<mui::FramePresenter> real;
+  const HRESULT hr = mui::create_frame_presenter(request, &real);
+  if (SUCCEEDED(hr)) *out = std::make_unique<CountingPresenter>(std::move(real));
+  return hr;
+}
+
+TEST(Frame, AShownWindowPresentsItsFrameAgainOnceTheLoopIsIdle) {
+  struct Case {
+    const char* name;
+    bool whole_frame_pending;  // the last frame no longer shows the window
+    int frames_drawn;          // after showing, by the idle loop
+  };
+  const Case cases[] = {{"unchanged", false, 0}, {"changed", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PresenterScope presenter(&counting_factory);
+    TestWindow w;
+    ASSERT_TRUE(w.window);
+    auto* counted = w->root->add_child<CountingElement>();
+    counted->requested = {40, 40, 120, 60};
+    w->register_element(counted);
+    w->show();
+    ASSERT_GE(counted->paints, 1) << "showing draws the first frame";
+    const int presents_at_show = CountingPresenter::presents;
+    const int frames_at_show = counted->paints;
+    if (c.whole_frame_pending) w->render.full_redraw_pending = true;
+    // The loop idles for a while: the timer comes once, and nothing else asks for a frame.
+    const ULONGLONG until = GetTickCount64() + 600;
+    while (GetTickCount64() < until) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      Sleep(5);
+    }
+    EXPECT_EQ(CountingPresenter::presents - presents_at_show, 1) << "presented again once, when the loop was idle";
+    EXPECT_EQ(counted->paints - frames_at_show, c.frames_drawn);
+  }
+}
+
 }  // namespace
