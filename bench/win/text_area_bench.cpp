@@ -22,7 +22,10 @@
 // takes minutes on such a line, and shows as "not shown after N s".
 // Paragraph: characters typed at the start, in the middle and at the end of a
 // wrapped paragraph of 5,000 characters of words, in a text area 460 pixels
-// wide beside a wrapping EDIT control of the same size.
+// wide beside a wrapping EDIT control of the same size. The two take turns,
+// in rounds of a fifth of the keystrokes each (a new window each round, the
+// first of the two alternating), and each figure is the median of all its
+// keystrokes: a change in the machine's load meanwhile weighs on both alike.
 // Figures are wall-clock milliseconds.
 //
 //   bench_text_area_bench.exe [keystrokes] [lines|line|paragraph] [cap seconds]
@@ -88,6 +91,7 @@ struct Result {
   double load_ms = 0;        // setting the text and drawing it once
   double keystroke_ms = 0;   // median of the keystrokes
   double keystroke_avg = 0;  // mean of the keystrokes
+  std::vector<double> keystroke_times;  // each keystroke, sorted
   bool shown = true;         // false: stopped at the time cap before its first frame
 };
 
@@ -109,6 +113,16 @@ void time_keystrokes(int count, Keystroke&& keystroke, Result& result, int warmi
   std::sort(times.begin(), times.end());
   result.keystroke_ms = times[times.size() / 2];
   result.keystroke_avg = total / count;
+  result.keystroke_times = std::move(times);
+}
+
+// The median keystroke of several rounds' together.
+double median_keystroke(const std::vector<Result>& rounds) {
+  std::vector<double> all;
+  for (const Result& round : rounds) all.insert(all.end(), round.keystroke_times.begin(), round.keystroke_times.end());
+  if (all.empty()) return 0;
+  std::sort(all.begin(), all.end());
+  return all[all.size() / 2];
 }
 
 // ---- the library --------------------------------------------------------------------
@@ -502,17 +516,24 @@ int main(int argc, char** argv) {
     print_row("append 10,000 lines, one per call", coarse, append_library, append_edit);
   }
   if (only.empty() || only == "paragraph") {
-    Result library[3], edit[3];
+    constexpr int kRounds = 5;
+    const int per_round = std::max(2, keystrokes / kRounds);
+    std::vector<Result> library[3], edit[3];
     for (const Place place : {Place::Start, Place::Middle, Place::End}) {
-      library[static_cast<int>(place)] = library_paragraph(place, keystrokes);
-      edit[static_cast<int>(place)] = edit_paragraph(place, keystrokes);
+      const int at = static_cast<int>(place);
+      for (int round = 0; round < kRounds; ++round) {
+        if (round % 2 == 0) library[at].push_back(library_paragraph(place, per_round));
+        edit[at].push_back(edit_paragraph(place, per_round));
+        if (round % 2 == 1) library[at].push_back(library_paragraph(place, per_round));
+      }
     }
-    std::printf("wrapped paragraph of 5,000 characters, %d px wide, wall ms (median of %d keystrokes)\n", kParagraphW,
-                keystrokes);
+    std::printf("wrapped paragraph of 5,000 characters, %d px wide, wall ms (median of %d keystrokes in %d turns)\n",
+                kParagraphW, per_round * kRounds, kRounds);
     std::printf("%-34s %10s %10s %8s\n", "", "KIV", "EDIT", "ratio");
     for (const Place place : {Place::Start, Place::Middle, Place::End}) {
       const std::string what = std::string("keystroke at its ") + place_name(place);
-      print_row(what.c_str(), fine, library[static_cast<int>(place)].keystroke_ms, edit[static_cast<int>(place)].keystroke_ms);
+      print_row(what.c_str(), fine, median_keystroke(library[static_cast<int>(place)]),
+                median_keystroke(edit[static_cast<int>(place)]));
     }
   }
   if (only.empty() || only == "line") {
