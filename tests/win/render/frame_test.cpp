@@ -110,27 +110,38 @@ TEST(Frame, DarkAndLightThemesPaintTheirOwnColours) {
   EXPECT_GT(brightest(dark), 160);
 }
 
-// The real presenter, told to say that its back buffer is not kept from one
-// present to the next (as a flip chain's is not): frames then go through the
-// frame bitmap and are copied to the back buffer.
-class CopiedFramePresenter final : public mui::FramePresenter {
+// The real presenter, counting its presents. A copied-frame one says that
+// its back buffer is not kept from one present to the next (as a flip
+// chain's is not): frames then go through the frame bitmap and are copied to
+// the back buffer.
+class WrappedPresenter final : public mui::FramePresenter {
  public:
-  explicit CopiedFramePresenter(std::unique_ptr<mui::FramePresenter> real) : real_(std::move(real)) {}
+  static inline int presents = 0;
+  WrappedPresenter(std::unique_ptr<mui::FramePresenter> real, bool copied_frames)
+      : real_(std::move(real)), copied_frames_(copied_frames) {}
   HRESULT back_buffer(IDXGISurface** surface) override { return real_->back_buffer(surface); }
   HRESULT resize(UINT width, UINT height) override { return real_->resize(width, height); }
-  HRESULT present(const RECT* dirty) override { return real_->present(dirty); }
+  HRESULT present(const RECT* dirty) override {
+    ++presents;
+    return real_->present(dirty);
+  }
   bool uses_composition() const override { return real_->uses_composition(); }
+  bool keeps_back_buffer() const override { return !copied_frames_ && real_->keeps_back_buffer(); }
 
  private:
   std::unique_ptr<mui::FramePresenter> real_;
+  bool copied_frames_;
 };
 
-HRESULT copied_frame_factory(const mui::PresenterRequest& request, std::unique_ptr<mui::FramePresenter>* out) {
+template <bool kCopiedFrames>
+HRESULT wrapped_factory(const mui::PresenterRequest& request, std::unique_ptr<mui::FramePresenter>* out) {
   std::unique_ptr<mui::FramePresenter> real;
   const HRESULT hr = mui::create_frame_presenter(request, &real);
-  if (SUCCEEDED(hr)) *out = std::make_unique<CopiedFramePresenter>(std::move(real));
+  if (SUCCEEDED(hr)) *out = std::make_unique<WrappedPresenter>(std::move(real), kCopiedFrames);
   return hr;
 }
+constexpr mui::PresenterFactory copied_frame_factory = &wrapped_factory<true>;
+constexpr mui::PresenterFactory counting_factory = &wrapped_factory<false>;
 
 struct PresenterScope {
   explicit PresenterScope(mui::PresenterFactory factory) { mui::set_presenter_factory(factory); }
@@ -162,8 +173,8 @@ TEST(Frame, PartialFrameGivesTheSamePixelsAsAWholeFrame) {
   // it; one that does not keep it has them drawn into the frame bitmap and copied.
   const Case cases[] = {{"kept_back_buffer_opaque", 0, nullptr},
                         {"kept_back_buffer_translucent", 0x80E0E0F0, nullptr},
-                        {"copied_frame_opaque", 0, &copied_frame_factory},
-                        {"copied_frame_translucent", 0x80E0E0F0, &copied_frame_factory}};
+                        {"copied_frame_opaque", 0, copied_frame_factory},
+                        {"copied_frame_translucent", 0x80E0E0F0, copied_frame_factory}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PresenterScope presenter(c.presenter);
@@ -614,30 +625,6 @@ TEST(Frame, ATooltipComesAndGoesWholeWithThePointer) {
 // nothing asks for them again, so the window stayed black. Once the loop is
 // next idle the frame is presented again, as it stands when nothing changed
 // since, and drawn anew when it no longer shows the window.
-class CountingPresenter final : public mui::FramePresenter {
- public:
-  static inline int presents = 0;
-  explicit CountingPresenter(std::unique_ptr<mui::FramePresenter> real) : real_(std::move(real)) {}
-  HRESULT back_buffer(IDXGISurface** surface) override { return real_->back_buffer(surface); }
-  HRESULT resize(UINT width, UINT height) override { return real_->resize(width, height); }
-  HRESULT present(const RECT* dirty) override {
-    ++presents;
-    return real_->present(dirty);
-  }
-  bool uses_composition() const override { return real_->uses_composition(); }
-  bool keeps_back_buffer() const override { return real_->keeps_back_buffer(); }
-
- private:
-  std::unique_ptr<mui::FramePresenter> real_;
-};
-
-HRESULT counting_factory(const mui::PresenterRequest& request, std::unique_ptr<mui::FramePresenter>* out) {
-  std::unique_ptr<mui::FramePresenter> real;
-  const HRESULT hr = mui::create_frame_presenter(request, &real);
-  if (SUCCEEDED(hr)) *out = std::make_unique<CountingPresenter>(std::move(real));
-  return hr;
-}
-
 TEST(Frame, AShownWindowPresentsItsFrameAgainOnceTheLoopIsIdle) {
   struct Case {
     const char* name;
@@ -647,7 +634,7 @@ TEST(Frame, AShownWindowPresentsItsFrameAgainOnceTheLoopIsIdle) {
   const Case cases[] = {{"unchanged", false, 0}, {"changed", true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PresenterScope presenter(&counting_factory);
+    PresenterScope presenter(counting_factory);
     TestWindow w;
     ASSERT_TRUE(w.window);
     auto* counted = w->root->add_child<CountingElement>();
@@ -655,7 +642,7 @@ TEST(Frame, AShownWindowPresentsItsFrameAgainOnceTheLoopIsIdle) {
     w->register_element(counted);
     w->show();
     ASSERT_GE(counted->paints, 1) << "showing draws the first frame";
-    const int presents_at_show = CountingPresenter::presents;
+    const int presents_at_show = WrappedPresenter::presents;
     const int frames_at_show = counted->paints;
     if (c.whole_frame_pending) w->render.full_redraw_pending = true;
     // The loop idles for a while: the timer comes once, and nothing else asks for a frame.
@@ -665,7 +652,7 @@ TEST(Frame, AShownWindowPresentsItsFrameAgainOnceTheLoopIsIdle) {
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
       Sleep(5);
     }
-    EXPECT_EQ(CountingPresenter::presents - presents_at_show, 1) << "presented again once, when the loop was idle";
+    EXPECT_EQ(WrappedPresenter::presents - presents_at_show, 1) << "presented again once, when the loop was idle";
     EXPECT_EQ(counted->paints - frames_at_show, c.frames_drawn);
   }
 }
