@@ -346,7 +346,6 @@ HRESULT copy_frame_to_back_buffer(WindowRenderState& rs) {
 
 }  // namespace
 
-
 void render_frame(Window& window, const RECT* dirty) {
   if (!window.root) return;
   install_element_painter();
