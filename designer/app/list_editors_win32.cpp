@@ -4,7 +4,6 @@
 // undoable property change. The working copies and their row operations are
 // in designer/catalog/list_editing.
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -90,21 +89,8 @@ bool save(ShellState& shell, Kind kind) {
   return kind == Kind::Tree ? saveTreeNodes(shell) : saveDataViewRows(shell);
 }
 
-// The words with each "#" in turn replaced by the next number.
-std::wstring withNumbers(std::wstring words, std::initializer_list<std::size_t> numbers) {
-  std::size_t from = 0;
-  for (std::size_t number : numbers) {
-    const std::size_t at = words.find(L'#', from);
-    if (at == std::wstring::npos) break;
-    const std::wstring digits = std::to_wstring(number);
-    words.replace(at, 1, digits);
-    from = at + digits.size();
-  }
-  return words;
-}
-
 // "Row 3", numbered from 1 as the editor's rows read.
-std::wstring rowWords(std::size_t row) { return withNumbers(trW(L"第 # 行"), {row}); }
+std::wstring rowWords(std::size_t row) { return withNumbers(trW(L"第 # 行"), row); }
 
 // The rows editor's line on the cells past the columns: how many are left
 // and what to do with them, or how many were deleted; empty for neither.
@@ -112,10 +98,10 @@ std::wstring beyondNoticeWords(const DataViewRowsModel& model) {
   const std::size_t left = cellsBeyondColumns(model);
   if (left > 0)
     return withNumbers(trW(L"⚠ 超出 # 列的单元格已标出：# 个。✕ 删除一个，或全部删去；不删的照原样保存。"),
-                       {model.cellLimit, left});
+                       model.cellLimit, left);
   if (model.cellsBeyondWhenOpened > 0)
     return withNumbers(trW(L"已删去超出 # 列的单元格：# 个（保存后生效）"),
-                       {model.cellLimit, model.cellsBeyondWhenOpened});
+                       model.cellLimit, model.cellsBeyondWhenOpened);
   return std::wstring();
 }
 
@@ -125,10 +111,10 @@ std::wstring savedBeyondWords(const DataViewRowsModel& model) {
   const std::size_t left = cellsBeyondColumns(model);
   const std::size_t deleted = model.cellsBeyondWhenOpened > left ? model.cellsBeyondWhenOpened - left : 0;
   std::wstring words;
-  if (deleted > 0) words = withNumbers(trW(L"已删去超出 # 列的单元格：# 个"), {model.cellLimit, deleted});
+  if (deleted > 0) words = withNumbers(trW(L"已删去超出 # 列的单元格：# 个"), model.cellLimit, deleted);
   if (left > 0) {
-    if (!words.empty()) words += wordGap().empty() ? L"\uFF1B" : L"; ";
-    words += withNumbers(trW(L"超出 # 列的单元格照原样保留：# 个，改正前无法生成代码"), {model.cellLimit, left});
+    if (!words.empty()) words += clauseSeparator();
+    words += withNumbers(trW(L"超出 # 列的单元格照原样保留：# 个，改正前无法生成代码"), model.cellLimit, left);
   }
   return words;
 }

@@ -467,7 +467,7 @@ std::optional<InspectorSections::NotTaken> showStoredValue(ShellState& shell, in
 // refusal quotes a kept one.
 std::wstring notTakenWords(const std::vector<InspectorSections::NotTaken>& values) {
   if (values.empty()) return std::wstring();
-  const std::wstring separator = wordGap().empty() ? L"\uFF1B" : L"; ";
+  const std::wstring separator = clauseSeparator();
   std::wstring text = trW(L"未采用输入的值") + labelColon();
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) text += separator;

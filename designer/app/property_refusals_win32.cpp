@@ -5,7 +5,6 @@
 // control the rule is about.
 #include <cstdint>
 #include <limits>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,28 +56,16 @@ std::wstring mostItemsWords(const PropSpec& propDef) {
 
 std::wstring count(int64_t n) { return std::to_wstring(n); }
 
-// The words with each "#" replaced by the next number, in order.
-std::wstring withNumbers(std::wstring words, std::initializer_list<int64_t> numbers) {
-  std::size_t from = 0;
-  for (const int64_t n : numbers) {
-    const std::size_t at = words.find(L'#', from);
-    if (at == std::wstring::npos) break;
-    words.replace(at, 1, count(n));
-    from = at + count(n).size();
-  }
-  return words;
-}
-
 // What the value a library rule names holds against its limit ("row 3 has
 // 300 cells"), in parentheses; empty where the check did not measure it.
 std::wstring valueAtFaultWords(const DesignFault& fault) {
   if (fault.rule != DesignRule::WidgetRule || fault.found <= 0) return std::wstring();
   switch (fault.widgetRule) {
-    case WidgetRule::DataViewColumns: return inParentheses(withNumbers(trW(L"现有 # 列"), {fault.found}));
+    case WidgetRule::DataViewColumns: return inParentheses(withNumbers(trW(L"现有 # 列"), fault.found));
     case WidgetRule::DataViewCells:
-      return inParentheses(withNumbers(trW(L"第 # 行有 # 个单元格"), {fault.item, fault.found}));
+      return inParentheses(withNumbers(trW(L"第 # 行有 # 个单元格"), fault.item, fault.found));
     case WidgetRule::EditMaxLength:
-      return inParentheses(withNumbers(trW(L"初始值有 # 个字符，最大长度为 #"), {fault.found, fault.high}));
+      return inParentheses(withNumbers(trW(L"初始值有 # 个字符，最大长度为 #"), fault.found, fault.high));
     default: break;
   }
   return std::wstring();
@@ -247,7 +234,7 @@ std::wstring conversionLossWords(const std::string& oldType, const std::string& 
   for (const std::string& event : losses.droppedEvents)
     items.push_back(trW(L"事件") + L" \"" + fromUtf8(event) + L"\" " + trW(L"已解绑（新类型没有此事件）"));
   if (losses.clearedFields > 0)
-    items.push_back(withNumbers(trW(L"# 项新类型不用的布局或样式设置已清零"), {losses.clearedFields}));
+    items.push_back(withNumbers(trW(L"# 项新类型不用的布局或样式设置已清零"), losses.clearedFields));
   if (items.empty()) return std::wstring();
   // Views of the literals: a string made from a one-letter literal here
   // draws a false out-of-bounds warning from GCC's inlined copy.
@@ -338,7 +325,7 @@ std::wstring flagNotice(FlagPlace place, const std::vector<DesignFlag>& flags) {
   const FlagLead* lead = &kFlagLeads[0];
   for (const FlagLead& entry : kFlagLeads)
     if (entry.place == place) lead = &entry;
-  const std::wstring separator = wordGap().empty() ? L"\uFF1B" : L"; ";
+  const std::wstring separator = clauseSeparator();
   std::wstring text = trW(lead->lead) + labelColon();
   for (std::size_t i = 0; i < flags.size() && i < kListedFlags; ++i) {
     if (i > 0) text += separator;

@@ -91,6 +91,19 @@ std::wstring inParentheses(std::wstring_view remark) {
   return (isSourceLanguage() ? L"\uFF08" : L" (") + std::wstring(remark) + (isSourceLanguage() ? L"\uFF09" : L")");
 }
 
+std::wstring clauseSeparator() { return isSourceLanguage() ? L"\uFF1B" : L"; "; }
+
+std::wstring fillNumbers(std::wstring words, std::initializer_list<std::wstring> numbers) {
+  std::size_t from = 0;
+  for (const std::wstring& number : numbers) {
+    const std::size_t at = words.find(L'#', from);
+    if (at == std::wstring::npos) break;
+    words.replace(at, 1, number);
+    from = at + number.size();
+  }
+  return words;
+}
+
 std::wstring appTitle() { return trKey("app.name", L"KIV 设计器") + L" \u2014 " + kDesignerVersion; }
 
 std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalog, const std::string& type,

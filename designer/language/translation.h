@@ -4,10 +4,12 @@
 // (toolbar captions, context-menu items, event names ...) is looked up by a
 // stable id first. A missing pack, key or translation gives the source text.
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "designer/document/design_node.h"
@@ -36,6 +38,15 @@ std::wstring labelColon();
 std::wstring wordGap();
 // A remark after a phrase: "（remark）" in Chinese, " (remark)" otherwise.
 std::wstring inParentheses(std::wstring_view remark);
+// What stands between the clauses of a list: "；" in Chinese, "; " otherwise.
+std::wstring clauseSeparator();
+// The words with each "#" in turn replaced by the next of the texts.
+std::wstring fillNumbers(std::wstring words, std::initializer_list<std::wstring> numbers);
+// The words with each "#" in turn replaced by the next number ("第 # 行").
+template <class... Numbers>
+std::wstring withNumbers(std::wstring words, Numbers... numbers) {
+  return fillNumbers(std::move(words), {std::to_wstring(numbers)...});
+}
 // Main window title: the translated application name, " — " and the version.
 std::wstring appTitle();
 // The designer's version text shown in titles and the About dialog.

@@ -245,13 +245,7 @@ Rule sizeLimitRule(const DesignNode& node) {
 
 }  // namespace
 
-std::size_t dataViewColumnCount(const std::string& columns) {
-  if (columns.empty()) return 0;
-  std::size_t count = 1;
-  for (char c : columns)
-    if (c == '|' || c == '\t') ++count;
-  return count;
-}
+std::size_t dataViewColumnCount(const std::string& columns) { return splitColumnTitles(columns).size(); }
 
 const char* selectedListKey(const std::string& type) {
   if (type == "Sidebar") return "items";
