@@ -23,6 +23,30 @@ TEST(ListFormats, SplitPipe) {
   for (const auto& c : cases) EXPECT_EQ(splitPipe(c.text), c.items) << c.text;
 }
 
+// The library's item lists: no item of an empty text, none after a final
+// "|", empty items elsewhere kept. The tab count is the same count.
+TEST(ListFormats, SplitLibraryItemsFollowsTheLibrary) {
+  const struct {
+    std::string text;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"", {}},
+      {"|", {""}},
+      {"||", {"", ""}},
+      {"A", {"A"}},
+      {"A|B|", {"A", "B"}},
+      {"A|B||", {"A", "B", ""}},
+      {"|A", {"", "A"}},
+      {"A||B", {"A", "", "B"}},
+      {"A\r|B\r", {"A", "B"}},
+      {"选项一|选项二|", {"选项一", "选项二"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(splitLibraryItems(c.text), c.items) << c.text;
+    EXPECT_EQ(tabPageCount(c.text), c.items.size()) << c.text;
+  }
+}
+
 using Lines = std::vector<TreeLine>;
 
 TEST(ListFormats, ParseTreeText) {
