@@ -13,77 +13,121 @@
 namespace kiv::designer {
 namespace {
 
-// How many characters two titles share at their start and at their end
-// (never more than the shorter holds): how alike an edit left them.
-std::size_t sharedEnds(const std::string& a, const std::string& b) {
-  const std::size_t shorter = std::min(a.size(), b.size());
-  std::size_t start = 0;
-  while (start < shorter && a[start] == b[start]) ++start;
-  std::size_t end = 0;
-  while (end < shorter - start && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
-  return start + end;
+std::string withoutCr(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
 }
 
-// Where each old title's page goes among the new titles, -1 where it has no
-// place. A title found again (unchanged, or moved) takes its page along,
-// equal titles in their order. A title edited in place is found as the new
-// title that stands where it stood among the titles found again; where one
-// step left as many titles unfound on both sides, they pair in order (a
-// title retyped whole), else each pairs with the one most like it (two
-// titles joined, or one split). A title removed has no place.
-std::vector<int64_t> followTitles(const std::vector<std::string>& oldTitles,
-                                  const std::vector<std::string>& newTitles) {
-  const std::size_t oldCount = oldTitles.size(), newCount = newTitles.size();
-  std::vector<int64_t> target(oldCount, -1);
-  std::vector<bool> taken(newCount, false);
-  std::unordered_map<std::string_view, std::deque<std::size_t>> places;
-  for (std::size_t j = 0; j < newCount; ++j) places[newTitles[j]].push_back(j);
-  std::size_t unfoundOld = 0;
-  for (std::size_t i = 0; i < oldCount; ++i) {
-    const auto found = places.find(oldTitles[i]);
-    if (found == places.end() || found->second.empty()) {
-      ++unfoundOld;
-      continue;
-    }
-    target[i] = static_cast<int64_t>(found->second.front());
-    taken[found->second.front()] = true;
-    found->second.pop_front();
+// The "|"-separated pieces of a text as views into it, so that each one's
+// position in the text is known.
+std::vector<std::string_view> pipePieces(const std::string& text) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t first = 0;;) {
+    const std::size_t bar = text.find('|', first);
+    pieces.emplace_back(text.data() + first, (bar == std::string::npos ? text.size() : bar) - first);
+    if (bar == std::string::npos) return pieces;
+    first = bar + 1;
   }
-  const std::size_t unfoundNew = newCount - (oldCount - unfoundOld);
-  if (unfoundOld == 0 || unfoundNew == 0) return target;
-  // An edited title stays on the same side of every title found again: after
-  // the last place those before it went to, before the first those after it went to.
-  std::vector<int64_t> after(oldCount, -1), before(oldCount, static_cast<int64_t>(newCount));
-  for (std::size_t i = 1; i < oldCount; ++i) after[i] = std::max(after[i - 1], target[i - 1]);
-  for (std::size_t i = oldCount - 1; i > 0; --i)
-    before[i - 1] = target[i] >= 0 ? std::min(before[i], target[i]) : before[i];
-  // Likeness is weighed only for a handful of titles: a step that replaces a
-  // whole long list leaves its pages where they were.
-  const bool weigh = unfoundOld != unfoundNew && unfoundOld * unfoundNew <= 4096;
-  for (std::size_t i = 0; i < oldCount; ++i) {
-    if (target[i] >= 0) continue;
-    int64_t best = -1;
-    std::size_t bestShared = 0;
-    for (int64_t j = after[i] + 1; j < before[i]; ++j) {
-      if (taken[static_cast<std::size_t>(j)]) continue;
-      if (unfoundOld == unfoundNew) {
-        best = j;
+}
+
+}  // namespace
+
+std::vector<int64_t> followTitles(const std::string& oldTitles, const std::string& newTitles) {
+  // Positions are taken in the texts as splitPipe reads them, without CR.
+  const std::string oldText = withoutCr(oldTitles), newText = withoutCr(newTitles);
+  const std::size_t oldSize = oldText.size(), newSize = newText.size();
+  const std::size_t shorter = std::min(oldSize, newSize);
+  // The one span the edit replaced: oldText[start, oldEnd) became
+  // newText[start, newEnd); everything around it is untouched.
+  std::size_t start = 0;
+  while (start < shorter && oldText[start] == newText[start]) ++start;
+  std::size_t tail = 0;
+  while (tail < shorter && oldText[oldSize - 1 - tail] == newText[newSize - 1 - tail]) ++tail;
+  if (start + tail >= shorter) {
+    // Text only inserted or only removed. Where the texts repeat, the same
+    // edit fits at several places; one that adds or removes whole titles
+    // (a title and its bar) is the reading that leaves the others intact, so
+    // the latest such place is taken, else the latest place of all.
+    const std::string& longer = oldSize > newSize ? oldText : newText;
+    const std::size_t length = longer.size() - shorter;
+    const std::size_t earliest = shorter - tail;
+    for (std::size_t at = start + 1; length > 0 && at-- > earliest;) {
+      const bool barAfter = longer[at + length - 1] == '|' && (at == 0 || longer[at - 1] == '|');
+      const bool barBefore = longer[at] == '|' && (at + length == longer.size() || longer[at + length] == '|');
+      if (barAfter || barBefore) {
+        start = at;
         break;
       }
-      if (!weigh) break;
-      const std::size_t shared = sharedEnds(oldTitles[i], newTitles[static_cast<std::size_t>(j)]);
-      if (shared > bestShared) {
-        best = j;
-        bestShared = shared;
-      }
     }
-    if (best >= 0) {
-      target[i] = best;
-      taken[static_cast<std::size_t>(best)] = true;
-    }
+    tail = shorter - start;
   }
+  const std::size_t oldEnd = oldSize - tail, newEnd = newSize - tail;
+  // Which new title holds the character at a position of the new text.
+  std::vector<uint32_t> newTitleAt(newSize + 1, 0);
+  for (std::size_t i = 0; i < newSize; ++i) newTitleAt[i + 1] = newTitleAt[i] + (newText[i] == '|');
+  const auto titleAt = [&](std::size_t position) { return static_cast<int64_t>(newTitleAt[position]); };
+  const auto moved = [&](std::size_t position) { return position - oldEnd + newEnd; };
+  // A bar survives the edit when it lies outside the span.
+  const auto kept = [&](std::size_t bar) { return bar < start || bar >= oldEnd; };
+
+  const std::vector<std::string_view> oldPieces = pipePieces(oldText), newPieces = pipePieces(newText);
+  std::vector<int64_t> target(oldPieces.size(), -1);
+  std::vector<bool> claimed(newPieces.size(), false);
+  std::vector<std::size_t> unexplained;
+  for (std::size_t index = 0; index < oldPieces.size(); ++index) {
+    const auto first = static_cast<std::size_t>(oldPieces[index].data() - oldText.data());
+    const std::size_t last = first + oldPieces[index].size();
+    // Letters before the span stay where they are, letters after it move
+    // with the text behind it; the title goes where most of them went (the
+    // earlier piece on a tie), as a caret is carried through an edit.
+    const std::size_t lettersBefore = first < start ? std::min(last, start) - first : 0;
+    const std::size_t firstAfter = std::max(first, oldEnd);
+    const std::size_t lettersAfter = last > firstAfter ? last - firstAfter : 0;
+    int64_t& place = target[index];
+    if (lettersBefore + lettersAfter > 0) {
+      place = lettersBefore >= lettersAfter ? titleAt(first) : titleAt(moved(firstAfter));
+    } else if ((index == 0 || kept(first - 1)) && (index + 1 == oldPieces.size() || kept(last))) {
+      // An empty title, or one the span covers, with both its bars intact:
+      // it was edited in place (a title typed into an empty one included).
+      place = first <= start ? titleAt(first) : titleAt(moved(first));
+    } else {
+      unexplained.push_back(index);  // a bar of it went with the span
+      continue;
+    }
+    claimed[static_cast<std::size_t>(place)] = true;
+  }
+  if (unexplained.empty()) return target;
+
+  // Titles the span does not explain (removed, or the whole list replaced in
+  // one step) take the new titles nobody claimed: first by equal text, equal
+  // titles in their order; then, when as many are left on both sides, in
+  // order (every title retyped at once). What is left has no place.
+  std::unordered_map<std::string_view, std::deque<std::size_t>> freeByText;
+  for (std::size_t j = 0; j < newPieces.size(); ++j)
+    if (!claimed[j]) freeByText[newPieces[j]].push_back(j);
+  std::vector<std::size_t> unmatched;
+  for (const std::size_t index : unexplained) {
+    const auto found = freeByText.find(oldPieces[index]);
+    if (found == freeByText.end() || found->second.empty()) {
+      unmatched.push_back(index);
+      continue;
+    }
+    target[index] = static_cast<int64_t>(found->second.front());
+    claimed[found->second.front()] = true;
+    found->second.pop_front();
+  }
+  std::vector<std::size_t> unclaimed;
+  for (std::size_t j = 0; j < newPieces.size(); ++j)
+    if (!claimed[j]) unclaimed.push_back(j);
+  if (unclaimed.size() == unmatched.size())
+    for (std::size_t k = 0; k < unmatched.size(); ++k) target[unmatched[k]] = static_cast<int64_t>(unclaimed[k]);
   return target;
 }
+
+namespace {
 
 // Where an old index lands: the place its title's page goes to, else the fallback.
 int64_t follow(const std::vector<int64_t>& targets, int64_t index, int64_t fallback) {
@@ -115,12 +159,15 @@ bool SetPropCmd::apply(Document& document) {
   if (listKey != nullptr && key == listKey && newValue.tag == PropValue::kString) {
     hadSelected = node->props.contains("selected");
     selectedBefore = node->props.getInt("selected", 0);
-    const std::vector<std::string> oldTitles =
-        splitPipe(oldValue.tag == PropValue::kString ? oldValue.stringValue : std::string());
-    const std::vector<std::string> newTitles = splitPipe(newValue.stringValue);
-    const auto last = static_cast<int64_t>(newTitles.size()) - 1;
+    const std::string oldText = oldValue.tag == PropValue::kString ? oldValue.stringValue : std::string();
+    const std::string& newText = newValue.stringValue;
+    // A removed item's page, and a selection that lost its item, fall back to
+    // the selection when the list still reaches it, else to the last item: for
+    // Tabs the last tab the library builds (tab 0 when it builds none).
+    const auto count = static_cast<int64_t>(node->type == "Tabs" ? tabPageCount(newText) : splitPipe(newText).size());
+    const int64_t last = std::max<int64_t>(count, 1) - 1;
     const int64_t fallback = selectedBefore <= last ? selectedBefore : last;
-    const std::vector<int64_t> targets = followTitles(oldTitles, newTitles);
+    const std::vector<int64_t> targets = followTitles(oldText, newText);
     // A Tabs container's selected page follows its title; another list's
     // selection keeps its index while the list still has that item.
     selectedAfter = node->type == "Tabs" ? follow(targets, selectedBefore, fallback) : fallback;

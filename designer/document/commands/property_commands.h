@@ -17,6 +17,16 @@ struct SlotChange {
   int32_t slot = -1;
 };
 
+// Where each title of a "|"-separated list goes when the list's text changes
+// from oldTitles to newTitles: the index of the new title that carries its
+// page, or -1 when it has none (the title was removed). An edit of one span of
+// the text (a keystroke, a paste) leaves every title it does not touch with its
+// page, moved by the bars it added or removed, and a title it lies inside was
+// edited in place, whatever the other titles hold; only titles the span took
+// away are matched to new ones, equal titles in their order. CR bytes are
+// ignored as splitPipe ignores them.
+std::vector<int64_t> followTitles(const std::string& oldTitles, const std::string& newTitles);
+
 // Sets one property. Editing the titles ("options") of a Tabs container also
 // moves its selected page and its pages' slots along with their titles; editing
 // another list that a "selected" index points into (a Combo's options, a

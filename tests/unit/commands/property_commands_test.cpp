@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "designer/catalog/list_formats.h"
 #include "designer/document/commands/command_stack.h"
 #include "designer/document/validation/document_validation.h"
 #include "tests/unit/commands/command_fixture.h"
@@ -28,6 +31,32 @@ DesignNode* makeTabs(Document& doc) {
     assignContainerSlot(*tabs, std::move(child));
   }
   return tabs;
+}
+
+// A Tabs node titled `titles` with one page on each title (page i on tab i)
+// and tab `selected` selected.
+DesignNode* makeTitledTabs(Document& doc, const std::string& titles, int64_t selected) {
+  DesignNode* tabs = addNode(doc, *doc.surfaces[0].tree, "Tabs");
+  tabs->props.set("options", PropValue(titles));
+  tabs->props.set("selected", PropValue(selected));
+  const auto count = static_cast<int32_t>(splitPipe(titles).size());
+  for (int32_t page = 0; page < count; ++page) {
+    DesignNodePtr child = makeNode(doc, "Panel");
+    child->slot = page;
+    assignContainerSlot(*tabs, std::move(child));
+  }
+  return tabs;
+}
+
+// What the stack holds is one history entry: undo brings back `before`, redo
+// the state the entry left.
+void expectOneUndoStep(Document& doc, CommandStack& stack, const std::string& before) {
+  EXPECT_EQ(stack.undoEntries().size(), 1u);
+  const std::string after = canonicalJson(doc);
+  ASSERT_TRUE(stack.undo(doc));
+  EXPECT_EQ(canonicalJson(doc), before);
+  ASSERT_TRUE(stack.redo(doc));
+  EXPECT_EQ(canonicalJson(doc), after);
 }
 
 }  // namespace
@@ -69,10 +98,10 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitles) {
       {"Xa|Yb|Zc", 2, {0, 1, 2}},   // every title retyped in one step
       {"Q|X|Yq|Z", 3, {1, 2, 3}},   // one added before, one edited
       {"Y|X|Zq", 2, {1, 0, 2}},     // two swapped, one edited
-      // Two titles joined by deleting the bar between them: the page of the
-      // one the joined title begins with stays, the other's falls back.
+      // Two titles joined by deleting the bar between them: both pages go to
+      // the joined title, which holds the letters of both.
       {"X|YZ", 1, {0, 1, 1}},
-      {"XY|Z", 1, {0, 1, 1}},
+      {"XY|Z", 1, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     Document doc = makeSampleDocument();
@@ -99,12 +128,7 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitles) {
   ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(tabs->uid, "options", PropValue("Z|X|Y")), true));
   ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(tabs->uid, "options", PropValue("Y|Z")), true));
   ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(tabs->uid, "options", PropValue(int64_t{3})), true));
-  EXPECT_EQ(stack.undoEntries().size(), 1u);
-  const std::string after = canonicalJson(doc);
-  ASSERT_TRUE(stack.undo(doc));
-  EXPECT_EQ(canonicalJson(doc), before);
-  ASSERT_TRUE(stack.redo(doc));
-  EXPECT_EQ(canonicalJson(doc), after);
+  expectOneUndoStep(doc, stack, before);
 
   // A title typed letter by letter, and shortened by Backspace, keeps its
   // page on its tab at every step; the merged run undoes in one.
@@ -129,6 +153,160 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitles) {
   ASSERT_TRUE(numeric.apply(other));
   EXPECT_FALSE(numeric.tabsCaptured);
   EXPECT_EQ(plain->props.getInt("selected", -1), 2);
+}
+
+// Title edits, each run pushed letter by letter or in one step into one
+// merged history entry: after every step each page (page i started on tab i)
+// and the selection are where the row says, one undo restores the start and
+// a redo the end. Equal titles must not pull a page away from its own tab.
+TEST(SetPropCmd, TabsPagesKeepTheirTitlesThroughEqualTitles) {
+  struct Step {
+    const char* titles;
+    std::vector<int32_t> slots;
+    int64_t selected;
+  };
+  struct Case {
+    const char* start;
+    int64_t selected;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      // A letter typed before a title and the title's old letter deleted.
+      {"A|B|C", 0, {{"CA|B|C", {0, 1, 2}, 0}, {"C|B|C", {0, 1, 2}, 0}}},
+      // A title cleared, retyped as its neighbour's twin, then extended.
+      {"A|B|C", 0, {{"A||C", {0, 1, 2}, 0}, {"A|A|C", {0, 1, 2}, 0}, {"Ab|A|C", {0, 1, 2}, 0}}},
+      // A new title pasted in front moves every page right, also the one
+      // titled like it; typed letter by letter, the first page stays with the
+      // title it was typed into.
+      {"A|B|C", 0, {{"C|A|B|C", {1, 2, 3}, 1}}},
+      {"A|B|C", 2, {{"CA|B|C", {0, 1, 2}, 2}, {"C|A|B|C", {0, 2, 3}, 3}}},
+      // Reordered in one step: pages and selection follow their titles;
+      // equal titles keep their order.
+      {"X|Y|Z", 2, {{"Z|X|Y", {1, 2, 0}, 0}}},
+      {"B|A|B", 2, {{"A|B|B", {1, 0, 2}, 2}}},
+      {"C|A|B|C", 3, {{"A|B|C|C", {2, 0, 1, 3}, 3}}},
+      // A removed title's page falls back to the selection or the last tab;
+      // the others stay with their titles, equal ones included.
+      {"X|Y|Z", 2, {{"X|Y", {0, 1, 1}, 1}}},
+      {"A|B|A|B", 0, {{"A|A|B", {0, 0, 1, 2}, 0}}},
+      {"A|AB|C", 2, {{"AB|C", {1, 0, 1}, 1}}},
+      {"A|B|C", 0, {{"A||C", {0, 1, 2}, 0}, {"A|C", {0, 0, 1}, 0}}},
+      // A bar typed at a title's end leaves it; the titles after it move.
+      {"A|B", 1, {{"A||B", {0, 2}, 2}}},
+      // A whole title pasted before its twin: the twin's page goes with it.
+      {"AB|AB", 1, {{"AB|A|AB", {0, 2}, 2}}},
+      // Joined: both pages on the joined title. Split: the page goes where
+      // most of its letters went, the first piece on a tie.
+      {"A|B|C", 2, {{"AB|C", {0, 0, 1}, 1}}},
+      {"Abc|D", 1, {{"A|bc|D", {1, 2}, 2}}},
+      {"Ab|D", 1, {{"A|b|D", {0, 2}, 2}}},
+      // The last title deleted letter by letter keeps its page at its index.
+      {"A|B|C", 2, {{"A|B|", {0, 1, 2}, 2}}},
+      // The library makes no tab after a final "|" and none of an empty
+      // text: removed titles fall back to the last tab it builds, or tab 0.
+      {"A|B|C", 2, {{"A|", {0, 0, 0}, 0}}},
+      {"A|B|C", 2, {{"", {0, 0, 0}, 0}}},
+      // A paste that replaces the whole list with as many titles pairs them
+      // in order; with fewer, every page falls back.
+      {"X|Y|Z", 2, {{"Xa|Yb|Zc", {0, 1, 2}, 2}}},
+      {"A|B|C", 1, {{"P|Q", {1, 1, 1}, 1}}},
+  };
+  for (const Case& c : cases) {
+    Document doc = makeSampleDocument();
+    DesignNode* tabs = makeTitledTabs(doc, c.start, c.selected);
+    const std::string before = canonicalJson(doc);
+    CommandStack stack;
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(std::string(c.start) + " -> " + step.titles);
+      ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(tabs->uid, "options", PropValue(step.titles)), true));
+      EXPECT_EQ(slotsOf(*tabs), step.slots);
+      EXPECT_EQ(tabs->props.getInt("selected", -9), step.selected);
+    }
+    SCOPED_TRACE(c.start);
+    expectOneUndoStep(doc, stack, before);
+  }
+}
+
+// Random one-step edits of titles over a two-letter alphabet, so that equal
+// titles are common. An edit inside one title moves no page. A whole title
+// inserted, or removed with its bar, leaves every other page on its own
+// title, in order; a removed title's page is the one that falls back.
+TEST(SetPropCmd, RandomTitleEditsKeepPagesOnTheirTitles) {
+  std::mt19937 random(20261217);
+  const auto pick = [&](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound)(random); };
+  const auto letters = [&](std::size_t most) {
+    std::string text(pick(most), 'A');
+    for (char& letter : text) letter = pick(1) ? 'A' : 'B';
+    return text;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string titles;
+    const std::size_t count = 1 + pick(3);
+    for (std::size_t i = 0; i < count; ++i) titles += (i ? "|" : "") + letters(2);
+    // Where each title starts and ends in the text.
+    std::vector<std::size_t> starts, ends;
+    for (std::size_t at = 0;; ++at) {
+      starts.push_back(at);
+      at = titles.find('|', at);
+      ends.push_back(at == std::string::npos ? titles.size() : at);
+      if (at == std::string::npos) break;
+    }
+    const std::size_t title = pick(count - 1);
+    const int kind = static_cast<int>(pick(2));
+    std::string edited = titles;
+    if (kind == 0) {
+      const std::size_t from = starts[title] + pick(ends[title] - starts[title]);
+      const std::size_t to = from + pick(ends[title] - from);
+      edited.replace(from, to - from, letters(2));
+    } else if (kind == 1) {
+      if (pick(1))
+        edited.insert(starts[title], letters(2) + "|");
+      else
+        edited.insert(ends[title], "|" + letters(2));
+    } else {
+      if (count == 1) continue;
+      if (title + 1 < count)
+        edited.erase(starts[title], ends[title] + 1 - starts[title]);
+      else
+        edited.erase(starts[title] - 1, ends[title] + 1 - starts[title]);
+    }
+    if (edited == titles) continue;
+    const int64_t selected = static_cast<int64_t>(pick(count - 1));
+    SCOPED_TRACE("\"" + titles + "\" -> \"" + edited + "\", tab " + std::to_string(selected) + " selected");
+
+    Document doc = windowOnlyDocument();
+    DesignNode* tabs = makeTitledTabs(doc, titles, selected);
+    SetPropCmd edit(tabs->uid, "options", PropValue(edited));
+    ASSERT_TRUE(edit.apply(doc));
+    const std::vector<int32_t> slots = slotsOf(*tabs);
+    EXPECT_EQ(tabs->props.getInt("selected", -9), slots[static_cast<std::size_t>(selected)]);
+    if (kind == 0) {
+      for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(slots[i], static_cast<int32_t>(i));
+      continue;
+    }
+    // With equal titles around it, a different one of them may count as the
+    // removed one: some title must explain the result.
+    const std::vector<std::string> oldTitles = splitPipe(titles), newTitles = splitPipe(edited);
+    const int64_t fallback = std::min<int64_t>(selected, std::max<int64_t>(1, tabPageCount(edited)) - 1);
+    bool explained = false;
+    for (std::size_t gone = 0; gone < count && !explained; ++gone) {
+      if (kind == 1 && gone != 0) break;
+      const std::size_t skip = kind == 1 ? count : gone;
+      if (kind == 2 && slots[skip] != fallback) continue;
+      explained = true;
+      int32_t previous = -1;
+      for (std::size_t i = 0; i < count && explained; ++i) {
+        if (i == skip) continue;
+        const auto slot = static_cast<std::size_t>(slots[i]);
+        // An empty title with a title inserted right at it may go to the
+        // inserted title, as a title typed into it would.
+        explained = slots[i] > previous && slot < newTitles.size() &&
+                    (newTitles[slot] == oldTitles[i] || (kind == 1 && oldTitles[i].empty()));
+        previous = slots[i];
+      }
+    }
+    EXPECT_TRUE(explained) << ::testing::PrintToString(slots);
+  }
 }
 
 // Shortening another list that "selected" points into keeps the index while
