@@ -265,7 +265,7 @@ TEST_F(EditActions, ARefusedPasteOrDuplicateTakesNothing) {
     EXPECT_EQ(status(), L"该容器的子项槽位已满，无法复制或粘贴");
     EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
     EXPECT_FALSE(shell_.commands.isDirty());
-    EXPECT_EQ(saveAndRead(L"kiv_refused_copy_again.kivd"), file);
+    EXPECT_TRUE(saveAndRead(L"kiv_refused_copy_again.kivd") == file) << "the file as it was saved is written";
   }
 }
 
