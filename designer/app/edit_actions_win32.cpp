@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,14 +72,21 @@ std::wstring droppedLinksNote(ShellState& shell, const std::vector<DroppedWindow
   return note;
 }
 
-// Puts a copied subtree under the target (a window redirected to its first
-// container child); false, with the node discarded, when there is no room.
+// Puts a copy of the subtree under the target (a window redirected to its
+// first container child); false when there is no room. The copy takes its
+// uids only once the target has room, so that a refused copy leaves the
+// document's uid counter, which the file saves, as it was.
 // Click actions of the copy that would open no other child window from there
 // become none in the same step; *note then says which.
-bool insertCopiedNode(ShellState& shell, DesignNodePtr node, InsertTarget target, std::wstring* note) {
+bool insertCopy(ShellState& shell, const DesignNode& source, InsertTarget target, std::wstring* note) {
   target = redirectWindowTarget(shellCatalog(shell), target);
-  if (!node || !canAcceptChildren(target.parent, 1, false)) {
+  if (!canAcceptChildren(target.parent, 1, false)) {
     setStatus(shell, trW(L"该容器的子项槽位已满，无法复制或粘贴"));
+    return false;
+  }
+  DesignNodePtr node = shell.document.cloneSubtree(source);
+  if (!node) {
+    reportRefused(shell);
     return false;
   }
   if (target.parent->dir == 0) offsetCopy(*node);
@@ -183,13 +191,8 @@ void duplicateSelection(ShellState& shell) {
   }
   if (uids.size() == 1) {
     const DesignNode* node = shell.document.findNodeByUid(uids.front());
-    DesignNodePtr copy = shell.document.cloneSubtree(*node);
-    if (!copy) {
-      reportRefused(shell);
-      return;
-    }
     std::wstring note;
-    if (insertCopiedNode(shell, std::move(copy), InsertTarget{node->parent, node->indexInParent() + 1}, &note)) {
+    if (insertCopy(shell, *node, InsertTarget{node->parent, node->indexInParent() + 1}, &note)) {
       setStatus(shell, trW(L"已复制（可撤销）") + note);
     }
     return;
@@ -226,13 +229,8 @@ void pasteNodes(ShellState& shell) {
   }
   const InsertTarget target = pasteTarget(shellCatalog(shell), shell.document, selectedNode(shell));
   if (target.parent == nullptr) return;
-  DesignNodePtr copy = shell.document.cloneSubtree(*shell.clipboard);
-  if (!copy) {
-    reportRefused(shell);
-    return;
-  }
   std::wstring note;
-  if (!insertCopiedNode(shell, std::move(copy), target, &note)) return;
+  if (!insertCopy(shell, *shell.clipboard, target, &note)) return;
   offsetCopy(*shell.clipboard);
   setStatus(shell, trW(L"已粘贴（可撤销）") + note);
 }
@@ -340,6 +338,24 @@ void switchContainerAlign(ShellState& shell) {
   setStatus(shell, trW(L"已切换对齐"));
 }
 
+namespace {
+
+// Changes the node's type in one undoable step, the canvas and inspector
+// brought up to date. What the change could not keep, in the status line's
+// words (empty when it kept everything); nothing when the step was refused.
+std::optional<std::wstring> changeType(ShellState& shell, const DesignNode& node, const std::string& type,
+                                       int32_t dir) {
+  const std::string oldType = node.type;
+  auto change = std::make_unique<ChangeTypeCmd>(node.uid, type, dir);
+  ConversionLosses losses;
+  change->reportLossesTo = &losses;
+  if (!pushEdit(shell, std::move(change), false)) return std::nullopt;
+  rebuildAndRefresh(shell);
+  return conversionLossWords(oldType, type, losses);
+}
+
+}  // namespace
+
 void switchContainerDirection(ShellState& shell) {
   const DesignNode* node = selectedNode(shell);
   const std::string next = node != nullptr ? nextBasicContainer(node->type) : std::string();
@@ -348,11 +364,10 @@ void switchContainerDirection(ShellState& shell) {
     return;
   }
   const WidgetDef* def = shellCatalog(shell).find(next);
-  auto change = std::make_unique<ChangeTypeCmd>(node->uid, next, def != nullptr ? def->childLayout : 0);
-  if (!pushEdit(shell, std::move(change), false)) return;
-  rebuildAndRefresh(shell);
+  const std::optional<std::wstring> lost = changeType(shell, *node, next, def != nullptr ? def->childLayout : 0);
+  if (!lost) return;
   const DesignNode* changed = selectedNode(shell);
-  setStatus(shell, trW(L"已切换方向") + L": " + trW(changed != nullptr ? directionLabel(*changed) : L"—"));
+  setStatus(shell, trW(L"已切换方向") + L": " + trW(changed != nullptr ? directionLabel(*changed) : L"—") + *lost);
 }
 
 void convertNodeType(ShellState& shell) {
@@ -366,18 +381,10 @@ void convertNodeType(ShellState& shell) {
     setStatus(shell, trW(L"该控件没有可替换的同类"));
     return;
   }
-  const std::string oldType = node->type;
-  auto change = std::make_unique<ChangeTypeCmd>(node->uid, next, node->dir);
-  ConversionLosses losses;
-  change->reportLossesTo = &losses;
-  if (!pushEdit(shell, std::move(change), false)) return;
-  rebuildAndRefresh(shell);
-  const std::wstring converted = trW(L"已转换") + L": " + displayName(shell, next);
-  if (losses.empty()) {
-    setStatus(shell, converted + trW(L"（文本/占位等共有属性已保留，可撤销）"));
-    return;
-  }
-  setStatus(shell, converted + trW(L"（可撤销）") + conversionLossWords(oldType, next, losses));
+  const std::optional<std::wstring> lost = changeType(shell, *node, next, node->dir);
+  if (!lost) return;
+  const std::wstring kept = lost->empty() ? trW(L"（文本/占位等共有属性已保留，可撤销）") : trW(L"（可撤销）") + *lost;
+  setStatus(shell, trW(L"已转换") + L": " + displayName(shell, next) + kept);
 }
 
 void bindEditActions(ShellState& shell) {

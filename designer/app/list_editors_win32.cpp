@@ -105,17 +105,22 @@ std::wstring beyondNoticeWords(const DataViewRowsModel& model) {
   return std::wstring();
 }
 
-// What a save of the rows says of the cells past the columns: how many went
-// and how many were kept; empty when the rows held none.
-std::wstring savedBeyondWords(const DataViewRowsModel& model) {
+// What a save of the rows says of what it did not write as shown: the empty
+// rows of a one-column grid it left out, and of the cells past the columns
+// how many went and how many were kept; empty when there were none.
+std::wstring savedRowsWords(const DataViewRowsModel& model) {
   const std::size_t left = cellsBeyondColumns(model);
   const std::size_t deleted = model.cellsBeyondWhenOpened > left ? model.cellsBeyondWhenOpened - left : 0;
   std::wstring words;
-  if (deleted > 0) words = withNumbers(trW(L"已删去超出 # 列的单元格：# 个"), model.cellLimit, deleted);
-  if (left > 0) {
+  const auto addClause = [&words](const std::wstring& clause) {
     if (!words.empty()) words += clauseSeparator();
-    words += withNumbers(trW(L"超出 # 列的单元格照原样保留：# 个，改正前无法生成代码"), model.cellLimit, left);
-  }
+    words += clause;
+  };
+  if (const std::size_t empty = rowsNotKept(model); empty > 0)
+    addClause(withNumbers(trW(L"空行不会保存，已略去 # 行"), empty));
+  if (deleted > 0) addClause(withNumbers(trW(L"已删去超出 # 列的单元格：# 个"), model.cellLimit, deleted));
+  if (left > 0)
+    addClause(withNumbers(trW(L"超出 # 列的单元格照原样保留：# 个，改正前无法生成代码"), model.cellLimit, left));
   return words;
 }
 
@@ -481,7 +486,7 @@ bool saveDataViewRows(ShellState& shell) {
   const uint64_t uid = shell.listEditors.dataView.uid;
   const DataViewRowsModel& model = shell.listEditors.dataViewRows;
   if (!writeList(shell, uid, "rows", dataViewRowsToSave(model, storedText(shell, uid, "rows")))) return false;
-  if (const std::wstring words = savedBeyondWords(model); !words.empty()) setStatus(shell, words);
+  if (const std::wstring words = savedRowsWords(model); !words.empty()) setStatus(shell, words);
   return true;
 }
 

@@ -141,10 +141,6 @@ std::wstring widgetRuleWords(WidgetRule rule) {
   return notAccepted();
 }
 
-namespace {
-
-}  // namespace
-
 std::wstring propertyLabel(const std::string& type, const std::string& key) {
   const WidgetDef* def = WidgetCatalog::instance().find(type);
   const PropSpec* propDef = def != nullptr ? def->findProp(key) : nullptr;
@@ -236,12 +232,10 @@ std::wstring conversionLossWords(const std::string& oldType, const std::string& 
   if (losses.clearedFields > 0)
     items.push_back(withNumbers(trW(L"# 项新类型不用的布局或样式设置已清零"), losses.clearedFields));
   if (items.empty()) return std::wstring();
-  // Views of the literals: a string made from a one-letter literal here
+  // A view of the literal: a string made from a one-letter literal here
   // draws a false out-of-bounds warning from GCC's inlined copy.
-  const bool chinese = wordGap().empty();
-  const std::wstring_view separator = chinese ? std::wstring_view(L"\u3001") : std::wstring_view(L", ");
-  std::wstring text(chinese ? std::wstring_view(L"\uFF1B") : std::wstring_view(L"; "));
-  text += trW(L"未能保留") + labelColon();
+  const std::wstring_view separator = wordGap().empty() ? std::wstring_view(L"\u3001") : std::wstring_view(L", ");
+  std::wstring text = clauseSeparator() + trW(L"未能保留") + labelColon();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) text += separator;
     text += items[i];

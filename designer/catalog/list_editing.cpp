@@ -113,12 +113,22 @@ std::size_t cutRowsToColumns(DataViewRowsModel& model) {
   return cut;
 }
 
+bool rowIsNotKept(const std::vector<std::string>& row) { return row.size() <= 1 && (row.empty() || row[0].empty()); }
+
+std::size_t rowsNotKept(const DataViewRowsModel& model) {
+  return static_cast<std::size_t>(std::count_if(model.rows.begin(), model.rows.end(), rowIsNotKept));
+}
+
 std::optional<std::string> dataViewRowsToSave(const DataViewRowsModel& model, const std::string& storedRows) {
+  std::vector<std::vector<std::string>> kept;
+  kept.reserve(model.rows.size());
+  for (const std::vector<std::string>& row : model.rows)
+    if (!rowIsNotKept(row)) kept.push_back(row);
   std::vector<std::vector<std::string>> stored = parseTsvRows(storedRows);
   for (std::vector<std::string>& row : stored)
     if (row.size() < model.cellLimit) row.resize(model.cellLimit);
-  if (stored == model.rows) return std::nullopt;
-  return formatTsvRows(model.rows);
+  if (stored == kept) return std::nullopt;
+  return formatTsvRows(kept);
 }
 
 }  // namespace kiv::designer

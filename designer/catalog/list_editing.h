@@ -64,8 +64,15 @@ std::size_t cellsBeyondColumns(const DataViewRowsModel& model);
 bool deleteCellBeyondColumns(DataViewRowsModel& model, std::size_t row, std::size_t cell);
 // Cuts every row to cellLimit cells; the number of cells deleted.
 std::size_t cutRowsToColumns(DataViewRowsModel& model);
-// The rows text the editor writes, or nothing when its rows read as the
-// stored text does (padded to the model's cellLimit): see treeTextToSave.
+// Whether the row is one empty cell: its line in the rows text is empty, and
+// reading the text skips empty lines, so such a row is not kept. A row of
+// two or more empty cells is kept (its line holds the TABs between them).
+bool rowIsNotKept(const std::vector<std::string>& row);
+// How many of the rows are not kept.
+std::size_t rowsNotKept(const DataViewRowsModel& model);
+// The rows text the editor writes, the rows not kept left out, or nothing when
+// what it writes reads as the stored text does (padded to the model's
+// cellLimit): see treeTextToSave.
 std::optional<std::string> dataViewRowsToSave(const DataViewRowsModel& model, const std::string& storedRows);
 
 }  // namespace kiv::designer

@@ -10,6 +10,13 @@ void CommandStack::noteUidCounter(const Document& document) {
 
 namespace {
 
+// Nodes a refused step would have added took their uids before the push;
+// with them gone and none taken since, the counter goes back, so that a
+// refusal leaves the saved next uid as it was.
+void giveBackUids(Document& document, uint64_t uidBefore) {
+  if (uidBefore < document.nextUid && largestUid(document) < uidBefore) document.nextUid = uidBefore;
+}
+
 // Whether the flag names a value (the control and its property) that one of
 // the flags names. The problem itself is not compared: it may change as the
 // value is edited (an empty web address becomes "h", still not an address
@@ -51,7 +58,7 @@ bool CommandStack::passesDesignCheck(Document& document, Command& command, uint6
     lastPushPassed_ = designCheck_ != nullptr;
     if (!keepsFlagsStanding(document, command)) {
       lastPushPassed_ = false;
-      if (uidBefore < document.nextUid && largestUid(document) < uidBefore) document.nextUid = uidBefore;
+      giveBackUids(document, uidBefore);
       return false;
     }
     return true;
@@ -65,9 +72,7 @@ bool CommandStack::passesDesignCheck(Document& document, Command& command, uint6
   }
   document.syncSurfaceMetadata();
   if (designCheck_(document, nullptr, nullptr)) {
-    // Nodes the step would have added took their uids before the push; with
-    // them gone and none taken since, the counter goes back.
-    if (uidBefore < document.nextUid && largestUid(document) < uidBefore) document.nextUid = uidBefore;
+    giveBackUids(document, uidBefore);
     return false;
   }
   // The design failed before the step: the step is no cause, and taking it
@@ -91,6 +96,7 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
       settledNextUid_ != 0 && settledNextUid_ <= document.nextUid ? settledNextUid_ : document.nextUid;
   if (!command->apply(document)) {
     mergeOpen_ = false;
+    giveBackUids(document, uidBefore);
     return false;
   }
   document.syncSurfaceMetadata();

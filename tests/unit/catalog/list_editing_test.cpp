@@ -2,6 +2,7 @@
 // buttons and saving back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,6 +192,52 @@ TEST(DataViewRowEditing, CellsPastTheColumnsGoOnlyWhenDeleted) {
   EXPECT_EQ(formatTsvRows(wide.rows), cellsText(256, "v") + "\n" + cellsText(256, "w"));
   addDataViewRow(wide);
   EXPECT_EQ(wide.rows.back().size(), 256u) << "a new row has the cells the grid takes";
+}
+
+// A row of one empty cell writes an empty line, which reading skips: the
+// editor leaves such rows out of what it saves, counts them, and makes no
+// change when nothing else changed, so that what it saves reads back whole.
+TEST(DataViewRowEditing, RowsOfOneEmptyCellAreLeftOutAndCounted) {
+  const struct {
+    const char* what;
+    std::string columns;
+    std::string stored;
+    std::function<void(DataViewRowsModel&)> edit;
+    std::size_t notKept;
+    std::optional<std::string> saved;
+  } cases[] = {
+      {"one column, a row added", "A", "a", [](DataViewRowsModel& m) { addDataViewRow(m); }, 1, std::nullopt},
+      {"one column, no rows, a row added", "A", "", [](DataViewRowsModel& m) { addDataViewRow(m); }, 1,
+       std::nullopt},
+      {"one column, a row added and another edited", "A", "a\nb",
+       [](DataViewRowsModel& m) {
+         addDataViewRow(m);
+         m.rows[0][0] = "E";
+       },
+       1, "E\nb"},
+      {"one column, a middle row emptied", "A", "a\nb\nc", [](DataViewRowsModel& m) { m.rows[1][0].clear(); }, 1,
+       "a\nc"},
+      {"no titles, one cell a row", "", "a", [](DataViewRowsModel& m) { addDataViewRow(m); }, 1, std::nullopt},
+      {"two columns: an empty row is kept", "A|B", "a\tb", [](DataViewRowsModel& m) { addDataViewRow(m); }, 0,
+       "a\tb\n\t"},
+      {"one column, an empty cell before one past the columns", "A", "a", [](DataViewRowsModel& m) {
+         m.rows[0] = {"", "x"};
+       },
+       0, "\tx"},
+  };
+  for (const auto& c : cases) {
+    DataViewRowsModel model = dataViewModelFromText(c.columns, c.stored);
+    c.edit(model);
+    EXPECT_EQ(rowsNotKept(model), c.notKept) << c.what;
+    const std::optional<std::string> saved = dataViewRowsToSave(model, c.stored);
+    EXPECT_EQ(saved, c.saved) << c.what;
+    // What is saved reads back as the rows the editor kept.
+    std::vector<Cells> kept;
+    for (const Cells& row : model.rows)
+      if (!rowIsNotKept(row)) kept.push_back(row);
+    DataViewRowsModel reread = dataViewModelFromText(c.columns, saved.value_or(c.stored));
+    EXPECT_EQ(reread.rows, kept) << c.what;
+  }
 }
 
 }  // namespace

@@ -38,6 +38,14 @@ TEST(CommandStack, FreshStackAndRefusedPushes) {
   EXPECT_EQ(stack.undoEntries().size(), 1u);
   ASSERT_TRUE(stack.push(doc, move(button, 3), true));
   EXPECT_EQ(stack.undoEntries().size(), 2u);
+
+  // A copy made for a push that does not apply (its parent is gone) gives
+  // its uids back: the saved next uid stays as it was.
+  const uint64_t counter = doc.nextUid;
+  DesignNodePtr copy = doc.cloneSubtree(*doc.findNodeByUid(button));
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(stack.push(doc, std::make_unique<AddNodeCmd>(999999, -1, std::move(copy)), false));
+  EXPECT_EQ(doc.nextUid, counter);
 }
 
 TEST(CommandStack, MergeRules) {

@@ -179,32 +179,94 @@ TEST_F(EditActions, ACopyTakesNothingFromTheDesign) {
   EXPECT_EQ(saveAndRead(L"kiv_copy_undone.kivd"), starter);
 }
 
-// The convert button's status says what was kept only when everything was,
-// and otherwise names each value the new type could not keep, in both languages.
+// The convert and direction buttons change a control's type through the same
+// step: the status line says what was kept only when everything was, and
+// otherwise names each value the new type could not keep, in both languages
+// (a grid's column count, which a panel does not have, among them).
 TEST_F(EditActions, AConversionNamesWhatItCouldNotKeep) {
+  const struct {
+    const char* what;
+    const char* type;
+    const char* key;  // the property set first (nullptr: none), to the value
+    int64_t value;
+    void (*run)(ShellState&);
+    const wchar_t* done;  // what the status line starts with
+    const char* becomes;
+    bool keepsAll;
+  } cases[] = {
+      {"a plain button converted", "Button", nullptr, 0, convertNodeType, L"已转换", "Link", true},
+      {"a styled button converted", "Button", "variant", 2, convertNodeType, L"已转换", "Link", false},
+      {"a grid of the default columns turned", "Grid", nullptr, 0, switchContainerDirection, L"已切换方向", "Panel",
+       true},
+      {"a grid of four columns turned", "Grid", "cols", 4, switchContainerDirection, L"已切换方向", "Panel", false},
+  };
   for (const char* language : {"zh", "en"}) {
-    SCOPED_TRACE(language);
     currentLanguage() = language;
-    DesignNode* plain = addToForm("Button", 10, 10, 80, 30);
-    DesignNode* styled = addToForm("Button", 10, 60, 80, 30);
-    ASSERT_TRUE(shell_.commands.push(shell_.document,
-                                     std::make_unique<SetPropCmd>(styled->uid, "variant", PropValue(int64_t{2})), false));
-    selectNodeByUid(shell_, plain->uid);
-    convertNodeType(shell_);
-    EXPECT_EQ(plain->type, "Link");
-    EXPECT_NE(status().find(trW(L"（文本/占位等共有属性已保留，可撤销）")), std::wstring::npos) << toUtf8(status());
-    selectNodeByUid(shell_, styled->uid);
-    convertNodeType(shell_);
-    EXPECT_EQ(styled->type, "Link");
-    const std::wstring said = status();
-    EXPECT_EQ(said.find(trW(L"（文本/占位等共有属性已保留，可撤销）")), std::wstring::npos) << toUtf8(said);
-    EXPECT_NE(said.find(trW(L"未能保留")), std::wstring::npos) << toUtf8(said);
-    EXPECT_NE(said.find(propertyLabel("Button", "variant") + wordGap() + trW(L"已移除（新类型没有此属性）")),
-              std::wstring::npos)
-        << toUtf8(said);
-    for (int step = 0; step < 5; ++step) undo(shell_);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(language) + ": " + c.what);
+      const std::size_t steps = shell_.commands.undoEntries().size();
+      DesignNode* node = addToForm(c.type, 10, 10, 120, 60);
+      ASSERT_NE(node, nullptr);
+      if (c.key != nullptr)
+        ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                         std::make_unique<SetPropCmd>(node->uid, c.key, PropValue(c.value)), false));
+      selectNodeByUid(shell_, node->uid);
+      c.run(shell_);
+      EXPECT_EQ(node->type, c.becomes);
+      const std::wstring said = status();
+      EXPECT_EQ(said.rfind(trW(c.done), 0), 0u) << toUtf8(said);
+      EXPECT_EQ(said.find(trW(L"未能保留")) == std::wstring::npos, c.keepsAll) << toUtf8(said);
+      if (c.run == convertNodeType)
+        EXPECT_EQ(said.find(trW(L"（文本/占位等共有属性已保留，可撤销）")) != std::wstring::npos, c.keepsAll)
+            << toUtf8(said);
+      if (!c.keepsAll)
+        EXPECT_NE(said.find(propertyLabel(c.type, c.key) + wordGap() + trW(L"已移除（新类型没有此属性）")),
+                  std::wstring::npos)
+            << toUtf8(said);
+      while (shell_.commands.undoEntries().size() > steps) undo(shell_);
+    }
   }
   currentLanguage() = "";
+}
+
+// A paste or duplicate refused for want of room (a split pane with both
+// panes taken) takes nothing from the design: no step, and the design saves
+// as the file it was saved to, its next uid included.
+TEST_F(EditActions, ARefusedPasteOrDuplicateTakesNothing) {
+  selectNodeByUid(shell_, form()->uid);
+  addFromPalette(shell_, "SplitPane");
+  DesignNode* split = selectedNode(shell_);
+  ASSERT_NE(split, nullptr);
+  ASSERT_EQ(split->type, "SplitPane");
+  for (int i = 0; i < 2; ++i) {
+    selectNodeByUid(shell_, split->uid);
+    addFromPalette(shell_, "Button");
+  }
+  ASSERT_EQ(split->children.size(), 2u);
+  DesignNode* pane = split->children[0].get();
+  selectNodeByUid(shell_, pane->uid);
+  copyNodes(shell_);
+  const std::string file = saveAndRead(L"kiv_refused_copy.kivd");
+  ASSERT_FALSE(file.empty());
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  const struct {
+    const char* what;
+    uint64_t selected;
+    void (*run)(ShellState&);
+  } cases[] = {
+      {"paste into the split pane", split->uid, pasteNodes},
+      {"paste beside a pane's control", pane->uid, pasteNodes},
+      {"duplicate a pane's control", pane->uid, duplicateSelection},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    selectNodeByUid(shell_, c.selected);
+    c.run(shell_);
+    EXPECT_EQ(status(), L"该容器的子项槽位已满，无法复制或粘贴");
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
+    EXPECT_FALSE(shell_.commands.isDirty());
+    EXPECT_TRUE(saveAndRead(L"kiv_refused_copy_again.kivd") == file) << "the file as it was saved is written";
+  }
 }
 
 TEST_F(EditActions, ContextMenuOfAButtonInAPanel) {

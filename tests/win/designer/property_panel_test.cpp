@@ -80,6 +80,16 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
     EXPECT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(form()->uid, -1, std::move(node)), false));
     return shell_.document.findNodeByUid(uid);
   }
+  // A DataView holding the titles and rows (set as an old file holds them)
+  // with its rows editor open; null when either could not be made.
+  DesignNode* gridWithRowsEditor(const std::string& columns, const std::string& rows) {
+    DesignNode* grid = add("DataView");
+    if (grid == nullptr) return nullptr;
+    grid->props.set("columns", PropValue(columns));
+    grid->props.set("rows", PropValue(rows));
+    editDataViewRows(shell_, grid->uid);
+    return shell_.listEditors.dataView.window != nullptr ? grid : nullptr;
+  }
   // Sets a property as one undoable step that passes the design check.
   void setProp(DesignNode* node, const char* key, PropValue value) {
     EXPECT_TRUE(
@@ -2372,12 +2382,9 @@ TEST_F(Inspector, ListEditorsSavedUntouchedKeepTheStoredTextAndSayWhatLiesPastTh
   }
   // The same said in English.
   currentLanguage() = "en";
-  DesignNode* grid = add("DataView");
-  grid->props.set("columns", PropValue("名称|数量"));
-  grid->props.set("rows", PropValue("苹果\t3\t红\t大\n梨\t5\t黄"));
-  editDataViewRows(shell_, grid->uid);
+  DesignNode* grid = gridWithRowsEditor("名称|数量", "苹果\t3\t红\t大\n梨\t5\t黄");
+  ASSERT_NE(grid, nullptr);
   const ListEditorWindow& editor = shell_.listEditors.dataView;
-  ASSERT_NE(editor.window, nullptr);
   EXPECT_EQ(mui::find_window(editor.window)->element_by_id(editor.beyondNotice)->text,
             L"⚠ Cells beyond the 2 columns, marked: 3. ✕ deletes one, or delete them all; the rest are saved as they are.");
   click(beyondCellDelete(editor.window, editor.list, 0, 0));
@@ -2389,19 +2396,54 @@ TEST_F(Inspector, ListEditorsSavedUntouchedKeepTheStoredTextAndSayWhatLiesPastTh
   currentLanguage() = "";
 }
 
+// A row of a one-column grid left empty writes an empty line, which the file
+// does not keep: the save leaves it out and says so in the user's language,
+// and makes no step when nothing else changed.
+TEST_F(Inspector, TheRowsEditorSaysAnEmptyRowOfOneColumnIsNotKept) {
+  const struct {
+    const char* language;
+    const wchar_t* typed;  // into the first row's cell (nullptr: nothing)
+    const char* saved;
+    std::size_t steps;
+    const wchar_t* said;
+  } cases[] = {
+      {"zh", nullptr, "a", 0, L"空行不会保存，已略去 1 行"},
+      {"en", L"b", "b", 1, L"Empty rows are not kept: 1 left out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    currentLanguage() = c.language;
+    DesignNode* grid = gridWithRowsEditor("A", "a");
+    ASSERT_NE(grid, nullptr);
+    const ListEditorWindow& editor = shell_.listEditors.dataView;
+    mui::Window* window = mui::find_window(editor.window);
+    click(window->element_by_id(editor.add));
+    ASSERT_EQ(window->element_by_id(editor.list)->children.size(), 2u);
+    if (c.typed != nullptr) {
+      mui::Element* cell = rowInput(editor.window, editor.list, 0, 0);
+      ASSERT_NE(cell, nullptr);
+      cell->on_change(0, c.typed);
+    }
+    const std::size_t steps = shell_.commands.undoEntries().size();
+    click(window->element_by_id(editor.save));
+    pump();
+    EXPECT_EQ(editor.window, nullptr) << "the editor closes";
+    EXPECT_EQ(grid->props.getString("rows", ""), c.saved);
+    EXPECT_EQ(shell_.commands.undoEntries().size(), steps + c.steps);
+    EXPECT_EQ(status(), c.said);
+  }
+  currentLanguage() = "";
+}
+
 // A grid of 300 columns, more than the grid takes, opens in the rows editor
 // with fields a user can read, a row going on over further lines; a cell past
 // the 256 columns is deleted with its button, the rest with the cut, and the
 // save says how many went.
 TEST_F(Inspector, TheRowsEditorOfAWideGridHasReadableFieldsAndDeletesCellsPastTheColumns) {
-  DesignNode* grid = add("DataView");
-  ASSERT_NE(grid, nullptr);
   const std::string stored = numberedCells(300, "v") + "\n" + numberedCells(300, "w");
-  grid->props.set("columns", PropValue(numberedTitles(300)));
-  grid->props.set("rows", PropValue(stored));
-  editDataViewRows(shell_, grid->uid);
+  DesignNode* grid = gridWithRowsEditor(numberedTitles(300), stored);
+  ASSERT_NE(grid, nullptr);
   const ListEditorWindow& editor = shell_.listEditors.dataView;
-  ASSERT_NE(editor.window, nullptr);
   mui::Window* window = mui::find_window(editor.window);
   window->relayout();
   const float scale = window->dpi_scale;
@@ -2446,13 +2488,9 @@ TEST_F(Inspector, TheRowsEditorOfAWideGridHasReadableFieldsAndDeletesCellsPastTh
 // colour, each cell past the columns filled with it, the notice above the
 // list in it. The pictures are kept for a look.
 TEST_F(Inspector, TheRowsEditorMarksCellsPastTheColumnsInEitherTheme) {
-  DesignNode* grid = add("DataView");
+  DesignNode* grid = gridWithRowsEditor("名称|数量|颜色", "苹果\t3\t红\t大\t甜\n梨\t5\t黄\n桃\t8\t粉\t\t软");
   ASSERT_NE(grid, nullptr);
-  grid->props.set("columns", PropValue("名称|数量|颜色"));
-  grid->props.set("rows", PropValue("苹果\t3\t红\t大\t甜\n梨\t5\t黄\n桃\t8\t粉\t\t软"));
-  editDataViewRows(shell_, grid->uid);
   const ListEditorWindow& editor = shell_.listEditors.dataView;
-  ASSERT_NE(editor.window, nullptr);
   mui::Window* window = mui::find_window(editor.window);
   for (const int mode : {1, 2}) {
     SCOPED_TRACE(mode == 1 ? "light" : "dark");
