@@ -28,9 +28,10 @@
 //    hold 300 cells each (more of both than the grid takes, so that the grid
 //    is flagged and the canvas shows its placeholder): a Backspace at the end
 //    of the titles, timed from its input to the settled frame after the
-//    preview's rebuild that the field's typing asks for; the rebuild's timer
-//    is handed its message at once, so that its wait is not counted; beside
-//    one frame of the whole shell with that design;
+//    preview's rebuild that the field's typing asks for (the rebuild's timer
+//    is handed its message at once, so that its wait is not counted), and
+//    of that the keystroke to the field's frame; beside one frame of the
+//    whole shell with that design;
 //  - the live preview's full rebuild of a 1,000-node design (validation,
 //    candidate container, every element with its properties, commit, structure
 //    tree), beside the same 1,000 elements created directly through the
@@ -510,6 +511,7 @@ int propertyField(ShellState& shell, const DesignNode& node, const std::string& 
 struct KeystrokeFigures {
   Times frame;
   GestureTally backspace;
+  Times toFieldFrame;  // of the gestures' time: the keystroke to the field's frame
 };
 
 // Loads the wide grid into the running shell, selects it, puts the caret at
@@ -540,10 +542,14 @@ KeystrokeFigures measureColumnsKeystroke(ShellState& shell, int runs) {
     const bool counted = run >= 2;
     const std::size_t before = shell.document.findNodeByUid(uid)->props.getString("columns", "").size();
     settled = timeGesture(shell, updates, counted ? &figures.backspace : nullptr, [&] {
+      const Times typed = bench::now();
       PostMessageW(shell.hwnd, WM_CHAR, L'\b', 1);
       settle(shell.hwnd);
-      // The rebuild the typing asks for, without waiting for its timer.
-      PostMessageW(shell.hwnd, WM_TIMER, kRebuildTimerId, 0);
+      if (counted) add(figures.toFieldFrame, between(typed, bench::now()));
+      // The rebuild the typing asks for, without waiting for its timer; on a
+      // busy machine the timer may have come due while the keystroke was
+      // handled, and then the rebuild has run.
+      if (KillTimer(shell.hwnd, kRebuildTimerId)) PostMessageW(shell.hwnd, WM_TIMER, kRebuildTimerId, 0);
     }) && settled;
     shortened = shortened && shell.document.findNodeByUid(uid)->props.getString("columns", "").size() + 1 == before;
     const Times frameStart = bench::now();
@@ -565,6 +571,7 @@ void printKeystroke(const KeystrokeFigures& figures) {
   bench::print("frame of the shell, wide grid", figures.frame, tally.runs);
   if (tally.runs == 0) return;
   bench::print("wide grid: Backspace in Columns to the settled frame", perRun(tally.spent, tally.runs), tally.runs);
+  bench::print("  of which the keystroke to the field's frame", perRun(figures.toFieldFrame, tally.runs), tally.runs);
   std::printf("%-50s frames %.1f, preview updates %.1f (full %.1f), inspector rebuilds %.1f\n", "",
               static_cast<double>(tally.frames) / tally.runs, static_cast<double>(tally.updates) / tally.runs,
               static_cast<double>(tally.rebuilds) / tally.runs,
