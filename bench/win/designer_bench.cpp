@@ -24,6 +24,14 @@
 //    (the queue empty, nothing left to paint, the frame presented), beside
 //    one frame of the whole shell with the same design in the same run, with
 //    the frames drawn and the preview rebuilds run per gesture;
+//  - a keystroke in the Columns field of a grid of 300 columns whose rows
+//    hold 300 cells each (more of both than the grid takes, so that the grid
+//    is flagged and the canvas shows its placeholder): a Backspace at the end
+//    of the titles, timed from its input to the settled frame after the
+//    preview's rebuild that the field's typing asks for (the rebuild's timer
+//    is handed its message at once, so that its wait is not counted), and
+//    of that the keystroke to the field's frame; beside one frame of the
+//    whole shell with that design;
 //  - the live preview's full rebuild of a 1,000-node design (validation,
 //    candidate container, every element with its properties, commit, structure
 //    tree), beside the same 1,000 elements created directly through the
@@ -57,6 +65,7 @@
 #include "designer/canvas/preview_windows.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_conversion.h"
+#include "designer/document/text_scan.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
@@ -456,6 +465,119 @@ void printGestureRatios(const DesignFigures& figures) {
   }
 }
 
+// ---- a keystroke in the Columns field of a wide grid ----------------------------
+
+constexpr int kWideGridColumns = 300;
+constexpr int kWideGridRows = 300;
+
+// A design window holding one grid of `columns` titles ("c1|c2|...") and
+// `rows` rows of as many cells.
+Document wideGridDesign(int columns, int rows) {
+  const WidgetCatalog& catalog = WidgetCatalog::instance();
+  Document doc;
+  DesignNodePtr root = catalog.createNode("Window", doc);
+  root->props.set("w", PropValue(960));
+  root->props.set("h", PropValue(600));
+  DesignNodePtr grid = catalog.createNode("DataView", doc);
+  std::string titles, cells;
+  for (int c = 1; c <= columns; ++c) titles += (c > 1 ? "|c" : "c") + std::to_string(c);
+  for (int r = 1; r <= rows; ++r) {
+    if (r > 1) cells += '\n';
+    for (int c = 1; c <= columns; ++c) cells += (c > 1 ? "\t" : "") + std::to_string(r) + "." + std::to_string(c);
+  }
+  grid->props.set("columns", PropValue(titles));
+  grid->props.set("rows", PropValue(cells));
+  grid->x = 20;
+  grid->y = 40;
+  grid->w = 900;
+  grid->h = 500;
+  assignContainerSlot(*root, std::move(grid));
+  doc.setActiveTree(std::move(root));
+  return doc;
+}
+
+// The inspector's typed field of the property of the node shown, found by its
+// label; 0 without one.
+int propertyField(ShellState& shell, const DesignNode& node, const std::string& key) {
+  const WidgetDef* def = WidgetCatalog::instance().find(node.type);
+  const PropSpec* spec = def != nullptr ? def->findProp(key) : nullptr;
+  if (spec == nullptr) return 0;
+  const std::wstring label = fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + key, spec->label));
+  for (const auto& [id, field] : shell.inspectorSections.editFields)
+    if (field.label() == label) return id;
+  return 0;
+}
+
+struct KeystrokeFigures {
+  Times frame;
+  GestureTally backspace;
+  Times toFieldFrame;  // of the gestures' time: the keystroke to the field's frame
+};
+
+// Loads the wide grid into the running shell, selects it, puts the caret at
+// the end of its Columns field and times `runs` Backspaces there after two
+// warming ones, each with the rebuild its debounce timer asks for.
+KeystrokeFigures measureColumnsKeystroke(ShellState& shell, int runs) {
+  KeystrokeFigures figures;
+  shell.canvas->clearSelection();
+  shell.document = wideGridDesign(kWideGridColumns, kWideGridRows);
+  shell.commands.clear();
+  bench::check(resetView(shell, true), "the wide grid was shown");
+  while (shell.zoomStep != 0) cycleZoom(shell);
+  DesignNode* grid = shell.document.activeTree()->children[0].get();
+  const uint64_t uid = grid->uid;
+  shell.canvas->primary = uid;
+  runDeferredAction(shell);  // the inspector shows the grid
+  settle(shell.hwnd);
+  const int field = propertyField(shell, *grid, "columns");
+  if (!bench::check(field != 0, "the inspector shows the grid's Columns field")) return figures;
+  KivImpl_UI_SetFocus(shell.hwnd, field);
+  settle(shell.hwnd);
+  PostMessageW(shell.hwnd, WM_KEYDOWN, VK_END, 1);  // the caret after the last title
+  settle(shell.hwnd);
+  PreviewUpdates updates(shell);
+  framesDrawn.wrap();
+  bool settled = true, shortened = true;
+  for (int run = 0; run < runs + 2; ++run) {
+    const bool counted = run >= 2;
+    const std::size_t before = shell.document.findNodeByUid(uid)->props.getString("columns", "").size();
+    settled = timeGesture(shell, updates, counted ? &figures.backspace : nullptr, [&] {
+      const Times typed = bench::now();
+      PostMessageW(shell.hwnd, WM_CHAR, L'\b', 1);
+      settle(shell.hwnd);
+      if (counted) add(figures.toFieldFrame, between(typed, bench::now()));
+      // The rebuild the typing asks for, without waiting for its timer; on a
+      // busy machine the timer may have come due while the keystroke was
+      // handled, and then the rebuild has run.
+      if (KillTimer(shell.hwnd, kRebuildTimerId)) PostMessageW(shell.hwnd, WM_TIMER, kRebuildTimerId, 0);
+    }) && settled;
+    shortened = shortened && shell.document.findNodeByUid(uid)->props.getString("columns", "").size() + 1 == before;
+    const Times frameStart = bench::now();
+    mui::render_frame(*shell.window, nullptr);
+    if (counted) add(figures.frame, between(frameStart, bench::now()));
+  }
+  figures.frame = perRun(figures.frame, runs);
+  framesDrawn.unwrap();
+  SetFocus(shell.hwnd);
+  KivImpl_UI_SetFocus(shell.hwnd, shell.canvas->id);
+  settle(shell.hwnd);
+  bench::check(shortened, "each Backspace took one character off the grid's columns");
+  bench::check(settled, "each Backspace settled with nothing left to paint");
+  return figures;
+}
+
+void printKeystroke(const KeystrokeFigures& figures) {
+  const GestureTally& tally = figures.backspace;
+  bench::print("frame of the shell, wide grid", figures.frame, tally.runs);
+  if (tally.runs == 0) return;
+  bench::print("wide grid: Backspace in Columns to the settled frame", perRun(tally.spent, tally.runs), tally.runs);
+  bench::print("  of which the keystroke to the field's frame", perRun(figures.toFieldFrame, tally.runs), tally.runs);
+  std::printf("%-50s frames %.1f, preview updates %.1f (full %.1f), inspector rebuilds %.1f\n", "",
+              static_cast<double>(tally.frames) / tally.runs, static_cast<double>(tally.updates) / tally.runs,
+              static_cast<double>(tally.rebuilds) / tally.runs,
+              static_cast<double>(tally.inspectorBuilds) / tally.runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -632,6 +754,11 @@ int main(int argc, char** argv) {
   printGestures(design1000);
   bench::drain();
 
+  // ---- a keystroke in the Columns field of a grid of 300 columns -----------------
+  const KeystrokeFigures wideGrid = measureColumnsKeystroke(shell, designGestures);
+  printKeystroke(wideGrid);
+  bench::drain();
+
   // ---- live preview rebuild of 1,000 nodes ------------------------------------
   // At 100 %, as the elements made directly are drawn.
   while (shell.zoomStep != 3) cycleZoom(shell);
@@ -695,6 +822,10 @@ int main(int argc, char** argv) {
     printRatio("frame of the shell / the elements made directly", frameOnly, directFrameOnly);
     printGestureRatios(design300);
     printGestureRatios(design1000);
+    if (wideGrid.backspace.runs > 0) {
+      printRatio("wide grid: Backspace in Columns / one frame",
+                 perRun(wideGrid.backspace.spent, wideGrid.backspace.runs), wideGrid.frame);
+    }
   }
   DestroyWindow(window);
   teardownDesigner(shell);

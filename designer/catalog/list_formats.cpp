@@ -1,26 +1,8 @@
 #include "designer/catalog/list_formats.h"
 
+#include <algorithm>
+
 namespace kiv::designer {
-
-namespace {
-
-// Cuts the text at each LF; the part after the last LF is a line too, so a text
-// ending in LF yields a final empty line. One CR at the end of a line is removed.
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (true) {
-    size_t lf = text.find('\n', pos);
-    std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (lf == std::string::npos) break;
-    pos = lf + 1;
-  }
-  return lines;
-}
-
-}  // namespace
 
 std::vector<std::string> splitPipe(const std::string& text) {
   std::vector<std::string> items;
@@ -119,20 +101,24 @@ std::vector<TreeLine> placeTreeLines(const std::vector<TreeLine>& lines) {
 
 std::vector<std::vector<std::string>> parseTsvRows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
-  if (text.empty()) return rows;
-  for (const std::string& line : splitLines(text)) {
-    if (line.empty()) continue;
+  forEachTsvRow(text, [&rows](std::string_view line) {
     std::vector<std::string> cells;
+    cells.reserve(tsvCellCount(line));
     size_t pos = 0;
     while (true) {
       size_t tab = line.find('\t', pos);
-      cells.push_back(line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
-      if (tab == std::string::npos) break;
+      cells.emplace_back(line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos));
+      if (tab == std::string_view::npos) break;
       pos = tab + 1;
     }
     rows.push_back(std::move(cells));
-  }
+    return true;
+  });
   return rows;
+}
+
+std::size_t tsvCellCount(std::string_view row) {
+  return static_cast<std::size_t>(std::count(row.begin(), row.end(), '\t')) + 1;
 }
 
 std::string formatTsvRows(const std::vector<std::vector<std::string>>& rows) {

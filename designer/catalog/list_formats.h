@@ -93,6 +93,25 @@ std::vector<TreeLine> placeTreeLines(const std::vector<TreeLine>& lines);
 std::vector<std::vector<std::string>> parseTsvRows(const std::string& text);
 std::string formatTsvRows(const std::vector<std::vector<std::string>>& rows);
 
+// Calls visit(row) with each row of the text as parseTsvRows reads it, in
+// order (its line without a trailing CR, never empty), until visit returns
+// false; a row that is only looked at costs no copy.
+template <class Visit>
+void forEachTsvRow(std::string_view text, Visit&& visit) {
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t lf = text.find('\n', pos);
+    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && !visit(line)) return;
+    if (lf == std::string_view::npos) return;
+    pos = lf + 1;
+  }
+}
+
+// The cells of a row as parseTsvRows cuts it: one more than its TABs.
+std::size_t tsvCellCount(std::string_view row);
+
 // Sections in the order their group first occurs; an empty group counts as "外观".
 std::vector<PropSection> groupPropSpecsBySection(const std::vector<PropSpec>& propSpecs);
 

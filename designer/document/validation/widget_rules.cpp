@@ -299,10 +299,20 @@ WidgetRule brokenWidgetRule(const DesignNode& node, RuleScope scope) {
 
 RowOverCellLimit firstRowOverCellLimit(const DesignNode& node) {
   const std::size_t limit = dataViewCellLimit(dataViewColumnCount(node.props.getString("columns", "")));
-  const std::vector<std::vector<std::string>> rows = parseTsvRows(node.props.getString("rows", ""));
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].size() > limit) return {i + 1, rows[i].size(), limit};
-  return {0, 0, limit};
+  RowOverCellLimit found{0, 0, limit};
+  const PropValue* rows = node.props.find("rows");
+  if (rows == nullptr || rows->tag != PropValue::kString) return found;
+  // The rows are counted where they lie and up to the first one at fault:
+  // they can hold megabytes, and every edit of the grid looks at them.
+  std::size_t row = 0;
+  forEachTsvRow(rows->stringValue, [&](std::string_view line) {
+    ++row;
+    const std::size_t cells = tsvCellCount(line);
+    if (cells <= limit) return true;
+    found = {row, cells, limit};
+    return false;
+  });
+  return found;
 }
 
 const char* widgetRuleText(WidgetRule rule) {

@@ -265,7 +265,7 @@ TEST(ChangeTypeCmd, ConvertsToAValidNodeAndRevertsExactly) {
          EXPECT_EQ(n.props.getInt("value", 0), 4);
          EXPECT_EQ(n.props.getInt("max", 0), 5);
        }},
-      // A Slider's value of 50 exceeds a Rate's maximum of 5: numbers fall back to defaults.
+      // A Slider's value of 50 of 100 is a valid Rate: the numbers and the tooltip stay.
       {"Slider", "Rate", 0, [](DesignNode& n) { n.props.set("tooltip", PropValue("t")); },
        [](const DesignNode& n) {
          EXPECT_LE(n.props.getInt("value", 0), n.props.getInt("max", 0));
@@ -349,6 +349,20 @@ TEST(ChangeTypeCmd, KeepsEveryValueItCanAndSaysWhatItCouldNot) {
        },
        {{"value", PropValue(int64_t{80})}, {"max", PropValue(int64_t{100})}},
        {{}, {"min"}, {}, 0},
+       {}},
+      // A Rate's maximum takes no more than 1000: the Slider's 2000 goes back
+      // to 5, under the value 800 it kept. Only the value, whose default
+      // mends that, follows; the tooltip stays.
+      {"a kept value above the maximum that was reset", "Slider", "Rate",
+       [](DesignNode& n) {
+         n.props.set("max", PropValue(int64_t{2000}));
+         n.props.set("value", PropValue(int64_t{800}));
+         n.props.set("tooltip", PropValue("t"));
+         n.props.set("minW", PropValue(int64_t{20}));
+       },
+       {{"value", PropValue(int64_t{3})}, {"max", PropValue(int64_t{5})}, {"tooltip", PropValue("t")},
+        {"minW", PropValue(int64_t{20})}},
+       {{"max", "value"}, {}, {}, 0},
        {}},
       {"a mixed check state", "Checkbox", "Switch", [](DesignNode& n) { n.props.set("state", PropValue(int64_t{2})); },
        {},
