@@ -31,8 +31,7 @@ struct TabsDesign {
     for (std::size_t i = 0; i < slots.size(); ++i) {
       DesignNodePtr child = makeNode(doc, "Button");
       child->name = "page" + std::to_string(i);
-      child->slot = slots[i];
-      assignContainerSlot(*tabs, std::move(child));
+      assignContainerSlot(*tabs, std::move(child))->slot = slots[i];
     }
     doc.syncSurfaceMetadata();
   }
