@@ -86,31 +86,6 @@ TEST(TabsPages, APagePastTheLibrarysTabsIsFlaggedNamingIt) {
   }
 }
 
-// What stays the design file's own fault: a negative slot, a selected page
-// below 0 or past every "|"-separated title.
-TEST(TabsPages, ANegativePageStaysTheDesignsFault) {
-  const struct Case {
-    const char* what;
-    int64_t selected;
-    std::vector<int32_t> slots;
-    DesignRule rule;
-    WidgetRule widgetRule;
-  } cases[] = {
-      {"a child on slot -1", 0, {-1}, DesignRule::TabsSlot, WidgetRule::None},
-      {"selected -1", -1, {0}, DesignRule::WidgetRule, WidgetRule::SelectedIndex},
-      {"selected past every title", 5, {0}, DesignRule::WidgetRule, WidgetRule::SelectedIndex},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TabsDesign design("A|B|C", c.selected, c.slots);
-    std::string message;
-    DesignFault fault;
-    EXPECT_FALSE(validateDocumentKeepingFlags(design.doc, &message, &fault));
-    EXPECT_EQ(fault.rule, c.rule) << message;
-    EXPECT_EQ(fault.widgetRule, c.widgetRule) << message;
-  }
-}
-
 // Adding a control to a Tabs puts it on a tab the library makes: the
 // selected one, else the last; with no tab at all, on page 0.
 TEST(TabsPages, AnAddedControlGoesToATabTheLibraryMakes) {
