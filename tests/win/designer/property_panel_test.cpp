@@ -2851,7 +2851,10 @@ TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsTh
   EXPECT_EQ(tabs->props.getInt("selected", -1), 0);
 
   // An emptied field makes no tab: refused, kept in the field; new titles typed into it are taken.
-  enter(field);
+  harness::hold_keys({VK_CONTROL});
+  PostMessageW(shell_.hwnd, WM_KEYDOWN, 'A', 1);
+  pump();
+  harness::hold_keys({});
   press(L"\b");
   EXPECT_EQ(element(field)->text, L"");
   EXPECT_EQ(status().rfind(refused, 0), 0u) << toUtf8(status());
@@ -2883,6 +2886,7 @@ TEST_F(Inspector, AnOldTabsWithAPageOffItsTabsOpensFlaggedWithNothingLostAndATyp
     old.place("Button", ("onTab" + std::to_string(page)).c_str(), {}, lastEmpty, page);
   const uint64_t onEmptyTitle = lastEmpty->children[2]->uid;
   DesignNode* noTitles = old.place("Tabs", "bareTabs", {{"options", PropValue("")}});
+  noTitles->y = 180;
   noTitles->w = 320;
   noTitles->h = 160;
   const uint64_t noTitlesUid = noTitles->uid;
@@ -2919,6 +2923,14 @@ TEST_F(Inspector, AnOldTabsWithAPageOffItsTabsOpensFlaggedWithNothingLostAndATyp
     snapshot(mode == 1 ? L"designer_flagged_tabs_light" : L"designer_flagged_tabs_dark");
   }
   KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+  for (int i = 0; i < 4 && currentLanguage() != "en"; ++i) switchLanguage(shell_);
+  ASSERT_EQ(currentLanguage(), "en");
+  select(tabs);
+  EXPECT_NE(textOf(shell_.inspector.warningsLine).find(L"there are 2 tabs, $onTab2 is on page 2"), std::wstring::npos)
+      << toUtf8(textOf(shell_.inspector.warningsLine));
+  snapshot(L"designer_flagged_tabs_english");
+  for (int i = 0; i < 4 && !currentLanguage().empty() && currentLanguage() != "zh"; ++i) switchLanguage(shell_);
+  select(tabs);
 
   // The missing title typed: the Tabs is built, its control still on tab 2.
   const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
