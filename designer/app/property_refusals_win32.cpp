@@ -56,10 +56,25 @@ std::wstring mostItemsWords(const PropSpec& propDef) {
 
 std::wstring count(int64_t n) { return std::to_wstring(n); }
 
+// A control by its variable ("$btnOk"), or by its number when it has no name.
+std::wstring controlNameWords(const std::string& name, uint64_t uid) {
+  return name.empty() ? trW(L"编号") + L" " + std::to_wstring(uid) : L"$" + fromUtf8(name);
+}
+
 // What the value a library rule names holds against its limit ("row 3 has
 // 300 cells"), in parentheses; empty where the check did not measure it.
 std::wstring valueAtFaultWords(const DesignFault& fault) {
-  if (fault.rule != DesignRule::WidgetRule || fault.found <= 0) return std::wstring();
+  if (fault.rule != DesignRule::WidgetRule) return std::wstring();
+  // A Tabs page counts from 0, as its slot and the selected page do, and
+  // there may be no tab at all.
+  if (fault.widgetRule == WidgetRule::TabsPage && fault.found >= 0) {
+    if (fault.childUid == 0)
+      return inParentheses(withNumbers(trW(L"现有 # 个标签页，选中页面为 #"), fault.high, fault.found));
+    return inParentheses(fillNumbers(trW(L"现有 # 个标签页，# 在页 #"),
+                                     {count(fault.high), controlNameWords(fault.childName, fault.childUid),
+                                      count(fault.found)}));
+  }
+  if (fault.found <= 0) return std::wstring();
   switch (fault.widgetRule) {
     case WidgetRule::DataViewColumns: return inParentheses(withNumbers(trW(L"现有 # 列"), fault.found));
     case WidgetRule::DataViewCells:
@@ -136,6 +151,8 @@ std::wstring widgetRuleWords(WidgetRule rule) {
     case WidgetRule::WebAddress:
       return trW(L"网址须为 about:blank 或带主机名的 http(s) 地址，不含空格、引号或反斜杠");
     case WidgetRule::SvgPath: return trW(L"SVG 文件名须以 .svg 结尾");
+    case WidgetRule::TabsPage:
+      return trW(L"子控件所在的页和选中页面须是标题生成的标签页（没有标题就没有标签页，末尾的 | 不添页），从 0 数起");
     case WidgetRule::None: break;
   }
   return notAccepted();
@@ -304,8 +321,7 @@ std::wstring valueWords(const DesignFlag& flag) {
 }  // namespace
 
 std::wstring flagWords(const DesignFlag& flag) {
-  std::wstring control = controlWords(flag.fault.type) + L" ";
-  control += flag.name.empty() ? trW(L"编号") + L" " + std::to_wstring(flag.uid) : L"$" + fromUtf8(flag.name);
+  const std::wstring control = controlWords(flag.fault.type) + L" " + controlNameWords(flag.name, flag.uid);
   return control + labelColon() + valueWords(flag);
 }
 

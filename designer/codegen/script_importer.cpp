@@ -350,8 +350,11 @@ bool importScript(const std::string& text, Document& target, ImportMode mode, st
   if (!stripPrefix.empty())
     for (DesignSurface& surface : fresh.surfaces)
       if (surface.tree) stripWindowPrefix(*surface.tree, stripPrefix);
+  // A value the library does not take (a page on a tab the titles do not
+  // make) comes in as it stands, flagged in the designer as a design file's
+  // would be, rather than lost with the whole script.
   std::string message;
-  if (!visit_document<kNormalisingValidation>(fresh, &message, references)) {
+  if (!visit_document<kNormalisingValidation>(fresh, &message, references, nullptr, LibraryLimits::Flagged)) {
     appendLine(out, message);
     return false;
   }

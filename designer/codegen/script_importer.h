@@ -38,7 +38,8 @@ static_assert(kMaxTreeOutlineExpansion < kMaxScriptBytes / kMaxDocumentBytes,
 // Imports the script. On success the target is replaced as a whole (its file
 // path emptied) and true is returned; on failure it is untouched. Messages are
 // appended to *messages as lines joined by "\n" (none at the end); a null
-// pointer drops them. A text over kMaxScriptBytes is refused. A script whose
+// pointer drops them. A text over kMaxScriptBytes is refused. Values beyond
+// the library's limits are kept, for the designer to flag. A script whose
 // handler findHandlerClash reports is refused in either mode, with its
 // description as the message and, when `clash` is given, the clash there.
 bool importCode(const std::string& text, Document& target, ImportMode mode, std::string* messages,

@@ -3,6 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "designer/catalog/list_formats.h"
+
 namespace kiv::designer {
 
 namespace {
@@ -319,15 +321,13 @@ void normalizeChildSlot(const DesignNode* parent, DesignNode* child) {
         }
         child->slot = paneZeroTaken ? 1 : 0;
     } else if (parent->type == "Tabs") {
-        std::string options = parent->props.getString("options", "");
-        int64_t tabCount = 1;
-        for (char ch : options) {
-            if (ch == '|') ++tabCount;
-        }
+        // The tabs the library makes of the titles. Without any, the child
+        // goes to page 0, which the Tabs' flag then names until a title is typed.
+        const auto tabCount = static_cast<int64_t>(tabPageCount(parent->props.getString("options", "")));
         if (child->slot >= 0 && child->slot < tabCount) return;
         int64_t selected = parent->props.getInt("selected", 0);
-        if (selected < 0) selected = 0;
         if (selected > tabCount - 1) selected = tabCount - 1;
+        if (selected < 0) selected = 0;
         child->slot = static_cast<int32_t>(selected);
     } else {
         child->slot = -1;

@@ -79,6 +79,11 @@ struct DesignFault {
   // whole value).
   int64_t found = 0;
   int64_t item = 0;
+  // For a Tabs page on no tab (found: the page, counted from 0; high: the
+  // tabs there are), the child on it by uid and name; 0 and empty when the
+  // page at fault is the selected one.
+  uint64_t childUid = 0;
+  std::string childName;
 };
 
 // Whether a check refuses the values the library's exports cannot take (a

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_conversion.h"
 #include "designer/document/validation/value_checks.h"
@@ -128,8 +127,9 @@ bool checkChildSlot(const DesignNode& node, const DesignNode& child, std::set<in
     if (!slotsSeen.insert(child.slot).second)
       return fail(out, about(DesignRule::SplitPaneSlotTaken, node), "SplitPane child slots must be unique.");
   } else if (node.type == "Tabs") {
-    const std::size_t pages = splitPipe(node.props.getString("options", "")).size();
-    if (child.slot < 0 || static_cast<std::size_t>(child.slot) >= pages)
+    // A page past the tabs the titles make is the Tabs' own rule, flagged
+    // rather than refused: a design from an earlier version may hold one.
+    if (child.slot < 0)
       return fail(out, about(DesignRule::TabsSlot, node), "Tabs child slot must reference an existing page.");
   } else if (child.slot != -1) {
     return fail(out, about(DesignRule::SlotNotAllowed, child),
@@ -157,6 +157,16 @@ void describeValueAtFault(const DesignNode& node, DesignFault& fault) {
       fault.found = static_cast<int64_t>(mui::grapheme_count(fromUtf8(node.props.getString("value", ""))));
       fault.high = node.props.getInt("maxLength", 0);
       break;
+    case WidgetRule::TabsPage: {
+      const TabsPageOffTabs page = firstTabsPageOffTabs(node);
+      fault.found = page.page;
+      fault.high = static_cast<int64_t>(page.tabs);
+      if (page.child != nullptr) {
+        fault.childUid = page.child->uid;
+        fault.childName = page.child->name;
+      }
+      break;
+    }
     default: break;
   }
 }

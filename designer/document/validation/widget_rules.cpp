@@ -260,7 +260,8 @@ bool isLibraryLimit(WidgetRule rule) {
     case R::NotifyText:
     case R::EditMaxLength:
     case R::WebAddress:
-    case R::SvgPath: return true;
+    case R::SvgPath:
+    case R::TabsPage: return true;
     default: return false;
   }
 }
@@ -273,6 +274,7 @@ const char* widgetRuleKey(WidgetRule rule) {
     case R::EditMaxLength: return "value";
     case R::WebAddress: return "url";
     case R::SvgPath: return "path";
+    case R::TabsPage: return "options";
     default: return "";
   }
 }
@@ -289,6 +291,7 @@ std::vector<WidgetRule> brokenWidgetRules(const DesignNode& node, RuleScope scop
     add(typeRulesIn(node, scope));
   if (inScope(R::SizeLimits, scope)) add(sizeLimitRule(node));
   if (node.type == "ColorPicker" && inScope(R::PaletteCount, scope)) add(paletteRule(node));
+  if (node.type == "Tabs") add(brokenIn(R::TabsPage, firstTabsPageOffTabs(node).page >= 0, scope));
   return broken;
 }
 
@@ -312,6 +315,20 @@ RowOverCellLimit firstRowOverCellLimit(const DesignNode& node) {
     found = {row, cells, limit};
     return false;
   });
+  return found;
+}
+
+TabsPageOffTabs firstTabsPageOffTabs(const DesignNode& node) {
+  TabsPageOffTabs found;
+  found.tabs = tabPageCount(node.props.getString("options", ""));
+  const auto offTabs = [&found](int64_t page) { return page >= 0 && static_cast<uint64_t>(page) >= found.tabs; };
+  for (const DesignNodePtr& child : node.children)
+    if (child && offTabs(child->slot)) {
+      found.page = child->slot;
+      found.child = child.get();
+      return found;
+    }
+  if (const int64_t selected = node.props.getInt("selected", 0); offTabs(selected)) found.page = selected;
   return found;
 }
 
@@ -343,6 +360,7 @@ const char* widgetRuleText(WidgetRule rule) {
     case R::EditMaxLength: return "The initial text is longer than the maximum length";
     case R::WebAddress: return "WebView url must be about:blank or an http(s) address with a host";
     case R::SvgPath: return "Svg path must name an .svg file";
+    case R::TabsPage: return "Tabs page must lie on a tab the titles make";
     case R::None: break;
   }
   return "";

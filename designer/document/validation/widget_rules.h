@@ -43,11 +43,13 @@ enum class WidgetRule {
   EditMaxLength,
   WebAddress,
   SvgPath,
+  TabsPage,
 };
 
 // Whether the rule is one the library's exports hold a value to (a data
 // grid's columns and cells, an editor's first text against its maximum
-// length, a web view's address, an SVG file's name, a notification's texts)
+// length, a web view's address, an SVG file's name, a notification's texts,
+// a Tabs control's pages and selected page against the tabs its titles make)
 // rather than one of the design file: a file may break it from a version
 // that did not know it.
 bool isLibraryLimit(WidgetRule rule);
@@ -77,6 +79,19 @@ struct RowOverCellLimit {
   std::size_t limit = 0;
 };
 RowOverCellLimit firstRowOverCellLimit(const DesignNode& node);
+
+// The first page of a Tabs control that lies on no tab its titles make (the
+// library makes no tab of an empty title list, nor one after a final "|"):
+// the first child whose slot is at or past the tab count, else the selected
+// page when it is; `page` is -1 when every page lies on a tab. A negative
+// slot or selected page is the design file's fault, not counted here.
+struct TabsPageOffTabs {
+  std::size_t tabs = 0;
+  int64_t page = -1;
+  // The child on that page; null for the selected page.
+  const DesignNode* child = nullptr;
+};
+TabsPageOffTabs firstTabsPageOffTabs(const DesignNode& node);
 // The design file's wording of the rule ("Rate value cannot exceed max").
 const char* widgetRuleText(WidgetRule rule);
 

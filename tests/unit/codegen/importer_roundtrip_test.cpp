@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "designer/catalog/list_formats.h"
@@ -307,7 +308,7 @@ class RandomDesign {
     if (parentDef->maxChildren >= 0 && parent->children.size() >= static_cast<std::size_t>(parentDef->maxChildren)) return;
     int32_t slot = -1;
     if (parent->type == "SplitPane") slot = parent->children.empty() ? 0 : 1 - parent->children[0]->slot;
-    if (parent->type == "Tabs") slot = pick(static_cast<int>(splitPipe(parent->props.getString("options", "")).size()));
+    if (parent->type == "Tabs") slot = pick(std::max(1, static_cast<int>(tabPageCount(parent->props.getString("options", "")))));
     DesignNode* node = b.add(*parent, def.type, "n" + std::to_string(doc.nextUid), slot);
     randomProps(*node, def);
     randomLayout(*node, def);

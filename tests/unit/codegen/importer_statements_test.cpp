@@ -263,5 +263,36 @@ TEST(ScriptImporter, SecondWindowDropsEarlierNames) {
   EXPECT_EQ(doc.activeTree()->children[0]->name, "c");
 }
 
+// A script (written by hand, or by an earlier version) that puts a control on
+// a page past the tabs the library makes of the titles imports with every
+// value, the Tabs flagged as a design file's would be; the design then makes
+// no script until a title is typed.
+TEST(ScriptImporter, APagePastTheTabsComesInFlagged) {
+  const std::string script = region(
+      "$idTabs = _UI_Tabs($hWin, 0, \"A|B|\", 1, 10, 10, 300, 200)\n"
+      "$a = _UI_Button($hWin, _UI_TabsGetPage($hWin, $idTabs, 0), \"a\", 0, 1, 2, 3, 4)\n"
+      "$c = _UI_Button($hWin, _UI_TabsGetPage($hWin, $idTabs, 2), \"c\", 0, 1, 2, 3, 4)\n");
+  Document doc;
+  std::string messages;
+  ASSERT_TRUE(importCode(script, doc, ImportMode::Strict, &messages)) << messages;
+  EXPECT_EQ(messages, "");
+  const DesignNode* tabs = named(doc, "idTabs");
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->props.getString("options", ""), "A|B|");
+  EXPECT_EQ(tabs->props.getInt("selected", -1), 1);
+  EXPECT_EQ(named(doc, "a")->slot, 0);
+  EXPECT_EQ(named(doc, "c")->slot, 2);
+  const std::vector<DesignFlag> flags = findLibraryLimitFlags(doc);
+  ASSERT_EQ(flags.size(), 1u);
+  EXPECT_EQ(flags[0].uid, tabs->uid);
+  EXPECT_EQ(flags[0].fault.widgetRule, WidgetRule::TabsPage);
+  EXPECT_EQ(flags[0].fault.childName, "c");
+  std::string message;
+  EXPECT_FALSE(validateDocumentForGenerate(doc, &message));
+  named(doc, "idTabs")->props.set("options", PropValue("A|B|C"));
+  EXPECT_TRUE(validateDocumentForGenerate(doc, &message)) << message;
+  EXPECT_NE(CodeGenerator::generate(doc, "KIV.au3", {}).find("_UI_TabsGetPage($hWin, $idTabs, 2)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kiv::designer::codegen_test

@@ -250,7 +250,8 @@ TEST(TreeOperations, SlotsFollowTheContainer) {
     const std::vector<Case> cases = {
         {"tabs keeps a page that exists", "Tabs", "a|b|c", 0, 2, 2},
         {"tabs clamps the selected page", "Tabs", "a|b|c", 7, -1, 2},
-        {"tabs without options has one page", "Tabs", "", 7, 3, 0},
+        {"a final bar adds no tab", "Tabs", "a|b|", 7, 2, 1},
+        {"tabs without titles have no tab: page 0", "Tabs", "", 7, 3, 0},
         {"tabs with options absent", "Tabs", nullptr, -4, -1, 0},
         {"split pane keeps pane 1", "SplitPane", nullptr, 0, 1, 1},
         {"split pane fills pane 0 first", "SplitPane", nullptr, 0, 5, 0},

@@ -28,7 +28,8 @@ using testing::canonicalJson;
 
 const WidgetCatalog& catalog() { return WidgetCatalog::instance(); }
 
-// main: Window { Panel form { Panel box (tooltip beyond the limit) { Text note (text beyond the limit) },
+// main: Window { Panel form { Panel box (tooltip beyond the limit) { Text note (text beyond the limit),
+//                                 Tabs tabs "A|B|" { Button on page 0, 1 and 2: page 2 on no tab } },
 //                             Button send (a notification without text), DataView grid (300 columns,
 //                             rows of 300 cells), Input code (value longer than its maximum length) } }
 // dlg:  Window { Column }
@@ -37,6 +38,8 @@ struct FlaggedDesign {
   DesignNode* form = nullptr;
   DesignNode* box = nullptr;
   DesignNode* note = nullptr;
+  DesignNode* tabs = nullptr;
+  DesignNode* lastPage = nullptr;
   DesignNode* send = nullptr;
   DesignNode* grid = nullptr;
   DesignNode* code = nullptr;
@@ -51,6 +54,15 @@ struct FlaggedDesign {
     note = addNode(doc, *box, "Text");
     note->name = "note";
     note->props.set("text", PropValue(std::string(40000, 'x')));
+    tabs = addNode(doc, *box, "Tabs");
+    tabs->name = "tabs";
+    tabs->props.set("options", PropValue("A|B|"));
+    for (int32_t page = 0; page < 3; ++page) {
+      DesignNodePtr button = catalog().createNode("Button", doc);
+      button->name = "page" + std::to_string(page);
+      button->slot = page;
+      lastPage = assignContainerSlot(*tabs, std::move(button));
+    }
     send = addNode(doc, *form, "Button");
     send->name = "send";
     send->props.set("clickAction", PropValue(int64_t{3}));
@@ -84,7 +96,8 @@ std::map<std::pair<uint64_t, std::string>, PropValue> flaggedValues(const Docume
   return values;
 }
 
-// Every property of every node, by uid: what a tool must not lose.
+// Every property of every node, by uid, and the pane or page it lies on
+// (as the property "<slot>"): what a tool must not lose.
 std::map<uint64_t, PropertyMap> everyValue(const Document& doc) {
   std::map<uint64_t, PropertyMap> values;
   for (const DesignSurface& surface : doc.surfaces) {
@@ -93,6 +106,7 @@ std::map<uint64_t, PropertyMap> everyValue(const Document& doc) {
       const DesignNode* node = pending.back();
       pending.pop_back();
       values[node->uid] = node->props;
+      values[node->uid].set("<slot>", PropValue(int64_t{node->slot}));
       for (const DesignNodePtr& child : node->children) pending.push_back(child.get());
     }
   }
@@ -102,7 +116,8 @@ std::map<uint64_t, PropertyMap> everyValue(const Document& doc) {
 TEST(FlaggedValuesWalk, EveryToolKeepsEachValueOrIsRefusedSayingWhich) {
   {
     FlaggedDesign design;
-    ASSERT_EQ(findLibraryLimitFlags(design.doc).size(), 6u);  // tooltip, text, notification, columns, rows, value
+    // tooltip, text, the Tabs' page, notification, columns, rows, value
+    ASSERT_EQ(findLibraryLimitFlags(design.doc).size(), 7u);
   }
   enum class Outcome { KeepsEveryValue, Refused };
   struct Tool {
@@ -124,6 +139,15 @@ TEST(FlaggedValuesWalk, EveryToolKeepsEachValueOrIsRefusedSayingWhich) {
        Outcome::KeepsEveryValue},
       {"rename the flagged Text",
        [](FlaggedDesign& d) { return std::make_unique<RenameCmd>(d.note->uid, "remark"); }, Outcome::KeepsEveryValue},
+      {"rename the flagged Tabs",
+       [](FlaggedDesign& d) { return std::make_unique<RenameCmd>(d.tabs->uid, "pages"); }, Outcome::KeepsEveryValue},
+      {"convert the control on the page past the tabs to a Link",
+       [](FlaggedDesign& d) { return std::make_unique<ChangeTypeCmd>(d.lastPage->uid, "Link", d.lastPage->dir); },
+       Outcome::KeepsEveryValue},
+      {"move the flagged Tabs to another window",
+       [](FlaggedDesign& d) { return std::make_unique<ReparentCmd>(d.tabs->uid, d.dialogColumn->uid, 0); },
+       Outcome::KeepsEveryValue},
+
       {"move the container holding a flagged Text to another window",
        [](FlaggedDesign& d) { return std::make_unique<ReparentCmd>(d.box->uid, d.dialogColumn->uid, 0); },
        Outcome::KeepsEveryValue},
@@ -142,6 +166,14 @@ TEST(FlaggedValuesWalk, EveryToolKeepsEachValueOrIsRefusedSayingWhich) {
       {"duplicate the container holding the flagged Text",
        [](FlaggedDesign& d) { return planDuplicateMany(catalog(), d.doc, {d.box->uid}).command; }, Outcome::Refused,
        "tooltip"},
+      {"duplicate the flagged Tabs",
+       [](FlaggedDesign& d) { return planDuplicateMany(catalog(), d.doc, {d.tabs->uid}).command; }, Outcome::Refused,
+       "options"},
+      {"paste a copy of the flagged Tabs",
+       [](FlaggedDesign& d) {
+         return std::make_unique<AddNodeCmd>(d.form->uid, -1, d.doc.cloneSubtree(*copySubtree(*d.tabs)));
+       },
+       Outcome::Refused, "options"},
       {"paste a copy of the flagged grid",
        [](FlaggedDesign& d) {
          return std::make_unique<AddNodeCmd>(d.form->uid, -1, d.doc.cloneSubtree(*copySubtree(*d.grid)));

@@ -249,7 +249,13 @@ TEST(DocumentValidation, BrokenDocumentsAndTheirMessages) {
          tabs.props.set("options", PropValue("a|b"));
          tabs.children[1]->slot = 2;
        },
-       "Button in window main: Tabs child slot must reference an existing page.", DesignRule::TabsSlot},
+       "Tabs in window main: Tabs page must lie on a tab the titles make: Tabs", DesignRule::WidgetRule},
+      {"Tabs page 2 after a final bar", [](Document& d) {
+         DesignNode& tabs = *findByType(d, "Tabs");
+         tabs.props.set("options", PropValue("a|b|"));
+         tabs.children[1]->slot = 2;
+       },
+       "Tabs in window main: Tabs page must lie on a tab the titles make: Tabs", DesignRule::WidgetRule},
       {"Tabs page -1", [](Document& d) { findByType(d, "Tabs")->children[0]->slot = -1; },
        "Panel in window main: Tabs child slot must reference an existing page.", DesignRule::TabsSlot},
       {"Panel child with a slot", [](Document& d) { panel(d).children[0]->slot = 0; },

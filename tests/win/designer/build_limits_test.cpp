@@ -142,9 +142,10 @@ TEST_F(BuildLimits, EveryTextTheDesignTakesBuildsAndOnePastIsRefusedInBothLangua
 }
 
 // A design that cannot build (here one the check is told to let through: a
-// control on a tab page that does not exist, then one in a pane a split pane
-// does not have) says why on the status line in the user's language, with
-// the library's code where a library call failed; a refused edit after it
+// control on no tab page, then one in a pane a split pane does not have)
+// says why on the status line in the user's language; a control on a page
+// past the tabs the titles make leaves its Tabs out as a flagged value
+// instead of failing the build. A refused edit after a failure
 // stays on the line while the design still fails the same way; and the line
 // clears once the design builds again. Pictures of the line in both
 // languages, failed and built again.
@@ -168,16 +169,21 @@ TEST_F(BuildLimits, AFailedBuildIsSaidInTheUsersLanguageUntilTheDesignBuildsAgai
     const wchar_t* textFails;
     const wchar_t* treeFails;
   } cases[] = {
-      {"zh", L"预览构建失败：文本 $myText 不在已有的标签页上（格位 5）：数值超出范围（kiv_error=7）",
+      {"zh", L"预览构建失败：文本 $myText 不在已有的标签页上",
        L"预览构建失败：树 $myTree 不在分栏的两格之一中（格位 3）"},
-      {"en", L"Preview build failed: Text $myText is on no existing tab page (slot 5): a value is out of range (kiv_error=7)",
+      {"en", L"Preview build failed: Text $myText is on no existing tab page",
        L"Preview build failed: Tree $myTree is in neither pane of its split pane (slot 3)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     speak(c.language);
     const std::wstring lang = fromUtf8(c.language);
+    // A page past the tabs is a value the library does not take: the Tabs
+    // stands as its placeholder and the rest builds.
     text->slot = 5;
+    EXPECT_TRUE(rebuildCanvas(shell_.rebuild));
+    EXPECT_EQ(previewType(tabs->uid), L"LeftOutPlaceholder");
+    text->slot = -1;
     EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
     EXPECT_EQ(status(), c.textFails);
     snapshot((L"build_failed_" + lang).c_str());

@@ -23,12 +23,15 @@ struct OldDesign {
     document.ensureMainSurface();
     root = WidgetCatalog::instance().createNode("Window", document);
   }
-  // A node of the type with that name and those values, the last child of the parent (null: the window).
+  // A node of the type with that name and those values, the last child of the
+  // parent (null: the window), on that pane or page of a SplitPane or Tabs
+  // (-1: the one the container gives it), whether the container has it or not.
   DesignNode* place(const char* type, const char* name, std::vector<std::pair<const char*, PropValue>> props,
-                    DesignNode* parent = nullptr) {
+                    DesignNode* parent = nullptr, int32_t slot = -1) {
     DesignNodePtr node = WidgetCatalog::instance().createNode(type, document);
     node->name = name;
     for (auto& [key, value] : props) node->props.set(key, std::move(value));
+    node->slot = slot;
     return assignContainerSlot(parent != nullptr ? *parent : *root, std::move(node));
   }
 };

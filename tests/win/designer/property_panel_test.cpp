@@ -19,8 +19,10 @@
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_dialogs.h"
 #include "designer/canvas/canvas_rebuild.h"
+#include "designer/canvas/left_out_placeholder.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/outline_tree.h"
+#include "designer/canvas/preview_windows.h"
 #include "designer/canvas/status_line.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
@@ -2762,6 +2764,249 @@ TEST_F(Inspector, ClickActionFieldsAreCaptionedByTheirPropertiesLabels) {
     snapshot(mode == 1 ? L"designer_notification_fields_light" : L"designer_notification_fields_dark");
   }
   KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+}
+
+// The page each control of the Tabs lies on, in the order of its children.
+std::vector<int32_t> pagesOf(const DesignNode& tabs) {
+  std::vector<int32_t> pages;
+  for (const DesignNodePtr& child : tabs.children) pages.push_back(child->slot);
+  return pages;
+}
+
+// Whether the Preview window, opened now, builds the design with no
+// placeholder and no failure; it is closed again.
+bool previewBuildsWhole(PreviewWindowsContext& windows) {
+  openPreviewWindow(windows);
+  mui::Window* preview = windows.previewWindow != nullptr ? mui::find_window(windows.previewWindow) : nullptr;
+  if (preview == nullptr) return false;
+  bool whole = true;
+  std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
+    if (dynamic_cast<const LeftOutPlaceholder*>(&e) != nullptr) whole = false;
+    for (const auto& child : e.children) walk(*child);
+  };
+  walk(*preview->root);
+  closePreviewWindows(windows);
+  return whole;
+}
+
+// A Tabs "A|B|C" with a control on each tab, its titles edited in the
+// Options field as a user types them. Deleting the C leaves "A|B|", of which
+// the library makes two tabs: the edit is refused saying why (the page and
+// its control), the field keeps "A|B|" while the design, the canvas and the
+// Preview keep "A|B|C", and neither Ctrl+S nor Copy Code writes "A|B|".
+// Typing D then gives "A|B|D", taken with the control still on tab 2. An
+// emptied field (no tab at all) is refused too, and new titles typed into it
+// are taken letter by letter.
+TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsThem) {
+  DesignNode* tabs = add("Tabs");
+  ASSERT_NE(tabs, nullptr);
+  const uint64_t tabsUid = tabs->uid;
+  setProp(tabs, "options", PropValue(std::string("A|B|C")));
+  std::vector<uint64_t> pages;
+  for (int32_t page = 0; page < 3; ++page) {
+    DesignNodePtr button = WidgetCatalog::instance().createNode("Button", shell_.document);
+    button->name = "onTab" + std::to_string(page);
+    button->slot = page;
+    pages.push_back(button->uid);
+    ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(tabsUid, -1, std::move(button)), false));
+  }
+  rebuildCanvas(shell_.rebuild);
+  select(tabs);
+  const std::wstring builtTabs = previewType(tabsUid);
+  ASSERT_NE(builtTabs, L"");
+  ASSERT_NE(builtTabs, L"LeftOutPlaceholder");
+  const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
+  const int field = def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+  ASSERT_NE(field, 0);
+  ASSERT_EQ(element(field)->text, L"A|B|C");
+  const std::wstring refused = trW(L"修改未生效");
+  // A keystroke, and the pause of a user after it: the canvas is built again.
+  const auto press = [&](const std::wstring& typed) {
+    for (const wchar_t key : typed) {
+      if (key == kEnd) {
+        PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_END, 1);
+        pump();
+        continue;
+      }
+      keys(std::wstring(1, key));
+      Sleep(kRebuildDelayMs + 40);
+      pump();
+    }
+  };
+  // The design, the canvas and the Preview as they stood with "A|B|C".
+  const auto standsAsBefore = [&](const char* options) {
+    EXPECT_EQ(tabs->props.getString("options", ""), options);
+    EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
+    EXPECT_EQ(previewType(tabsUid), builtTabs) << "the canvas shows the Tabs";
+    EXPECT_EQ(previewType(pages[2]), L"Button") << "and the control on its third tab";
+    EXPECT_TRUE(previewBuildsWhole(shell_.previewWindows)) << toUtf8(status());
+  };
+  const auto deleteTheLastTitle = [&] {
+    enter(field);
+    press(std::wstring(1, kEnd) + L"\b");
+    ASSERT_EQ(element(field)->text, L"A|B|") << "the field keeps what was typed";
+    EXPECT_EQ(status().rfind(refused, 0), 0u) << toUtf8(status());
+    EXPECT_NE(status().find(fillNumbers(trW(L"现有 # 个标签页，# 在页 #"), {L"2", L"$onTab2", L"2"})), std::wstring::npos)
+        << toUtf8(status());
+  };
+
+  SCOPED_TRACE("the C deleted");
+  deleteTheLastTitle();
+  standsAsBefore("A|B|C");
+
+  // Ctrl+S saves the titles the design holds; the field shows them again.
+  const std::wstring designPath = designer_test::scratchPath(L"kiv_tabs_refused_titles.kivd");
+  DeleteFileW(designPath.c_str());
+  shell_.document.filePath.clear();
+  dialogs_.designPath = designPath;
+  harness::hold_keys({VK_CONTROL});
+  PostMessageW(shell_.hwnd, WM_KEYDOWN, 'S', 1);
+  pump();
+  harness::hold_keys({});
+  const std::string saved = designer_test::readBytes(designPath);
+  EXPECT_NE(saved.find("\"A|B|C\""), std::string::npos);
+  EXPECT_EQ(saved.find("\"A|B|\""), std::string::npos);
+  EXPECT_EQ(element(field)->text, L"A|B|C");
+  DeleteFileW(designPath.c_str());
+
+  // Copy Code hands out the script of the titles the design holds.
+  deleteTheLastTitle();
+  clickOn(shell_.ids.toolbar.copyCode);
+  const std::string script = designer_test::clipboardText(shell_.hwnd);
+  EXPECT_NE(script.find("\"A|B|C\""), std::string::npos) << script.substr(0, 400);
+  EXPECT_EQ(script.find("\"A|B|\""), std::string::npos);
+  EXPECT_NE(script.find("$onTab2 = _UI_Button($hWin, _UI_TabsGetPage($hWin, "), std::string::npos);
+  EXPECT_EQ(element(field)->text, L"A|B|C");
+
+  // D typed after the refused "A|B|": "A|B|D", its control still on tab 2.
+  deleteTheLastTitle();
+  press(L"D");
+  EXPECT_EQ(element(field)->text, L"A|B|D");
+  EXPECT_EQ(status().find(refused), std::wstring::npos) << toUtf8(status());
+  EXPECT_EQ(selectedNode(shell_), tabs);
+  standsAsBefore("A|B|D");
+  EXPECT_EQ(tabs->props.getInt("selected", -1), 0);
+
+  // An emptied field makes no tab: refused, kept in the field; new titles typed into it are taken.
+  harness::hold_keys({VK_CONTROL});
+  PostMessageW(shell_.hwnd, WM_KEYDOWN, 'A', 1);
+  pump();
+  harness::hold_keys({});
+  press(L"\b");
+  EXPECT_EQ(element(field)->text, L"");
+  EXPECT_EQ(status().rfind(refused, 0), 0u) << toUtf8(status());
+  standsAsBefore("A|B|D");
+  press(L"X|Y|Z");
+  EXPECT_EQ(element(field)->text, L"X|Y|Z");
+  EXPECT_EQ(tabs->props.getString("options", ""), "X|Y|Z");
+  EXPECT_EQ(status().find(refused), std::wstring::npos) << toUtf8(status());
+  EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
+  EXPECT_EQ(previewType(tabsUid), builtTabs);
+  EXPECT_TRUE(validateDocumentForGenerate(shell_.document, nullptr));
+}
+
+// A design of an earlier version holding a Tabs with a control on its empty
+// last title ("A|B|") and one with a control under an empty title list opens
+// with every value and page kept: each Tabs is flagged (the status line
+// counts them, the structure tree marks them, the canvas and the Preview show
+// their placeholders, the inspector's notice names the control and its page),
+// no script is made, and a save writes the file's very bytes. Typing a title
+// fixes each. Pictures light and dark.
+TEST_F(Inspector, AnOldTabsWithAPageOffItsTabsOpensFlaggedWithNothingLostAndATypedTitleFixesIt) {
+  const std::wstring path = designer_test::scratchPath(L"kiv_old_tabs.kivd");
+  designer_test::OldDesign old;
+  DesignNode* lastEmpty = old.place("Tabs", "oldTabs", {{"options", PropValue("A|B|")}, {"selected", PropValue(int64_t{1})}});
+  lastEmpty->w = 320;
+  lastEmpty->h = 160;
+  const uint64_t lastEmptyUid = lastEmpty->uid;
+  for (int32_t page = 0; page < 3; ++page)
+    old.place("Button", ("onTab" + std::to_string(page)).c_str(), {}, lastEmpty, page);
+  const uint64_t onEmptyTitle = lastEmpty->children[2]->uid;
+  DesignNode* noTitles = old.place("Tabs", "bareTabs", {{"options", PropValue("")}});
+  noTitles->y = 180;
+  noTitles->w = 320;
+  noTitles->h = 160;
+  const uint64_t noTitlesUid = noTitles->uid;
+  old.place("Text", "bareNote", {}, noTitles, 0);
+  designer_test::writeOldDesign(old, path);
+  const std::string file = designer_test::readBytes(path);
+  ASSERT_FALSE(file.empty());
+
+  openDocument(shell_, path);
+  DesignNode* tabs = shell_.document.findNodeByUid(lastEmptyUid);
+  ASSERT_NE(tabs, nullptr) << toUtf8(status());
+  EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 2}));
+  const std::vector<DesignFlag> flags = findLibraryLimitFlags(shell_.document);
+  ASSERT_EQ(flags.size(), 2u);
+  EXPECT_NE(status().find(flagCountWords(2)), std::wstring::npos) << toUtf8(status());
+  EXPECT_EQ(shell_.outline->flagged, (std::set<uint64_t>{lastEmptyUid, noTitlesUid}));
+  for (const uint64_t uid : {lastEmptyUid, noTitlesUid}) EXPECT_EQ(previewType(uid), L"LeftOutPlaceholder");
+  EXPECT_EQ(previewType(onEmptyTitle), L"");
+  EXPECT_FALSE(previewBuildsWhole(shell_.previewWindows));
+  EXPECT_FALSE(validateDocumentForGenerate(shell_.document, nullptr));
+  clickOn(shell_.ids.toolbar.copyCode);
+  EXPECT_EQ(status().rfind(trW(L"无法生成代码"), 0), 0u) << toUtf8(status());
+  EXPECT_NE(status().find(L"$oldTabs"), std::wstring::npos) << toUtf8(status());
+  EXPECT_TRUE(saveAndRead(L"kiv_old_tabs_saved.kivd") == file) << "every value is kept";
+
+  select(tabs);
+  const std::wstring notice = textOf(shell_.inspector.warningsLine);
+  EXPECT_EQ(notice.rfind(L"⚠", 0), 0u) << toUtf8(notice);
+  EXPECT_NE(notice.find(fillNumbers(trW(L"现有 # 个标签页，# 在页 #"), {L"2", L"$onTab2", L"2"})), std::wstring::npos)
+      << toUtf8(notice);
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    snapshot(mode == 1 ? L"designer_flagged_tabs_light" : L"designer_flagged_tabs_dark");
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+  for (int i = 0; i < 4 && currentLanguage() != "en"; ++i) switchLanguage(shell_);
+  ASSERT_EQ(currentLanguage(), "en");
+  select(tabs);
+  EXPECT_NE(textOf(shell_.inspector.warningsLine).find(L"there are 2 tabs, $onTab2 is on page 2"), std::wstring::npos)
+      << toUtf8(textOf(shell_.inspector.warningsLine));
+  snapshot(L"designer_flagged_tabs_english");
+  for (int i = 0; i < 4 && !currentLanguage().empty() && currentLanguage() != "zh"; ++i) switchLanguage(shell_);
+  select(tabs);
+
+  // The missing title typed: the Tabs is built, its control still on tab 2.
+  const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
+  const auto optionsField = [&](const DesignNode* node) {
+    return def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(node, "options");
+  };
+  int field = optionsField(tabs);
+  ASSERT_NE(field, 0);
+  EXPECT_EQ(element(field)->text, L"A|B|");
+  enter(field);
+  PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_END, 1);
+  pump();
+  keys(L"C");
+  Sleep(kRebuildDelayMs + 40);
+  pump();
+  EXPECT_EQ(tabs->props.getString("options", ""), "A|B|C");
+  EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_TRUE(libraryLimitFaults(*tabs).empty());
+  for (int i = 0; i < 200 && previewType(lastEmptyUid) == L"LeftOutPlaceholder"; ++i) {
+    Sleep(5);
+    pump();
+  }
+  EXPECT_NE(previewType(lastEmptyUid), L"LeftOutPlaceholder");
+  EXPECT_EQ(previewType(onEmptyTitle), L"Button");
+
+  // A title typed into the empty list.
+  DesignNode* bare = shell_.document.findNodeByUid(noTitlesUid);
+  select(bare);
+  field = optionsField(bare);
+  ASSERT_NE(field, 0);
+  enter(field);
+  keys(L"N");
+  Sleep(kRebuildDelayMs + 40);
+  pump();
+  EXPECT_EQ(bare->props.getString("options", ""), "N");
+  EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
+  EXPECT_TRUE(validateDocumentForGenerate(shell_.document, nullptr));
+  DeleteFileW(path.c_str());
 }
 
 }  // namespace
