@@ -281,8 +281,11 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
     // lines above it come or go.
     const InspectorPlace place = inspectorPlaceInView(shell);
     if (refreshInspectorWarnings(shell.inspector, selectedNode(shell)) && shell.window != nullptr) {
-      shell.window->relayout();
-      if (place.row != 0) keepInspectorPlace(shell, place.row, place.offset);
+      if (place.row != 0) {
+        keepInspectorPlace(shell, place.row, place.offset);
+      } else {
+        shell.window->relayout();
+      }
     }
     return true;
   }
