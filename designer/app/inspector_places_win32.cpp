@@ -70,7 +70,7 @@ InspectorPlace inspectorPlaceInView(const ShellState& shell) {
     if (const std::string* key = keyOf(row.get()); key != nullptr && *key == place.key) ++place.rank;
   }
   place.row = chosen->id;
-  place.offset = chosen->bounds.y - scroll->bounds.y;
+  place.top = chosen->bounds.y;
   return place;
 }
 
@@ -91,14 +91,14 @@ int inspectorRowOf(const ShellState& shell, const InspectorPlace& place) {
   return 0;
 }
 
-void keepInspectorPlace(ShellState& shell, int row, int offset) {
+void keepInspectorPlace(ShellState& shell, int row, int top) {
   mui::Element* scroll = elementOf(shell, shell.ids.inspectorScroll);
   if (scroll == nullptr || shell.window == nullptr) return;
   shell.window->relayout();
   const mui::Element* element = elementOf(shell, row);
   if (element == nullptr) return;
   const int range = std::max(0, scroll->content_height - scroll->bounds.h);
-  const int wanted = scroll->scroll_offset + (element->bounds.y - scroll->bounds.y) - offset;
+  const int wanted = scroll->scroll_offset + element->bounds.y - top;
   const int clamped = std::clamp(wanted, 0, range);
   if (clamped == scroll->scroll_offset) return;
   scroll->scroll_offset = clamped;

@@ -282,7 +282,7 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
     const InspectorPlace place = inspectorPlaceInView(shell);
     if (refreshInspectorWarnings(shell.inspector, selectedNode(shell)) && shell.window != nullptr) {
       if (place.row != 0) {
-        keepInspectorPlace(shell, place.row, place.offset);
+        keepInspectorPlace(shell, place.row, place.top);
       } else {
         shell.window->relayout();
       }

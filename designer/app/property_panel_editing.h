@@ -164,13 +164,14 @@ void buildInspector(ShellState& shell, const DesignNode* node);
 
 // A property's place in the inspector: the row of the content column it
 // starts or holds, by the property's key ("prop:columns", "event:click", a
-// head row's name) and which of that key's rows it is, and how far below the
-// top of the inspector's view that row stands (physical pixels).
+// head row's name) and which of that key's rows it is, and where that row
+// stands on screen (its top in the window, physical pixels): the view itself
+// may move as the lines above the inspector change.
 struct InspectorPlace {
   std::string key;
   std::size_t rank = 0;
   int row = 0;
-  int offset = 0;
+  int top = 0;
 };
 // Notes that the element is, or holds, a row of the property with the key.
 void registerInspectorPlace(ShellState& shell, int id, const std::string& key);
@@ -181,9 +182,9 @@ InspectorPlace inspectorPlaceInView(const ShellState& shell);
 // The row of the current build at the place (by key and rank), when it
 // shows; 0 otherwise.
 int inspectorRowOf(const ShellState& shell, const InspectorPlace& place);
-// Lays the window out and scrolls the inspector so that the row stands
-// `offset` below the top of its view, as near as its range allows.
-void keepInspectorPlace(ShellState& shell, int row, int offset);
+// Lays the window out and scrolls the inspector so that the row's top
+// stands at `top` in the window, as near as the inspector's range allows.
+void keepInspectorPlace(ShellState& shell, int row, int top);
 void collapsibleSection(ShellState& shell, const std::string& name, int header, const std::vector<int>& rows);
 
 // ---- list editors ------------------------------------------------------------------

@@ -195,7 +195,7 @@ void refreshInspector(ShellState& shell, const DesignNode* node) {
   if (newSelection && node != nullptr && !libraryLimitFaults(*node).empty()) {
     KivImpl_UI_ScrollSetPosition(shell.hwnd, shell.ids.inspectorScroll, 0);
   } else if (row != 0) {
-    keepInspectorPlace(shell, row, place.offset);
+    keepInspectorPlace(shell, row, place.top);
   } else if (newSelection) {
     KivImpl_UI_ScrollSetPosition(shell.hwnd, shell.ids.inspectorScroll, 0);
   }

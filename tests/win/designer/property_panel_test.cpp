@@ -2759,50 +2759,54 @@ TEST_F(Inspector, SelectingAFlaggedControlBringsItsNoticeIntoView) {
 }
 
 // A field being typed in stays where it is on screen when the notice above
-// it goes (the Columns of a grid of 300 cut down to 256) or comes back (the
-// cut undone, with the field built again), however tall the notice.
+// it goes (the Columns of a grid of 300 cut down to 256) or comes (X typed
+// past the window's edge), however tall the notice.
 TEST_F(Inspector, AFieldTypedInStaysWhereItIsAsTheNoticeAboveItGoesOrComes) {
   DesignNode* grid = add("DataView");
   ASSERT_NE(grid, nullptr);
   grid->props.set("columns", PropValue(numberedTitles(300)));  // as an old file holds them
   select(grid);
   const mui::Element* notice = element(shell_.inspector.warningsLine);
-  ASSERT_NE(notice, nullptr);
-  ASSERT_TRUE(notice->visible);
-  const int noticeHeight = notice->bounds.h;
-  int field = property(grid, "columns");
-  ASSERT_NE(field, 0);
-  scrollInspectorTo(field);
-  const int shownAt = element(field)->bounds.y;
   const mui::Element* scroll = element(shell_.ids.inspectorScroll);
+  ASSERT_NE(notice, nullptr);
   ASSERT_NE(scroll, nullptr);
-  ASSERT_GT(scroll->scroll_offset, noticeHeight) << "the notice lies above the view";
+  ASSERT_TRUE(notice->visible);
   const std::wstring fewer = fromUtf8(numberedTitles(256));
   const struct {
     const char* what;
-    std::function<void()> run;
+    std::function<int()> field;
+    std::function<void(int field)> type;
     bool noticeShows;
   } steps[] = {
-      {"the columns cut to 256 in the field",
-       [&] {
+      {"the columns cut to 256", [&] { return property(grid, "columns"); },
+       [&](int field) {
          ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, fewer));
-         enter(field);
-         ASSERT_EQ(KivImpl_UI_EditPaste(shell_.hwnd, field), 1);
+         ASSERT_EQ(KivImpl_UI_EditPaste(shell_.hwnd, field), 1);  // over the whole text, selected
          pump();
        },
        false},
-      {"the cut undone", [&] { undo(shell_); }, true},
+      {"X typed past the window's edge", [&] { return shell_.inspector.xField; },
+       [&](int) { keys(L"5000"); }, true},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
-    step.run();
+    const int field = step.field();
+    ASSERT_NE(element(field), nullptr);
+    scrollInspectorTo(field);
+    enter(field);
+    shell_.window->relayout();  // the notice measured at its width
+    ASSERT_GT(scroll->scroll_offset, notice->visible ? notice->bounds.h : 0) << "room to scroll";
+    // Measured in the inspector's view: the structure tree above it may
+    // change its height with the flags.
+    const int shownAt = element(field)->bounds.y - scroll->bounds.y;
+    step.type(field);
     shell_.window->relayout();
     EXPECT_EQ(notice->visible, step.noticeShows);
-    field = property(grid, "columns");
     ASSERT_NE(element(field), nullptr);
-    EXPECT_NEAR(element(field)->bounds.y, shownAt, 1) << "the field stays where it was";
+    EXPECT_NEAR(element(field)->bounds.y - scroll->bounds.y, shownAt, 1) << "the field stays where it was";
   }
-  EXPECT_EQ(grid->props.getString("columns", ""), numberedTitles(300));
+  EXPECT_EQ(grid->props.getString("columns", ""), numberedTitles(256));
+  EXPECT_EQ(grid->x, 5000);
 }
 
 // A control selected after another shows its inspector from where the user
