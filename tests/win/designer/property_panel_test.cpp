@@ -1279,7 +1279,7 @@ TEST_F(Inspector, ARefusedListSaveKeepsTheEditorAndItsRows) {
   EXPECT_EQ(row->text, tooLong) << "with the row as typed";
   EXPECT_FALSE(shell_.commands.refusal().empty());
   EXPECT_EQ(mui::find_window(w)->element_by_id(editor.help)->text,
-            L"修改未生效：第 1 行：每个节点 最多 32768 个字符")
+            L"修改未生效：第 1 行：第 1 个节点有 40,000 个字符，最多 32,768")
       << "the editor says which row the design cannot hold";
   snapshotOf(*mui::find_window(w), L"designer_tree_editor_refusal");
 
@@ -1772,7 +1772,7 @@ TEST_F(Inspector, ARefusalSaysInTheUsersLanguageWhatTheFieldMustHold) {
       {"too many columns", table, [&] { return property(table, "columns"); }, columns, L"最多 256 列（竖线或 Tab 分隔）",
        L"at most 256 columns (separated by | or tabs)"},
       {"a text longer than the library takes", text, [&] { return textField; }, std::wstring(100000, L'x'),
-       L"最多 32768 个字符", L"at most 32768 characters"},
+       L"有 100,000 个字符，最多 32,768", L"holds 100,000 characters, at most 32,768"},
   };
   for (const char* language : {"zh", "en"}) {
     currentLanguage() = language;
@@ -1878,8 +1878,8 @@ TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage)
        L"此图表类型的上限", L"up to the chart type's limit"},
       {"a tree node's row too long", tree, [&] { saveTreeRow(4194305); }, L"最多 4194304 字节",
        L"at most 4194304 bytes"},
-      {"a tree node's row of 1 MiB", tree, [&] { saveTreeRow(1048576); }, L"每个节点 最多 32768 个字符",
-       L"each node holds at most 32768 characters"},
+      {"a tree node's row of 1 MiB", tree, [&] { saveTreeRow(1048576); }, L"第 1 个节点有 1,048,576 个字符，最多 32,768",
+       L"node 1 holds 1,048,576 characters, at most 32,768"},
       {"a control dragged a world away", button, [&] { moveNode(shell_, button->uid, 2000000, 8); },
        L"位置、尺寸与布局数值 应为 -1000000 \u2013 1000000",
        L"positions, sizes and layout values must be -1000000 \u2013 1000000"},
