@@ -787,7 +787,7 @@ TEST_F(Inspector, ARefusalQuotesTheStartOfALongKeptValue) {
   const std::wstring quoted = L" \"" + std::wstring(40, L'k') + L"\u2026\"";
   ASSERT_GT(line.size(), quoted.size());
   EXPECT_EQ(line.substr(line.size() - quoted.size()), quoted);
-  EXPECT_NE(line.find(trW(L"最多") + L" 32768"), std::wstring::npos) << "the reason is shown";
+  EXPECT_NE(line.find(trW(L"最多") + L" 32,768"), std::wstring::npos) << "the reason is shown";
 }
 
 // Leaving a field and typing in it again makes a second undo step, and a run
@@ -865,7 +865,7 @@ TEST_F(Inspector, APastedMessageTitleIsKeptUpToWhatADialogTakesAndPreviewed) {
   pump();
   ASSERT_TRUE(IsWindow(shell_.hwnd));
   EXPECT_EQ(login->props.getString("msgTitle", ""), before);
-  EXPECT_NE(status().find(L"最多 32768 个字符"), std::wstring::npos) << toUtf8(status());
+  EXPECT_NE(status().find(L"有 70,000 个字符，最多 32,768"), std::wstring::npos) << toUtf8(status());
   title.resize(32768);
   ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, title));
   enter(shell_.inspector.nameField);  // left, the field shows the stored title again
