@@ -10,6 +10,7 @@
 #include "designer/app/main_window.h"
 #include "designer/app/property_panel_editing.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/canvas/wrapping_text.h"
 #include "designer/canvas/window_locale.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/property_commands.h"
@@ -301,7 +302,10 @@ void openEditor(ShellState& shell, Kind kind) {
   KivImpl_UI_SetGap(window, content, 10);
   editor.help = KivImpl_UI_Text(window, content, helpText(shell, kind).c_str(), 0, 0, 0, 22);
   if (kind == Kind::DataView) {
-    editor.beyondNotice = KivImpl_UI_Text(window, content, L"", 0, 0, 0, 22);
+    // Wrapped at the window's width and as tall as its lines: at a wide
+    // grid's numbers the notice runs past one line.
+    mui::Window* w = mui::find_window(window);
+    editor.beyondNotice = w != nullptr ? addWrappingText(*w, content) : 0;
     KivImpl_UI_SetVisible(window, editor.beyondNotice, 0);
   }
   const int scroll = KivImpl_UI_ScrollView(window, content, 0, 0, 0, 0);

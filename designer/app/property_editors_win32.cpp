@@ -103,8 +103,11 @@ class SectionBuilder {
 
   int keep(int id) {
     shell_.inspectorSections.sectionControls.push_back(id);
+    registerInspectorPlace(shell_, id, place_);
     return id;
   }
+  // The property the rows kept from now on belong to (registerInspectorPlace).
+  void place(std::string key) { place_ = std::move(key); }
   mui::Element* element(int id) const { return id != 0 && shell_.window ? shell_.window->element_by_id(id) : nullptr; }
 
   int text(const std::wstring& caption, int h) { return keep(KivImpl_UI_Text(hwnd_, parent_, caption.c_str(), 0, 0, 0, h)); }
@@ -221,6 +224,7 @@ class SectionBuilder {
   ShellState& shell_;
   HWND hwnd_;
   int parent_;
+  std::string place_;
 };
 
 std::wstring eventLabel(const std::string& key) {
@@ -274,6 +278,7 @@ void buildPropertyEditor(ShellState& shell, SectionBuilder& b, const DesignNode&
   const auto is = [value](int32_t tag) { return value != nullptr && value->tag == tag; };
   const std::string key = propDef.key;
   ShellState* s = &shell;
+  b.place("prop:" + key);
   // A typed field of the property: named by its label, showing the value the
   // node holds whenever it is asked.
   const TypedField typed{[label] { return label; },
@@ -436,13 +441,16 @@ void buildLayoutSection(ShellState& shell, SectionBuilder& b, const DesignNode& 
       {P::Any, kCapElevated, addLayoutSwitchRow, L"卡片阴影", F::Elevated},
   };
   const bool inFlow = hasParent && node.parent->dir != 0;
+  b.place("section:layout");
   b.heading(trW(L"布局"));
   for (const LayoutRow& row : kRows) {
     if (!def.textProp.caps[row.capability]) continue;
     if ((row.place == P::UnderParent && !hasParent) || (row.place == P::InFlow && !inFlow)) continue;
+    b.place("layout:" + std::to_string(static_cast<int>(row.field)));
     row.build(shell, b, row.label, row.field);
   }
   if (hasParent && node.parent->dir == 0) {
+    b.place("layout:centre");
     ShellState* s = &shell;
     b.button(trW(L"水平居中"), mui::kButtonGhost, 30, [s] { centerHorizontally(*s); });
     b.button(trW(L"垂直居中"), mui::kButtonGhost, 30, [s] { centerVertically(*s); });
@@ -453,6 +461,7 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
   ShellState* s = &shell;
   const uint64_t uid = node.uid;
   const int64_t kind = node.props.getInt("clickAction", 0);
+  b.place("clickAction");
   b.text(trW(L"点击动作"), 20);
   b.choice({"无", "打开窗口", "弹消息框", "弹通知"}, {Pick::Choice, storedProperty(shell, uid, "clickAction"),
                                                       [s](int index) { validateClickAction(*s, index); }});
@@ -500,6 +509,7 @@ void buildClickActionSection(ShellState& shell, SectionBuilder& b, const DesignN
   for (const Field& f : fields) {
     const std::string key = f.key;
     const std::string fallback = f.fallback;
+    b.place("prop:" + key);
     // Captioned like every other field, by the property's label: the words a
     // refusal or a flag of the value names it by.
     const PropSpec* propDef = def != nullptr ? def->findProp(key) : nullptr;
@@ -541,6 +551,7 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
   std::vector<int>& controls = sections.sectionControls;
   for (int id : controls) {
     sections.editFields.erase(id);
+    sections.places.erase(id);
     if (id != 0) KivImpl_UI_Destroy(hwnd, id);
   }
   controls.clear();
@@ -569,6 +580,7 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
   for (const PropSection& section : groupPropSpecsBySection(specs)) {
     const bool collapsed = shell.inspectorSections.collapsedSections.count(section.name) != 0;
     const std::wstring name = fromUtf8(tr(section.name));
+    b.place("section:" + section.name);
     const int header = b.keep(KivImpl_UI_Button(hwnd, shell.inspector.content,
                                                  ((collapsed ? L"▸ " : L"▾ ") + name).c_str(), mui::kButtonGhost, 0, 0, 0, 26));
     const std::size_t first = controls.size();
@@ -585,10 +597,12 @@ void buildInspector(ShellState& shell, const DesignNode* node) {
   buildLayoutSection(shell, b, *node, *def);
   if (def->textProp.caps[kCapClickAction]) buildClickActionSection(shell, b, *node);
   if (!def->events.empty()) {
+    b.place("section:events");
     b.heading(trW(L"事件"));
     ShellState* s = &shell;
     const std::set<std::string> builders = windowBuilderNames(shell.document);
     for (const std::string& event : def->events) {
+      b.place("event:" + event);
       b.text(trKey("inspector.event_label", L"事件") + L" · " + eventLabel(event) + L" →", 20);
       const auto bound = node->events.find(event);
       const std::string handler = bound != node->events.end() ? bound->second : std::string();

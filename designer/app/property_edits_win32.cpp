@@ -223,6 +223,15 @@ void bindInspector(ShellState& shell) {
   bindInput(shell, c.hField, c.hLabel, onHeightFieldChanged);
   bindInput(shell, c.xField, c.xLabel, onXFieldChanged);
   bindInput(shell, c.yField, c.yLabel, onYFieldChanged);
+  // The head's rows, as places another control's inspector keeps.
+  const struct {
+    int row;
+    const char* key;
+  } headPlaces[] = {{c.nameLabel, "name"},   {c.nameField, "name"},   {c.textLabel, "text"},
+                    {c.textField, "text"},   {c.positionRow, "position"}, {c.sizeRow, "size"},
+                    {c.styleRow, "style"},   {c.alignRow, "align"},   {c.arrangeLabel, "arrange"},
+                    {c.groupButton, "group"}, {c.ungroupButton, "ungroup"}};
+  for (const auto& place : headPlaces) registerInspectorPlace(shell, place.row, place.key);
 }
 
 FieldChange::FieldChange(ShellState& shell, int field)
@@ -268,9 +277,16 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
     fieldShowsStored(shell);
     // The head's warnings follow the value as it is typed: a flag goes with
     // the keystroke that fixes the value, a name warning with the one that
-    // mends the name.
-    if (refreshInspectorWarnings(shell.inspector, selectedNode(shell)) && shell.window != nullptr)
-      shell.window->relayout();
+    // mends the name. The field typed in stays where it is on screen as the
+    // lines above it come or go.
+    const InspectorPlace place = inspectorPlaceInView(shell);
+    if (refreshInspectorWarnings(shell.inspector, selectedNode(shell)) && shell.window != nullptr) {
+      if (place.row != 0) {
+        keepInspectorPlace(shell, place.row, place.top);
+      } else {
+        shell.window->relayout();
+      }
+    }
     return true;
   }
   // A step the design check refused, typed into a field: the field shows

@@ -161,6 +161,30 @@ std::wstring flagCountWords(std::size_t count);
 
 // ---- property sections -------------------------------------------------------------
 void buildInspector(ShellState& shell, const DesignNode* node);
+
+// A property's place in the inspector: the row of the content column it
+// starts or holds, by the property's key ("prop:columns", "event:click", a
+// head row's name) and which of that key's rows it is, and where that row
+// stands on screen (its top in the window, physical pixels): the view itself
+// may move as the lines above the inspector change.
+struct InspectorPlace {
+  std::string key;
+  std::size_t rank = 0;
+  int row = 0;
+  int top = 0;
+};
+// Notes that the element is, or holds, a row of the property with the key.
+void registerInspectorPlace(ShellState& shell, int id, const std::string& key);
+// The place the user has before them: the field being typed in, else the
+// one with the keyboard, when its top shows; else the first property whose
+// top shows. No key when no property shows.
+InspectorPlace inspectorPlaceInView(const ShellState& shell);
+// The row of the current build at the place (by key and rank), when it
+// shows; 0 otherwise.
+int inspectorRowOf(const ShellState& shell, const InspectorPlace& place);
+// Lays the window out and scrolls the inspector so that the row's top
+// stands at `top` in the window, as near as the inspector's range allows.
+void keepInspectorPlace(ShellState& shell, int row, int top);
 void collapsibleSection(ShellState& shell, const std::string& name, int header, const std::vector<int>& rows);
 
 // ---- list editors ------------------------------------------------------------------

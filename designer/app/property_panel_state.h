@@ -29,6 +29,11 @@ struct InspectorSections {
     std::function<std::wstring()> stored;
   };
   std::map<int, EditField> editFields;
+  // The property each row of the inspector's content column belongs to (the
+  // head's rows and the current build's): "prop:" and a property's key, a
+  // section's, a layout field's or an event's name, or a head row's own. A
+  // control selected after another shows the same property where it was.
+  std::map<int, std::string> places;
   // The field whose change is being handled, 0 outside one: a refused edit
   // marks it as showing a value that the design does not hold.
   int changingField = 0;

@@ -42,14 +42,6 @@ int addGhostButton(HWND hwnd, int parent, const wchar_t* caption, int h, bool gr
   return id;
 }
 
-// A wrapped text as tall as its lines at the column's width, however many
-// they are: the warnings run to several lines at the inspector's width.
-int addWrappingText(InspectorControls& c, int parent) {
-  mui::Element* column = c.window != nullptr ? c.window->element_by_id(parent) : nullptr;
-  if (column == nullptr) return 0;
-  return c.window->register_element(column->add_child<WrappingText>());
-}
-
 void setText(InspectorControls& c, int id, const std::wstring& text) {
   if (id != 0) KivImpl_UI_SetText(c.hwnd, id, text.c_str());
 }
@@ -147,7 +139,9 @@ void buildInspectorHead(InspectorControls& c, int content) {
   c.selectionLine = addText(hwnd, content, trW(L"未选中"), 0, 22);
   c.nameLabel = addText(hwnd, content, L"", 0, 20);
   c.nameField = addInput(hwnd, content, L"", 32, false);
-  c.warningsLine = addWrappingText(c, content);
+  // As tall as its lines at the column's width, however many they are: the
+  // warnings run to several lines at the inspector's width.
+  c.warningsLine = c.window != nullptr ? addWrappingText(*c.window, content) : 0;
   if (c.warningsLine != 0) {
     if (c.window != nullptr) KivImpl_UI_SetColor(hwnd, c.warningsLine, 0, c.window->theme.danger);
     KivImpl_UI_SetVisible(hwnd, c.warningsLine, 0);

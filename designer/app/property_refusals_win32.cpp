@@ -76,11 +76,62 @@ std::wstring valueAtFaultWords(const DesignFault& fault) {
   }
   if (fault.found <= 0) return std::wstring();
   switch (fault.widgetRule) {
-    case WidgetRule::DataViewColumns: return inParentheses(withNumbers(trW(L"现有 # 列"), fault.found));
+    case WidgetRule::DataViewColumns: return inParentheses(withGroupedNumbers(trW(L"现有 # 列"), fault.found));
     case WidgetRule::DataViewCells:
-      return inParentheses(withNumbers(trW(L"第 # 行有 # 个单元格"), fault.item, fault.found));
+      return inParentheses(withGroupedNumbers(trW(L"第 # 行有 # 个单元格"), fault.item, fault.found));
     case WidgetRule::EditMaxLength:
-      return inParentheses(withNumbers(trW(L"初始值有 # 个字符，最大长度为 #"), fault.found, fault.high));
+      return inParentheses(withGroupedNumbers(trW(L"初始值有 # 个字符，最大长度为 #"), fault.found, fault.high));
+    default: break;
+  }
+  return std::wstring();
+}
+
+// An item of the list that is too long: which one, how long, and the most
+// the library takes.
+const wchar_t* longItemWords(TextItems items) {
+  switch (items) {
+    case TextItems::Buttons: return L"第 # 个按钮有 # 个字符，最多 #";
+    case TextItems::Outline: return L"第 # 个节点有 # 个字符，最多 #";
+    case TextItems::TableRows: return L"第 # 行的一个单元格有 # 个字符，最多 #";
+    case TextItems::ColumnTitles: return L"第 # 个列名有 # 个字符，最多 #";
+    case TextItems::None:
+    case TextItems::BarList: break;
+  }
+  return L"第 # 项有 # 个字符，最多 #";
+}
+
+// A list of more items than the library takes: how many, and the most.
+const wchar_t* itemCountWords(TextItems items) {
+  switch (items) {
+    case TextItems::Buttons: return L"有 # 个按钮，最多 #";
+    case TextItems::Outline: return L"有 # 个节点，最多 #";
+    case TextItems::TableRows: return L"有 # 行，最多 #";
+    case TextItems::None:
+    case TextItems::BarList:
+    case TextItems::ColumnTitles: break;
+  }
+  return L"有 # 项，最多 #";
+}
+
+// What a flagged text holds against the library's limit, in place of the
+// rule ("holds 100,000 characters, at most 32,768"; which item of a list,
+// and how long); empty where the check did not measure it.
+std::wstring measuredValueWords(const PropSpec& propDef, const DesignFault& fault) {
+  switch (fault.valueProblem) {
+    case PropValueProblem::TextTooLong:
+      if (fault.found > 0) return withGroupedNumbers(trW(L"有 # 个字符，最多 #"), fault.found, fault.high);
+      break;
+    case PropValueProblem::ItemTooLong:
+      if (fault.item > 0)
+        return withGroupedNumbers(trW(longItemWords(propDef.textItems)), fault.item, fault.found, fault.high);
+      break;
+    case PropValueProblem::TooManyItems:
+      if (fault.found > 0)
+        return withGroupedNumbers(trW(itemCountWords(propDef.textItems)), fault.found, fault.high);
+      break;
+    case PropValueProblem::EmptyItem:
+      if (fault.item > 0) return withGroupedNumbers(trW(L"第 # 个按钮为空（竖线分隔）"), fault.item);
+      break;
     default: break;
   }
   return std::wstring();
@@ -202,7 +253,9 @@ std::wstring designRuleWords(const DesignFault& fault) {
     case D::PropertyValue: {
       const WidgetDef* def = WidgetCatalog::instance().find(fault.type);
       const PropSpec* propDef = def != nullptr ? def->findProp(fault.key) : nullptr;
-      return propDef != nullptr ? propertyRuleWords(*propDef, fault.valueProblem) : notAccepted();
+      if (propDef == nullptr) return notAccepted();
+      const std::wstring measured = measuredValueWords(*propDef, fault);
+      return measured.empty() ? propertyRuleWords(*propDef, fault.valueProblem) : measured;
     }
     case D::MissingProperty: return trW(L"缺少这一属性");
     case D::NotContainer: return trW(L"不是容器，不能放入子控件");

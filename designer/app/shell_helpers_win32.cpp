@@ -181,14 +181,24 @@ void refreshInspector(ShellState& shell, const DesignNode* node) {
   const uint64_t uid = node != nullptr ? node->uid : 0;
   const bool newSelection = uid != shell.inspectorSections.shownNode;
   shell.inspectorSections.shownNode = uid;
+  // Scrolled down, the user has a property before them: the refresh, and a
+  // control selected next that has that property too, show it where it was.
+  const mui::Element* scroll = shell.window != nullptr ? shell.window->element_by_id(shell.ids.inspectorScroll) : nullptr;
+  const InspectorPlace place =
+      scroll != nullptr && scroll->scroll_offset > 0 ? inspectorPlaceInView(shell) : InspectorPlace{};
   refreshInspectorHead(shell.inspector, node);
   buildInspector(shell, node);
-  // The inspector keeps its scroll position from control to control, but a
-  // control just selected whose values the library does not take shows the
-  // notice at the top that names them. Its own refreshes, as its values are
-  // fixed further down, stay where they are.
-  if (newSelection && node != nullptr && !libraryLimitFaults(*node).empty())
+  const int row = inspectorRowOf(shell, place);
+  // A control just selected whose values the library does not take shows
+  // the notice at the top that names them; one without the property in view
+  // shows its fields from the top.
+  if (newSelection && node != nullptr && !libraryLimitFaults(*node).empty()) {
     KivImpl_UI_ScrollSetPosition(shell.hwnd, shell.ids.inspectorScroll, 0);
+  } else if (row != 0) {
+    keepInspectorPlace(shell, row, place.top);
+  } else if (newSelection) {
+    KivImpl_UI_ScrollSetPosition(shell.hwnd, shell.ids.inspectorScroll, 0);
+  }
   if (shell.window != nullptr) shell.window->relayout();
 }
 

@@ -74,4 +74,10 @@ void WrappingText::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
                         true);
 }
 
+int addWrappingText(mui::Window& window, int parentId) {
+  mui::Element* parent = window.element_by_id(parentId);
+  if (parent == nullptr) return 0;
+  return window.register_element(parent->add_child<WrappingText>());
+}
+
 }  // namespace kiv::designer

@@ -8,6 +8,10 @@
 
 #include "src/core/element/element.h"
 
+namespace mui {
+class Window;
+}
+
 namespace kiv::designer {
 
 class WrappingText : public mui::Element {
@@ -39,5 +43,9 @@ class WrappingText : public mui::Element {
     float height = 0.0f;
   } measured_;
 };
+
+// A WrappingText made the last child of the window's element with the id and
+// registered with the window: its id, 0 when there is no such element.
+int addWrappingText(mui::Window& window, int parentId);
 
 }  // namespace kiv::designer

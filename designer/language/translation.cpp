@@ -104,6 +104,14 @@ std::wstring fillNumbers(std::wstring words, std::initializer_list<std::wstring>
   return words;
 }
 
+std::wstring groupedNumber(int64_t number) {
+  const bool negative = number < 0;
+  // Through the unsigned magnitude: the smallest number has no positive twin.
+  std::wstring digits = std::to_wstring(negative ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number));
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, L',');
+  return negative ? L"-" + digits : digits;
+}
+
 std::wstring appTitle() { return trKey("app.name", L"KIV 设计器") + L" \u2014 " + kDesignerVersion; }
 
 std::unique_ptr<DesignNode> localizedPropertyDefault(const WidgetCatalog& catalog, const std::string& type,

@@ -4,6 +4,7 @@
 // (toolbar captions, context-menu items, event names ...) is looked up by a
 // stable id first. A missing pack, key or translation gives the source text.
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -46,6 +47,13 @@ std::wstring fillNumbers(std::wstring words, std::initializer_list<std::wstring>
 template <class... Numbers>
 std::wstring withNumbers(std::wstring words, Numbers... numbers) {
   return fillNumbers(std::move(words), {std::to_wstring(numbers)...});
+}
+// The whole number with its thousands grouped by commas ("100,000").
+std::wstring groupedNumber(int64_t number);
+// withNumbers with each number so grouped ("holds 100,000 characters").
+template <class... Numbers>
+std::wstring withGroupedNumbers(std::wstring words, Numbers... numbers) {
+  return fillNumbers(std::move(words), {groupedNumber(static_cast<int64_t>(numbers))...});
 }
 // Main window title: the translated application name, " — " and the version.
 std::wstring appTitle();

@@ -74,9 +74,9 @@ struct DesignFault {
   int64_t lowHeight = 0;
   int64_t highHeight = 0;
   // For a value beyond one of the library's limits, the value at fault: what
-  // it holds (columns, cells or characters) against the limit in `high`, and
-  // the item of its list at fault (a grid's row, numbered from 1; 0 for the
-  // whole value).
+  // it holds (columns, cells, characters or items) against the limit in
+  // `high`, and the item of its list at fault (numbered from 1: a grid's row,
+  // a list's item, a tree's node; 0 for the whole value).
   int64_t found = 0;
   int64_t item = 0;
   // For a Tabs page on no tab (found: the page, counted from 0; high: the

@@ -207,6 +207,10 @@ std::vector<DesignFault> libraryLimitFaults(const DesignNode& node) {
     if (const PropValueProblem problem = propValueProblem(*propSpec, value); isLibraryLimit(problem)) {
       DesignFault fault = about(DesignRule::PropertyValue, node, key);
       fault.valueProblem = problem;
+      const ValueAtLimit at = measureValueAtLimit(*propSpec, value.stringValue, problem);
+      fault.found = at.found;
+      fault.item = at.item;
+      fault.high = at.limit;
       faults.push_back(std::move(fault));
     }
   }

@@ -395,6 +395,38 @@ bool isLibraryLimit(PropValueProblem problem) {
   }
 }
 
+ValueAtLimit measureValueAtLimit(const PropSpec& propSpec, std::string_view text, PropValueProblem problem) {
+  ValueAtLimit at;
+  switch (problem) {
+    case PropValueProblem::TextTooLong:
+      at.found = utf16Units(text);
+      at.limit = propSpec.maxTextUnits;
+      break;
+    case PropValueProblem::ItemTooLong:
+    case PropValueProblem::EmptyItem: {
+      // Stopped at the item at fault, the walk answers its number (a table's
+      // row, whose cells it visits).
+      const int64_t item = forEachItem(text, propSpec.textItems, [&](std::string_view piece) {
+        const int64_t units = utf16Units(piece);
+        const bool atFault = problem == PropValueProblem::ItemTooLong
+                                 ? propSpec.maxItemUnits != 0 && units > propSpec.maxItemUnits
+                                 : piece.empty();
+        if (atFault) at.found = units;
+        return !atFault;
+      });
+      if (problem == PropValueProblem::EmptyItem || at.found > 0) at.item = item;
+      at.limit = problem == PropValueProblem::ItemTooLong ? propSpec.maxItemUnits : 0;
+      break;
+    }
+    case PropValueProblem::TooManyItems:
+      at.found = forEachItem(text, propSpec.textItems, [](std::string_view) { return true; });
+      at.limit = propSpec.maxItems;
+      break;
+    default: break;
+  }
+  return at;
+}
+
 bool checkPropValue(const DesignNode& node, const PropSpec& propSpec, const PropValue& value, std::string* message) {
   const char* suffix = nullptr;
   std::string limit;

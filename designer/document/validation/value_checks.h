@@ -65,6 +65,17 @@ PropValueProblem propValueProblem(const PropSpec& propSpec, const PropValue& val
 // longer than they take) rather than one of the design file: a file may hold
 // such a value from a version that did not know the limit.
 bool isLibraryLimit(PropValueProblem problem);
+// What a text value holds against the library limit its problem names: for
+// a text too long, its UTF-16 units; for an item too long, the item (from 1;
+// a table's row) and its units; for too many items, their count; for an
+// empty item, the item. `limit` is the most the library takes, 0 where the
+// problem has no number.
+struct ValueAtLimit {
+  int64_t found = 0;
+  int64_t item = 0;
+  int64_t limit = 0;
+};
+ValueAtLimit measureValueAtLimit(const PropSpec& propSpec, std::string_view text, PropValueProblem problem);
 // The most bytes a string value of the property may hold.
 int64_t maxStringBytes(const PropSpec& propSpec);
 // Checks one property value against its PropSpec; on failure replaces

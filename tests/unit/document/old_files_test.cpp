@@ -14,7 +14,9 @@
 #include "designer/document/commands/command_stack.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/document_json.h"
+#include "designer/catalog/widget_catalog.h"
 #include "designer/document/validation/document_validation.h"
+#include "designer/document/validation/tree_validation.h"
 #include "tests/unit/document/document_fixtures.h"
 
 namespace kiv::designer {
@@ -442,6 +444,52 @@ TEST(OldDesignFiles, TextsPastTheFilesOwnLimitsAreRefusedSayingWhich) {
     EXPECT_EQ(message, c.message);
     EXPECT_FALSE(isLibraryLimitFault(fault));
     EXPECT_TRUE(doc.surfaces.empty());
+  }
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Each kind of text the library does not take is measured as it is flagged:
+// what it holds against the most the library takes and, for a list, which
+// item is at fault (a table's row), so that its notice can say so.
+TEST(OldDesignFiles, AFlaggedTextSaysWhatItHoldsAndWhichItem) {
+  const std::string longItem(40000, 't');
+  const struct {
+    const char* what;
+    const char* type;
+    const char* key;
+    std::string value;
+    PropValueProblem problem;
+    int64_t found, item, high;
+  } cases[] = {
+      {"a text", "Text", "text", std::string(100000, 'x'), PropValueProblem::TextTooLong, 100000, 0, 32768},
+      {"a text of characters past the BMP, two units each", "Button", "text", repeated("\xF0\x9F\x98\x80", 20000),
+       PropValueProblem::TextTooLong, 40000, 0, 32768},
+      {"a tab title, the second", "Tabs", "options", "A|" + longItem + "|C", PropValueProblem::ItemTooLong, 40000, 2,
+       32768},
+      {"a tree's third node", "Tree", "nodes", "A\n  B\n" + longItem, PropValueProblem::ItemTooLong, 40000, 3, 32768},
+      {"a cell of the grid's second row", "DataView", "rows", "a\tb\nc\t" + std::string(600000, 'c'),
+       PropValueProblem::ItemTooLong, 600000, 2, 524288},
+      {"a dialog's empty second button", "Button", "msgButtons", "OK||Cancel", PropValueProblem::EmptyItem, 0, 2, 0},
+      {"a dialog of nine buttons", "Button", "msgButtons", "1|2|3|4|5|6|7|8|9", PropValueProblem::TooManyItems, 9, 0, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    DesignNodePtr node = WidgetCatalog::instance().createNode(c.type, doc);
+    ASSERT_NE(node, nullptr);
+    node->props.set(c.key, PropValue(c.value));
+    const std::vector<DesignFault> faults = libraryLimitFaults(*node);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].key, c.key);
+    EXPECT_EQ(faults[0].valueProblem, c.problem);
+    EXPECT_EQ(faults[0].found, c.found);
+    EXPECT_EQ(faults[0].item, c.item);
+    EXPECT_EQ(faults[0].high, c.high);
   }
 }
 

@@ -238,14 +238,14 @@ TEST_F(BuildLimits, AnOldFileWithValuesTheLibraryCannotTakeOpensFlaggedAndIsFixe
     const wchar_t* refused;
   } cases[] = {
       {"zh", L"库不接受的值：2，已在结构树中以 ⚠ 标出",
-       L"⚠ 库不接受的值，画布和预览中已略去，改正前无法生成代码：文本：最多 32768 个字符",
-       L"无法导出：以下是库不接受的值，请在属性面板中改正：文本 $oldText：文本：最多 32768 个字符；"
+       L"⚠ 库不接受的值，画布和预览中已略去，改正前无法生成代码：文本：有 40,000 个字符，最多 32,768",
+       L"无法导出：以下是库不接受的值，请在属性面板中改正：文本 $oldText：文本：有 40,000 个字符，最多 32,768；"
        L"按钮 $btnNotify：通知标题：通知须有标题或正文"},
       {"en", L"Values the library does not take: 2, marked ⚠ in the structure tree",
        L"⚠ Values the library does not take; left out of the canvas and the preview, and no script can be made "
-       L"until fixed: Text: at most 32768 characters",
+       L"until fixed: Text: holds 40,000 characters, at most 32,768",
        L"Cannot export: the library does not take these values; fix them in the inspector: Text $oldText: Text: "
-       L"at most 32768 characters; Button $btnNotify: Notification title: a notification needs a title or a body"},
+       L"holds 40,000 characters, at most 32,768; Button $btnNotify: Notification title: a notification needs a title or a body"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);

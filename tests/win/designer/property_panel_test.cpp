@@ -799,7 +799,7 @@ TEST_F(Inspector, ARefusalQuotesTheStartOfALongKeptValue) {
   const std::wstring quoted = L" \"" + std::wstring(40, L'k') + L"\u2026\"";
   ASSERT_GT(line.size(), quoted.size());
   EXPECT_EQ(line.substr(line.size() - quoted.size()), quoted);
-  EXPECT_NE(line.find(trW(L"最多") + L" 32768"), std::wstring::npos) << "the reason is shown";
+  EXPECT_NE(line.find(trW(L"最多") + L" 32,768"), std::wstring::npos) << "the reason is shown";
 }
 
 // Leaving a field and typing in it again makes a second undo step, and a run
@@ -877,7 +877,7 @@ TEST_F(Inspector, APastedMessageTitleIsKeptUpToWhatADialogTakesAndPreviewed) {
   pump();
   ASSERT_TRUE(IsWindow(shell_.hwnd));
   EXPECT_EQ(login->props.getString("msgTitle", ""), before);
-  EXPECT_NE(status().find(L"最多 32768 个字符"), std::wstring::npos) << toUtf8(status());
+  EXPECT_NE(status().find(L"有 70,000 个字符，最多 32,768"), std::wstring::npos) << toUtf8(status());
   title.resize(32768);
   ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, title));
   enter(shell_.inspector.nameField);  // left, the field shows the stored title again
@@ -1228,7 +1228,9 @@ TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
   const HWND w = editor.window;
   mui::Window* window = mui::find_window(w);
   EXPECT_NE(window->element_by_id(editor.help)->text.find(L"Name | Age | City"), std::wstring::npos);
-  EXPECT_EQ(rowInput(w, editor.list, 0, 2)->placeholder, L"City");
+  const mui::Element* city = rowInput(w, editor.list, 0, 2);
+  ASSERT_NE(city, nullptr) << "the first row's third cell";
+  EXPECT_EQ(city->placeholder, L"City");
   // The fourth cell shows past the columns until it is deleted.
   ASSERT_NE(rowInput(w, editor.list, 0, 3), nullptr);
   EXPECT_EQ(rowInput(w, editor.list, 0, 3)->text, L"Extra");
@@ -1240,7 +1242,9 @@ TEST_F(Inspector, TheDataViewEditorKeepsRowsToTheColumns) {
   ASSERT_NE(name, nullptr);
   EXPECT_TRUE(name->text.empty());
   name->on_change(name->id, L"Bob");
-  rowInput(w, editor.list, 1, 2)->on_change(0, L"Oslo");
+  mui::Element* town = rowInput(w, editor.list, 1, 2);
+  ASSERT_NE(town, nullptr) << "the new row's third cell";
+  town->on_change(0, L"Oslo");
   click(rowChild(w, editor.list, 1, L"↑"));
   click(window->element_by_id(editor.add));
   click(rowChild(w, editor.list, 2, L"✕"));
@@ -1282,14 +1286,16 @@ TEST_F(Inspector, ARefusedListSaveKeepsTheEditorAndItsRows) {
   pump();
   EXPECT_EQ(tree->props.getString("nodes", ""), stored);
   ASSERT_EQ(editor.window, w) << "the editor stays open";
-  EXPECT_EQ(rowInput(w, editor.list, 0, 0)->text, tooLong) << "with the row as typed";
+  row = rowInput(w, editor.list, 0, 0);
+  ASSERT_NE(row, nullptr) << "the row stays";
+  EXPECT_EQ(row->text, tooLong) << "with the row as typed";
   EXPECT_FALSE(shell_.commands.refusal().empty());
   EXPECT_EQ(mui::find_window(w)->element_by_id(editor.help)->text,
-            L"修改未生效：第 1 行：每个节点 最多 32768 个字符")
+            L"修改未生效：第 1 行：第 1 个节点有 40,000 个字符，最多 32,768")
       << "the editor says which row the design cannot hold";
   snapshotOf(*mui::find_window(w), L"designer_tree_editor_refusal");
 
-  rowInput(w, editor.list, 0, 0)->on_change(row->id, L"kept");
+  row->on_change(row->id, L"kept");
   click(mui::find_window(w)->element_by_id(editor.save));
   pump();
   EXPECT_EQ(editor.window, nullptr) << "a save the check takes closes the editor";
@@ -1778,7 +1784,7 @@ TEST_F(Inspector, ARefusalSaysInTheUsersLanguageWhatTheFieldMustHold) {
       {"too many columns", table, [&] { return property(table, "columns"); }, columns, L"最多 256 列（竖线或 Tab 分隔）",
        L"at most 256 columns (separated by | or tabs)"},
       {"a text longer than the library takes", text, [&] { return textField; }, std::wstring(100000, L'x'),
-       L"最多 32768 个字符", L"at most 32768 characters"},
+       L"有 100,000 个字符，最多 32,768", L"holds 100,000 characters, at most 32,768"},
   };
   for (const char* language : {"zh", "en"}) {
     currentLanguage() = language;
@@ -1884,8 +1890,8 @@ TEST_F(Inspector, EveryWayOfEditingSaysWhatTheEditMustRespectInTheUsersLanguage)
        L"此图表类型的上限", L"up to the chart type's limit"},
       {"a tree node's row too long", tree, [&] { saveTreeRow(4194305); }, L"最多 4194304 字节",
        L"at most 4194304 bytes"},
-      {"a tree node's row of 1 MiB", tree, [&] { saveTreeRow(1048576); }, L"每个节点 最多 32768 个字符",
-       L"each node holds at most 32768 characters"},
+      {"a tree node's row of 1 MiB", tree, [&] { saveTreeRow(1048576); }, L"第 1 个节点有 1,048,576 个字符，最多 32,768",
+       L"node 1 holds 1,048,576 characters, at most 32,768"},
       {"a control dragged a world away", button, [&] { moveNode(shell_, button->uid, 2000000, 8); },
        L"位置、尺寸与布局数值 应为 -1000000 \u2013 1000000",
        L"positions, sizes and layout values must be -1000000 \u2013 1000000"},
@@ -2285,7 +2291,9 @@ TEST_F(Inspector, RowsWithMoreCellsThanColumnsAreFixedInTheRowsEditorAndUndoneBa
   // That cell deleted and the second row's count edited, then saved: the
   // flag goes, and the status line counts the cell.
   click(beyondCellDelete(editor.window, editor.list, 0, 0));
-  rowInput(editor.window, editor.list, 1, 1)->on_change(0, L"6");
+  mui::Element* count = rowInput(editor.window, editor.list, 1, 1);
+  ASSERT_NE(count, nullptr) << "the second row's count";
+  count->on_change(0, L"6");
   click(window->element_by_id(editor.save));
   pump();
   EXPECT_EQ(grid->props.getString("rows", ""), "苹果\t3\n梨\t6");
@@ -2466,7 +2474,7 @@ TEST_F(Inspector, TheRowsEditorOfAWideGridHasReadableFieldsAndDeletesCellsPastTh
   // One cell past the columns deleted: the cells after it move up.
   EXPECT_EQ(inputs[256]->text, L"v257");
   click(beyondCellDelete(editor.window, editor.list, 0, 0));
-  EXPECT_EQ(rowInputs(editor.window, editor.list, 0).size(), 299u);
+  ASSERT_EQ(rowInputs(editor.window, editor.list, 0).size(), 299u);
   EXPECT_EQ(rowInput(editor.window, editor.list, 0, 256)->text, L"v258");
   EXPECT_EQ(markedInputs(editor.window, editor.list, 0), 43u);
   // The rest cut at once.
@@ -2503,13 +2511,18 @@ TEST_F(Inspector, TheRowsEditorMarksCellsPastTheColumnsInEitherTheme) {
         snapshotOf(*window, mode == 1 ? L"designer_rows_editor_marks_light" : L"designer_rows_editor_marks_dark");
     ASSERT_FALSE(frame.empty());
     const mui::Theme& theme = window->theme;
-    const mui::Element* bar = listRow(editor.window, editor.list, 0)->children[0].get();
+    const mui::Element* first = listRow(editor.window, editor.list, 0);
+    ASSERT_NE(first, nullptr) << "the first row";
+    ASSERT_FALSE(first->children.empty());
+    const mui::Element* bar = first->children[0].get();
     EXPECT_TRUE(render_test::near_color(frame.at(bar->bounds.x + bar->bounds.w / 2, bar->bounds.y + bar->bounds.h / 2),
                                         theme.warning | 0xFF000000u, 8));
     // A cell past the columns is filled with the warning tint over the list;
     // one under the columns with the panel's colour.
     const mui::Element* beyond = rowInput(editor.window, editor.list, 0, 3);
     const mui::Element* under = rowInput(editor.window, editor.list, 0, 0);
+    ASSERT_NE(beyond, nullptr) << "the first row's fourth cell, past the columns, shows";
+    ASSERT_NE(under, nullptr) << "the first row's first cell";
     const int y = beyond->bounds.y + beyond->bounds.h / 2;
     const uint32_t behind = frame.at(beyond->bounds.x + beyond->bounds.w + 2, y);
     const uint32_t tinted = frame.at(beyond->bounds.x + 4, y);
@@ -2522,6 +2535,7 @@ TEST_F(Inspector, TheRowsEditorMarksCellsPastTheColumnsInEitherTheme) {
     EXPECT_EQ(markedInputs(editor.window, editor.list, 2), 2u);
     // The notice is written in the warning colour.
     const mui::Element* notice = window->element_by_id(editor.beyondNotice);
+    ASSERT_NE(notice, nullptr);
     int inked = 0;
     for (int ny = notice->bounds.y; ny < notice->bounds.y + notice->bounds.h; ++ny)
       for (int nx = notice->bounds.x; nx < notice->bounds.x + notice->bounds.w; ++nx)
@@ -2530,6 +2544,64 @@ TEST_F(Inspector, TheRowsEditorMarksCellsPastTheColumnsInEitherTheme) {
   }
   SendMessageW(editor.window, WM_CLOSE, 0, 0);
   pump();
+}
+
+// The rows editor's line on the cells past a wide grid's 256 columns shows
+// whole in either language and theme: as tall as its words wrapped at its
+// width (as the library measures them), its last line drawn inside it, and
+// the list starting below it.
+TEST_F(Inspector, TheRowsEditorsNoticeOnAWideGridShowsWhole) {
+  DesignNode* grid = add("DataView");
+  ASSERT_NE(grid, nullptr);
+  grid->props.set("columns", PropValue(numberedTitles(300)));
+  grid->props.set("rows", PropValue(numberedCells(300, "v") + "\n" + numberedCells(300, "w")));
+  for (const char* language : {"zh", "en"}) {
+    currentLanguage() = std::string(language) == "zh" ? "" : language;
+    editDataViewRows(shell_, grid->uid);
+    const ListEditorWindow& editor = shell_.listEditors.dataView;
+    ASSERT_NE(editor.window, nullptr);
+    mui::Window* window = mui::find_window(editor.window);
+    ASSERT_NE(window, nullptr);
+    for (const int mode : {1, 2}) {
+      SCOPED_TRACE(std::string(language) + (mode == 1 ? " light" : " dark"));
+      KivImpl_UI_ThemeSetMode(editor.window, mode);
+      rebuildDataViewRows(shell_);
+      window->relayout();
+      window->relayout();  // a wrapped text measured at its new width
+      const render_test::Image frame =
+          snapshotOf(*window, (L"designer_rows_editor_wide_notice_" + fromUtf8(language) +
+                               (mode == 1 ? L"_light" : L"_dark"))
+                                  .c_str());
+      ASSERT_FALSE(frame.empty());
+      const mui::Element* notice = window->element_by_id(editor.beyondNotice);
+      ASSERT_NE(notice, nullptr);
+      ASSERT_TRUE(notice->visible);
+      ASSERT_FALSE(notice->text.empty());
+      const float scale = window->dpi_scale > 0.0f ? window->dpi_scale : 1.0f;
+      int textW = 0, textH = 0, lineW = 0, lineH = 0;
+      ASSERT_TRUE(KivImpl_UI_MeasureText(editor.window, notice->text.c_str(), 0,
+                                         static_cast<int>(notice->bounds.w / scale), &textW, &textH));
+      ASSERT_TRUE(KivImpl_UI_MeasureText(editor.window, L"⚠", 0, 0, &lineW, &lineH));
+      EXPECT_GE(notice->bounds.h, static_cast<int>(textH * scale)) << "every line has room";
+      EXPECT_LE(static_cast<int>(textW * scale), notice->bounds.w) << "no line runs past its width";
+      const mui::Element* list = window->element_by_id(editor.list);
+      ASSERT_NE(list, nullptr);
+      ASSERT_NE(list->parent, nullptr);
+      EXPECT_GE(list->parent->bounds.y, notice->bounds.y + notice->bounds.h) << "the list starts below it";
+      // Its last line is drawn in the warning colour inside its box.
+      const uint32_t warning = window->theme.warning | 0xFF000000u;
+      const int line = static_cast<int>(lineH * scale);
+      const int bottom = notice->bounds.y + notice->bounds.h;
+      int inked = 0;
+      for (int y = std::max(bottom - line, 0); y < std::min(bottom, frame.height); ++y)
+        for (int x = std::max(notice->bounds.x, 0); x < std::min(notice->bounds.x + notice->bounds.w, frame.width); ++x)
+          inked += render_test::near_color(frame.at(x, y) | 0xFF000000u, warning, 60) ? 1 : 0;
+      EXPECT_GT(inked, 10) << "the last line";
+    }
+    SendMessageW(editor.window, WM_CLOSE, 0, 0);
+    pump();
+  }
+  currentLanguage() = "";
 }
 
 // Saving the design and handing its script out take what the design holds,
@@ -2723,6 +2795,165 @@ TEST_F(Inspector, SelectingAFlaggedControlBringsItsNoticeIntoView) {
     EXPECT_EQ(scroll->scroll_offset, scrolled);
   }
   KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+  DeleteFileW(path.c_str());
+}
+
+// A field being typed in stays where it is on screen when the notice above
+// it goes (the Columns of a grid of 300 cut down to 256) or comes (X typed
+// past the window's edge), however tall the notice.
+TEST_F(Inspector, AFieldTypedInStaysWhereItIsAsTheNoticeAboveItGoesOrComes) {
+  DesignNode* grid = add("DataView");
+  ASSERT_NE(grid, nullptr);
+  grid->props.set("columns", PropValue(numberedTitles(300)));  // as an old file holds them
+  select(grid);
+  const mui::Element* notice = element(shell_.inspector.warningsLine);
+  const mui::Element* scroll = element(shell_.ids.inspectorScroll);
+  ASSERT_NE(notice, nullptr);
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_TRUE(notice->visible);
+  const std::wstring fewer = fromUtf8(numberedTitles(256));
+  const struct {
+    const char* what;
+    std::function<int()> field;
+    std::function<void(int field)> type;
+    bool noticeShows;
+  } steps[] = {
+      {"the columns cut to 256", [&] { return property(grid, "columns"); },
+       [&](int field) {
+         ASSERT_TRUE(mui::put_clipboard_text(shell_.hwnd, fewer));
+         ASSERT_EQ(KivImpl_UI_EditPaste(shell_.hwnd, field), 1);  // over the whole text, selected
+         pump();
+       },
+       false},
+      {"X typed past the window's edge", [&] { return shell_.inspector.xField; },
+       [&](int) { keys(L"5000"); }, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int field = step.field();
+    ASSERT_NE(element(field), nullptr);
+    scrollInspectorTo(field);
+    enter(field);
+    shell_.window->relayout();  // the notice measured at its width
+    ASSERT_GT(scroll->scroll_offset, notice->visible ? notice->bounds.h : 0) << "room to scroll";
+    // Measured in the inspector's view: the structure tree above it may
+    // change its height with the flags.
+    const int shownAt = element(field)->bounds.y - scroll->bounds.y;
+    step.type(field);
+    shell_.window->relayout();
+    EXPECT_EQ(notice->visible, step.noticeShows);
+    ASSERT_NE(element(field), nullptr);
+    EXPECT_NEAR(element(field)->bounds.y - scroll->bounds.y, shownAt, 1) << "the field stays where it was";
+  }
+  EXPECT_EQ(grid->props.getString("columns", ""), numberedTitles(256));
+  EXPECT_EQ(grid->x, 5000);
+}
+
+// A control selected after another shows its inspector from where the user
+// was: the same property where it was (the field with the keyboard, else the
+// first property in view), or from the top when the control has no such
+// property. The two grids' and the button's tooltips lie at different depths.
+TEST_F(Inspector, ASelectedControlShowsTheSamePropertyWhereTheLastOneShowedIt) {
+  DesignNode* button = child("Button");
+  DesignNode* grid = add("DataView");
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(grid, nullptr);
+  const mui::Element* scroll = element(shell_.ids.inspectorScroll);
+  ASSERT_NE(scroll, nullptr);
+  const float scale = shell_.window->dpi_scale > 0.0f ? shell_.window->dpi_scale : 1.0f;
+  // The caption above the property's field.
+  const auto caption = [&](const DesignNode* node, const char* key) -> int {
+    const int field = property(node, key);
+    const std::vector<int>& controls = shell_.inspectorSections.sectionControls;
+    const auto at = std::find(controls.begin(), controls.end(), field);
+    return field != 0 && at != controls.begin() && at != controls.end() ? *(at - 1) : 0;
+  };
+  const struct {
+    const char* what;
+    DesignNode* from;
+    DesignNode* to;
+    const char* key;
+    bool focused;  // the field has the keyboard; else its caption is the first row in view
+    bool kept;     // the next control has the property
+  } cases[] = {
+      {"the field with the keyboard", button, grid, "tooltip", true, true},
+      {"the first property in view", grid, button, "tooltip", false, true},
+      {"a property the next control lacks", grid, button, "columns", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    select(c.from);
+    KivImpl_UI_ScrollSetPosition(shell_.hwnd, shell_.ids.inspectorScroll, 0);
+    const int target = c.focused ? property(c.from, c.key) : caption(c.from, c.key);
+    ASSERT_NE(element(target), nullptr);
+    if (c.focused) {
+      enter(target);
+      scrollInspectorTo(target);
+    } else {
+      KivImpl_UI_ScrollBy(shell_.hwnd, shell_.ids.inspectorScroll,
+                          static_cast<int>((element(target)->bounds.y - scroll->bounds.y) / scale) - 4);
+      shell_.window->relayout();
+    }
+    ASSERT_GT(scroll->scroll_offset, 0);
+    const int shownAt = element(target)->bounds.y;
+    ASSERT_GE(shownAt, scroll->bounds.y);
+    select(c.to);
+    shell_.window->relayout();
+    if (!c.kept) {
+      EXPECT_EQ(scroll->scroll_offset, 0) << "from the top";
+      continue;
+    }
+    const int same = c.focused ? property(c.to, c.key) : caption(c.to, c.key);
+    ASSERT_NE(element(same), nullptr);
+    EXPECT_NEAR(element(same)->bounds.y, shownAt, 1) << "the same property where it was";
+  }
+}
+
+// Every kind of flagged text says in its notice what it holds: a long text
+// how long it is against the most the library takes, a long tab title which
+// title and how long; in both languages. Pictures of each, light and dark.
+TEST_F(Inspector, ANoticeSaysWhatAFlaggedTextHolds) {
+  const std::wstring path = designer_test::scratchPath(L"kiv_old_long_texts.kivd");
+  {
+    designer_test::OldDesign old;
+    old.place("Text", "longText", {{"text", PropValue(std::string(100000, 'x'))}});
+    old.place("Tabs", "longTitle", {{"options", PropValue("A|" + std::string(40000, 't') + "|C")}});
+    designer_test::writeOldDesign(old, path);
+  }
+  openDocument(shell_, path);
+  const struct {
+    const char* language;
+    const char* name;
+    std::wstring said;
+  } cases[] = {
+      {"zh", "longText", L"有 100,000 个字符，最多 32,768"},
+      {"zh", "longTitle", L"第 2 项有 40,000 个字符，最多 32,768"},
+      {"en", "longText", L"holds 100,000 characters, at most 32,768"},
+      {"en", "longTitle", L"item 2 holds 40,000 characters, at most 32,768"},
+  };
+  const int was = shell_.window->theme_mode;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.name);
+    currentLanguage() = std::string(c.language) == "zh" ? "" : c.language;
+    const DesignNode* node = nullptr;
+    for (const DesignFlag& flag : findLibraryLimitFlags(shell_.document))
+      if (flag.name == c.name) node = shell_.document.findNodeByUid(flag.uid);
+    ASSERT_NE(node, nullptr);
+    select(node);
+    const mui::Element* notice = element(shell_.inspector.warningsLine);
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->visible);
+    const std::wstring label = node->type == "Text" ? propertyLabel("Text", "text") : propertyLabel("Tabs", "options");
+    EXPECT_NE(notice->text.find(label + labelColon() + c.said), std::wstring::npos) << toUtf8(notice->text);
+    for (const int mode : {1, 2}) {
+      KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+      snapshot((L"designer_flag_notice_measured_" + fromUtf8(c.language) + L"_" + fromUtf8(c.name) +
+                (mode == 1 ? L"_light" : L"_dark"))
+                   .c_str());
+    }
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+  currentLanguage() = "";
   DeleteFileW(path.c_str());
 }
 
