@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the AutoIt script importer, in strict and in lenient
 // mode. Besides crashes, hangs, leaks and undefined behaviour it checks that a
 // failed import names its reason, and that whatever imports generates a script
-// that imports back strictly, without a message, and generates the same script.
+// that imports back strictly, without a message, and generates the same script,
+// unless it holds a value the library does not take (it imports flagged, with
+// nothing lost), when the generator refuses it until the value is fixed.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "designer/codegen/code_generator.h"
 #include "designer/codegen/script_importer.h"
+#include "designer/document/validation/document_validation.h"
 
 using namespace kiv::designer;
 
@@ -32,6 +35,10 @@ bool check(const std::string& text, ImportMode mode) {
     return false;
   }
   const std::string script = CodeGenerator::generate(doc, "KIV.au3", {});
+  if (!findLibraryLimitFlags(doc).empty()) {
+    require(script.rfind("#include", 0) != 0, "a design holding a flagged value makes no script", script);
+    return true;
+  }
   require(script.rfind("#include", 0) == 0, "an imported design generates a script", script);
   Document again;
   messages.clear();
