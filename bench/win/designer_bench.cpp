@@ -500,9 +500,9 @@ Document wideGridDesign(int columns, int rows) {
 // label; 0 without one.
 int propertyField(ShellState& shell, const DesignNode& node, const std::string& key) {
   const WidgetDef* def = WidgetCatalog::instance().find(node.type);
-  const PropSpec* spec = def != nullptr ? def->findProp(key) : nullptr;
-  if (spec == nullptr) return 0;
-  const std::wstring label = fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + key, spec->label));
+  const auto* property = def != nullptr ? def->findProp(key) : nullptr;
+  if (property == nullptr) return 0;
+  const std::wstring label = fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + key, property->label));
   for (const auto& [id, field] : shell.inspectorSections.editFields)
     if (field.label() == label) return id;
   return 0;
