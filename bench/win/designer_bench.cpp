@@ -59,13 +59,13 @@
 #include "bench/win/bench_timing.h"
 #include "designer/app/designer_startup.h"
 #include "designer/app/gesture_handlers.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
 #include "designer/canvas/preview_windows.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/text_conversion.h"
-#include "designer/document/text_scan.h"
 #include "designer/language/translation.h"
 #include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
@@ -499,10 +499,8 @@ Document wideGridDesign(int columns, int rows) {
 // The inspector's typed field of the property of the node shown, found by its
 // label; 0 without one.
 int propertyField(ShellState& shell, const DesignNode& node, const std::string& key) {
-  const WidgetDef* def = WidgetCatalog::instance().find(node.type);
-  const auto* property = def != nullptr ? def->findProp(key) : nullptr;
-  if (property == nullptr) return 0;
-  const std::wstring label = fromUtf8(trKeyUtf8("property." + toLowerAscii(node.type) + "." + key, property->label));
+  const std::wstring label = propertyLabel(node.type, key);
+  if (label.empty()) return 0;
   for (const auto& [id, field] : shell.inspectorSections.editFields)
     if (field.label() == label) return id;
   return 0;

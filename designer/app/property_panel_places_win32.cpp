@@ -22,11 +22,16 @@ const mui::Element* rowHolding(const mui::Element* content, const mui::Element* 
   return element;
 }
 
-// Whether the element shows, and its top lies within the inspector's view.
-bool topInView(const mui::Element& scroll, const mui::Element& element) {
+// Whether the element and every element it lies in, up to the scroll view, show.
+bool shownIn(const mui::Element& scroll, const mui::Element& element) {
   for (const mui::Element* e = &element; e != nullptr && e != &scroll; e = e->parent)
     if (!e->visible) return false;
-  return element.bounds.h > 0 && element.bounds.y >= scroll.bounds.y &&
+  return true;
+}
+
+// Whether the element shows, and its top lies within the inspector's view.
+bool topInView(const mui::Element& scroll, const mui::Element& element) {
+  return shownIn(scroll, element) && element.bounds.h > 0 && element.bounds.y >= scroll.bounds.y &&
          element.bounds.y < scroll.bounds.y + scroll.bounds.h;
 }
 
@@ -84,9 +89,7 @@ int inspectorRowOf(const ShellState& shell, const InspectorPlace& place) {
     const auto found = places.find(row->id);
     if (found == places.end() || found->second != place.key) continue;
     if (rank++ != place.rank) continue;
-    for (const mui::Element* e = row.get(); e != nullptr && e != scroll; e = e->parent)
-      if (!e->visible) return 0;
-    return row->id;
+    return shownIn(*scroll, *row) ? row->id : 0;
   }
   return 0;
 }

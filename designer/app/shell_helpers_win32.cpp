@@ -195,7 +195,8 @@ void refreshInspector(ShellState& shell, const DesignNode* node) {
   if (newSelection && node != nullptr && !libraryLimitFaults(*node).empty()) {
     KivImpl_UI_ScrollSetPosition(shell.hwnd, shell.ids.inspectorScroll, 0);
   } else if (row != 0) {
-    keepInspectorPlace(shell, row, place.top);
+    keepInspectorPlace(shell, row, place.top);  // lays the window out itself
+    return;
   } else if (newSelection) {
     KivImpl_UI_ScrollSetPosition(shell.hwnd, shell.ids.inspectorScroll, 0);
   }

@@ -19,14 +19,6 @@ std::vector<std::string> splitPipe(const std::string& text) {
   return items;
 }
 
-std::vector<std::string> splitLibraryItems(const std::string& text) {
-  std::vector<std::string> items = splitPipe(text);
-  // splitPipe always makes one item more than the text has "|"; the library
-  // makes none of an empty text and none after a final "|".
-  if (text.empty() || text.back() == '|') items.pop_back();
-  return items;
-}
-
 std::size_t tabPageCount(const std::string& titles) {
   std::size_t count = 0;
   for (char c : titles) count += c == '|';

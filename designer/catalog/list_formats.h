@@ -30,14 +30,11 @@ struct PropSection {
 // Items separated by "|"; CR bytes are dropped, nothing is trimmed, and the
 // result has one item more than the text has "|" bytes.
 std::vector<std::string> splitPipe(const std::string& text);
-// The item list as the library's list widgets split it, and so the pages a
-// Tabs control makes of its titles: an empty text has no items, a "|" at the
-// very end adds none, and every other piece (empty ones between two "|" or
-// before the first included) is an item. Scripts rely on that rule, so the
-// designer counts tabs by it wherever it counts them. CR bytes are dropped
-// as splitPipe drops them.
-std::vector<std::string> splitLibraryItems(const std::string& text);
-// How many tabs a Tabs control with these titles has: splitLibraryItems's count.
+// How many tabs a Tabs control makes of its titles, counted as the library
+// splits its item lists: an empty text makes none, a "|" at the very end adds
+// none, and every other piece (empty ones between two "|" or before the first
+// included) is a tab. Scripts rely on that rule, so the designer counts tabs
+// by it wherever it counts them.
 std::size_t tabPageCount(const std::string& titles);
 // A data grid's column titles as the grid cuts them: at "|" and at TAB; an
 // empty text has none.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "designer/catalog/list_formats.h"
+#include "designer/document/text_conversion.h"
+#include "src/core/text/text_utils.h"
 
 namespace kiv::designer {
 namespace {
@@ -23,27 +25,20 @@ TEST(ListFormats, SplitPipe) {
   for (const auto& c : cases) EXPECT_EQ(splitPipe(c.text), c.items) << c.text;
 }
 
-// The library's item lists: no item of an empty text, none after a final
-// "|", empty items elsewhere kept. The tab count is the same count.
-TEST(ListFormats, SplitLibraryItemsFollowsTheLibrary) {
+// The designer counts a Tabs control's tabs as the library splits its
+// titles: no tab of an empty text, none after a final "|", empty titles
+// elsewhere kept. Checked against the library's own split.
+TEST(ListFormats, TabPageCountIsTheLibrarysItemCount) {
   const struct {
-    std::string text;
-    std::vector<std::string> items;
+    std::string titles;
+    std::size_t tabs;
   } cases[] = {
-      {"", {}},
-      {"|", {""}},
-      {"||", {"", ""}},
-      {"A", {"A"}},
-      {"A|B|", {"A", "B"}},
-      {"A|B||", {"A", "B", ""}},
-      {"|A", {"", "A"}},
-      {"A||B", {"A", "", "B"}},
-      {"A\r|B\r", {"A", "B"}},
-      {"选项一|选项二|", {"选项一", "选项二"}},
+      {"", 0},     {"|", 1},     {"||", 2},      {"A", 1},           {"A|B|", 2},
+      {"A|B||", 3}, {"|A", 2},    {"A||B", 3},    {"A\r|B\r", 2},      {"选项一|选项二|", 2},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(splitLibraryItems(c.text), c.items) << c.text;
-    EXPECT_EQ(tabPageCount(c.text), c.items.size()) << c.text;
+    EXPECT_EQ(tabPageCount(c.titles), c.tabs) << c.titles;
+    EXPECT_EQ(mui::split_items(fromUtf8(c.titles).c_str()).size(), c.tabs) << c.titles;
   }
 }
 

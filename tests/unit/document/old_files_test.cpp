@@ -447,12 +447,6 @@ TEST(OldDesignFiles, TextsPastTheFilesOwnLimitsAreRefusedSayingWhich) {
   }
 }
 
-std::string repeated(const std::string& piece, std::size_t times) {
-  std::string text;
-  for (std::size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
-
 // Each kind of text the library does not take is measured as it is flagged:
 // what it holds against the most the library takes and, for a list, which
 // item is at fault (a table's row), so that its notice can say so.
@@ -467,7 +461,7 @@ TEST(OldDesignFiles, AFlaggedTextSaysWhatItHoldsAndWhichItem) {
     int64_t found, item, high;
   } cases[] = {
       {"a text", "Text", "text", std::string(100000, 'x'), PropValueProblem::TextTooLong, 100000, 0, 32768},
-      {"a text of characters past the BMP, two units each", "Button", "text", repeated("\xF0\x9F\x98\x80", 20000),
+      {"a text of characters past the BMP, two units each", "Button", "text", repeat("\xF0\x9F\x98\x80", 20000),
        PropValueProblem::TextTooLong, 40000, 0, 32768},
       {"a tab title, the second", "Tabs", "options", "A|" + longItem + "|C", PropValueProblem::ItemTooLong, 40000, 2,
        32768},

@@ -42,6 +42,7 @@ int KivImpl_UI_ThemeSetMode(HWND window, int mode);
 namespace kiv::designer {
 namespace {
 
+using designer_test::leftOutUids;
 using designer_test::OldDesign;
 using designer_test::SavingDialogs;
 using limit_walk::TextLimitCase;
@@ -454,13 +455,7 @@ TEST_F(BuildLimits, LeftOutControlsAreMarkedInTheStructureAndStandInTheirPlaces)
   ASSERT_NE(shell_.previewWindows.previewWindow, nullptr) << toUtf8(status());
   mui::Window* preview = mui::find_window(shell_.previewWindows.previewWindow);
   ASSERT_NE(preview, nullptr);
-  std::set<uint64_t> standing;
-  std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
-    if (const auto* placeholder = dynamic_cast<const LeftOutPlaceholder*>(&e)) standing.insert(placeholder->nodeUid);
-    for (const auto& child : e.children) walk(*child);
-  };
-  walk(*preview->root);
-  EXPECT_EQ(standing, (std::set<uint64_t>{text, notify}));
+  EXPECT_EQ(leftOutUids(*preview->root), (std::set<uint64_t>{text, notify}));
   snapshotOf(*preview, L"left_out_preview_window");
   closePreviewWindows(shell_.previewWindows);
 

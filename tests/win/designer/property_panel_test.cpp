@@ -66,6 +66,7 @@ int KivImpl_UI_MeasureText(HWND window, const wchar_t* text, double font_size, i
 namespace kiv::designer {
 namespace {
 
+using designer_test::leftOutUids;
 using designer_test::SavingDialogs;
 
 class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
@@ -3010,12 +3011,7 @@ bool previewBuildsWhole(PreviewWindowsContext& windows) {
   openPreviewWindow(windows);
   mui::Window* preview = windows.previewWindow != nullptr ? mui::find_window(windows.previewWindow) : nullptr;
   if (preview == nullptr) return false;
-  bool whole = true;
-  std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
-    if (dynamic_cast<const LeftOutPlaceholder*>(&e) != nullptr) whole = false;
-    for (const auto& child : e.children) walk(*child);
-  };
-  walk(*preview->root);
+  const bool whole = leftOutUids(*preview->root).empty();
   closePreviewWindows(windows);
   return whole;
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "designer/app/designer_startup.h"
@@ -15,6 +17,7 @@
 #include "designer/app/shell_actions.h"
 #include "designer/app/shell_state.h"
 #include "designer/canvas/canvas_rebuild.h"
+#include "designer/canvas/left_out_placeholder.h"
 #include "designer/catalog/widget_catalog.h"
 #include "designer/document/commands/node_commands.h"
 #include "designer/document/text_conversion.h"
@@ -28,6 +31,18 @@
 #include "tests/win/render/render_support.h"
 
 namespace kiv::designer::designer_test {
+
+// The controls a built design leaves out (a placeholder stands in each's
+// place) under the element, by uid.
+inline std::set<uint64_t> leftOutUids(const mui::Element& root) {
+  std::set<uint64_t> uids;
+  std::function<void(const mui::Element&)> walk = [&](const mui::Element& e) {
+    if (const auto* placeholder = dynamic_cast<const LeftOutPlaceholder*>(&e)) uids.insert(placeholder->nodeUid);
+    for (const auto& child : e.children) walk(*child);
+  };
+  walk(root);
+  return uids;
+}
 
 template <class Dialogs>
 class RunningDesigner : public testing::Test {
