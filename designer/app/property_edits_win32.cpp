@@ -280,6 +280,9 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
     // mends the name. The field typed in stays where it is on screen as the
     // lines above it come or go.
     const InspectorPlace place = inspectorPlaceInView(shell);
+    // The warnings and the fields that move with them lie inside the
+    // inspector's scrolling panel, which keeps its bounds: only it is drawn again.
+    const mui::RepaintConfinement inspector(shell.window, inspectorPanelHolding(shell, shell.inspector.warningsLine));
     if (refreshInspectorWarnings(shell.inspector, selectedNode(shell)) && shell.window != nullptr) {
       if (place.row != 0) {
         keepInspectorPlace(shell, place.row, place.top);

@@ -185,6 +185,8 @@ int inspectorRowOf(const ShellState& shell, const InspectorPlace& place);
 // Lays the window out and scrolls the inspector so that the row's top
 // stands at `top` in the window, as near as the inspector's range allows.
 void keepInspectorPlace(ShellState& shell, int row, int top);
+// The inspector's scrolling panel when it holds the element `id`, else null.
+const mui::Element* inspectorPanelHolding(const ShellState& shell, int id);
 void collapsibleSection(ShellState& shell, const std::string& name, int header, const std::vector<int>& rows);
 
 // ---- list editors ------------------------------------------------------------------

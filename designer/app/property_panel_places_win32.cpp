@@ -109,4 +109,12 @@ void keepInspectorPlace(ShellState& shell, int row, int top) {
   shell.window->invalidate();
 }
 
+const mui::Element* inspectorPanelHolding(const ShellState& shell, int id) {
+  const mui::Element* panel = elementOf(shell, shell.ids.inspectorScroll);
+  for (const mui::Element* up = id != 0 ? elementOf(shell, id) : nullptr; up != nullptr; up = up->parent) {
+    if (up == panel) return panel;
+  }
+  return nullptr;
+}
+
 }  // namespace kiv::designer

@@ -41,6 +41,13 @@ void setStatus(ShellView& shell, const std::wstring& text) {
   if (shell.ids.status != 0) KivImpl_UI_SetText(shell.hwnd, shell.ids.status, trW(text).c_str());
 }
 
+bool setTextIfChanged(ShellView& shell, int id, const std::wstring& text) {
+  const mui::Element* element = shell.window != nullptr ? shell.window->element_by_id(id) : nullptr;
+  if (element != nullptr && element->text == text) return false;
+  KivImpl_UI_SetText(shell.hwnd, id, text.c_str());
+  return true;
+}
+
 std::wstring statusText(const ShellView& shell) {
   const mui::Element* line = shell.window && shell.ids.status != 0 ? shell.window->element_by_id(shell.ids.status) : nullptr;
   return line != nullptr ? line->text : std::wstring();
@@ -82,9 +89,8 @@ void applyCanvasZoom(ShellView& shell, bool resetPosition) {
     zoom = std::max(kMinZoom, std::min(zoom, 1.0f));
     canvas->zoom = zoom;
     if (shell.ids.toolbar.zoom != 0) {
-      const std::wstring text =
-          trW(L"自动") + labelColon() + std::to_wstring(std::lroundf(zoom * 100.0f)) + L"%";
-      KivImpl_UI_SetText(shell.hwnd, shell.ids.toolbar.zoom, text.c_str());
+      setTextIfChanged(shell, shell.ids.toolbar.zoom,
+                       trW(L"自动") + labelColon() + std::to_wstring(std::lroundf(zoom * 100.0f)) + L"%");
     }
     x = side;
     y = top;
@@ -95,13 +101,18 @@ void applyCanvasZoom(ShellView& shell, bool resetPosition) {
   canvas->clampScroll(x, y);
   canvas->requested.x = x;
   canvas->requested.y = y;
+  // Zooming and moving the canvas change only what its column shows.
+  const mui::RepaintConfinement column(shell.window, canvas->parent);
   shell.window->relayout();
-  InvalidateRect(shell.hwnd, nullptr, FALSE);
+  shell.window->invalidate();
 }
 
 void fitOutlineHeight(ShellView& shell) {
   if (shell.outline == nullptr) return;
   const int height = std::clamp(shell.outline->requested.h + kOutlineExtra, kOutlineMinHeight, kOutlineMaxHeight);
+  // The same size again would repaint the whole window for nothing.
+  const mui::Element* panel = shell.window != nullptr ? shell.window->element_by_id(shell.ids.structurePanel) : nullptr;
+  if (panel != nullptr && panel->requested == mui::Rect{0, 0, 0, height}) return;
   KivImpl_UI_SetBounds(shell.hwnd, shell.ids.structurePanel, 0, 0, 0, height);
 }
 
@@ -110,15 +121,13 @@ void markFlaggedControls(ShellState& shell) {
   if (shell.outline != nullptr) {
     std::set<uint64_t> flagged;
     for (const DesignFlag& flag : flags) flagged.insert(flag.uid);
-    if (flagged != shell.outline->flagged) {
-      shell.outline->flagged = std::move(flagged);
-      shell.outline->invalidate();
-    }
+    shell.outline->flagged = std::move(flagged);
+    shell.outline->repaintIfChanged();
   }
   if (shell.ids.structureHeading == 0) return;
   const std::wstring count = flags.empty() ? std::wstring() : L"  \u26A0 " + std::to_wstring(flags.size());
-  KivImpl_UI_SetText(shell.hwnd, shell.ids.structureHeading, (trW(L"结构树") + count).c_str());
-  KivImpl_UI_TooltipSetText(shell.hwnd, shell.ids.structureHeading, flagCountWords(flags.size()).c_str());
+  if (setTextIfChanged(shell, shell.ids.structureHeading, trW(L"结构树") + count))
+    KivImpl_UI_TooltipSetText(shell.hwnd, shell.ids.structureHeading, flagCountWords(flags.size()).c_str());
 }
 
 void addSeparator(ShellView& shell, int container) {

@@ -159,6 +159,9 @@ struct ShellState : ShellDocument, ShellView, ShellInspector {
 void setStatus(ShellView& shell, const std::wstring& text);
 // What the status line shows now.
 std::wstring statusText(const ShellView& shell);
+// Sets an element's text when it differs (the same text again would repaint the
+// whole window for nothing); whether it did.
+bool setTextIfChanged(ShellView& shell, int id, const std::wstring& text);
 // The primary selected node, or null.
 DesignNode* selectedNode(ShellState& shell);
 // The canvas takes the design window's size ("w" and "h", 480 x 360 by default).

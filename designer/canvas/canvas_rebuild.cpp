@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -135,6 +136,7 @@ void refreshOutline(RebuildContext& context) {
   if (context.outline != nullptr) {
     context.outline->selectedUid = context.canvas->primary;
     context.outline->updateContentHeight();
+    context.outline->repaintIfChanged();
   }
   if (context.fitOutlineHeight) context.fitOutlineHeight();
 }
@@ -169,27 +171,27 @@ bool rebuildCanvas(RebuildContext& context) {
     candidate = 0;
   };
   try {
-    candidate = KivImpl_UI_Panel(context.hwnd, canvas.id, 0, 0, 0, 0);
-    if (candidate == 0) {
-      failStatus(context, trW(L"无法创建候选预览容器"));
-      return false;
-    }
-    if (!KivImpl_UI_SetVisible(context.hwnd, candidate, 0)) {
+    // Building the new preview and swapping it in change only what the
+    // canvas's column shows: the frame that follows draws that column, not
+    // the whole window. What the rebuild changes elsewhere (the structure
+    // tree, the zoom button, the status line) repaints itself, after.
+    std::optional<mui::RepaintConfinement> stage(std::in_place, context.window, canvas.parent);
+    const auto fail = [&](const std::wstring& reason) {
       dropCandidate();
-      failStatus(context, trW(L"无法创建候选预览容器"));
+      stage.reset();
+      failStatus(context, reason);
       return false;
-    }
+    };
+    candidate = KivImpl_UI_Panel(context.hwnd, canvas.id, 0, 0, 0, 0);
+    if (candidate == 0 || !KivImpl_UI_SetVisible(context.hwnd, candidate, 0))
+      return fail(trW(L"无法创建候选预览容器"));
     if (mui::Element* panel = context.window->element_by_id(candidate)) panel->clips_children = true;
 
     PreviewUidMap map;
     const bool built = rebuildPreview(context.hwnd, candidate, *context.document, map, &message, false);
     if (built) keepDesignSizes(context.hwnd, context.document->activeTree(), map);
     mui::Element* panel = built ? context.window->element_by_id(candidate) : nullptr;
-    if (panel == nullptr) {
-      dropCandidate();
-      failStatus(context, fromUtf8(message));
-      return false;
-    }
+    if (panel == nullptr) return fail(fromUtf8(message));
     showAtOnce(*panel);
 
     if (!oldContent.empty()) {
@@ -197,15 +199,9 @@ bool rebuildCanvas(RebuildContext& context) {
       try {
         retired = context.window->retire_roots(oldContent);
       } catch (const std::bad_alloc&) {
-        dropCandidate();
-        failStatus(context, trW(L"提交候选预览时资源不足"));
-        return false;
+        return fail(trW(L"提交候选预览时资源不足"));
       }
-      if (!retired) {
-        dropCandidate();
-        failStatus(context, trW(L"无法提交候选预览"));
-        return false;
-      }
+      if (!retired) return fail(trW(L"无法提交候选预览"));
     }
 
     canvas.clearSelection();
@@ -215,13 +211,17 @@ bool rebuildCanvas(RebuildContext& context) {
     applyDesignPalette(context);
     restoreSelection(context, remembered);
     restoreScrollOffsets(context, canvas.previewUids, offsets);
+    context.window->invalidate();
+    stage.reset();
+
     refreshOutline(context);
     context.window->relayout();
     if (context.applyCanvasZoom) context.applyCanvasZoom(canvas.autoFit);
     // The selection may be new (a paste, a reorder) or have moved out of a
     // scroll view's visible part.
+    stage.emplace(context.window, canvas.parent);
     canvas.revealSelection();
-    InvalidateRect(context.hwnd, nullptr, FALSE);
+    context.window->invalidate();
   } catch (...) {
     dropCandidate();
     failStatus(context, trW(L"构建时出现意外错误"));

@@ -51,6 +51,45 @@ int OutlineTree::updateContentHeight() {
   return height;
 }
 
+uint64_t OutlineTree::shownDigest(const std::vector<Row>& list) const {
+  // FNV-1a over every row's node, depth, label and marks, and the selection.
+  uint64_t digest = 14695981039346656037ull;
+  const auto mix = [&digest](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) digest = (digest ^ bytes[i]) * 1099511628211ull;
+  };
+  const auto mixString = [&mix](const std::string& text) {
+    const uint64_t size = text.size();
+    mix(&size, sizeof size);
+    mix(text.data(), text.size());
+  };
+  mix(&selectedUid, sizeof selectedUid);
+  for (const Row& row : list) {
+    const DesignNode& node = *row.node;
+    const uint8_t marks = (node.children.empty() ? 0 : 1) | (collapsed.count(node.uid) != 0 ? 2 : 0) |
+                          (flagged.count(node.uid) != 0 ? 4 : 0);
+    mix(&node.uid, sizeof node.uid);
+    mix(&row.depth, sizeof row.depth);
+    mix(&marks, sizeof marks);
+    mixString(node.type);
+    mixString(node.name);
+  }
+  return digest;
+}
+
+void OutlineTree::repaintIfChanged() {
+  if (window == nullptr || shownDigest(rows()) == paintedDigest) return;
+  // Only the part of the tree in view: the scroll view around it clips the rest.
+  int top = bounds.y, bottom = bounds.y + bounds.h;
+  for (const mui::Element* above = parent; above != nullptr; above = above->parent) {
+    if (above->scrollable || above->clips_children || above->parent == nullptr) {
+      top = std::max(top, above->bounds.y);
+      bottom = std::min(bottom, above->bounds.y + above->bounds.h);
+    }
+  }
+  window->invalidate_rect(mui::Rect{bounds.x, top, bounds.w, std::max(1, bottom - top)});
+}
+
 int OutlineTree::physicalRowHeight() const {
   const float s = usableScale(window ? window->dpi_scale : 1.0f);
   return static_cast<int>(rowHeight * s);
@@ -77,10 +116,6 @@ std::pair<uint64_t, int> OutlineTree::dropAt(int y) const {
 void OutlineTree::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
   ctx.fill_rounded_rect(bounds, theme.panel_bg, 0.0f);
   const std::vector<Row> list = rows();
-  if (list.empty()) return;
-  const float s = usableScale(ctx.scale());
-  const int h = static_cast<int>(rowHeight * s);
-  const int box = static_cast<int>(11 * s);
   // Only the rows inside the clipping ancestors (the scroll view around the
   // tree, the window's client area) can show: a large design has thousands
   // of rows, and each label costs a text layout.
@@ -91,6 +126,19 @@ void OutlineTree::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
       visibleBottom = std::min(visibleBottom, above->bounds.y + above->bounds.h);
     }
   }
+  // A frame that draws the whole part in view leaves it showing what the rows
+  // hold now; one that draws a strip of it does not.
+  const int top = std::max(visibleTop, bounds.y);
+  const mui::Rect inView{bounds.x, top, bounds.w, std::min(visibleBottom, bounds.y + bounds.h) - top};
+  mui::Rect drawn{};
+  if (inView.h <= 0 || (ctx.shown_part(inView, drawn) && drawn.x <= inView.x && drawn.y <= inView.y &&
+                        drawn.x + drawn.w >= inView.x + inView.w && drawn.y + drawn.h >= inView.y + inView.h)) {
+    paintedDigest = shownDigest(list);
+  }
+  if (list.empty()) return;
+  const float s = usableScale(ctx.scale());
+  const int h = static_cast<int>(rowHeight * s);
+  const int box = static_cast<int>(11 * s);
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DesignNode& node = *list[i].node;
     const int rowY = bounds.y + static_cast<int>(i) * h;

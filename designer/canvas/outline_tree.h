@@ -39,6 +39,10 @@ class OutlineTree : public mui::Element {
   int updateContentHeight();
   // What a flagged control's row says at its end, in the current language.
   static std::wstring flagMark();
+  // Marks the rows in view for repainting when what they show (the nodes,
+  // their names, the selection, the flags) is no longer what was last drawn:
+  // the design changed under the tree, which has no other way to know.
+  void repaintIfChanged();
   // The row under y and where a drop there would go; (0, DropNone) without rows.
   std::pair<uint64_t, int> dropAt(int y) const;
 
@@ -60,6 +64,9 @@ class OutlineTree : public mui::Element {
 
  private:
   int physicalRowHeight() const;
+  // A digest of what the rows show, and the one the last paint showed.
+  uint64_t shownDigest(const std::vector<Row>& list) const;
+  uint64_t paintedDigest = 0;
 };
 
 }  // namespace kiv::designer

@@ -78,7 +78,7 @@ LRESULT CALLBACK fallback_window_proc(HWND handle, UINT message, WPARAM wparam, 
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      if (Window* window = lookup_window(handle)) window->whole_area_invalid = 0;
+      if (Window* window = lookup_window(handle)) window->painted();
       PAINTSTRUCT paint;
       BeginPaint(handle, &paint);
       EndPaint(handle, &paint);
@@ -330,7 +330,7 @@ void Window::show() {
       window_hooks().render_frame(*this, nullptr);
       // That frame drew the whole client area that showing invalidated; only
       // what it could not draw (no drawing objects yet) is painted again below.
-      if (render.device_context != nullptr && ValidateRect(handle, nullptr)) whole_area_invalid = 0;
+      if (render.device_context != nullptr && ValidateRect(handle, nullptr)) painted();
     }
   }
   if (cloaked) set_window_dword_attribute(handle, kAttributeCloak, FALSE);
@@ -515,11 +515,31 @@ void Window::request_repaint() {
   layout_pending = 1;
   if (update_depth != 0 || already_requested) return;
   invalidate();
-  repaint_requested = 1;
+  // A confined request marked only part of the window: a later one from
+  // outside the confinement must still mark the whole.
+  if (repaint_area.w <= 0 || repaint_area.h <= 0) repaint_requested = 1;
 }
+
+namespace {
+
+// The rectangle grown by int(24 x scale) on every side: room for shadows and
+// focus rings drawn outside an element's rectangle.
+RECT grown_by_margin(const Rect& rect, float dpi_scale) {
+  const int64_t margin = static_cast<int64_t>(24.0f * dpi_scale);
+  return RECT{saturate_int(int64_t{rect.x} - margin), saturate_int(int64_t{rect.y} - margin),
+              saturate_int(int64_t{rect.x} + rect.w + margin), saturate_int(int64_t{rect.y} + rect.h + margin)};
+}
+
+}  // namespace
 
 void Window::invalidate() {
   if (handle == nullptr || whole_area_invalid) return;
+  if (repaint_area.w > 0 && repaint_area.h > 0) {
+    if (repaint_area_invalid) return;
+    const RECT area = grown_by_margin(repaint_area, dpi_scale);
+    if (InvalidateRect(handle, &area, FALSE)) repaint_area_invalid = 1;
+    return;
+  }
   if (InvalidateRect(handle, nullptr, FALSE)) whole_area_invalid = 1;
 }
 
@@ -529,11 +549,26 @@ void Window::invalidate_rect(const Rect& rect) {
     invalidate();
     return;
   }
-  // Room for shadows and focus rings drawn outside the element's rectangle.
-  const int64_t margin = static_cast<int64_t>(24.0f * dpi_scale);
-  const RECT grown{saturate_int(int64_t{rect.x} - margin), saturate_int(int64_t{rect.y} - margin),
-                   saturate_int(int64_t{rect.x} + rect.w + margin), saturate_int(int64_t{rect.y} + rect.h + margin)};
+  const RECT grown = grown_by_margin(rect, dpi_scale);
   InvalidateRect(handle, &grown, FALSE);
+}
+
+RepaintConfinement::RepaintConfinement(Window* window, const Element* area) {
+  if (window == nullptr || area == nullptr || area->window != window || area->bounds.w <= 0 || area->bounds.h <= 0)
+    return;
+  window_ = window;
+  kept_area_ = window->repaint_area;
+  kept_invalid_ = window->repaint_area_invalid;
+  window->repaint_area = area->bounds;
+  window->repaint_area_invalid = 0;
+}
+
+RepaintConfinement::~RepaintConfinement() {
+  if (window_ == nullptr) return;
+  window_->repaint_area = kept_area_;
+  // The outer area may be marked no longer (a paint ran inside): marking it
+  // again at most draws it once more.
+  window_->repaint_area_invalid = window_->repaint_area_invalid != 0 && kept_invalid_ != 0 ? 1 : 0;
 }
 
 bool Window::begin_update() {

@@ -256,6 +256,16 @@ class Window {
   // invalidates per call (65,535 appended items) should not pay a system call
   // each time.
   uint8_t whole_area_invalid = 0;
+  // Inside a RepaintConfinement: the one rectangle whole-area invalidations
+  // mark instead (empty outside one), and whether it is marked already with
+  // no WM_PAINT since.
+  Rect repaint_area{};
+  uint8_t repaint_area_invalid = 0;
+  // A paint began or a frame drew the whole client area: nothing is marked.
+  void painted() {
+    whole_area_invalid = 0;
+    repaint_area_invalid = 0;
+  }
   Element* title_bar = nullptr;  // child of the root, not in the id map
   int title_bar_height = kDefaultTitleBarHeight;
   uint8_t has_title_bar = 1;
@@ -312,6 +322,27 @@ class Window {
 
   std::shared_ptr<LifetimeState> lifetime;
   bool torn_down = false;  // destroy() has run
+};
+
+// For a change its caller knows stays inside one element's rectangle (a
+// preview built again inside its canvas, a notice inside a scrolling panel):
+// while it lives, every whole-area invalidation of the window, however it
+// comes (an element created, a text set, an update bracket closed), marks only
+// that element's rectangle, so the next frame draws that part and not the
+// whole window. The element must keep its own bounds through the change and
+// hold what it draws inside them. Confinements nest; the innermost holds.
+class RepaintConfinement {
+ public:
+  // No window or no element, or one with no area: nothing is confined.
+  RepaintConfinement(Window* window, const Element* area);
+  ~RepaintConfinement();
+  RepaintConfinement(const RepaintConfinement&) = delete;
+  RepaintConfinement& operator=(const RepaintConfinement&) = delete;
+
+ private:
+  Window* window_ = nullptr;
+  Rect kept_area_{};
+  uint8_t kept_invalid_ = 0;
 };
 
 }  // namespace mui

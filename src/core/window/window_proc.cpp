@@ -489,7 +489,7 @@ LRESULT window_proc_impl(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
       return DefWindowProcW(handle, message, wparam, lparam);
     case WM_PAINT: {
       PAINTSTRUCT paint;
-      w.whole_area_invalid = 0;  // BeginPaint validates: what is invalidated from here on needs a new paint
+      w.painted();  // BeginPaint validates: what is invalidated from here on needs a new paint
       BeginPaint(handle, &paint);
       ScopeExit end_paint([&] { EndPaint(handle, &paint); });  // a paint that throws still gives the DC back
       if (window_hooks().render_frame) window_hooks().render_frame(w, &paint.rcPaint);

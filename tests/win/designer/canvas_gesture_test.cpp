@@ -18,6 +18,7 @@
 #include "designer/app/designer_startup.h"
 #include "designer/app/edit_actions.h"
 #include "designer/app/gesture_handlers.h"
+#include "designer/app/property_panel_editing.h"
 #include "designer/app/shell_actions.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
@@ -871,6 +872,60 @@ TEST_F(CanvasGestures, ADragStepRepaintsTheMiddleColumnOnly) {
   EXPECT_LE(dirty.bottom, middle->bounds.y + middle->bounds.h + margin);
   release(to);
   EXPECT_NE(button->x, 0);
+}
+
+// A property edit builds the preview again, which changes only what the
+// middle column shows: the frame it asks for leaves the rest as it was
+// drawn. A rebuild after a rename, which changes the control's row in the
+// structure tree too, takes the row in (the status line, which would
+// repaint the whole window, is left as it was).
+TEST_F(CanvasGestures, ARebuildRepaintsTheMiddleColumnAndATreeRowThatChanged) {
+  const DesignNode* button = nullptr;
+  for (const auto& node : form()->children) {
+    if (node->type == "Button") button = node.get();
+  }
+  ASSERT_NE(button, nullptr);
+  const uint64_t uid = button->uid;
+  selectNodeByUid(shell_, uid);
+  runDeferredAction(shell_);
+  pump();
+  ASSERT_FALSE(GetUpdateRect(shell_.hwnd, nullptr, FALSE)) << "the selection was drawn";
+  const mui::Element* middle = shell_.window->element_by_id(shell_.ids.middle);
+  ASSERT_NE(middle, nullptr);
+  const int margin = static_cast<int>(24.0f * shell_.window->dpi_scale) + 1;
+  // The frame the window paints leaves on screen what a whole frame draws.
+  const auto paintedMatchesAWholeFrame = [&](const wchar_t* name) {
+    pump();
+    const render_test::Image painted = render_test::capture(*shell_.window);
+    mui::render_frame(*shell_.window, nullptr);
+    EXPECT_EQ(render_test::differing_pixels(painted, render_test::capture(*shell_.window)), 0) << name;
+    snapshot(name);
+  };
+
+  applyPropertyEdit(shell_, "text", PropValue(std::string("Rebuilt")), false);
+  ASSERT_EQ(shell_.document.findNodeByUid(uid)->props.getString("text", ""), "Rebuilt");
+  RECT dirty{};
+  ASSERT_TRUE(GetUpdateRect(shell_.hwnd, &dirty, FALSE)) << "the rebuild asks for a frame";
+  EXPECT_GE(dirty.left, middle->bounds.x - margin);
+  EXPECT_GE(dirty.top, middle->bounds.y - margin);
+  EXPECT_LE(dirty.right, middle->bounds.x + middle->bounds.w + margin);
+  EXPECT_LE(dirty.bottom, middle->bounds.y + middle->bounds.h + margin);
+  paintedMatchesAWholeFrame(L"designer_rebuilt_text");
+
+  ASSERT_TRUE(pushEdit(shell_, std::make_unique<RenameCmd>(uid, "renamedButton"), false));
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
+  ASSERT_EQ(shell_.document.findNodeByUid(uid)->name, "renamedButton");
+  const std::vector<OutlineTree::Row> rows = shell_.outline->rows();
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.node->uid == uid; });
+  ASSERT_NE(row, rows.end());
+  const int rowHeight = static_cast<int>(shell_.outline->rowHeight * shell_.window->dpi_scale);
+  const int rowTop = shell_.outline->bounds.y + static_cast<int>(row - rows.begin()) * rowHeight;
+  ASSERT_TRUE(GetUpdateRect(shell_.hwnd, &dirty, FALSE)) << "the rename asks for a frame";
+  EXPECT_LE(dirty.left, shell_.outline->bounds.x);
+  EXPECT_GE(dirty.right, shell_.outline->bounds.x + shell_.outline->bounds.w);
+  EXPECT_LE(dirty.top, rowTop);
+  EXPECT_GE(dirty.bottom, rowTop + rowHeight);
+  paintedMatchesAWholeFrame(L"designer_rebuilt_name");
 }
 
 // A scroll view holding 40 buttons: the structure tree's selection of a

@@ -207,22 +207,25 @@ TEST_F(EditActions, AConversionNamesWhatItCouldNotKeep) {
       const std::size_t steps = shell_.commands.undoEntries().size();
       DesignNode* node = addToForm(c.type, 10, 10, 120, 60);
       ASSERT_NE(node, nullptr);
-      if (c.key != nullptr)
+      if (c.key != nullptr) {
         ASSERT_TRUE(shell_.commands.push(shell_.document,
                                          std::make_unique<SetPropCmd>(node->uid, c.key, PropValue(c.value)), false));
+      }
       selectNodeByUid(shell_, node->uid);
       c.run(shell_);
       EXPECT_EQ(node->type, c.becomes);
       const std::wstring said = status();
       EXPECT_EQ(said.rfind(trW(c.done), 0), 0u) << toUtf8(said);
       EXPECT_EQ(said.find(trW(L"未能保留")) == std::wstring::npos, c.keepsAll) << toUtf8(said);
-      if (c.run == convertNodeType)
+      if (c.run == convertNodeType) {
         EXPECT_EQ(said.find(trW(L"（文本/占位等共有属性已保留，可撤销）")) != std::wstring::npos, c.keepsAll)
             << toUtf8(said);
-      if (!c.keepsAll)
+      }
+      if (!c.keepsAll) {
         EXPECT_NE(said.find(propertyLabel(c.type, c.key) + wordGap() + trW(L"已移除（新类型没有此属性）")),
                   std::wstring::npos)
             << toUtf8(said);
+      }
       while (shell_.commands.undoEntries().size() > steps) undo(shell_);
     }
   }

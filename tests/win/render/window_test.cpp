@@ -323,6 +323,52 @@ TEST(WindowUpdates, AnInvalidationAfterAPaintIsNeverLost) {
   }
 }
 
+TEST(WindowUpdates, AConfinementMarksOnlyItsElementAndLosesNothingAfterIt) {
+  TestWindow w;
+  ASSERT_TRUE(w.window);
+  mui::Panel* area = w.panel({40, 60, 100, 50}, 0xFF3060C0);
+  w->show();
+  w->relayout();
+  UpdateWindow(w->handle);
+  ASSERT_FALSE(has_update_region(w->handle));
+  const int margin = static_cast<int>(24.0f * w->dpi_scale);
+  const RECT grown{area->bounds.x - margin, area->bounds.y - margin, area->bounds.x + area->bounds.w + margin,
+                   area->bounds.y + area->bounds.h + margin};
+  RECT client{};
+  GetClientRect(w->handle, &client);
+  RECT dirty{};
+  {
+    const mui::RepaintConfinement confined(w.window.get(), area);
+    ASSERT_TRUE(w->begin_update());
+    ASSERT_TRUE(w->end_update());
+    w->invalidate();
+    w->request_repaint();  // what a setter asks for
+    ASSERT_TRUE(GetUpdateRect(w->handle, &dirty, FALSE));
+    EXPECT_TRUE(EqualRect(&dirty, &grown)) << dirty.left << "," << dirty.top << "," << dirty.right << "," << dirty.bottom;
+    {
+      const mui::RepaintConfinement none(w.window.get(), nullptr);  // changes nothing: the outer one holds
+      w->invalidate();
+      ASSERT_TRUE(GetUpdateRect(w->handle, &dirty, FALSE));
+      EXPECT_TRUE(EqualRect(&dirty, &grown));
+    }
+  }
+  // A change after the confinement repaints the whole window: the requests
+  // made inside do not stand for it.
+  w->request_repaint();
+  ASSERT_TRUE(GetUpdateRect(w->handle, &dirty, FALSE));
+  EXPECT_TRUE(EqualRect(&dirty, &client));
+
+  // A whole-window mark made before a confinement stays whole.
+  UpdateWindow(w->handle);
+  w->invalidate();
+  {
+    const mui::RepaintConfinement confined(w.window.get(), area);
+    w->invalidate();
+  }
+  ASSERT_TRUE(GetUpdateRect(w->handle, &dirty, FALSE));
+  EXPECT_TRUE(EqualRect(&dirty, &client));
+}
+
 TEST(WindowUpdates, ABracketDefersLayoutToItsEnd) {
   TestWindow w;
   ASSERT_TRUE(w.window);
