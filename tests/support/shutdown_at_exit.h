@@ -1,14 +1,14 @@
 #pragma once
 // After the last test the runtime is shut down, as a script ends: windows,
 // graphics devices, factories and the background workers are released while
-// the program still runs, not left to the process exit, where the emulated
-// graphics stack may trip over objects that are still alive. Both copies of
-// the runtime are shut down: the one linked into the test program and, when
-// the program loaded it, the one in KIV.dll.
+// the program still runs, not left to the process exit, where the graphics
+// stack under Wine may trip over objects that are still alive (seen under the
+// emulator, and on a loaded machine as a crash after every test had passed).
+// Both copies of the runtime are shut down: the one linked into the test
+// program and, when the program loaded it, the one in KIV.dll.
 //
-// One source file of a test program registers it:
-//   testing::Environment* const shut_down =
-//       testing::AddGlobalTestEnvironment(new test_support::ShutDownAfterTheLastTest);
+// Every Windows test program that links the runtime in registers it, through
+// shutdown_at_exit.cpp beside this header.
 #include <windows.h>
 
 #include <gtest/gtest.h>

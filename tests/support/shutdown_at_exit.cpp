@@ -1,4 +1,5 @@
-// The runtime is shut down after the last test (see shutdown_at_exit.h).
+// Linked into every Windows test program that links the runtime in: the
+// runtime is shut down after the last test (see shutdown_at_exit.h).
 #include "tests/support/shutdown_at_exit.h"
 
 namespace {
