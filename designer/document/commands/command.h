@@ -21,6 +21,10 @@ class Command {
   virtual std::string_view name() const = 0;
   // Absorbs a newer command of the same kind and target, taking its new values.
   virtual bool mergeWith(const Command& newer) { return false; }
+  // Called before the first apply of a command that may merge into
+  // `previous`, the last step: a command whose effect is read over the whole
+  // run of merged edits (not only its own step) takes the run from it.
+  virtual void continueRun(const Command& previous) {}
   // Estimated bytes the command holds, saturating at 4,294,967,295.
   virtual uint32_t cost() const = 0;
 

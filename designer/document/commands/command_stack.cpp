@@ -94,6 +94,8 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
   const uint64_t before = currentRevision_;
   const uint64_t uidBefore =
       settledNextUid_ != 0 && settledNextUid_ <= document.nextUid ? settledNextUid_ : document.nextUid;
+  const bool mayMerge = mergeable && mergeOpen_ && !undoEntries_.empty() && undoEntries_.back().command;
+  if (mayMerge) command->continueRun(*undoEntries_.back().command);
   if (!command->apply(document)) {
     mergeOpen_ = false;
     giveBackUids(document, uidBefore);
@@ -102,8 +104,7 @@ bool CommandStack::push(Document& document, std::unique_ptr<Command> command, bo
   document.syncSurfaceMetadata();
   if (!passesDesignCheck(document, *command, uidBefore)) return false;
   const uint64_t revision = nextRevision_++;
-  if (mergeable && mergeOpen_ && !undoEntries_.empty() && undoEntries_.back().command &&
-      undoEntries_.back().command->mergeWith(*command)) {
+  if (mayMerge && undoEntries_.back().command->mergeWith(*command)) {
     undoEntries_.back().revisionAfter = revision;
     undoEntries_.back().nextUidAfter = document.nextUid;
   } else {

@@ -1,9 +1,6 @@
 #include "designer/document/commands/property_commands.h"
 
 #include <algorithm>
-#include <deque>
-#include <string_view>
-#include <unordered_map>
 
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
@@ -11,122 +8,6 @@
 #include "designer/document/validation/widget_rules.h"
 
 namespace kiv::designer {
-namespace {
-
-std::string withoutCr(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
-
-// The "|"-separated pieces of a text as views into it, so that each one's
-// position in the text is known.
-std::vector<std::string_view> pipePieces(const std::string& text) {
-  std::vector<std::string_view> pieces;
-  for (std::size_t first = 0;;) {
-    const std::size_t bar = text.find('|', first);
-    pieces.emplace_back(text.data() + first, (bar == std::string::npos ? text.size() : bar) - first);
-    if (bar == std::string::npos) return pieces;
-    first = bar + 1;
-  }
-}
-
-}  // namespace
-
-std::vector<int64_t> followTitles(const std::string& oldTitles, const std::string& newTitles) {
-  // Positions are taken in the texts as splitPipe reads them, without CR.
-  const std::string oldText = withoutCr(oldTitles), newText = withoutCr(newTitles);
-  const std::size_t oldSize = oldText.size(), newSize = newText.size();
-  const std::size_t shorter = std::min(oldSize, newSize);
-  // The one span the edit replaced: oldText[start, oldEnd) became
-  // newText[start, newEnd); everything around it is untouched.
-  std::size_t start = 0;
-  while (start < shorter && oldText[start] == newText[start]) ++start;
-  std::size_t tail = 0;
-  while (tail < shorter && oldText[oldSize - 1 - tail] == newText[newSize - 1 - tail]) ++tail;
-  if (start + tail >= shorter) {
-    // Text only inserted or only removed. Where the texts repeat, the same
-    // edit fits at several places; one that adds or removes whole titles
-    // (a title and its bar) is the reading that leaves the others intact, so
-    // the latest such place is taken, else the latest place of all.
-    const std::string& longer = oldSize > newSize ? oldText : newText;
-    const std::size_t length = longer.size() - shorter;
-    const std::size_t earliest = shorter - tail;
-    for (std::size_t at = start + 1; length > 0 && at-- > earliest;) {
-      const bool barAfter = longer[at + length - 1] == '|' && (at == 0 || longer[at - 1] == '|');
-      const bool barBefore = longer[at] == '|' && (at + length == longer.size() || longer[at + length] == '|');
-      if (barAfter || barBefore) {
-        start = at;
-        break;
-      }
-    }
-    tail = shorter - start;
-  }
-  const std::size_t oldEnd = oldSize - tail, newEnd = newSize - tail;
-  // Which new title holds the character at a position of the new text.
-  std::vector<uint32_t> newTitleAt(newSize + 1, 0);
-  for (std::size_t i = 0; i < newSize; ++i) newTitleAt[i + 1] = newTitleAt[i] + (newText[i] == '|');
-  const auto titleAt = [&](std::size_t position) { return static_cast<int64_t>(newTitleAt[position]); };
-  const auto moved = [&](std::size_t position) { return position - oldEnd + newEnd; };
-  // A bar survives the edit when it lies outside the span.
-  const auto kept = [&](std::size_t bar) { return bar < start || bar >= oldEnd; };
-
-  const std::vector<std::string_view> oldPieces = pipePieces(oldText), newPieces = pipePieces(newText);
-  std::vector<int64_t> target(oldPieces.size(), -1);
-  std::vector<bool> claimed(newPieces.size(), false);
-  std::vector<std::size_t> unexplained;
-  for (std::size_t index = 0; index < oldPieces.size(); ++index) {
-    const auto first = static_cast<std::size_t>(oldPieces[index].data() - oldText.data());
-    const std::size_t last = first + oldPieces[index].size();
-    // Letters before the span stay where they are, letters after it move
-    // with the text behind it; the title goes where most of them went (the
-    // earlier piece on a tie), as a caret is carried through an edit.
-    const std::size_t lettersBefore = first < start ? std::min(last, start) - first : 0;
-    const std::size_t firstAfter = std::max(first, oldEnd);
-    const std::size_t lettersAfter = last > firstAfter ? last - firstAfter : 0;
-    int64_t& place = target[index];
-    if (lettersBefore + lettersAfter > 0) {
-      place = lettersBefore >= lettersAfter ? titleAt(first) : titleAt(moved(firstAfter));
-    } else if ((index == 0 || kept(first - 1)) && (index + 1 == oldPieces.size() || kept(last))) {
-      // An empty title, or one the span covers, with both its bars intact:
-      // it was edited in place (a title typed into an empty one included).
-      place = first <= start ? titleAt(first) : titleAt(moved(first));
-    } else {
-      unexplained.push_back(index);  // a bar of it went with the span
-      continue;
-    }
-    claimed[static_cast<std::size_t>(place)] = true;
-  }
-  if (unexplained.empty()) return target;
-
-  // Titles the span does not explain (removed, or the whole list replaced in
-  // one step) take the new titles nobody claimed: first by equal text, equal
-  // titles in their order; then, when as many are left on both sides, in
-  // order (every title retyped at once). What is left has no place.
-  std::unordered_map<std::string_view, std::deque<std::size_t>> freeByText;
-  for (std::size_t j = 0; j < newPieces.size(); ++j)
-    if (!claimed[j]) freeByText[newPieces[j]].push_back(j);
-  std::vector<std::size_t> unmatched;
-  for (const std::size_t index : unexplained) {
-    const auto found = freeByText.find(oldPieces[index]);
-    if (found == freeByText.end() || found->second.empty()) {
-      unmatched.push_back(index);
-      continue;
-    }
-    target[index] = static_cast<int64_t>(found->second.front());
-    claimed[found->second.front()] = true;
-    found->second.pop_front();
-  }
-  std::vector<std::size_t> unclaimed;
-  for (std::size_t j = 0; j < newPieces.size(); ++j)
-    if (!claimed[j]) unclaimed.push_back(j);
-  if (unclaimed.size() == unmatched.size())
-    for (std::size_t k = 0; k < unmatched.size(); ++k) target[unmatched[k]] = static_cast<int64_t>(unclaimed[k]);
-  return target;
-}
-
 namespace {
 
 // Where an old index lands: the place its title's page goes to, else the fallback.
@@ -159,22 +40,34 @@ bool SetPropCmd::apply(Document& document) {
   if (listKey != nullptr && key == listKey && newValue.tag == PropValue::kString) {
     hadSelected = node->props.contains("selected");
     selectedBefore = node->props.getInt("selected", 0);
+    for (const DesignNodePtr& child : node->children)
+      if (child) slotsBefore.push_back({child->uid, child->slot});
     const std::string oldText = oldValue.tag == PropValue::kString ? oldValue.stringValue : std::string();
     const std::string& newText = newValue.stringValue;
+    // The run of edits this one goes on with, or one that starts here: the
+    // pages follow the titles from where the typing began.
+    if (!run || !run->titles.holds(oldText)) run = std::make_shared<ListRun>(ListRun{TitleRun(oldText), slotsBefore, selectedBefore});
+    run->titles.edit(newText);
+    const std::vector<int64_t> targets = run->titles.places();
     // A removed item's page, and a selection that lost its item, fall back to
     // the selection when the list still reaches it, else to the last item: for
     // Tabs the last tab the library builds (tab 0 when it builds none).
     const auto count = static_cast<int64_t>(node->type == "Tabs" ? tabPageCount(newText) : splitPipe(newText).size());
     const int64_t last = std::max<int64_t>(count, 1) - 1;
-    const int64_t fallback = selectedBefore <= last ? selectedBefore : last;
-    const std::vector<int64_t> targets = followTitles(oldText, newText);
+    const int64_t fallback = run->startSelected <= last ? run->startSelected : last;
     // A Tabs container's selected page follows its title; another list's
     // selection keeps its index while the list still has that item.
-    selectedAfter = node->type == "Tabs" ? follow(targets, selectedBefore, fallback) : fallback;
-    for (const DesignNodePtr& child : node->children) {
-      if (!child) continue;
-      slotsBefore.push_back({child->uid, child->slot});
-      slotsAfter.push_back({child->uid, static_cast<int32_t>(follow(targets, child->slot, fallback))});
+    selectedAfter = node->type == "Tabs" ? follow(targets, run->startSelected, fallback) : fallback;
+    pagesOnFallback.clear();
+    fallbackPage = fallback;
+    for (const SlotChange& before : slotsBefore) {
+      int32_t startSlot = before.slot;
+      for (const SlotChange& atStart : run->startSlots)
+        if (atStart.uid == before.uid) startSlot = atStart.slot;
+      const int64_t slot = follow(targets, startSlot, fallback);
+      slotsAfter.push_back({before.uid, static_cast<int32_t>(slot)});
+      if (startSlot >= 0 && startSlot < static_cast<int64_t>(targets.size()) && targets[static_cast<std::size_t>(startSlot)] < 0)
+        pagesOnFallback.push_back(before.uid);
     }
     tabsCaptured = true;
   }
@@ -204,6 +97,12 @@ bool SetPropCmd::revert(Document& document) {
   return true;
 }
 
+void SetPropCmd::continueRun(const Command& previous) {
+  const auto* last = dynamic_cast<const SetPropCmd*>(&previous);
+  // A copy: the previous step keeps its own should this one be refused.
+  if (last && last->uid == uid && last->key == key && last->run) run = std::make_shared<ListRun>(*last->run);
+}
+
 bool SetPropCmd::mergeWith(const Command& newer) {
   const auto* other = dynamic_cast<const SetPropCmd*>(&newer);
   if (!other || other->uid != uid || other->key != key) return false;
@@ -218,6 +117,9 @@ bool SetPropCmd::mergeWith(const Command& newer) {
     }
     slotsAfter = other->slotsAfter;
     selectedAfter = other->selectedAfter;
+    run = other->run;
+    pagesOnFallback = other->pagesOnFallback;
+    fallbackPage = other->fallbackPage;
     tabsCaptured = true;
   }
   return true;
@@ -228,7 +130,10 @@ uint32_t SetPropCmd::cost() const {
   if (newValue.tag == PropValue::kString) total = addCost(total, newValue.stringValue.capacity());
   if (oldValue.tag == PropValue::kString) total = addCost(total, oldValue.stringValue.capacity());
   total = addCost(total, 16ull * slotsBefore.capacity());
-  return addCost(total, 16ull * slotsAfter.capacity());
+  total = addCost(total, 16ull * slotsAfter.capacity());
+  total = addCost(total, 8ull * pagesOnFallback.capacity());
+  if (run) total = addCost(total, run->titles.bytes() + 16ull * run->startSlots.capacity());
+  return total;
 }
 
 bool SetClickActionCmd::apply(Document& document) {

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "designer/document/commands/command.h"
+#include "designer/document/commands/title_run.h"
 #include "designer/document/prop_value.h"
 
 namespace kiv::designer {
@@ -17,18 +19,17 @@ struct SlotChange {
   int32_t slot = -1;
 };
 
-// Where each title of a "|"-separated list goes when the list's text changes
-// from oldTitles to newTitles: the index of the new title that carries its
-// page, or -1 when it has none (the title was removed). An edit of one span of
-// the text (a keystroke, a paste) leaves every title it does not touch with its
-// page, moved by the bars it added or removed, and a title it lies inside was
-// edited in place, whatever the other titles hold; only titles the span took
-// away are matched to new ones, equal titles in their order. CR bytes are
-// ignored as splitPipe ignores them.
-std::vector<int64_t> followTitles(const std::string& oldTitles, const std::string& newTitles);
+// A run of edits of one list's text (the steps one undo step merges), from
+// the titles, the pages' slots and the selection it began with.
+struct ListRun {
+  TitleRun titles;
+  std::vector<SlotChange> startSlots;
+  int64_t startSelected = 0;
+};
 
 // Sets one property. Editing the titles ("options") of a Tabs container also
-// moves its selected page and its pages' slots along with their titles; editing
+// moves its selected page and its pages' slots along with their titles, read
+// over the whole run of edits that merge into one step (TitleRun); editing
 // another list that a "selected" index points into (a Combo's options, a
 // Sidebar's items) moves the index to the last item when the list no longer
 // reaches it, so that removing the selected option leaves a valid selection.
@@ -40,6 +41,7 @@ class SetPropCmd final : public Command {
   bool revert(Document& document) override;
   std::string_view name() const override { return "set-prop"; }
   bool mergeWith(const Command& newer) override;
+  void continueRun(const Command& previous) override;
   uint32_t cost() const override;
 
   uint64_t uid;
@@ -56,6 +58,11 @@ class SetPropCmd final : public Command {
   // the first apply; revert removes a key that the edit created.
   bool hadOldValue = false;
   bool hadSelected = false;
+  // The run a list edit belongs to, and the controls whose title the run took
+  // away, shown meanwhile on the fallback page.
+  std::shared_ptr<ListRun> run;
+  std::vector<uint64_t> pagesOnFallback;
+  int64_t fallbackPage = 0;
 };
 
 // Click actions: 0 none, 1 open the window in "opensWindow", 2 message box

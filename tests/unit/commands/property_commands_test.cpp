@@ -90,7 +90,8 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitles) {
   const Case cases[] = {
       {"Z|X|Y", 0, {1, 2, 0}},  // reordered: selection and pages follow the titles
       {"X|Y", 1, {0, 1, 1}},    // Z removed: its page and the selection fall back to the last
-      {"A|B|C|D", 2, {2, 2, 2}},  // no title survives: everything goes to the fallback
+      // No title survives: the new titles take the pages in order.
+      {"A|B|C|D", 2, {0, 1, 2}},
       // A title edited in place keeps its page where it stands.
       {"X|Yq|Z", 2, {0, 1, 2}},
       {"X|Y|Zq", 2, {0, 1, 2}},
@@ -175,11 +176,10 @@ TEST(SetPropCmd, TabsPagesKeepTheirTitlesThroughEqualTitles) {
       {"A|B|C", 0, {{"CA|B|C", {0, 1, 2}, 0}, {"C|B|C", {0, 1, 2}, 0}}},
       // A title cleared, retyped as its neighbour's twin, then extended.
       {"A|B|C", 0, {{"A||C", {0, 1, 2}, 0}, {"A|A|C", {0, 1, 2}, 0}, {"Ab|A|C", {0, 1, 2}, 0}}},
-      // A new title pasted in front moves every page right, also the one
-      // titled like it; typed letter by letter, the first page stays with the
-      // title it was typed into.
+      // A new title pasted or typed in front moves every page right, also
+      // the one titled like it: letters typed in the run carry no page.
       {"A|B|C", 0, {{"C|A|B|C", {1, 2, 3}, 1}}},
-      {"A|B|C", 2, {{"CA|B|C", {0, 1, 2}, 2}, {"C|A|B|C", {0, 2, 3}, 3}}},
+      {"A|B|C", 2, {{"CA|B|C", {0, 1, 2}, 2}, {"C|A|B|C", {1, 2, 3}, 3}}},
       // Reordered in one step: pages and selection follow their titles;
       // equal titles keep their order.
       {"X|Y|Z", 2, {{"Z|X|Y", {1, 2, 0}, 0}}},
@@ -206,10 +206,10 @@ TEST(SetPropCmd, TabsPagesKeepTheirTitlesThroughEqualTitles) {
       // text: removed titles fall back to the last tab it builds, or tab 0.
       {"A|B|C", 2, {{"A|", {0, 0, 0}, 0}}},
       {"A|B|C", 2, {{"", {0, 0, 0}, 0}}},
-      // A paste that replaces the whole list with as many titles pairs them
-      // in order; with fewer, every page falls back.
+      // A paste that replaces the whole list pairs the new titles with the
+      // old ones in order; a page left over falls back.
       {"X|Y|Z", 2, {{"Xa|Yb|Zc", {0, 1, 2}, 2}}},
-      {"A|B|C", 1, {{"P|Q", {1, 1, 1}, 1}}},
+      {"A|B|C", 1, {{"P|Q", {0, 1, 1}, 1}}},
   };
   for (const Case& c : cases) {
     Document doc = makeSampleDocument();
@@ -225,6 +225,130 @@ TEST(SetPropCmd, TabsPagesKeepTheirTitlesThroughEqualTitles) {
     SCOPED_TRACE(c.start);
     expectOneUndoStep(doc, stack, before);
   }
+}
+
+namespace {
+
+// The texts a field holds as a user edits it, one per keystroke or paste.
+struct Typing {
+  std::vector<std::string> texts;
+  std::string now;
+  explicit Typing(std::string start) : now(std::move(start)) {}
+  // Backspace from the end until the field is empty.
+  Typing& eraseAll() {
+    while (!now.empty()) texts.push_back(now.erase(now.size() - 1));
+    return *this;
+  }
+  // `letters` typed one by one at `at` (the end by default).
+  Typing& type(const std::string& letters, std::size_t at = std::string::npos) {
+    if (at == std::string::npos) at = now.size();
+    for (char letter : letters) texts.push_back(now.insert(at++, 1, letter));
+    return *this;
+  }
+  // The whole text selected and `letters` typed over it.
+  Typing& typeOverAll(const std::string& letters) {
+    now = letters.substr(0, 1);
+    texts.push_back(now);
+    return type(letters.substr(1));
+  }
+  // One paste (or a selection typed over) leaving the field holding `text`.
+  Typing& paste(const std::string& text) {
+    texts.push_back(now = text);
+    return *this;
+  }
+};
+
+}  // namespace
+
+// Title edits as a user makes them, each a run of keystrokes and pastes that
+// one undo step merges, checked as the designer checks every step (a step the
+// library would not build, such as an empty list, is refused and the typing
+// goes on): the pages end where the edit means, however it was typed, and the
+// selected page with them.
+TEST(SetPropCmd, TabsPagesFollowTheirTitlesThroughAWholeTypingRun) {
+  struct Case {
+    const char* what;
+    const char* start;
+    int64_t selected;
+    Typing typing;
+    std::vector<int32_t> slots;
+    int64_t selectedAfter;
+  };
+  const Case cases[] = {
+      {"erased key by key, new titles typed", "A|B|C", 1, Typing("A|B|C").eraseAll().type("X|Y|Z"), {0, 1, 2}, 1},
+      {"all selected, new titles typed over it", "A|B|C", 2, Typing("A|B|C").typeOverAll("X|Y|Z"), {0, 1, 2}, 2},
+      {"a title and its bar typed in front", "A|B|C", 0, Typing("A|B|C").type("C|", 0), {1, 2, 3}, 1},
+      {"a new title and its bar typed in front", "A|B|C", 2, Typing("A|B|C").type("N|", 0), {1, 2, 3}, 3},
+      {"titles sharing letters pasted in another order", "Account|Advanced|C", 0,
+       Typing("Account|Advanced|C").paste("Advanced|Account|C"), {1, 0, 2}, 1},
+      {"reordered with shared ends", "AB|Ax|C|D", 0, Typing("AB|Ax|C|D").paste("Ax|AB|C|D"), {1, 0, 2, 3}, 1},
+      {"one title the other's end", "xB|B", 1, Typing("xB|B").paste("B|xB"), {1, 0}, 0},
+      {"one title the other's start", "Tab2é|Tab2", 0, Typing("Tab2é|Tab2").paste("Tab2|Tab2é"), {1, 0}, 1},
+      {"a whole title pasted before an empty one", "|A|B", 0, Typing("|A|B").paste("N||A|B"), {1, 2, 3}, 1},
+      {"a whole title typed before an empty one", "|A|B", 0, Typing("|A|B").type("N|", 0), {1, 2, 3}, 1},
+      {"a whole title pasted before an empty one, shared letters", "|A|Tab2B", 2,
+       Typing("|A|Tab2B").paste("Ba||A|Tab2B"), {1, 2, 3}, 3},
+      // Edits that leave every page where it was.
+      {"a letter typed in front, the old one deleted", "A|B|C", 0, Typing("A|B|C").paste("CA|B|C").paste("C|B|C"),
+       {0, 1, 2}, 0},
+      {"a title cleared, retyped as its neighbour's twin, extended", "A|B|C", 0,
+       Typing("A|B|C").paste("A||C").paste("A|A|C").paste("Ab|A|C"), {0, 1, 2}, 0},
+      // A title deleted and a new one typed in the same run: the new title
+      // takes the page that waited.
+      {"a title replaced by one typed after the rest", "A|B|C", 0, Typing("A|B|C").paste("A|C").type("|D"), {0, 2, 1},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": \"" + c.start + "\"");
+    Document doc = windowOnlyDocument();
+    DesignNode* tabs = makeTitledTabs(doc, c.start, c.selected);
+    doc.syncSurfaceMetadata();
+    const std::string before = canonicalJson(doc);
+    CommandStack stack;
+    stack.setDesignCheck(validateDocumentKeepingFlags);
+    stack.setFlagFinder(findLibraryLimitFlags);
+    for (const std::string& text : c.typing.texts)
+      stack.push(doc, std::make_unique<SetPropCmd>(tabs->uid, "options", PropValue(text)), true);
+    EXPECT_EQ(tabs->props.getString("options", ""), c.typing.now);
+    EXPECT_EQ(slotsOf(*tabs), c.slots);
+    EXPECT_EQ(tabs->props.getInt("selected", -9), c.selectedAfter);
+    EXPECT_TRUE(findLibraryLimitFlags(doc).empty());
+    expectOneUndoStep(doc, stack, before);
+  }
+}
+
+// While a run has taken a control's title away, the control waits on the
+// fallback page and the command names it; a title the run makes later takes
+// it back off, and a refused step changes neither.
+TEST(SetPropCmd, ARunNamesTheControlsItLeftOnTheFallbackPage) {
+  Document doc = windowOnlyDocument();
+  DesignNode* tabs = makeTitledTabs(doc, "A|B|C", 2);
+  doc.syncSurfaceMetadata();
+  const uint64_t onB = tabs->children[1]->uid, onC = tabs->children[2]->uid;
+  CommandStack stack;
+  stack.setDesignCheck(validateDocumentKeepingFlags);
+  stack.setFlagFinder(findLibraryLimitFlags);
+  const auto type = [&](const char* text) {
+    return stack.push(doc, std::make_unique<SetPropCmd>(tabs->uid, "options", PropValue(text)), true);
+  };
+  const auto run = [&] { return dynamic_cast<const SetPropCmd*>(stack.undoEntries().back().command.get()); };
+
+  ASSERT_TRUE(type("A|C"));
+  EXPECT_EQ(run()->pagesOnFallback, (std::vector<uint64_t>{onB}));
+  EXPECT_EQ(run()->fallbackPage, 1);
+  EXPECT_EQ(slotsOf(*tabs), (std::vector<int32_t>{0, 1, 1}));
+  ASSERT_TRUE(type("A"));
+  EXPECT_EQ(run()->pagesOnFallback, (std::vector<uint64_t>{onB, onC}));
+  EXPECT_EQ(run()->fallbackPage, 0);
+  EXPECT_FALSE(type(""));  // no tab at all: refused
+  EXPECT_EQ(run()->pagesOnFallback, (std::vector<uint64_t>{onB, onC}));
+  ASSERT_TRUE(type("A|D"));
+  EXPECT_EQ(run()->pagesOnFallback, (std::vector<uint64_t>{onC}));
+  EXPECT_EQ(slotsOf(*tabs), (std::vector<int32_t>{0, 1, 1}));
+  ASSERT_TRUE(type("A|D|E"));
+  EXPECT_TRUE(run()->pagesOnFallback.empty());
+  EXPECT_EQ(slotsOf(*tabs), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(tabs->props.getInt("selected", -9), 2);
 }
 
 // Random one-step edits of titles over a two-letter alphabet, so that equal
