@@ -91,7 +91,7 @@ void reportRefusedFieldEdit(ShellState& shell, const std::wstring& why) {
     shell.inspectorSections.refusedFields[shell.inspectorSections.changingField] = message;
   }
   setStatus(shell, message);
-  shell.shownRefusal = statusText(shell);
+  shell.shownEditNotice = statusText(shell);
 }
 
 std::wstring changingFieldLabel(const ShellState& shell) {
@@ -255,8 +255,8 @@ void fieldShowsStored(ShellState& shell) {
   // A value taken after refused ones ("150" after "1" and "15" in a window's
   // width, a handler name after a refused one): the refusal on the status
   // line no longer holds.
-  if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) setStatus(shell, kReadyStatus);
-  shell.shownRefusal.clear();
+  if (!shell.shownEditNotice.empty() && statusText(shell) == shell.shownEditNotice) setStatus(shell, kReadyStatus);
+  shell.shownEditNotice.clear();
 }
 
 bool refusedAsOutOfRange(ShellState& shell, double value, double min, double max) {
@@ -304,13 +304,23 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
   return false;
 }
 
+void reportPagesOnFallback(ShellState& shell) {
+  const std::vector<HistoryEntry>& steps = shell.commands.undoEntries();
+  const auto* edit = steps.empty() ? nullptr : dynamic_cast<const SetPropCmd*>(steps.back().command.get());
+  if (edit == nullptr || edit->pagesOnFallback.empty()) return;
+  std::vector<const DesignNode*> controls;
+  for (const uint64_t uid : edit->pagesOnFallback) controls.push_back(shell.document.findNodeByUid(uid));
+  shell.shownEditNotice = pagesOnFallbackWords(controls, edit->fallbackPage);
+  setStatus(shell, shell.shownEditNotice);
+}
+
 void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise) {
   if (shell.commands.refusal().empty()) {
     setStatus(shell, otherwise.empty() ? trW(L"修改未生效") : otherwise);
     return;
   }
-  shell.shownRefusal = trW(L"修改未生效") + labelColon() + refusalWords(shell.commands.refusalFault());
-  setStatus(shell, shell.shownRefusal);
+  shell.shownEditNotice = trW(L"修改未生效") + labelColon() + refusalWords(shell.commands.refusalFault());
+  setStatus(shell, shell.shownEditNotice);
 }
 
 // ---- the head's fields -------------------------------------------------------------
@@ -356,8 +366,10 @@ void applyPropertyEdit(ShellState& shell, const std::string& key, const PropValu
     return;
   }
   PropertyEdit edit = buildPropertyEdit(shell.document, *shell.catalog, targets, key, value);
-  if (edit.command && pushEdit(shell, std::move(edit.command), true) && edit.batch) {
-    setStatus(shell, trW(L"已批量修改") + L" " + std::to_wstring(edit.changed) + L" " + trW(L"个控件（可撤销）"));
+  if (edit.command && pushEdit(shell, std::move(edit.command), true)) {
+    if (edit.batch)
+      setStatus(shell, trW(L"已批量修改") + L" " + std::to_wstring(edit.changed) + L" " + trW(L"个控件（可撤销）"));
+    reportPagesOnFallback(shell);
   }
   if (debounce && shell.hwnd != nullptr) {
     SetTimer(shell.hwnd, kRebuildTimerId, kRebuildDelayMs, nullptr);
@@ -453,7 +465,7 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
       message += keptHandlerNote(*node, eventKey);
     }
     setStatus(shell, message);
-    shell.shownRefusal = statusText(shell);
+    shell.shownEditNotice = statusText(shell);
     if (changingEditField(shell) != nullptr)
       shell.inspectorSections.refusedFields[shell.inspectorSections.changingField] = message;
     return;
@@ -508,14 +520,14 @@ void onFocusLeft(ShellState& shell, int lostId) {
   if (!shown) return;
   // The status line may have moved on meanwhile; it says again what was kept.
   setStatus(shell, message);
-  shell.shownRefusal = statusText(shell);
+  shell.shownEditNotice = statusText(shell);
   sections.leftRefused = {*shown};
 }
 
 StoredValuesShown::StoredValuesShown(ShellState& shell) : shell_(shell) {
   InspectorSections& sections = shell.inspectorSections;
   std::vector<InspectorSections::NotTaken> values;
-  if (!shell.shownRefusal.empty() && statusText(shell) == shell.shownRefusal) values = sections.leftRefused;
+  if (!shell.shownEditNotice.empty() && statusText(shell) == shell.shownEditNotice) values = sections.leftRefused;
   sections.leftRefused.clear();
   std::vector<int> refused;
   for (const auto& [id, message] : sections.refusedFields) refused.push_back(id);

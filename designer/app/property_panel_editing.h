@@ -76,6 +76,10 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
 // language, what the rule the design check named requires (refusalWords)
 // when it refused it, else `otherwise` ("修改未生效" when none is given).
 void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise = std::wstring());
+// After an edit of a list's titles taken while its run has left controls on
+// the fallback page (their title went away), the status line names them and
+// the page until the next edit taken.
+void reportPagesOnFallback(ShellState& shell);
 void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable);
 void validateClickAction(ShellState& shell, int64_t kind);
 bool applyClickAction(ShellState& shell, int64_t kind, const std::string& targetWindow);
@@ -142,6 +146,11 @@ std::wstring propertyLabel(const std::string& type, const std::string& key);
 // kept everything.
 std::wstring conversionLossWords(const std::string& oldType, const std::string& newType,
                                  const ConversionLosses& losses);
+
+// The controls a run of title edits left on the fallback page because their
+// title went away (by script name, else by number), and that page, for the
+// status line; empty when there are none.
+std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls, int64_t page);
 
 // Where the designer says that values of the design go beyond what the
 // library takes (a file of an earlier version may hold them): in the

@@ -139,6 +139,17 @@ std::wstring measuredValueWords(const PropSpec& propDef, const DesignFault& faul
 
 }  // namespace
 
+std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls, int64_t page) {
+  std::wstring names;
+  for (const DesignNode* control : controls) {
+    if (control == nullptr) continue;
+    if (!names.empty()) names += nameSeparator();
+    names += controlNameWords(control->name, control->uid);
+  }
+  if (names.empty()) return std::wstring();
+  return fillNumbers(trW(L"标题已删去，暂显示在标签页 #：#"), {std::to_wstring(page), names});
+}
+
 std::wstring rangeRuleWords(double min, double max) {
   return trW(L"应为") + L" " + mui::format_number(min) + L" \u2013 " + mui::format_number(max);
 }

@@ -133,9 +133,10 @@ struct ShellView {
   std::vector<int> tabRows;
   RebuildContext rebuild;
   ContextMenuState contextMenu;
-  // The refusal of an edit that the status line was given last; the next
-  // edit taken clears the line while it still shows it.
-  std::wstring shownRefusal;
+  // What the status line was given last about an edit in progress (its
+  // refusal, or the controls a run of title edits left on the fallback
+  // page); the next edit taken clears the line while it still shows it.
+  std::wstring shownEditNotice;
 };
 
 // The inspector: its head and property sections and the two list editors.

@@ -92,6 +92,7 @@ std::wstring inParentheses(std::wstring_view remark) {
 }
 
 std::wstring clauseSeparator() { return isSourceLanguage() ? L"\uFF1B" : L"; "; }
+std::wstring nameSeparator() { return isSourceLanguage() ? L"\u3001" : L", "; }
 
 std::wstring fillNumbers(std::wstring words, std::initializer_list<std::wstring> numbers) {
   std::size_t from = 0;

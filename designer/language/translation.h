@@ -41,6 +41,8 @@ std::wstring wordGap();
 std::wstring inParentheses(std::wstring_view remark);
 // What stands between the clauses of a list: "；" in Chinese, "; " otherwise.
 std::wstring clauseSeparator();
+// What stands between the names of a list: "、" in Chinese, ", " otherwise.
+std::wstring nameSeparator();
 // The words with each "#" in turn replaced by the next of the texts.
 std::wstring fillNumbers(std::wstring words, std::initializer_list<std::wstring> numbers);
 // The words with each "#" in turn replaced by the next number ("第 # 行").

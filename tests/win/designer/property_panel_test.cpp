@@ -3124,13 +3124,72 @@ TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsTh
   EXPECT_EQ(element(field)->text, L"");
   EXPECT_EQ(status().rfind(refused, 0), 0u) << toUtf8(status());
   standsAsBefore("A|B|D");
-  press(L"X|Y|Z");
+  // The new titles take the pages in order, one letter after another; the
+  // status line names the controls that wait meanwhile on tab 0.
+  press(L"X");
+  EXPECT_EQ(status(), fillNumbers(trW(L"标题已删去，暂显示在标签页 #：#"), {L"0", L"$onTab1、$onTab2"}));
+  press(L"|Y|Z");
   EXPECT_EQ(element(field)->text, L"X|Y|Z");
   EXPECT_EQ(tabs->props.getString("options", ""), "X|Y|Z");
-  EXPECT_EQ(status().find(refused), std::wstring::npos) << toUtf8(status());
+  EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(status(), trW(kReadyStatus));
   EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
   EXPECT_EQ(previewType(tabsUid), builtTabs);
   EXPECT_TRUE(validateDocumentForGenerate(shell_.document, nullptr));
+}
+
+// A title deleted while typing leaves its control on the fallback tab: the
+// status line names the control and the tab, in either language, until a
+// title typed in the same run takes the control back.
+TEST_F(Inspector, AControlWhoseTabTitleWentAwayIsNamedOnTheStatusLine) {
+  for (const char* language : {"", "en"}) {
+    SCOPED_TRACE(*language ? language : "zh");
+    currentLanguage() = language;
+    DesignNode* tabs = add("Tabs");
+    ASSERT_NE(tabs, nullptr);
+    setProp(tabs, "options", PropValue(std::string("A|B|C")));
+    for (int32_t page = 0; page < 3; ++page) {
+      DesignNodePtr button = WidgetCatalog::instance().createNode("Button", shell_.document);
+      button->name = "onTab" + std::to_string(page);
+      button->slot = page;
+      ASSERT_TRUE(
+          shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(tabs->uid, -1, std::move(button)), false));
+    }
+    rebuildCanvas(shell_.rebuild);
+    select(tabs);
+    const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
+    const int field = def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+    ASSERT_NE(field, 0);
+    enter(field);
+    const auto press = [&](const std::wstring& typed) {
+      for (const wchar_t key : typed) {
+        if (key == kEnd) {
+          PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_END, 1);
+        } else {
+          keys(std::wstring(1, key));
+        }
+        pump();
+      }
+    };
+    const std::wstring waiting = fillNumbers(trW(L"标题已删去，暂显示在标签页 #：#"), {L"0", L"$onTab2"});
+    if (*language) {
+      EXPECT_EQ(waiting, L"Their tab titles are gone; on tab 0 for now: $onTab2");
+    }
+    press(std::wstring(1, kEnd) + L"\b\b");  // "A|B|" is refused, "A|B" taken
+    EXPECT_EQ(tabs->props.getString("options", ""), "A|B");
+    EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(status(), waiting);
+    press(L"|");
+    EXPECT_EQ(tabs->props.getString("options", ""), "A|B|");
+    EXPECT_EQ(status(), waiting);
+    press(L"D");
+    EXPECT_EQ(tabs->props.getString("options", ""), "A|B|D");
+    EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(status(), trW(kReadyStatus));
+    ASSERT_TRUE(shell_.commands.undo(shell_.document));
+    EXPECT_EQ(tabs->props.getString("options", ""), "A|B|C") << "one step undoes the whole run";
+  }
+  currentLanguage() = "";
 }
 
 // A design of an earlier version holding a Tabs with a control on its empty
