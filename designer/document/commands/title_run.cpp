@@ -165,7 +165,7 @@ void TitleRun::place(const std::string& old, std::size_t start, std::size_t oldE
   const std::size_t titles = titleCount_;
   const std::vector<Piece> oldPieces = piecesOf(old), pieces = piecesOf(text_);
   // Which title of the new text holds the character at a position of it.
-  std::vector<int64_t> titleAt(text_.size() + 1, 0);
+  std::vector<uint32_t> titleAt(text_.size() + 1, 0);
   for (std::size_t i = 0; i < text_.size(); ++i) titleAt[i + 1] = titleAt[i] + (text_[i] == '|');
   const auto moved = [&](std::size_t position) { return position - oldEnd + newEnd; };
   // A bar of the old text survives the edit when it lies outside the span.
