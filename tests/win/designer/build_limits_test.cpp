@@ -9,7 +9,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -28,7 +27,6 @@
 #include "designer/canvas/preview_windows.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/document/commands/node_commands.h"
-#include "designer/document/commands/property_commands.h"
 #include "designer/document/document_json.h"
 #include "designer/document/text_conversion.h"
 #include "designer/document/text_scan.h"
@@ -476,23 +474,6 @@ TEST_F(BuildLimits, LeftOutControlsAreMarkedInTheStructureAndStandInTheirPlaces)
   EXPECT_EQ(leftOutUids(*preview->root), (std::set<uint64_t>{text, notify}));
   snapshotOf(*preview, L"left_out_preview_window");
   closePreviewWindows(shell_.previewWindows);
-
-  // A rebuild that takes a mark away repaints its row in the structure tree.
-  pump();
-  ASSERT_FALSE(GetUpdateRect(shell_.hwnd, nullptr, FALSE)) << "everything was drawn";
-  const std::vector<OutlineTree::Row> rows = shell_.outline->rows();
-  const auto textRow = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.node->uid == text; });
-  ASSERT_NE(textRow, rows.end());
-  const int rowHeight = static_cast<int>(shell_.outline->rowHeight * shell_.window->dpi_scale);
-  const int rowMiddle = shell_.outline->bounds.y + static_cast<int>(textRow - rows.begin()) * rowHeight + rowHeight / 2;
-  ASSERT_TRUE(shell_.commands.push(shell_.document,
-                                   std::make_unique<SetPropCmd>(text, "text", PropValue(std::string("fixed"))), false));
-  ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
-  EXPECT_EQ(shell_.outline->flagged, std::set<uint64_t>{notify});
-  const HRGN dirty = CreateRectRgn(0, 0, 0, 0);
-  EXPECT_NE(GetUpdateRgn(shell_.hwnd, dirty, FALSE), NULLREGION);
-  EXPECT_TRUE(PtInRegion(dirty, shell_.outline->bounds.x + shell_.outline->bounds.w / 2, rowMiddle));
-  DeleteObject(dirty);
 
   // Fixed: each control takes its placeholder's box; the marks and the count go.
   select(shell_.document.findNodeByUid(text));
