@@ -174,7 +174,9 @@ void fitOutlineHeight(ShellView& shell);
 // Marks the controls holding values the library cannot take in the
 // structure panel, and counts the values in its heading (its tooltip says
 // what the count is); in the current language. After every change of the
-// design and a language switch.
+// design and a language switch. It repaints the tree's rows that changed
+// since they were drawn (a mark, a name, the order, the selection): the one
+// place that does it after a rebuild.
 void markFlaggedControls(ShellState& shell);
 // A one-pixel separator in the theme's border colour.
 void addSeparator(ShellView& shell, int container);

@@ -132,11 +132,13 @@ void restoreScrollOffsets(RebuildContext& context, const PreviewUidMap& map, con
   }
 }
 
+// The tree's selection and height for the new preview. Its rows are
+// repainted where they changed by markFlags, which every attempt runs once
+// the flags are known (a row shows its control's flag too).
 void refreshOutline(RebuildContext& context) {
   if (context.outline != nullptr) {
     context.outline->selectedUid = context.canvas->primary;
     context.outline->updateContentHeight();
-    context.outline->repaintIfChanged();
   }
   if (context.fitOutlineHeight) context.fitOutlineHeight();
 }

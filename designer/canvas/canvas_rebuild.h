@@ -46,7 +46,9 @@ struct RebuildContext {
   std::function<void()> updateCanvasDesignSize;
   std::function<void()> fitOutlineHeight;
   std::function<void()> codePreviewHook;           // always run after a rebuild attempt
-  std::function<void()> markFlags;                 // the same: marks the controls the preview leaves out
+  // The same: marks the controls the preview leaves out and repaints the
+  // structure tree's rows that changed (names, order, selection, marks).
+  std::function<void()> markFlags;
   std::function<void(bool resetPosition)> applyCanvasZoom;
   std::function<void()> refreshPreviewWindow;      // may be empty
 };

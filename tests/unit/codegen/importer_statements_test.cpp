@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "designer/catalog/widget_catalog.h"
 #include "designer/codegen/code_generator.h"
 #include "designer/codegen/script_importer.h"
+#include "designer/document/commands/command_stack.h"
+#include "designer/document/commands/property_edit.h"
+#include "designer/document/validation/document_validation.h"
 #include "tests/unit/codegen/codegen_fixture.h"
 
 namespace kiv::designer::codegen_test {
@@ -292,6 +296,69 @@ TEST(ScriptImporter, APagePastTheTabsComesInFlagged) {
   named(doc, "idTabs")->props.set("options", PropValue("A|B|C"));
   EXPECT_TRUE(validateDocumentForGenerate(doc, &message)) << message;
   EXPECT_NE(CodeGenerator::generate(doc, "KIV.au3", {}).find("_UI_TabsGetPage($hWin, $idTabs, 2)"), std::string::npos);
+}
+
+// Every other value past a library limit comes in the same way: a text longer
+// than the library takes (written over continued lines, as a generated script
+// writes a long literal) and a grid of more columns than it makes, each kept
+// whole and flagged. The script is refused while the value stands; the
+// inspector's edit brings it to the limit, and the script then made holds
+// the value as fixed.
+TEST(ScriptImporter, AValuePastALimitComesInFlaggedAndGeneratesOnceFixed) {
+  const std::string longText(40000, 'x');
+  std::string pieces;
+  for (std::size_t at = 0; at < longText.size(); at += 4000)
+    pieces += (at == 0 ? "\"" : " & _\n\"") + longText.substr(at, 4000) + "\"";
+  const auto columns = [](int count) {
+    std::string titles;
+    for (int i = 0; i < count; ++i) titles += (i == 0 ? "c" : "|c") + std::to_string(i);
+    return titles;
+  };
+  struct Case {
+    const char* what;
+    std::string statement;
+    const char* name;
+    const char* key;
+    std::string held;   // what the script holds, beyond the limit
+    std::string fixed;  // at the limit
+  };
+  const Case cases[] = {
+      {"a text of 40,000 characters", "$t = _UI_Text($hWin, 0, " + pieces + ", 1, 2, 3, 4)\n", "t", "text", longText,
+       std::string(32768, 'x')},
+      {"a grid of 300 columns", "$dv = _UI_DataView($hWin, 0, \"" + columns(300) + "\", \"\", True, 1, 2, 3, 4)\n", "dv",
+       "columns", columns(300), columns(256)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    std::string messages;
+    ASSERT_TRUE(importCode(region(c.statement), doc, ImportMode::Strict, &messages)) << messages.substr(0, 300);
+    EXPECT_EQ(messages, "");
+    DesignNode* node = named(doc, c.name);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->props.getString(c.key, "") == c.held) << "the value comes in whole";
+    const std::vector<DesignFlag> flags = findLibraryLimitFlags(doc);
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0].uid, node->uid);
+    EXPECT_EQ(flags[0].fault.key, c.key);
+    std::string message;
+    EXPECT_FALSE(validateDocumentForGenerate(doc, &message));
+    EXPECT_EQ(CodeGenerator::generate(doc, "KIV.au3", {}).rfind("; Designer schema 校验失败: ", 0), 0u);
+
+    CommandStack stack;
+    stack.setDesignCheck(validateDocumentKeepingFlags);
+    stack.setFlagFinder(findLibraryLimitFlags);
+    PropertyEdit edit = buildPropertyEdit(doc, WidgetCatalog::instance(), {node->uid}, c.key, PropValue(c.fixed));
+    ASSERT_NE(edit.command, nullptr);
+    ASSERT_TRUE(stack.push(doc, std::move(edit.command), true)) << stack.refusal();
+    EXPECT_TRUE(findLibraryLimitFlags(doc).empty());
+    EXPECT_TRUE(validateDocumentForGenerate(doc, &message)) << message;
+    const std::string script = CodeGenerator::generate(doc, "KIV.au3", {});
+    Document again;
+    ASSERT_TRUE(importCode(script, again, ImportMode::Strict, &messages)) << messages.substr(0, 300);
+    ASSERT_NE(named(again, c.name), nullptr) << script.substr(0, 300);
+    EXPECT_TRUE(named(again, c.name)->props.getString(c.key, "") == c.fixed) << "the script holds the fixed value";
+  }
 }
 
 }  // namespace

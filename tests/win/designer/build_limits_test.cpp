@@ -32,6 +32,7 @@
 #include "designer/document/text_scan.h"
 #include "designer/document/validation/document_validation.h"
 #include "designer/language/translation.h"
+#include "src/core/base/last_error.h"
 #include "tests/unit/codegen/text_limit_walk.h"
 #include "tests/win/designer/old_design.h"
 #include "tests/win/designer/running_designer.h"
@@ -143,10 +144,11 @@ TEST_F(BuildLimits, EveryTextTheDesignTakesBuildsAndOnePastIsRefusedInBothLangua
 }
 
 // A design that cannot build (here one the check is told to let through: a
-// control on no tab page, then one in a pane a split pane does not have)
-// says why on the status line in the user's language; a control on a page
-// past the tabs the titles make leaves its Tabs out as a flagged value
-// instead of failing the build. A refused edit after a failure
+// control on no tab page, then one in a pane a split pane does not have,
+// then one whose size limits the library refuses) says why on the status
+// line in the user's language, with the library's code where a library call
+// failed; a control on a page past the tabs the titles make leaves its Tabs
+// out as a flagged value instead of failing the build. A refused edit after a failure
 // stays on the line while the design still fails the same way; and the line
 // clears once the design builds again. Pictures of the line in both
 // languages, failed and built again.
@@ -169,12 +171,18 @@ TEST_F(BuildLimits, AFailedBuildIsSaidInTheUsersLanguageUntilTheDesignBuildsAgai
     const char* language;
     const wchar_t* textFails;
     const wchar_t* treeFails;
+    const wchar_t* sizeFails;  // before the library's code
   } cases[] = {
       {"zh", L"预览构建失败：文本 $myText 不在已有的标签页上",
-       L"预览构建失败：树 $myTree 不在分栏的两格之一中（格位 3）"},
+       L"预览构建失败：树 $myTree 不在分栏的两格之一中（格位 3）",
+       L"预览构建失败：文本 $myText 无法应用布局、样式或其它设置：数值超出范围（kiv_error="},
       {"en", L"Preview build failed: Text $myText is on no existing tab page",
-       L"Preview build failed: Tree $myTree is in neither pane of its split pane (slot 3)"},
+       L"Preview build failed: Tree $myTree is in neither pane of its split pane (slot 3)",
+       L"Preview build failed: Text $myText could not take its layout, style or settings: a value is out of range "
+       L"(kiv_error="},
   };
+  // The code the library sets when it refuses a maximum width below the minimum.
+  const std::wstring rangeCode = std::to_wstring(static_cast<int>(mui::LastErrorCode::OutOfRange));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     speak(c.language);
@@ -203,6 +211,14 @@ TEST_F(BuildLimits, AFailedBuildIsSaidInTheUsersLanguageUntilTheDesignBuildsAgai
     tree->slot = 3;
     EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
     EXPECT_EQ(status(), c.treeFails);
+
+    // A call the library refuses: the line ends with the code it set.
+    tree->slot = 0;
+    text->props.set("minW", PropValue(int64_t{200}));
+    text->props.set("maxW", PropValue(int64_t{100}));
+    EXPECT_FALSE(rebuildCanvas(shell_.rebuild));
+    EXPECT_EQ(status(), c.sizeFails + rangeCode + (c.language == std::string("zh") ? L"）" : L")"));
+    text->props.set("maxW", PropValue(int64_t{0}));
 
     // Built again: the line lets go of the failure and reads as ready, not blank.
     tree->slot = 0;

@@ -35,6 +35,7 @@
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/window.h"
+#include "src/widgets/button.h"
 #include "src/widgets/combo_box.h"
 #include "src/widgets/text_edit_base.h"
 
@@ -74,6 +75,18 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
     shell_.canvas->primary = node ? node->uid : 0;
     shell_.canvas->extraSelection.clear();
     runDeferredAction(shell_);
+  }
+  // Moves the window to a display of that many dots per inch, as the system
+  // tells it (96 is 100 %), at the same size in logical pixels.
+  void scaleTo(mui::Window& window, int dpi) {
+    if (window.dpi == dpi) return;
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(window.handle, &r));
+    const auto scaled = [&](LONG v) { return static_cast<LONG>(std::lround(static_cast<double>(v) * dpi / window.dpi)); };
+    RECT suggested{r.left, r.top, r.left + scaled(r.right - r.left), r.top + scaled(r.bottom - r.top)};
+    SendMessageW(window.handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_FLOAT_EQ(window.dpi_scale, dpi / 96.0f);
+    pump();
   }
 
   // Every shown button of the window whose caption is wider than the button
@@ -404,57 +417,92 @@ TEST_F(TextsTour, TheCodePreviewCommandAndItsWindowReadApart) {
   }
 }
 
+// Every button caption of the toolbar, the inspector and the two list
+// editors fits its button, in both languages at 100 and 125 %: the toolbar
+// in each of its states; the inspector of every type (each direction and
+// each conversion), of each button style and alignment and of several
+// controls; the list editors holding rows, the rows editor with cells past
+// its columns. Pictures of the inspector of a Column and of the editors at
+// each scale, light and dark (gallery_png/designer_captions_*).
 TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
+  std::vector<DesignNode*> nodes{shell_.document.activeTree()};
+  for (const WidgetDef& def : WidgetCatalog::instance().definitions()) {
+    if (def.type != "Window") nodes.push_back(add(def.type.c_str()));
+  }
   DesignNode* button = add("Button");
   DesignNode* input = add("Input");
-  DesignNode* panel = add("Panel");
-  for (const char* code : {"zh", "en"}) {
-    SCOPED_TRACE(code);
-    speak(code);
+  DesignNode* column = add("Column");
+  DesignNode* tree = add("Tree");
+  DesignNode* grid = add("DataView");
+  tree->props.set("nodes", PropValue("Root\n  Child"));
+  // An old file's row with a cell past the columns shows its delete buttons.
+  grid->props.set("columns", PropValue("Name|Age"));
+  grid->props.set("rows", PropValue("Ann\t30\tRome"));
+  const struct {
+    const char* language;
+    int dpi;
+  } cases[] = {{"zh", 96}, {"zh", 120}, {"en", 96}, {"en", 120}};
+  for (const auto& c : cases) {
+    const std::wstring name = L"designer_captions_" + fromUtf8(c.language) + L"_" + std::to_wstring(c.dpi * 100 / 96);
+    SCOPED_TRACE(toUtf8(name));
+    speak(c.language);
+    scaleTo(*shell_.window, c.dpi);
     std::set<std::wstring> overflowing;
-    const auto check = [&](const wchar_t*) {
-      for (const std::wstring& caption : overflowingCaptions(*shell_.window)) overflowing.insert(caption);
+    const auto check = [&](mui::Window& window) {
+      for (const std::wstring& caption : overflowingCaptions(window)) overflowing.insert(caption);
     };
-    // The toolbar in each of its states, and the inspector for each kind of node.
-    check(L"start");
+    // The toolbar in each of its states.
+    check(*shell_.window);
     for (int step = 0; step < 5; ++step) {
       cycleZoom(shell_);
-      check(L"zoom");
+      check(*shell_.window);
     }
     toggleGrid(shell_);
-    check(L"grid off");
+    check(*shell_.window);
     toggleGrid(shell_);
     openCodePreview(shell_);
     pump();  // the new window shows its first frame before it closes again
-    check(L"code preview open");
+    check(*shell_.window);
     toggleCodePreview(shell_);
     pump();
-    for (const DesignNode* node : {static_cast<const DesignNode*>(shell_.document.activeTree()),
-                                   static_cast<const DesignNode*>(button), static_cast<const DesignNode*>(input),
-                                   static_cast<const DesignNode*>(panel)}) {
+    // The inspector of every type, of each style and alignment, of several.
+    for (const DesignNode* node : nodes) {
       select(node);
-      check(fromUtf8(node->type).c_str());
+      check(*shell_.window);
     }
+    for (int64_t variant = 0; variant <= mui::kButtonVariantLast; ++variant) {
+      button->props.set("variant", PropValue(variant));
+      select(button);
+      check(*shell_.window);
+    }
+    for (int32_t align = 0; align < 4; ++align) {
+      column->align = align;
+      select(column);
+      check(*shell_.window);
+    }
+    picture(*shell_.window, name + L"_column");
     shell_.canvas->primary = button->uid;
-    shell_.canvas->extraSelection = {input->uid, panel->uid};
+    shell_.canvas->extraSelection = {input->uid, column->uid};
     runDeferredAction(shell_);
-    check(L"several selected");
-    // The list editors.
-    DesignNode* tree = add("Tree");
-    DesignNode* grid = add("DataView");
+    check(*shell_.window);
+    // The list editors, at the same scale.
     editTreeNodes(shell_, tree->uid);
     editDataViewRows(shell_, grid->uid);
     pump();
-    for (const HWND editor : {shell_.listEditors.tree.window, shell_.listEditors.dataView.window}) {
+    const std::pair<HWND, const wchar_t*> editors[] = {{shell_.listEditors.tree.window, L"_tree_editor"},
+                                                       {shell_.listEditors.dataView.window, L"_rows_editor"}};
+    for (const auto& [editor, part] : editors) {
       ASSERT_NE(editor, nullptr);
-      for (const std::wstring& caption : overflowingCaptions(*mui::find_window(editor))) {
-        overflowing.insert(caption);
-      }
+      mui::Window& window = *mui::find_window(editor);
+      scaleTo(window, c.dpi);
+      check(window);
+      picture(window, name + part);
       SendMessageW(editor, WM_CLOSE, 0, 0);
     }
     pump();
     EXPECT_EQ(overflowing, std::set<std::wstring>{});
   }
+  scaleTo(*shell_.window, 96);
 }
 
 // In English no text of the inspector is Chinese, whatever is selected; in
