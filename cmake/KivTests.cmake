@@ -2,21 +2,24 @@ include(GoogleTest)
 
 if(WIN32)
   # Each build tree has its own Wine environments (an Xvfb display, a
-  # persistent wineserver and a prefix each): the shared one, where most
-  # test programs run beside each other, and one for each program that needs
-  # a display to itself (kiv_use_own_display), named in this list.
+  # persistent wineserver and a prefix each): the shared one, where most test
+  # programs run beside each other, and one for each program that needs a
+  # display to itself (kiv_use_own_display). Each environment is a fixture of
+  # its own, so that a run of some programs starts only the environments they
+  # use. Every prefix is a copy of one template, made once per build tree
+  # (itself copied from KIV_WINE_TEMPLATE when the caller names a prepared
+  # prefix there), so that environments start side by side without each
+  # setting a prefix up.
   set(KIV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  set(KIV_OWN_DISPLAY_PROGRAMS win_designer win_textedit win_gallery)
-  set(wine_prefixes ${KIV_WINEPREFIX})
-  foreach(program IN LISTS KIV_OWN_DISPLAY_PROGRAMS)
-    list(APPEND wine_prefixes ${CMAKE_BINARY_DIR}/wineprefix-${program})
-  endforeach()
-  set(wine_fixture ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh)
-  add_test(NAME wine.start COMMAND ${wine_fixture} start ${wine_prefixes})
-  add_test(NAME wine.stop COMMAND ${wine_fixture} stop ${wine_prefixes})
-  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 1800)
-  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
-  set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};WINEDEBUG=-all")
+  set(KIV_WINE_TEMPLATE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix-template)
+  set(KIV_WINE_FIXTURE ${PROJECT_SOURCE_DIR}/cmake/wine-fixture.sh)
+  add_test(NAME wine.template COMMAND ${KIV_WINE_FIXTURE} prepare ${KIV_WINE_TEMPLATE_PREFIX})
+  set_tests_properties(wine.template PROPERTIES FIXTURES_SETUP wine-template TIMEOUT 1800)
+  # Wine's own error output stays on (the err channel of every part of
+  # Wine): a program that ends before it writes anything leaves only that to
+  # say why.
+  set(KIV_WINE_DEBUG "WINEDEBUG=-all,err+all")
+  set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};${KIV_WINE_DEBUG}")
   # The loopback HTTP and HTTPS server of the network tests; programs that use
   # it find its ports through KIV_LOOPBACK_DIR.
   set(KIV_LOOPBACK_DIR ${CMAKE_BINARY_DIR}/loopback)
@@ -24,6 +27,20 @@ if(WIN32)
   add_test(NAME loopback.stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/loopback-fixture.sh stop ${KIV_LOOPBACK_DIR})
   set_tests_properties(loopback.start PROPERTIES FIXTURES_SETUP loopback TIMEOUT 120)
   set_tests_properties(loopback.stop PROPERTIES FIXTURES_CLEANUP loopback)
+endif()
+
+# kiv_add_wine_environment(<fixture> <prefix> <suffix>): the fixture that
+# starts the Wine environment of <prefix> (wine.start<suffix>, a copy of the
+# template when the prefix is new) and stops it (wine.stop<suffix>).
+function(kiv_add_wine_environment fixture prefix suffix)
+  add_test(NAME wine.start${suffix} COMMAND ${KIV_WINE_FIXTURE} start ${prefix})
+  add_test(NAME wine.stop${suffix} COMMAND ${KIV_WINE_FIXTURE} stop ${prefix})
+  set_tests_properties(wine.start${suffix} PROPERTIES FIXTURES_SETUP ${fixture} FIXTURES_REQUIRED wine-template
+    ENVIRONMENT "KIV_WINE_TEMPLATE=${KIV_WINE_TEMPLATE_PREFIX}" TIMEOUT 1800)
+  set_tests_properties(wine.stop${suffix} PROPERTIES FIXTURES_CLEANUP ${fixture})
+endfunction()
+if(WIN32)
+  kiv_add_wine_environment(wine ${KIV_WINEPREFIX} "")
 endif()
 
 # kiv_use_loopback_server(<test>...): the Windows test programs that talk to
@@ -68,20 +85,23 @@ target_link_libraries(kiv_unit_precompiled PRIVATE GTest::gtest kiv_options kiv_
 kiv_precompile(kiv_unit_precompiled TESTS)
 
 # kiv_use_own_display(<test>...): Windows test programs that each run in an
-# environment of their own (display, server and prefix), beside each other
-# and the programs of the shared one. What they do with a display's one
-# pointer, a server's clipboard or their windows' frames would otherwise meet
-# other programs' windows. Each must be in KIV_OWN_DISPLAY_PROGRAMS, whose
-# environments the wine fixture starts.
+# environment of their own (display, server and prefix: wineprefix-<test>),
+# beside each other and the programs of the shared one. What they do with a
+# display's one pointer, a server's clipboard or their windows' frames would
+# otherwise meet other programs' windows: every program that posts pointer
+# input is one, so that only its own windows lie under the real pointer it
+# puts where it posts (tests/support/harness/real_pointer.h).
 function(kiv_use_own_display)
   foreach(t IN LISTS ARGN)
-    if(NOT t IN_LIST KIV_OWN_DISPLAY_PROGRAMS)
-      message(FATAL_ERROR "${t}: add it to KIV_OWN_DISPLAY_PROGRAMS for an environment of its own")
+    if(NOT TEST ${t})
+      message(FATAL_ERROR "${t}: no such test program")
     endif()
-    if(TEST ${t})
-      set_tests_properties(${t} PROPERTIES
-        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-${t};WINEDEBUG=-all")
-    endif()
+    kiv_add_wine_environment(wine-${t} ${CMAKE_BINARY_DIR}/wineprefix-${t} .${t})
+    get_test_property(${t} FIXTURES_REQUIRED fixtures)
+    list(REMOVE_ITEM fixtures wine)
+    list(APPEND fixtures wine-${t})
+    set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "${fixtures}"
+      ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-${t};${KIV_WINE_DEBUG}")
   endforeach()
 endfunction()
 

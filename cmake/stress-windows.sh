@@ -1,31 +1,85 @@
 #!/usr/bin/env bash
-# stress-windows.sh N [ctest arguments...]: runs the Windows test suite,
-# already built, N times while a busy loop runs on every core, and reports
-# each failing run with the output of its failing programs. Arguments after N
-# go to ctest (-R win_loop runs one program N times). The suite is the one test-all.sh runs on
-# this machine (cmake/machine-kind.sh): the 32-bit build, or the x86-64 build
-# where 32-bit programs are emulated. Each run's whole log is kept in
-# build/<preset>/stress/. It ends by saying how many runs failed and which;
-# its exit status is 0 when every run passed and 1 when any failed (the count
-# itself would wrap at 256 and read as a pass).
+# stress-windows.sh [--cores N [--first-core K] [--loops M]] [--build DIR] RUNS [ctest arguments...]:
+# runs the Windows test suite, already built, RUNS times under load, and
+# reports each failing run with the output of its failing programs. Arguments
+# after RUNS go to ctest (-R '^win_loop$' runs one program RUNS times).
+#
+# The load, by default: one busy loop on every core, and the suite free to use
+# every core. With --cores N the whole ctest invocation is pinned to N cores
+# (K to K+N-1, K = 0 unless --first-core says otherwise) with taskset, and
+# with it everything it starts: the test programs, their Wine processes, and
+# the wineservers and X servers the Wine fixture starts; M busy loops (1 unless
+# --loops says otherwise) run on each of those cores, pinned there too. So a
+# program competes for its cores with the fixture's servers, the other
+# programs and the loops, as on a small CI machine that is busy, e.g.
+#   cmake/stress-windows.sh --cores 2 --loops 2 30 -R '^win_overlays$'
+# Two invocations may run at once only with different build trees (--build)
+# and cores that do not overlap (--first-core).
+#
+# The suite is the one test-all.sh runs on this machine (cmake/machine-kind.sh):
+# the 32-bit build, or the x86-64 build where 32-bit programs are emulated;
+# --build DIR runs the tests of another build tree of the same kind instead.
+# Each run's whole log is kept in <build tree>/stress/. It ends by saying how
+# many runs failed and which, with the failing tests of each; its exit status
+# is 0 when every run passed and 1 when any failed (the count itself would
+# wrap at 256 and read as a pass).
 set -u
 cd "$(dirname "$0")/.." || exit 2
-runs=${1:-}
-if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: cmake/stress-windows.sh N [ctest arguments...]   (N runs of the Windows suite, N >= 1)" >&2
+usage() {
+  echo "usage: cmake/stress-windows.sh [--cores N [--first-core K] [--loops M]] [--build DIR] RUNS [ctest arguments...]" >&2
+  echo "  RUNS >= 1 runs of the Windows suite; N cores from K (default 0) with M busy loops each (default 1)" >&2
   exit 2
-fi
+}
+count_option() {  # count_option <name> <value> <minimum>: a whole number, at least <minimum>
+  [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge "$3" ] || { echo "stress: $1 takes a number >= $3, not '$2'" >&2; usage; }
+}
+pin_cores="" first_core=0 loops="" tree=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --cores) [ $# -ge 2 ] || usage; count_option --cores "$2" 1; pin_cores=$2; shift 2 ;;
+  --first-core) [ $# -ge 2 ] || usage; count_option --first-core "$2" 0; first_core=$2; shift 2 ;;
+  --loops) [ $# -ge 2 ] || usage; count_option --loops "$2" 0; loops=$2; shift 2 ;;
+  --build) [ $# -ge 2 ] || usage; tree=$2; shift 2 ;;
+  *) break ;;
+  esac
+done
+runs=${1:-}
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
 shift
+if [ -z "$pin_cores" ] && { [ -n "$loops" ] || [ "$first_core" != 0 ]; }; then
+  echo "stress: --loops and --first-core go with --cores" >&2
+  usage
+fi
 
 . cmake/machine-kind.sh
 preset=windows
 if [ "$kiv_emulated" = 1 ]; then preset=windows64; fi
-if [ ! -f "build/$preset/CTestTestfile.cmake" ]; then
-  echo "stress: build/$preset is not built; run cmake --preset $preset && cmake --build --preset $preset" >&2
+if [ -z "$tree" ]; then
+  tree="build/$preset"
+  run_tests=(ctest --preset "$preset" --output-on-failure)
+else
+  # The preset's settings, for a tree the preset does not name.
+  run_tests=(ctest --test-dir "$tree" --output-on-failure -j 8 --timeout 900)
+fi
+if [ ! -f "$tree/CTestTestfile.cmake" ]; then
+  echo "stress: $tree is not built; run cmake --preset $preset && cmake --build --preset $preset" >&2
   exit 2
 fi
-logs="build/$preset/stress"
+logs="$tree/stress"
 mkdir -p "$logs"
+
+cores=()
+if [ -n "$pin_cores" ]; then
+  available=$(nproc --all)
+  if [ $((first_core + pin_cores)) -gt "$available" ]; then
+    echo "stress: cores $first_core to $((first_core + pin_cores - 1)) asked for, this machine has $available" >&2
+    exit 2
+  fi
+  for core in $(seq "$first_core" $((first_core + pin_cores - 1))); do cores+=("$core"); done
+  core_list=$(IFS=,; echo "${cores[*]}")
+  run_tests=(taskset -c "$core_list" "${run_tests[@]}")
+  loops=${loops:-1}
+fi
 
 # The busy loops are this script's own children, ended by their ids however
 # the script ends.
@@ -39,18 +93,28 @@ stop_busy() {
 }
 trap stop_busy EXIT
 trap 'exit 130' INT TERM HUP
-cores=$(nproc)
-for _ in $(seq "$cores"); do
-  (while :; do :; done) &
-  busy+=($!)
-done
-echo "stress: $runs run(s) of the $preset suite with $cores busy loops"
+if [ -n "$pin_cores" ]; then
+  for core in "${cores[@]}"; do
+    for _ in $(seq 1 "$loops"); do
+      # taskset becomes the loop's shell, so the id kept is the loop's.
+      taskset -c "$core" bash -c 'while :; do :; done' &
+      busy+=($!)
+    done
+  done
+  echo "stress: $runs run(s) of the tests of $tree pinned to cores $core_list with $loops busy loop(s) on each"
+else
+  for _ in $(seq "$(nproc)"); do
+    (while :; do :; done) &
+    busy+=($!)
+  done
+  echo "stress: $runs run(s) of the tests of $tree with $(nproc) busy loops"
+fi
 
 failed=()
 for run in $(seq "$runs"); do
   log="$logs/run-$run.log"
   started=$SECONDS
-  if ctest --preset "$preset" --output-on-failure "$@" >"$log" 2>&1; then
+  if "${run_tests[@]}" "$@" >"$log" 2>&1; then
     echo "stress: run $run of $runs passed ($((SECONDS - started)) s)"
   else
     failed+=("$run")
@@ -68,5 +132,8 @@ fi
 echo "stress: ${#failed[@]} of $runs runs failed: run ${failed[*]}"
 for run in "${failed[@]}"; do
   echo "  run $run: $(grep -E '^[[:space:]]*[0-9]+ - ' "$logs/run-$run.log" | sed 's/^[[:space:]]*//' | paste -sd ';' -)"
+  # The failing test cases the programs named, and how a program ended when
+  # the runner says more than its exit code.
+  grep -E '^\[  FAILED  \] [A-Za-z_]|^wine-test: ' "$logs/run-$run.log" | sort -u | sed 's/^/    /'
 done
 exit 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # start|stop <prefix>...: the environments Windows programs run in.
 # prepare <prefix>: a finished prefix, with nothing left running, for others
-# to be copied from.
+# to be copied from (itself a copy of KIV_WINE_TEMPLATE when that names a
+# prepared prefix).
 #
 # Each prefix gets an Xvfb display of its own (the server picks a free
 # number), a persistent wineserver and a prefix that is complete before start
@@ -131,6 +132,10 @@ stop_prefix() {
 case "$action" in
 prepare)
   use_prefix "$1"
+  template=${KIV_WINE_TEMPLATE:-}
+  if ! is_ready "$WINEPREFIX" && [ -n "$template" ] && [ "$template" != "$1" ] && is_ready "$template"; then
+    clone_prefix "$template" "$WINEPREFIX" || echo "could not copy $template to $WINEPREFIX; setting it up anew"
+  fi
   if ! is_ready "$WINEPREFIX"; then
     start_display || exit 1
     export DISPLAY=":$(cat "$state/display")"

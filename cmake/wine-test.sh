@@ -44,6 +44,15 @@
 # says how the program ended, after how many seconds, how far its tests got,
 # and why the run counts as it does.
 #
+# A program that wrote nothing at all (no byte on its standard output, no
+# line on its standard error other than Wine's own, no report, and its record
+# absent or empty) most likely never got going: Wine's start of the process
+# failed. It is started once more, once only, with a "wine-test:" line that
+# says so, and the verdict is that of the second start, with a line that says
+# that too. A program that wrote anything is never started again. The
+# program's output is passed on as it comes, Wine's own error lines included
+# (the test environment keeps Wine's err channel on for them).
+#
 # A python3 supervisor waits for the program, because only the wait status
 # tells an exit code from a signal. The program dies with the supervisor
 # (setpriv --pdeathsig KILL): CTest's time-out kills only the process it
@@ -52,7 +61,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 
 IFS= read -r -d '' supervisor <<'PYTHON'
-import json, os, resource, shutil, signal, subprocess, sys, tempfile, time
+import json, os, re, resource, shutil, signal, subprocess, sys, tempfile, threading, time
 
 wine_run, arguments = sys.argv[1], sys.argv[2:]
 name = os.path.basename(arguments[0]) if arguments else "(no program)"
@@ -90,16 +99,76 @@ report_path = os.path.join(work, "report.json")
 record_path = os.path.join(work, "record.json")
 environment = dict(os.environ, GTEST_OUTPUT="json:Z:" + report_path,
                    KIV_TEST_RECORD="Z:" + record_path)
-started = time.monotonic()
-try:
-    program = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", wine_run] + arguments,
-                               env=environment)
-except OSError as error:
-    say(f"{name} could not be started: {error}")
-    shutil.rmtree(work, ignore_errors=True)
-    sys.exit(1)
-status = program.wait()
-elapsed = round(time.monotonic() - started)
+
+# Lines Wine writes itself on the program's standard error (its debug
+# channels, "xxxx:err:module:function ...", the loader's and the server's
+# messages, the X library's errors): they are not the program's output.
+wine_line = re.compile(rb"^(?:[0-9a-f]+:)?(?:err|fixme|warn|trace):|^wine|^X Error|^ +(?:Major|Minor|Serial|Resource|Current serial)")
+
+
+def forward(source, target, sorts_lines, wrote):
+    """Copies one of the program's output streams to ours as it comes, and
+    sets `wrote` once the program wrote anything of its own: a byte on the
+    standard output, or a line on the standard error that is not Wine's
+    (`sorts_lines`)."""
+    pending = b""
+    while True:
+        try:
+            chunk = os.read(source, 65536)
+        except OSError:
+            chunk = b""
+        if not chunk:
+            break
+        try:
+            target.write(chunk)
+            target.flush()
+        except (OSError, ValueError):
+            pass
+        if not sorts_lines:
+            wrote.set()
+            continue
+        lines = (pending + chunk).split(b"\n")
+        pending = lines.pop()
+        if any(line.strip() and not wine_line.match(line) for line in lines):
+            wrote.set()
+    if sorts_lines and pending.strip() and not wine_line.match(pending):
+        wrote.set()
+    os.close(source)
+
+
+def run_once():
+    """Runs the program once, its output passed on as it comes. Returns its
+    wait status, its seconds, its process id and whether it wrote anything of
+    its own."""
+    for path in (report_path, record_path):
+        try:
+            os.remove(path)
+        except OSError:
+            pass
+    started = time.monotonic()
+    out_read, out_write = os.pipe()
+    err_read, err_write = os.pipe()
+    try:
+        program = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", wine_run] + arguments,
+                                   env=environment, stdout=out_write, stderr=err_write)
+    except OSError as error:
+        say(f"{name} could not be started: {error}")
+        shutil.rmtree(work, ignore_errors=True)
+        sys.exit(1)
+    finally:
+        os.close(out_write)
+        os.close(err_write)
+    wrote = threading.Event()
+    forwarders = [threading.Thread(target=forward, args=(out_read, sys.stdout.buffer, False, wrote), daemon=True),
+                  threading.Thread(target=forward, args=(err_read, sys.stderr.buffer, True, wrote), daemon=True)]
+    for forwarder in forwarders:
+        forwarder.start()
+    status = program.wait()
+    # A process the program started may hold its streams open after it
+    # ended: what comes within a few seconds is passed on, the rest dropped.
+    for forwarder in forwarders:
+        forwarder.join(5)
+    return status, round(time.monotonic() - started), program.pid, wrote.is_set()
 
 
 def read_json(path):
@@ -118,6 +187,46 @@ def count(value):
     if isinstance(value, str) and value.isdigit():
         return int(value)
     return None
+
+
+def wrote_nothing(wrote):
+    """The program wrote nothing at all: no output of its own, no report, and
+    a record that is absent or empty (the program creates it, empty, as soon
+    as its own code runs)."""
+    if wrote or os.path.exists(report_path):
+        return False
+    try:
+        return os.path.getsize(record_path) == 0
+    except OSError:
+        return True
+
+
+def how_it_ended(status):
+    if status >= 0:
+        return f"exit code {status}"
+    try:
+        return f"signal {-status} ({signal.Signals(-status).name})"
+    except ValueError:
+        return f"signal {-status}"
+
+
+status, elapsed, pid, wrote = run_once()
+# A program that wrote nothing at all most likely never got going (Wine's
+# start of the process failed; what Wine said about it is above): it is
+# started once more, once only, and the verdict is that of the second start.
+# A program that wrote anything is never started again.
+first_start = ""
+if wrote_nothing(wrote):
+    first_start = f"its first start wrote nothing at all and ended with {how_it_ended(status)} after {elapsed} s"
+    say(f"{name} wrote nothing at all (no output, no report, no record) and ended with {how_it_ended(status)} "
+        f"after {elapsed} s; Wine's own error output, if any, is above. It is started once more, once only.")
+    status, elapsed, pid, wrote = run_once()
+
+
+def say_second_start():
+    """Whenever the verdict is that of a second start, one line says so."""
+    if first_start:
+        say(f"{name}: the run's verdict is that of its second start; {first_start}.")
 
 
 # The report's counts, only when the whole report was written.
@@ -152,6 +261,7 @@ else:
     else:
         record = "unreadable"
 shutil.rmtree(work, ignore_errors=True)
+say_second_start()
 
 if status == 0:
     if not report_passed:
@@ -182,15 +292,15 @@ if number == signal.SIGKILL:
     try:
         log = subprocess.run(["dmesg"], capture_output=True, text=True, errors="replace")
         if log.returncode == 0:
-            out_of_memory = f"Killed process {program.pid} " in log.stdout
+            out_of_memory = f"Killed process {pid} " in log.stdout
     except OSError:
         pass
     if out_of_memory is None:
         say("the kernel log cannot be read here, so whether memory ran out is not known.")
     elif out_of_memory:
-        say(f"the kernel log records that the out-of-memory killer ended process {program.pid}.")
+        say(f"the kernel log records that the out-of-memory killer ended process {pid}.")
     else:
-        say(f"the kernel log records no out-of-memory kill of process {program.pid}: "
+        say(f"the kernel log records no out-of-memory kill of process {pid}: "
             "another process sent the signal.")
     if report_passed and record == "passed" and not out_of_memory:
         say(f"{name} counts as passed: its report was complete and its record, written after "

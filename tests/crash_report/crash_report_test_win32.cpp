@@ -1,8 +1,10 @@
 // The crash report and the record that every Windows test program links
-// (tests/support), checked from outside: each case runs one crash scenario of
-// crash_report_child.exe (beside this program) in a process of its own, with
-// a record file of its own in place of this program's, and checks how it
-// ended, what it printed on its standard error and what its record says.
+// (tests/support), and the way a test program ends, checked from outside:
+// each case runs one scenario of crash_report_child.exe (beside this
+// program) in a process of its own, with a record file of its own in place
+// of this program's, and checks how it ended, what it printed on its
+// standard error and what its record says. The scenarios that fault in the
+// library's teardown load a stand-in for KIV.dll (crash_report_library).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -150,8 +152,8 @@ struct Scenario {
 };
 
 const Scenario kScenarios[] = {
-    {"CrashInAnAtExitHandler", true, {"(the main thread), test (none running)"}},
-    {"CrashAtExitWithTheHeapCorrupted", true, {"(the main thread), test (none running)"}},
+    {"CrashInTheLibrarysTeardown", true, {"(the main thread), test (none running)"}},
+    {"CrashInTheLibrarysTeardownWithTheHeapCorrupted", true, {"(the main thread), test (none running)"}},
     {"CrashOnAWorkerWhileTheMainThreadHoldsTheErrorStream",
      false,
      {"(not the main thread), test CrashScenario.CrashOnAWorkerWhileTheMainThreadHoldsTheErrorStream",
@@ -200,5 +202,19 @@ TEST_P(CrashReport, EndsTheProcessWithOneReportAndAFailedRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CrashReport, testing::ValuesIn(kScenarios),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// A program whose tests passed ends as soon as its verdict is written, with
+// its exit code: what the normal exit would run (here an exit handler that
+// crashes) never runs, so it cannot turn the pass into a crash.
+TEST(TheEnd, APassingProgramEndsBeforeItsExitHandlersRun) {
+  const ChildRun run = run_scenario("AnExitHandlerThatWouldCrash");
+  SCOPED_TRACE("the scenario's standard error:\n" + beginning_of(run.report) + "\nits standard output:\n" +
+               beginning_of(run.output));
+  ASSERT_TRUE(run.ended) << "still running after " << kHangSeconds << " s";
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_EQ(run.record, "{\"passed\": true, \"exit_code\": 0}\n");
+  EXPECT_EQ(run.report, "");
+  EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos);
+}
 
 }  // namespace

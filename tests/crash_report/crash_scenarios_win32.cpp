@@ -1,15 +1,16 @@
 // crash_report_child: the crashes that win_crash_report starts one at a time,
 // each as a run of this program with --gtest_filter=CrashScenario.<name>, and
 // judges from outside: how the process ended, what the crash report printed
-// and what the record says. Each of these tests ends its process by a crash,
-// so the program is built but never run as a test of its own.
+// and what the record says. Each of these tests ends its process by a crash
+// or leaves one behind, so the program is built but never run as a test of
+// its own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #if defined(__x86_64__)
 // spin_in_unreadable_frame(unreadable, entered): sets *entered to 1 and spins
@@ -48,20 +49,37 @@ DWORD WINAPI crash_at_once(void*) {
   return 0;
 }
 
-// The crash report runs after the tests have passed and main has written a
-// passing record, from the C runtime's exit.
-TEST(CrashScenario, CrashInAnAtExitHandler) {
+// The test passes and leaves a crash for the C runtime's exit: the program
+// ends once its verdict is written, before any exit handler runs.
+TEST(CrashScenario, AnExitHandlerThatWouldCrash) {
   std::atexit(crash);
+}
+
+// The stand-in for KIV.dll (crash_report_library/KIV.dll beside this
+// program), loaded and armed so that its detach faults when main unloads it
+// after the tests have passed.
+void load_library_whose_teardown_faults(LONG kind) {
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"crash_report_library\\KIV.dll";
+  const HMODULE library = LoadLibraryW(path.c_str());
+  ASSERT_NE(library, nullptr) << "error " << GetLastError();
+  using Arm = void(__cdecl*)(LONG);
+  const auto arm = reinterpret_cast<Arm>(reinterpret_cast<void*>(GetProcAddress(library, "arm_teardown_fault")));
+  ASSERT_NE(arm, nullptr);
+  arm(kind);
+}
+
+// A fault in the library's own teardown, after a passing test.
+TEST(CrashScenario, CrashInTheLibrarysTeardown) {
+  load_library_whose_teardown_faults(1);
 }
 
 // The same, with the process heap unusable first: a stray write over the
 // heap's own header, after which the heap refuses or faults on every
 // allocation. The record is rewritten and the report printed without it.
-TEST(CrashScenario, CrashAtExitWithTheHeapCorrupted) {
-  std::atexit([] {
-    std::memset(GetProcessHeap(), 0xdd, 256);
-    crash();
-  });
+TEST(CrashScenario, CrashInTheLibrarysTeardownWithTheHeapCorrupted) {
+  load_library_whose_teardown_faults(2);
 }
 
 // The C runtime DLL's own lock of a stream, which its stream functions take.

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "tests/support/crash_report.h"
 #include "tests/support/test_record.h"
 
 namespace {
@@ -413,6 +414,33 @@ void report_abort(int) {
   end_process();
 }
 
+// A fault, as opposed to an exception raised on purpose (a C++ exception,
+// a debugger's notice), which some frame may expect to handle.
+bool is_fault(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_STACK_OVERFLOW:
+    case STATUS_HEAP_CORRUPTION:
+    case STATUS_STACK_BUFFER_OVERRUN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+LONG WINAPI report_fault_first(EXCEPTION_POINTERS* info) {
+  if (info == nullptr || info->ExceptionRecord == nullptr || !is_fault(info->ExceptionRecord->ExceptionCode)) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  return report_unhandled(info);
+}
+
 struct InstallCrashReport {
   InstallCrashReport() {
     track_modules();
@@ -424,3 +452,12 @@ struct InstallCrashReport {
 } install_crash_report;
 
 }  // namespace
+
+namespace test_support {
+
+void report_faults_from_here() {
+  // First in the chain: before any frame's handler sees the fault.
+  AddVectoredExceptionHandler(1, report_fault_first);
+}
+
+}  // namespace test_support

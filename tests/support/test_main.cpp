@@ -1,12 +1,19 @@
 // The main of every Windows test program. After the tests and the global
-// environments' teardown it writes the verdict to the file KIV_TEST_RECORD
-// names, when that is set: one line of JSON,
+// environments' teardown (where the runtime's shutdown is checked), it
+// unloads KIV.dll if the program loaded it, so that the library's own
+// teardown runs while the crash report still watches (a fault there is
+// reported and fails the run), then writes the verdict to the file
+// KIV_TEST_RECORD names, when that is set: one line of JSON,
 //   {"passed": true, "exit_code": 0}
-// The runner (cmake/wine-test.sh) reads it when the program's Unix process was
-// killed after the report was written: the report does not carry a failing
-// teardown or the exit code, and the record shows main got that far. A crash
-// or an abort after this point overwrites it with a failing one
-// (crash_report_win32.cpp).
+// and, the output flushed, ends the process at once with its exit code
+// (TerminateProcess of itself). Nothing after the verdict can turn a pass
+// into a crash: the normal exit (static destructors, atexit handlers, the
+// DLLs' detach, and under Wine the graphics stack's Unix-side destructors,
+// which crash now and then while Wine stops the process's threads) never
+// runs. The runner (cmake/wine-test.sh) reads the record when the program's
+// Unix process was killed after the report was written: the report does not
+// carry a failing teardown or the exit code, and the record shows main got
+// that far.
 //
 // KIV_TEST_UNDER_EMULATOR=1 (set by the test command for the 32-bit program
 // it runs through a user-mode emulator) says that the program runs where a
@@ -21,8 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
+#include "tests/support/crash_report.h"
 #include "tests/support/test_record.h"
 
 namespace {
@@ -65,26 +74,49 @@ void leave_out_what_cannot_run_under_the_emulator() {
   }
 }
 
+// Unloads KIV.dll, as often as the program loaded it; true when it is gone
+// or was never loaded. A library that stays loaded (pinned, or loaded by
+// another library that is still loaded) is left, and counts as unloaded.
+// Any fault in its teardown is reported as a crash (report_faults_from_here):
+// the loader may handle an exception raised in a library's detach itself,
+// which would hide it.
+bool unload_the_library() {
+  const HMODULE library = GetModuleHandleW(L"KIV.dll");
+  if (library == nullptr) return true;
+  test_support::report_faults_from_here();
+  for (int i = 0; i < 256 && GetModuleHandleW(L"KIV.dll") == library; ++i) {
+    if (!FreeLibrary(library)) {
+      std::fprintf(stderr, "KIV.dll could not be unloaded: system error %lu\n",
+                   static_cast<unsigned long>(GetLastError()));
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const bool emulated = under_emulator();
   if (emulated) leave_out_what_cannot_run_under_the_emulator();
-  const int exit_code = RUN_ALL_TESTS();
-  if (!test_support::write_test_record(testing::UnitTest::GetInstance()->Passed(), exit_code) &&
-      GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
+  int exit_code = RUN_ALL_TESTS();
+  bool passed = testing::UnitTest::GetInstance()->Passed();
+  // Under the emulator the library stays loaded: the emulated process often
+  // crashes in the teardown of a process that loaded it, after every test
+  // has passed, and the library's detach is part of that teardown.
+  if (!emulated && !unload_the_library()) {
+    passed = false;
+    if (exit_code == 0) exit_code = 1;
+  }
+  if (!test_support::write_test_record(passed, exit_code) && GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
     std::fprintf(stderr, "The test record could not be written: system error %lu\n",
                  static_cast<unsigned long>(GetLastError()));
   }
-  // Under the emulator, the emulated loader often crashes while a 32-bit
-  // process that loaded the library ends normally, after every test has
-  // passed. The report and the record are written by now, so the process ends
-  // here at once, with the same exit code.
-  if (emulated && sizeof(void*) == 4) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code));
-  }
-  return exit_code;
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code));
+  return exit_code;  // not reached: TerminateProcess of the own process does not return
 }

@@ -3,7 +3,9 @@
 runner, alone in a temporary directory, with a stand-in for wine-run.sh that
 plays one ending of a GoogleTest program per case (what it writes, then how it
 ends), and checks the runner's verdict: its exit code or signal, whether it
-says why in a "wine-test:" line, and that it never stops itself."""
+says why in a "wine-test:" line, and that it never stops itself. A case may
+play a different program on each start, for the rule that a program that
+wrote nothing at all is started once more, and only then."""
 import json
 import os
 import shutil
@@ -17,7 +19,17 @@ import time
 # the runner asks for them, then exits with a code or kills itself.
 STAND_IN = r'''#!/usr/bin/env python3
 import json, os, resource, signal, sys
-case = json.loads(os.environ["STAND_IN_CASE"])
+# The case's starts are played in turn (the last one again when there are
+# more); each start is counted in the file "starts".
+starts = json.loads(os.environ["STAND_IN_CASE"])
+played = int(open("starts").read()) if os.path.exists("starts") else 0
+with open("starts", "w") as f:
+    f.write(str(played + 1))
+case = starts[min(played, len(starts) - 1)]
+sys.stdout.write(case.get("stdout", ""))
+sys.stdout.flush()
+sys.stderr.write(case.get("stderr", ""))
+sys.stderr.flush()
 output = os.environ.get("GTEST_OUTPUT", "")
 record = os.environ.get("KIV_TEST_RECORD", "")
 if sys.argv[1:] != ["prog.exe", "--gtest_brief=1"] or not output.startswith("json:Z:"):
@@ -76,15 +88,59 @@ CASES = [
     ("segfault", None, None, ("signal", "SIGSEGV"), ("signal", "SIGSEGV"), True),
 ]
 
+# Programs whose starts differ: (case, the starts, runner's verdict, a text
+# its "wine-test:" lines must hold, how many starts the runner makes). A start
+# is a dict of what the stand-in writes: "stdout" and "stderr" text, "report"
+# and "record" (as in CASES; a record of "" is the empty file the programs
+# create when they start), and "ending".
+WINE_ERROR = "0024:err:module:import_dll Library KIV.dll not found\n"
+PASS_START = {"stdout": "[  PASSED  ] 3 tests.\n", "report": PASSED, "record": RECORD_PASSED, "ending": ("exit", 0)}
+RETRIED = "It is started once more, once only"
+SECOND = "the run's verdict is that of its second start; its first start wrote nothing at all"
+RESTART_CASES = [
+    ("nothing written, then a pass", [{"ending": ("exit", 1)}, PASS_START], ("exit", 0), SECOND, 2),
+    ("only Wine's error lines, then a pass", [{"stderr": WINE_ERROR, "ending": ("exit", 1)}, PASS_START],
+     ("exit", 0), SECOND + " and ended with exit code 1", 2),
+    ("an empty record only and a kill, then a pass", [{"record": "", "ending": ("signal", "SIGKILL")}, PASS_START],
+     ("exit", 0), SECOND + " and ended with signal 9 (SIGKILL)", 2),
+    ("nothing written twice", [{"ending": ("exit", 1)}], ("exit", 1), SECOND, 2),
+    ("nothing written, then failures", [{"ending": ("exit", 0)},
+                                        {"stdout": "[  FAILED  ] A.B\n", "report": FAILED,
+                                         "record": RECORD_FAILED, "ending": ("exit", 1)}], ("exit", 1), SECOND, 2),
+    ("nothing written, then a kill before the report", [{"ending": ("exit", 1)}, {"ending": ("signal", "SIGSEGV")}],
+     ("signal", "SIGSEGV"), SECOND, 2),
+    ("a line on the standard output, then exit 1", [{"stdout": "starting\n", "ending": ("exit", 1)}, PASS_START],
+     ("exit", 1), "ended with exit code 1", 1),
+    ("a line of its own among Wine's, then a crash", [{"stderr": WINE_ERROR + "Unhandled exception\n",
+                                                      "ending": ("exit", 3)}, PASS_START], ("exit", 3),
+     "ended with exit code 3", 1),
+    ("a report cut short, then exit 1", [{"report": CUT, "ending": ("exit", 1)}, PASS_START], ("exit", 1),
+     "with a report that does not read as complete", 1),
+    ("a record written, then a kill", [{"record": RECORD_PASSED, "ending": ("signal", "SIGKILL")}, PASS_START],
+     ("signal", "SIGKILL"), "before its tests finished", 1),
+]
 
-def run_case(runner, directory, report, record, ending):
-    """Runs the runner on one case; returns its verdict, or ("stopped", ...)
-    or ("hung", ...) when it stopped itself or did not end in time."""
+
+def stand_in_start(start):
+    """A start as the stand-in reads it."""
+    record = start.get("record")
     if record is not None and not isinstance(record, str):
         record = json.dumps(record) + "\n"
-    case = {"report": report, "record": record}
-    case["exit" if ending[0] == "exit" else "signal"] = ending[1]
-    environment = dict(os.environ, STAND_IN_CASE=json.dumps(case))
+    played = {"report": start.get("report"), "record": record,
+              "stdout": start.get("stdout", ""), "stderr": start.get("stderr", "")}
+    ending = start["ending"]
+    played["exit" if ending[0] == "exit" else "signal"] = ending[1]
+    return played
+
+
+def run_case(runner, directory, starts):
+    """Runs the runner on one case; returns its verdict, or ("stopped", ...)
+    or ("hung", ...) when it stopped itself or did not end in time, its
+    standard error, and how many times it started the program."""
+    counter = os.path.join(directory, "starts")
+    if os.path.exists(counter):
+        os.remove(counter)
+    environment = dict(os.environ, STAND_IN_CASE=json.dumps([stand_in_start(start) for start in starts]))
     process = subprocess.Popen([runner, "prog.exe", "--gtest_brief=1"], cwd=directory,
                                env=environment, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, process_group=0)
@@ -108,7 +164,8 @@ def run_case(runner, directory, report, record, ending):
         os.waitpid(process.pid, 0)
         process.returncode = -9
     _, stderr = process.communicate()
-    return verdict, stderr.decode(errors="replace")
+    made = int(open(counter).read()) if os.path.exists(counter) else 0
+    return verdict, stderr.decode(errors="replace"), made
 
 
 def main():
@@ -125,12 +182,18 @@ def main():
         os.chmod(runner, 0o755)
         os.chmod(stand_in, 0o755)
         wrong = 0
-        for name, report, record, ending, expected, says in CASES:
-            verdict, stderr = run_case(runner, directory, report, record, ending)
+        cases = [(name, [{"report": report, "record": record, "ending": ending}], expected, says, None)
+                 for name, report, record, ending, expected, says in CASES] + RESTART_CASES
+        for name, starts, expected, says, expected_starts in cases:
+            verdict, stderr, made = run_case(runner, directory, starts)
             lines = "\n".join(line for line in stderr.splitlines() if line.startswith("wine-test:"))
             said = bool(lines)
             said_right = said == bool(says) and (not isinstance(says, str) or says in lines)
-            ok = verdict == expected and said_right
+            # What the program wrote reaches the log, Wine's lines included.
+            written = [start.get("stderr", "") for start in starts[:max(made, 1)]]
+            passed_on = all(text in stderr for text in written)
+            ok = (verdict == expected and said_right and passed_on and
+                  (expected_starts is None or made == expected_starts))
             wrong += not ok
             if said_right:
                 about_lines = ""
@@ -138,11 +201,14 @@ def main():
                 about_lines = " (an unexpected wine-test line)"
             else:
                 about_lines = " (no wine-test line)" if not said else f" (no wine-test line says {says!r})"
-            print(f"{'ok  ' if ok else 'FAIL'} {name}: {verdict[0]} {verdict[1]}{about_lines}"
+            about_starts = ("" if expected_starts is None or made == expected_starts
+                            else f" (started {made} times, expected {expected_starts})")
+            print(f"{'ok  ' if ok else 'FAIL'} {name}: {verdict[0]} {verdict[1]}{about_lines}{about_starts}"
+                  f"{'' if passed_on else ' (its standard error did not reach the log)'}"
                   f"{'' if verdict == expected else f' (expected {expected[0]} {expected[1]})'}")
             if not ok and stderr:
                 print("     | " + stderr.rstrip().replace("\n", "\n     | "))
-        print(f"{len(CASES) - wrong} of {len(CASES)} cases as expected")
+        print(f"{len(cases) - wrong} of {len(cases)} cases as expected")
         sys.exit(1 if wrong else 0)
     finally:
         shutil.rmtree(directory, ignore_errors=True)

@@ -3,11 +3,13 @@
 // messages posted to the window as the system would post them, handled by
 // pumping the library's queue (_UI_PumpOnce), so that they take the library's
 // own routing. Points are logical pixels of the window, scaled by its DPI.
+// The real pointer is put where each mouse message is posted (real_pointer.h).
 #include <windows.h>
 
 #include <initializer_list>
 
 #include "tests/support/harness/caller.h"
+#include "tests/support/harness/real_pointer.h"
 
 namespace harness {
 
@@ -35,7 +37,7 @@ inline LPARAM client_point(HWND window, int x, int y) {
 
 inline void post_mouse(HWND window, UINT message, int x, int y) {
   const WPARAM buttons = message == WM_LBUTTONDOWN ? MK_LBUTTON : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
-  PostMessageW(window, message, buttons, client_point(window, x, y));
+  post_pointer(window, message, buttons, client_point(window, x, y));
 }
 
 // A left press at one point and its release at another (the same by default).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/harness/caller.h"
+#include "tests/support/harness/real_pointer.h"
 
 namespace {
 
@@ -76,15 +77,9 @@ class GridWindow {
     p.y = static_cast<LONG>(18 * scale_);
     return p;
   }
-  // The real pointer is put at the point first: Wine sends a window a move of
-  // its own at the real pointer when the windows under it change (other test
-  // programs share the display), and during a drag, with the mouse captured,
-  // that move goes to the grid wherever the pointer is.
+  // The real pointer is put at the point first (real_pointer.h says why).
   void post(UINT message, WPARAM wparam, POINT p) const {
-    POINT screen = p;
-    ClientToScreen(handle_, &screen);
-    SetCursorPos(screen.x, screen.y);
-    ASSERT_TRUE(PostMessageW(handle_, message, wparam, MAKELPARAM(p.x, p.y)));
+    ASSERT_TRUE(post_pointer(handle_, message, wparam, p.x, p.y));
   }
   void click(POINT p, std::initializer_list<int> held = {}) const {
     hold_keys(held);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "src/widgets/chart.h"
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/data_widget_gallery/gallery_support.h"
 
 namespace {
@@ -78,6 +79,10 @@ TEST(ChartsGallery, TheTooltipFollowsThePointerAndStaysInside) {
   ASSERT_TRUE(w.window);
   mui::Chart* c = chart(w, {20, 20, 400, 260}, mui::ChartLine, L"10|20|30|40|50", nullptr);
   w->relayout();
+  // Shown, so that the real pointer can lie on it: a hover ends once the
+  // system finds the pointer off the window.
+  w->show();
+  pump();
   const mui::Theme& t = w->theme;
   struct Case {
     int x;
@@ -90,7 +95,7 @@ TEST(ChartsGallery, TheTooltipFollowsThePointerAndStaysInside) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.x);
-    ASSERT_TRUE(PostMessageW(w->handle, WM_MOUSEMOVE, 0, MAKELPARAM(k.x, 150)));
+    ASSERT_TRUE(harness::post_pointer(w->handle, WM_MOUSEMOVE, 0, k.x, 150));
     pump();
     EXPECT_EQ(c->hover, k.hover);
     const Image image = w.frame();
@@ -100,7 +105,7 @@ TEST(ChartsGallery, TheTooltipFollowsThePointerAndStaysInside) {
   const Image edge = w.frame();
   EXPECT_PIXEL(edge, 419, 45, t.text_primary) << "the box ends at the chart's right edge";
   EXPECT_PIXEL(edge, 421, 45, t.window_bg);
-  ASSERT_TRUE(PostMessageW(w->handle, WM_MOUSEMOVE, 0, MAKELPARAM(10, 150)));
+  ASSERT_TRUE(harness::post_pointer(w->handle, WM_MOUSEMOVE, 0, 10, 150));
   pump();
   EXPECT_EQ(c->hover, -1) << "outside the chart";
 }

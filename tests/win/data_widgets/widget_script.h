@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/loop/script_calls.h"
 
 namespace widgets_test {
@@ -59,7 +60,7 @@ struct ScriptWindow {
   }
 
   void post(UINT message, WPARAM wparam, int x, int y) const {
-    ASSERT_TRUE(PostMessageW(handle, message, wparam, script::client_point(handle, x, y)));
+    ASSERT_TRUE(harness::post_pointer(handle, message, wparam, script::client_point(handle, x, y)));
   }
   // Press and release at logical points, then the queue handled.
   void click(int x, int y) const { drag(x, y, {}, x, y); }

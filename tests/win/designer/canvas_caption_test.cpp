@@ -22,6 +22,7 @@
 #include "src/api/frame.h"
 #include "src/core/window/title_bar.h"
 #include "src/core/window/window.h"
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 
@@ -113,7 +114,7 @@ class CanvasCaption : public designer_test::RunningDesigner<SavingDialogs> {
     openPreviewWindow(shell_.previewWindows);
     mui::Window* preview = mui::find_window(shell_.previewWindows.previewWindow);
     if (preview == nullptr) ADD_FAILURE() << toUtf8(status());
-    SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+    harness::park_real_pointer();
     pump();
     return preview;
   }

@@ -73,20 +73,13 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
     harness::hold_keys({});
     closeDesigner();
     pump();
-    // The display's pointer is shared with the other test programs: leave it
-    // in the screen's far corner, away from their windows.
-    SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+    harness::park_real_pointer();
   }
 
-  // Posts a mouse message at a client point. The real pointer is put there
-  // first: Wine sends a window a move of its own at the real pointer when the
-  // window layout under it changes, and a gesture must see that move where
-  // the posted ones are, not wherever the display's pointer happens to rest.
+  // Posts a mouse message at a client point, the real pointer put there
+  // first (real_pointer.h says why), and handles it.
   void post(UINT message, WPARAM wparam, Point at) {
-    POINT screen{at.x, at.y};
-    ClientToScreen(shell_.hwnd, &screen);
-    SetCursorPos(screen.x, screen.y);
-    ASSERT_TRUE(PostMessageW(shell_.hwnd, message, wparam, MAKELPARAM(at.x, at.y)));
+    ASSERT_TRUE(harness::post_pointer(shell_.hwnd, message, wparam, at.x, at.y));
     pump();
   }
   void press(Point at) { post(WM_LBUTTONDOWN, MK_LBUTTON, at); }
@@ -852,10 +845,7 @@ TEST_F(CanvasGestures, ADragStepRepaintsTheMiddleColumnOnly) {
 
   // The step is handled alone, before the paint it asks for.
   const Point to{from.x + 24, from.y + 16};
-  POINT screen{to.x, to.y};
-  ClientToScreen(shell_.hwnd, &screen);
-  SetCursorPos(screen.x, screen.y);
-  ASSERT_TRUE(PostMessageW(shell_.hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y)));
+  ASSERT_TRUE(harness::post_pointer(shell_.hwnd, WM_MOUSEMOVE, MK_LBUTTON, to.x, to.y));
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, shell_.hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
   DispatchMessageW(&msg);

@@ -640,7 +640,7 @@ TEST_F(DesignerShell, ThePreviewWindowStaysWhereTheUserPutItAsTheDesignWindowCha
         snapshotOf(*window, theme == 1 ? L"designer_preview_buttons_dark" : L"designer_preview_buttons_light");
     EXPECT_FALSE(frame.empty());
   }
-  SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
+  harness::park_real_pointer();
   DestroyWindow(shell_.previewWindows.previewWindow);
 }
 
@@ -710,8 +710,8 @@ TEST_F(DesignerShell, AMessageBoxActionOpensItsDialogInThePreviewWindow) {
   ASSERT_GT(r.w, 0);
   // A real press and release on the button, handled by the library's loop.
   const LPARAM at = MAKELPARAM(r.x + r.w / 2, r.y + r.h / 2);
-  ASSERT_TRUE(PostMessageW(preview, WM_LBUTTONDOWN, MK_LBUTTON, at));
-  ASSERT_TRUE(PostMessageW(preview, WM_LBUTTONUP, 0, at));
+  ASSERT_TRUE(harness::post_pointer(preview, WM_LBUTTONDOWN, MK_LBUTTON, at));
+  ASSERT_TRUE(harness::post_pointer(preview, WM_LBUTTONUP, 0, at));
   const mui::Dialog* dialog = nullptr;
   for (int i = 0; i < 20 && dialog == nullptr; ++i) {
     mui::pump_once();
@@ -803,10 +803,7 @@ TEST_F(DesignerShell, NothingStaysPaintedOverTheImportButtonAfterItsBox) {
   const mui::Element* button = shell_.window->element_by_id(shell_.ids.toolbar.importScript);
   ASSERT_NE(button, nullptr);
   const auto moveTo = [&](int x, int y) {
-    POINT point{x, y};
-    ClientToScreen(shell_.hwnd, &point);
-    SetCursorPos(point.x, point.y);
-    PostMessageW(shell_.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    harness::post_pointer(shell_.hwnd, WM_MOUSEMOVE, 0, x, y);
     pump();
   };
   const auto settle = [&] {
@@ -821,8 +818,8 @@ TEST_F(DesignerShell, NothingStaysPaintedOverTheImportButtonAfterItsBox) {
   settle();
   render_test::save_png(render_test::capture(*shell_.window), L"designer_import_box_hover");
   dialogs_.systemScriptDialog = true;
-  PostMessageW(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-  PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  harness::post_pointer(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+  harness::post_pointer(shell_.hwnd, WM_LBUTTONUP, 0, x, y);
   pump();
   settle();
   const mui::Element* row = shell_.window->element_by_id(shell_.ids.toolbar.rowTwo);

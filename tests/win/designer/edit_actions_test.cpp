@@ -4,6 +4,7 @@
 // reviewed design file, and undoing everything gives the starter back byte for byte.
 #include <gtest/gtest.h>
 
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 #include <windows.h>
@@ -68,6 +69,7 @@ class EditActions : public designer_test::BilingualDesigner<SavingDialogs> {
     const float zoom = shell_.canvas->effectiveZoom();
     const int x = canvas.x + static_cast<int>(std::lround((preview->bounds.x + preview->bounds.w / 2 - canvas.x) * zoom));
     const int y = canvas.y + static_cast<int>(std::lround((preview->bounds.y + preview->bounds.h / 2 - canvas.y) * zoom));
+    harness::put_real_pointer(shell_.hwnd, POINT{x, y});
     SendMessageW(shell_.hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
     SendMessageW(shell_.hwnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
   }

@@ -128,13 +128,9 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
   void clickOn(int id) {
     const mui::Element* target = element(id);
     ASSERT_NE(target, nullptr);
-    POINT point{target->bounds.x + target->bounds.w / 2, target->bounds.y + target->bounds.h / 2};
-    const LPARAM at = MAKELPARAM(point.x, point.y);
-    // The real pointer goes there first: Wine sends a move of its own at it.
-    ClientToScreen(shell_.hwnd, &point);
-    SetCursorPos(point.x, point.y);
-    PostMessageW(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(shell_.hwnd, WM_LBUTTONUP, 0, at);
+    const int x = target->bounds.x + target->bounds.w / 2, y = target->bounds.y + target->bounds.h / 2;
+    harness::post_pointer(shell_.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    harness::post_pointer(shell_.hwnd, WM_LBUTTONUP, 0, x, y);
     pump();
   }
   // Opens a copy, under the scratch name, of a design file of an earlier

@@ -5,6 +5,7 @@
 // dark (gallery_png/), to look at.
 #include <gtest/gtest.h>
 
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 #include <windows.h>
@@ -285,6 +286,7 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
     const mui::Rect& canvas = shell_.canvas->bounds;
     const int x = canvas.x + static_cast<int>(std::lround((preview->bounds.x + preview->bounds.w / 2 - canvas.x) * zoom));
     const int y = canvas.y + static_cast<int>(std::lround((preview->bounds.y + preview->bounds.h / 2 - canvas.y) * zoom));
+    harness::put_real_pointer(shell_.hwnd, POINT{x, y});
     SendMessageW(shell_.hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
     SendMessageW(shell_.hwnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
     pump();

@@ -9,6 +9,7 @@
 
 #include "src/core/window/window_proc.h"
 #include "src/widgets/combo_box.h"
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/render/render_support.h"
 
 int KivImpl_UI_Combo(HWND, int, const wchar_t*, int, int, int, int, int);
@@ -91,7 +92,7 @@ TEST(ComboLongList, KeysAndWheelKeepTheSelectionInViewAndAClickPicksTheDrawnRow)
   const LPARAM on_box = MAKELPARAM(static_cast<int>(60 * w->dpi_scale), static_cast<int>(30 * w->dpi_scale));
   const auto wheel = [&](short delta) {
     return [=] {
-      PostMessageW(h, WM_MOUSEMOVE, 0, on_box);
+      harness::post_pointer(h, WM_MOUSEMOVE, 0, on_box);
       PostMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
     };
   };
@@ -133,11 +134,11 @@ TEST(ComboLongList, KeysAndWheelKeepTheSelectionInViewAndAClickPicksTheDrawnRow)
   const int first = combo->first_visible_row();
   ASSERT_GT(first, 0);
   const LPARAM third = MAKELPARAM(list.x + list.w / 2, list.y + 2 * row + row / 2);
-  PostMessageW(h, WM_MOUSEMOVE, 0, third);
+  harness::post_pointer(h, WM_MOUSEMOVE, 0, third);
   pump();
   EXPECT_EQ(combo->highlighted, first + 2) << "the pointer's highlight follows the scrolled rows";
-  PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, third);
-  PostMessageW(h, WM_LBUTTONUP, 0, third);
+  harness::post_pointer(h, WM_LBUTTONDOWN, MK_LBUTTON, third);
+  harness::post_pointer(h, WM_LBUTTONUP, 0, third);
   pump();
   EXPECT_EQ(KivImpl_UI_ComboGetOpen(h, id), 0);
   EXPECT_EQ(combo->selected_index, first + 2);

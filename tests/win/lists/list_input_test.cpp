@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/lists/list_support.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct InputWindow : lists::ScriptWindow {
     script::settle();
   }
   void post(UINT message, WPARAM wparam, int x, int y) {
-    ASSERT_TRUE(PostMessageW(handle, message, wparam, script::client_point(handle, x, y)));
+    ASSERT_TRUE(harness::post_pointer(handle, message, wparam, script::client_point(handle, x, y)));
   }
   void click(int x, int y) {
     post(WM_MOUSEMOVE, 0, x, y);

@@ -19,6 +19,7 @@
 #include "src/core/window/timers.h"
 #include "src/core/window/window.h"
 #include "src/core/window/window_proc.h"
+#include "tests/support/harness/real_pointer.h"
 
 namespace {
 
@@ -98,9 +99,9 @@ struct TestWindow {
   }
 
   void click(const mui::Element& element) {
-    const LPARAM at = MAKELPARAM(element.bounds.x + 2, element.bounds.y + 2);
-    ASSERT_TRUE(PostMessageW(window->handle, WM_LBUTTONDOWN, MK_LBUTTON, at));
-    ASSERT_TRUE(PostMessageW(window->handle, WM_LBUTTONUP, 0, at));
+    const int x = element.bounds.x + 2, y = element.bounds.y + 2;
+    ASSERT_TRUE(harness::post_pointer(window->handle, WM_LBUTTONDOWN, MK_LBUTTON, x, y));
+    ASSERT_TRUE(harness::post_pointer(window->handle, WM_LBUTTONUP, 0, x, y));
   }
 
   bool created = false;

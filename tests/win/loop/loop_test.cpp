@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/loop/script_calls.h"
 
 namespace {
@@ -401,7 +402,7 @@ void __stdcall record_hotkey(HWND window, int key, int modifiers) {
 }
 
 void post_mouse(HWND window, UINT message, POINT at, WPARAM wparam = 0) {
-  ASSERT_TRUE(PostMessageW(window, message, wparam, script::client_point(window, at.x, at.y)));
+  ASSERT_TRUE(harness::post_pointer(window, message, wparam, script::client_point(window, at.x, at.y)));
 }
 
 void post_click(HWND window, POINT down, POINT up) {
@@ -483,6 +484,9 @@ TEST(Loop, ClicksGoToThePressedElementOrItsNearestAncestorWithACallback) {
 
 TEST(Loop, TheWheelScrollsTheHoveredElementsScrollingAncestor) {
   HWND window = script::create_window();
+  // Shown, so that the real pointer lies on it: the hover the wheel goes to
+  // ends once the system finds the pointer off the window.
+  call<int>("_UI_WindowShow", window);
   g_window = window;
   g_names.clear();
   // A column on the root fills the window and scrolls: six rows of 100 with
@@ -658,6 +662,7 @@ TEST(Loop, CallbacksReachedOutsideTheLoopStillHoldTheirWindowAndElements) {
   ASSERT_EQ(call<int>("_UI_OnClick", f.window, f.b, &destroying_pumping_click), 1);
   ASSERT_EQ(call<int>("_UI_RegisterHotkey", f.window, 0, VK_F7, &record_hotkey), 1);
   const LPARAM at = script::client_point(f.window, 250, 50);
+  harness::put_real_pointer(f.window, POINT{LOWORD(at), HIWORD(at)});
   SendMessageW(f.window, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageW(f.window, WM_LBUTTONUP, 0, at);
   EXPECT_EQ(g_inside.shutdown, 0);

@@ -15,6 +15,7 @@
 
 #include "src/core/loop/message_loop.h"
 #include "src/core/window/window.h"
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/render/render_support.h"
 
 // The exports of the runtime linked into this program.
@@ -107,11 +108,11 @@ struct Session : render_test::TestWindow {
     pump();
     hold_keys({});
   }
-  // Queues a press and its release without handling them yet.
+  // Queues a press and its release without handling them yet, the real
+  // pointer on the point.
   void post_press(int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
-    const LPARAM at = MAKELPARAM(x, y);
-    ASSERT_TRUE(PostMessageW(handle(), down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, at));
-    ASSERT_TRUE(PostMessageW(handle(), up, 0, at));
+    ASSERT_TRUE(harness::post_pointer(handle(), down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, x, y));
+    ASSERT_TRUE(harness::post_pointer(handle(), up, 0, x, y));
   }
   void press(int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
     post_press(x, y, down, up);
@@ -119,7 +120,7 @@ struct Session : render_test::TestWindow {
   }
   void right_press(int x, int y) { press(x, y, WM_RBUTTONDOWN, WM_RBUTTONUP); }
   void move(int x, int y) {
-    ASSERT_TRUE(PostMessageW(handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y)));
+    ASSERT_TRUE(harness::post_pointer(handle(), WM_MOUSEMOVE, 0, x, y));
     pump();
   }
   // Draws a frame now (widgets write their hit geometry while painting).

@@ -14,6 +14,7 @@
 #include "src/core/loop/message_loop.h"
 #include "src/widgets/data_view.h"
 #include "src/widgets/dialog.h"
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/render/render_support.h"
 
 // The exports of the runtime linked into this program.
@@ -120,10 +121,10 @@ TEST(LongTexts, DrawWhereTheirBoxesShowThem) {
          // A double click on the divider after the note fits the column to its texts.
          const mui::Rect note = grid->cell_rect(0, 0);
          const LPARAM at = MAKELPARAM(note.x + note.w, grid->bounds.y + 4);
-         PostMessageW(w->handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
-         PostMessageW(w->handle, WM_LBUTTONUP, 0, at);
-         PostMessageW(w->handle, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-         PostMessageW(w->handle, WM_LBUTTONUP, 0, at);
+         harness::post_pointer(w->handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
+         harness::post_pointer(w->handle, WM_LBUTTONUP, 0, at);
+         harness::post_pointer(w->handle, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+         harness::post_pointer(w->handle, WM_LBUTTONUP, 0, at);
          pump();
          w.frame();
          const mui::Rect fitted = grid->cell_rect(0, 0);

@@ -16,6 +16,7 @@
 #include "src/core/loop/task_window.h"
 #include "src/core/window/registry.h"
 #include "src/core/window/timers.h"
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/render/render_support.h"
 
 namespace {
@@ -81,9 +82,9 @@ struct Fixture {
   void click_button() {
     const float s = w->dpi_scale;
     const LPARAM at = MAKELPARAM(static_cast<int>(160 * s), static_cast<int>(30 * s));
-    PostMessageW(w->handle, WM_MOUSEMOVE, 0, at);
-    PostMessageW(w->handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(w->handle, WM_LBUTTONUP, 0, at);
+    harness::post_pointer(w->handle, WM_MOUSEMOVE, 0, at);
+    harness::post_pointer(w->handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    harness::post_pointer(w->handle, WM_LBUTTONUP, 0, at);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/harness/real_pointer.h"
 #include "tests/win/loop/script_calls.h"
 
 namespace edit_test {
@@ -136,9 +137,10 @@ class EditorWindow {
     const float scale = call<float>("_UI_GetDpiScale", handle_);
     return POINT{static_cast<LONG>(x * scale), static_cast<LONG>(y * scale)};
   }
-  // Posts a mouse message at client pixels, not handled yet.
+  // Posts a mouse message at client pixels, not handled yet, with the real
+  // pointer put there (a wheel's point is the client point too).
   void post_mouse(UINT message, POINT at, WPARAM buttons = 0) {
-    PostMessageW(handle_, message, buttons, MAKELPARAM(at.x, at.y));
+    harness::post_pointer(handle_, message, buttons, at.x, at.y);
   }
   void mouse(UINT message, POINT at, WPARAM buttons = 0) {
     post_mouse(message, at, buttons);

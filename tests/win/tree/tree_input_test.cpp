@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/harness/caller.h"
+#include "tests/support/harness/real_pointer.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ class TreeWindow {
   int expander_x(int depth) const { return depth * indent_ + indent_ / 2; }
 
   void post(UINT message, WPARAM wparam, int x, int y) const {
-    ASSERT_TRUE(PostMessageW(handle_, message, wparam, MAKELPARAM(x, y)));
+    ASSERT_TRUE(harness::post_pointer(handle_, message, wparam, x, y));
   }
   void click(int x, int y) const {
     post(WM_LBUTTONDOWN, MK_LBUTTON, x, y);

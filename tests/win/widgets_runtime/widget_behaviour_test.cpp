@@ -27,6 +27,7 @@
 #include "src/widgets/statistic.h"
 #include "src/widgets/text.h"
 #include "tests/support/gallery.h"
+#include "tests/support/harness/real_pointer.h"
 
 namespace {
 
@@ -47,8 +48,11 @@ void pump() {
   }
 }
 
+// Pointer input to a shown window (a hover ends once the system finds the
+// real pointer off the window, so the pointer is put where it is posted).
 void post(mui::Window& window, UINT message, int x, int y) {
-  PostMessageW(window.handle, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+  EXPECT_TRUE(IsWindowVisible(window.handle)) << "show the window the pointer is posted to";
+  harness::post_pointer(window.handle, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, x, y);
 }
 
 void click(mui::Window& window, int x, int y, int release_x, int release_y) {
@@ -91,6 +95,7 @@ TEST(LinkOpening, OnlyAddressesThatPassTheTestReachTheShell) {
       if (destroy) link->window->detach_element(link);
     };
     g.window().relayout();
+    g.window().show();
     g_events.clear();
     click(g.window(), 20, 20, c.release_inside ? 21 : 250, c.release_inside ? 21 : 150);
     EXPECT_EQ(g_events, c.events);
@@ -173,6 +178,7 @@ TEST(RatingHover, PreviewsUnderThePointerAndForgetsItOnLeaving) {
   ASSERT_TRUE(g.ready());
   auto* rating = g.add<mui::Rating>({10, 10, 100, 20}, 2, 5);
   g.window().relayout();
+  g.window().show();
   post(g.window(), WM_MOUSEMOVE, 75, 15);
   pump();
   EXPECT_EQ(rating->hover, 4);
