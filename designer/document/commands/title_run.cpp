@@ -15,12 +15,9 @@ std::string withoutCr(const std::string& text) {
   return out;
 }
 
-// The "|"-separated pieces of a text, each as [first, last) in it.
-struct Piece {
-  std::size_t first;
-  std::size_t last;
-};
+using Piece = TitleRun::Piece;
 
+// The "|"-separated pieces of a text.
 std::vector<Piece> piecesOf(const std::string& text) {
   std::vector<Piece> pieces;
   for (std::size_t first = 0;;) {
@@ -158,12 +155,13 @@ void TitleRun::edit(const std::string& titles) {
   text_ = next;
   origin_ = std::move(origin);
   caret_ = newEnd;
-  place(previous, start, oldEnd, newEnd);
+  place(previous, oldPieces, start, oldEnd, newEnd);
 }
 
-void TitleRun::place(const std::string& old, std::size_t start, std::size_t oldEnd, std::size_t newEnd) {
+void TitleRun::place(const std::string& old, const std::vector<Piece>& oldPieces, std::size_t start, std::size_t oldEnd,
+                     std::size_t newEnd) {
   const std::size_t titles = titleCount_;
-  const std::vector<Piece> oldPieces = piecesOf(old), pieces = piecesOf(text_);
+  const std::vector<Piece> pieces = piecesOf(text_);
   // Which title of the new text holds the character at a position of it.
   std::vector<uint32_t> titleAt(text_.size() + 1, 0);
   for (std::size_t i = 0; i < text_.size(); ++i) titleAt[i + 1] = titleAt[i] + (text_[i] == '|');

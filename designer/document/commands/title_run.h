@@ -27,6 +27,12 @@ namespace kiv::designer {
 // ignores them.
 class TitleRun {
  public:
+  // A title of a text, as the bytes [first, last) of it.
+  struct Piece {
+    std::size_t first;
+    std::size_t last;
+  };
+
   explicit TitleRun(const std::string& titles);
 
   // Takes the next edit of the run: the list's text becomes `titles`.
@@ -42,9 +48,11 @@ class TitleRun {
   std::size_t bytes() const;
 
  private:
-  // Finds each title's place after the edit that turned `old` into the text,
-  // replacing old[start, oldEnd) with text_[start, newEnd).
-  void place(const std::string& old, std::size_t start, std::size_t oldEnd, std::size_t newEnd);
+  // Finds each title's place after the edit that turned `old` (whose titles
+  // are `oldPieces`) into the text, replacing old[start, oldEnd) with
+  // text_[start, newEnd).
+  void place(const std::string& old, const std::vector<Piece>& oldPieces, std::size_t start, std::size_t oldEnd,
+             std::size_t newEnd);
 
   // The text without CR, and for each of its bytes where it came from: for a
   // letter, the index of the title of the run's start it belonged to; for a
