@@ -46,11 +46,15 @@ endif()
 # kiv_use_loopback_server(<test>...): the Windows test programs that talk to
 # the loopback server.
 function(kiv_use_loopback_server)
-  foreach(t IN LISTS ARGN)
-    if(TEST ${t})
-      set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "wine;loopback"
-        ENVIRONMENT "${KIV_TEST_ENVIRONMENT};KIV_LOOPBACK_DIR=${KIV_LOOPBACK_DIR}")
-    endif()
+  foreach(program IN LISTS ARGN)
+    kiv_program_tests(tests ${program})
+    foreach(t IN LISTS tests)
+      if(TEST ${t})
+        get_test_property(${t} ENVIRONMENT environment)
+        set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "wine;loopback"
+          ENVIRONMENT "${environment};KIV_LOOPBACK_DIR=${KIV_LOOPBACK_DIR}")
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
@@ -91,18 +95,41 @@ kiv_precompile(kiv_unit_precompiled TESTS)
 # otherwise meet other programs' windows: every program that posts pointer
 # input is one, so that only its own windows lie under the real pointer it
 # puts where it posts (tests/support/harness/real_pointer.h).
+# A program split into parts (KIV_TEST_PARTS_<program>) gets an environment
+# for each part, since the parts run beside each other.
 function(kiv_use_own_display)
-  foreach(t IN LISTS ARGN)
-    if(NOT TEST ${t})
-      message(FATAL_ERROR "${t}: no such test program")
-    endif()
-    kiv_add_wine_environment(wine-${t} ${CMAKE_BINARY_DIR}/wineprefix-${t} .${t})
-    get_test_property(${t} FIXTURES_REQUIRED fixtures)
-    list(REMOVE_ITEM fixtures wine)
-    list(APPEND fixtures wine-${t})
-    set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "${fixtures}"
-      ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-${t};${KIV_WINE_DEBUG}")
+  foreach(program IN LISTS ARGN)
+    kiv_program_tests(tests ${program})
+    foreach(t IN LISTS tests)
+      if(NOT TEST ${t})
+        message(FATAL_ERROR "${t}: no such test program")
+      endif()
+      kiv_add_wine_environment(wine-${t} ${CMAKE_BINARY_DIR}/wineprefix-${t} .${t})
+      get_test_property(${t} FIXTURES_REQUIRED fixtures)
+      list(REMOVE_ITEM fixtures wine)
+      list(APPEND fixtures wine-${t})
+      get_test_property(${t} ENVIRONMENT environment)
+      list(FILTER environment EXCLUDE REGEX "^WINEPREFIX=")
+      set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED "${fixtures}"
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-${t};${environment}")
+    endforeach()
   endforeach()
+endfunction()
+
+# kiv_program_tests(<out> <program>): the CTest tests that run a Windows test
+# program: the program's own test, or <program>.1 to <program>.N when it is
+# split into N parts.
+function(kiv_program_tests out program)
+  set(parts ${KIV_TEST_PARTS_${program}})
+  if(parts)
+    set(tests "")
+    foreach(i RANGE 1 ${parts})
+      list(APPEND tests ${program}.${i})
+    endforeach()
+  else()
+    set(tests ${program})
+  endif()
+  set(${out} ${tests} PARENT_SCOPE)
 endfunction()
 
 # kiv_add_test_executable(<name> SOURCES ... LIBS ... [PRECOMPILED <target>]):
@@ -138,9 +165,22 @@ function(kiv_add_test_program name)
     # Run through wine-test.sh, which passes a run only when the program
     # shows it passed, and says how it ended otherwise.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-test.sh)
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
-      ENVIRONMENT "${KIV_TEST_ENVIRONMENT}" TIMEOUT 900)
+    # A long program may be split into N parts (KIV_TEST_PARTS_<name>, set
+    # before the program is added): N CTest tests, each running every N-th
+    # case in a process of its own (GoogleTest's shards), so that the cases
+    # spread over the cores rather than keep one core busy after the rest of
+    # the suite has finished.
+    kiv_program_tests(tests ${name})
+    set(part 0)
+    foreach(t IN LISTS tests)
+      set(environment "${KIV_TEST_ENVIRONMENT}")
+      if(KIV_TEST_PARTS_${name})
+        list(APPEND environment "GTEST_TOTAL_SHARDS=${KIV_TEST_PARTS_${name}}" "GTEST_SHARD_INDEX=${part}")
+        math(EXPR part "${part} + 1")
+      endif()
+      add_test(NAME ${t} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+      set_tests_properties(${t} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${environment}" TIMEOUT 900)
+    endforeach()
   else()
     gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endif()
