@@ -20,7 +20,8 @@
 #
 # KIV_CI_LEAN=1 (set by .ci/run) keeps a one-off run small: no compiler
 # cache, Windows objects without debug information, the test code (not the
-# code under test) compiled without optimisation, and each build tree removed
+# code under test) compiled without optimisation, the native and x86-64
+# sources compiled in batches (cmake/KivUnity.cmake), and each build tree removed
 # once its stage has passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,10 +34,18 @@ stage() { echo "== $1 ($((SECONDS - started)) s, $(df -h --output=avail . | tail
 
 lean=${KIV_CI_LEAN:-0}
 windows_args=()
+# In a lean run the native and x86-64 builds compile their sources in batches
+# (cmake/KivUnity.cmake). The 32-bit build never does: its floating point runs
+# on the x87 unit, where what a batch lets the compiler inline across sources
+# can move a result's last bit, and it is the build that ships. Said either
+# way, so that a tree left by a lean run that failed builds source by source
+# again in a developer's run.
+unity=(-DKIV_UNITY_BUILD=OFF)
 if [ "$lean" = 1 ]; then
   export CCACHE_DISABLE=1
   windows_args=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKIV_TEST_CODE_FLAGS=-O0)
+  unity=(-DKIV_UNITY_BUILD=ON)
 fi
 # drop_tree <preset>: in a lean run, the build tree of a stage that passed.
 drop_tree() { if [ "$lean" = 1 ]; then rm -rf "build/$1"; fi; }
@@ -68,14 +77,16 @@ use_template() {
 }
 
 stage "native: build and test (sanitizers)"
-cmake --preset native >/dev/null
+cmake --preset native "${unity[@]}" >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 drop_tree native
 
 windows_suite() {  # <preset> [ctest arguments...]
   local preset=$1; shift
-  cmake --preset "$preset" "${windows_args[@]}" >/dev/null
+  local batches=(-DKIV_UNITY_BUILD=OFF)
+  if [ "$preset" = windows64 ]; then batches=("${unity[@]}"); fi
+  cmake --preset "$preset" "${windows_args[@]}" "${batches[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   use_template
   ctest --preset "$preset" -j "$jobs" "$@"
@@ -94,7 +105,7 @@ windows_suite() {  # <preset> [ctest arguments...]
 # prints their names), and ends the process as soon as its results are
 # written.
 windows_abi_stage() {
-  cmake --preset windows "${windows_args[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake --preset windows "${windows_args[@]}" -DKIV_UNITY_BUILD=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
   cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi kiv_test_support kiv_unit_precompiled
   KIV_JOBS=$jobs python3 cmake/syntax-check.py build/windows tests bench smoke
   use_template
@@ -124,7 +135,7 @@ if [ "$lean" = 1 ]; then rm -rf "$template_dir"; fi
 
 if [ -f fuzz/run.sh ]; then
   stage "fuzz: bounded run of every target"
-  bash fuzz/run.sh
+  KIV_UNITY_BUILD=$([ "$lean" = 1 ] && echo ON || echo OFF) bash fuzz/run.sh
   drop_tree fuzz
 fi
 stage "done"

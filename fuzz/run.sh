@@ -5,6 +5,8 @@
 # checks.
 #
 #   fuzz/run.sh [seconds per target, default 60] [build directory]
+# KIV_UNITY_BUILD=ON (cmake/KivUnity.cmake) compiles the code under test in
+# batches, as the test command's one-off runs do.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -12,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${2:-$root/build/fuzz}"
 jobs="${KIV_JOBS:-$(nproc)}"
 
-cmake --preset fuzz -S "$root" -B "$build" >/dev/null
+cmake --preset fuzz -S "$root" -B "$build" -DKIV_UNITY_BUILD="${KIV_UNITY_BUILD:-OFF}" >/dev/null
 cmake --build "$build" >/dev/null
 
 # fuzz_one <target>: one bounded run; its report goes to <build>/<name>.report,
