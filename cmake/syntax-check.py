@@ -38,6 +38,27 @@ def syntax_only(arguments):
     return out
 
 
+def unbatched(entry):
+    """The entry, or, for a batch of a batched build (cmake/KivUnity.cmake), one
+    entry per source it includes, each with the batch's command: every source is
+    still checked on its own."""
+    if os.sep + "Unity" + os.sep not in entry["file"]:
+        return [entry]
+    sources = []
+    with open(entry["file"], encoding="utf-8") as f:
+        for line in f:
+            if line.startswith('#include "') and line.rstrip().endswith('"'):
+                sources.append(line.rstrip()[len('#include "'):-1])
+    arguments = entry.get("arguments") or shlex.split(entry["command"])
+    out = []
+    for source in sources:
+        one = dict(entry, file=source)
+        one.pop("command", None)
+        one["arguments"] = [source if a == entry["file"] else a for a in arguments]
+        out.append(one)
+    return out
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -46,7 +67,7 @@ def main():
     source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     places = [os.path.join(source, f.strip("/")) for f in sys.argv[2:]]
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-        entries = json.load(f)
+        entries = [one for e in json.load(f) for one in unbatched(e)]
     chosen = [e for e in entries
               if any(e["file"] == p or e["file"].startswith(p + os.sep) for p in places)]
     if not chosen:

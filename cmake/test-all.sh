@@ -20,8 +20,9 @@
 #
 # KIV_CI_LEAN=1 (set by .ci/run) keeps a one-off run small: no compiler
 # cache, Windows objects without debug information, the test code (not the
-# code under test) compiled without optimisation, the native and x86-64
-# sources compiled in batches (cmake/KivUnity.cmake), and each build tree removed
+# code under test) compiled without optimisation, the sources compiled in
+# batches (cmake/KivUnity.cmake; not those of a 32-bit build whose whole suite
+# runs), and each build tree removed
 # once its stage has passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,12 +35,14 @@ stage() { echo "== $1 ($((SECONDS - started)) s, $(df -h --output=avail . | tail
 
 lean=${KIV_CI_LEAN:-0}
 windows_args=()
-# In a lean run the native and x86-64 builds compile their sources in batches
-# (cmake/KivUnity.cmake). The 32-bit build never does: its floating point runs
-# on the x87 unit, where what a batch lets the compiler inline across sources
-# can move a result's last bit, and it is the build that ships. Said either
-# way, so that a tree left by a lean run that failed builds source by source
-# again in a developer's run.
+# In a lean run the builds compile their sources in batches
+# (cmake/KivUnity.cmake), except the 32-bit build whose whole suite runs: its
+# floating point runs on the x87 unit, where what a batch lets the compiler
+# inline across sources can move a result's last bit, so its suite runs on
+# code compiled source by source, as it ships. The emulated 32-bit stage runs
+# only the binary-interface checks, and its syntax check still takes each
+# test source on its own. Said either way, so that a tree left by a lean run
+# that failed builds source by source again in a developer's run.
 unity=(-DKIV_UNITY_BUILD=OFF)
 if [ "$lean" = 1 ]; then
   export CCACHE_DISABLE=1
@@ -105,7 +108,7 @@ windows_suite() {  # <preset> [ctest arguments...]
 # prints their names), and ends the process as soon as its results are
 # written.
 windows_abi_stage() {
-  cmake --preset windows "${windows_args[@]}" -DKIV_UNITY_BUILD=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake --preset windows "${windows_args[@]}" "${unity[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
   cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi kiv_test_support kiv_unit_precompiled
   KIV_JOBS=$jobs python3 cmake/syntax-check.py build/windows tests bench smoke
   use_template
