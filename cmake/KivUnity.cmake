@@ -8,8 +8,8 @@
 # times faster than the eight one by one). An incremental build wants the
 # opposite, so it is OFF unless asked for: test-all.sh asks in its one-off
 # (lean) runs, for every build but a 32-bit one whose whole suite runs (see
-# there), and every source still
-# compiles on its own in every developer build. GoogleTest is never batched.
+# there), and every source still compiles on its own in every developer
+# build. GoogleTest is never batched.
 option(KIV_UNITY_BUILD "Compile the sources of each target in batches (one-off builds)" OFF)
 set(KIV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when KIV_UNITY_BUILD is on")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH_SIZE})
