@@ -9,9 +9,10 @@
 # opposite, so it is OFF unless asked for: test-all.sh asks in its one-off
 # (lean) runs, for every build but a 32-bit one whose whole suite runs (see
 # there), and every source still compiles on its own in every developer
-# build. GoogleTest is never batched.
+# build.
 option(KIV_UNITY_BUILD "Compile the sources of each target in batches (one-off builds)" OFF)
 set(KIV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when KIV_UNITY_BUILD is on")
+set(CMAKE_UNITY_BUILD ${KIV_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH_SIZE})
 
 # Sources that compile on their own even in a batched build. In a batch, the
@@ -67,16 +68,8 @@ function(kiv_keep_unbatched)
   if(NOT KIV_UNITY_BUILD)
     return()
   endif()
-  set(files)
-  foreach(f IN LISTS kiv_unbatched_sources)
-    list(APPEND files ${CMAKE_SOURCE_DIR}/${f})
-  endforeach()
-  set(dirs ${CMAKE_SOURCE_DIR})
-  foreach(d src designer tests bench smoke fuzz)
-    get_property(done DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
-    if(${CMAKE_SOURCE_DIR}/${d} IN_LIST done)
-      list(APPEND dirs ${CMAKE_SOURCE_DIR}/${d})
-    endif()
-  endforeach()
-  set_property(SOURCE ${files} DIRECTORY ${dirs} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  set(files ${kiv_unbatched_sources})
+  list(TRANSFORM files PREPEND ${CMAKE_SOURCE_DIR}/)
+  get_property(subdirs DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  set_property(SOURCE ${files} DIRECTORY ${CMAKE_SOURCE_DIR} ${subdirs} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -22,8 +22,7 @@
 # cache, Windows objects without debug information, the test code (not the
 # code under test) compiled without optimisation, the sources compiled in
 # batches (cmake/KivUnity.cmake; not those of a 32-bit build whose whole suite
-# runs), and each build tree removed
-# once its stage has passed.
+# runs), and each build tree removed once its stage has passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,12 +42,12 @@ windows_args=()
 # only the binary-interface checks, and its syntax check still takes each
 # test source on its own. Said either way, so that a tree left by a lean run
 # that failed builds source by source again in a developer's run.
-unity=(-DKIV_UNITY_BUILD=OFF)
+batched=OFF
 if [ "$lean" = 1 ]; then
   export CCACHE_DISABLE=1
   windows_args=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKIV_TEST_CODE_FLAGS=-O0)
-  unity=(-DKIV_UNITY_BUILD=ON)
+  batched=ON
 fi
 # drop_tree <preset>: in a lean run, the build tree of a stage that passed.
 drop_tree() { if [ "$lean" = 1 ]; then rm -rf "build/$1"; fi; }
@@ -80,16 +79,16 @@ use_template() {
 }
 
 stage "native: build and test (sanitizers)"
-cmake --preset native "${unity[@]}" >/dev/null
+cmake --preset native -DKIV_UNITY_BUILD=$batched >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 drop_tree native
 
 windows_suite() {  # <preset> [ctest arguments...]
   local preset=$1; shift
-  local batches=(-DKIV_UNITY_BUILD=OFF)
-  if [ "$preset" = windows64 ]; then batches=("${unity[@]}"); fi
-  cmake --preset "$preset" "${windows_args[@]}" "${batches[@]}" >/dev/null
+  local batches=OFF
+  if [ "$preset" = windows64 ]; then batches=$batched; fi
+  cmake --preset "$preset" "${windows_args[@]}" -DKIV_UNITY_BUILD=$batches >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   use_template
   ctest --preset "$preset" -j "$jobs" "$@"
@@ -108,7 +107,7 @@ windows_suite() {  # <preset> [ctest arguments...]
 # prints their names), and ends the process as soon as its results are
 # written.
 windows_abi_stage() {
-  cmake --preset windows "${windows_args[@]}" "${unity[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake --preset windows "${windows_args[@]}" -DKIV_UNITY_BUILD=$batched -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
   cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi kiv_test_support kiv_unit_precompiled
   KIV_JOBS=$jobs python3 cmake/syntax-check.py build/windows tests bench smoke
   use_template
@@ -138,7 +137,7 @@ if [ "$lean" = 1 ]; then rm -rf "$template_dir"; fi
 
 if [ -f fuzz/run.sh ]; then
   stage "fuzz: bounded run of every target"
-  KIV_UNITY_BUILD=$([ "$lean" = 1 ] && echo ON || echo OFF) bash fuzz/run.sh
+  KIV_UNITY_BUILD=$batched bash fuzz/run.sh
   drop_tree fuzz
 fi
 stage "done"
