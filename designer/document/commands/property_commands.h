@@ -20,11 +20,13 @@ struct SlotChange {
 };
 
 // A run of edits of one list's text (the steps one undo step merges), from
-// the titles, the pages' slots and the selection it began with.
+// the titles, the pages' slots, the selection and the count of tabs it began
+// with.
 struct ListRun {
   TitleRun titles;
   std::vector<SlotChange> startSlots;
   int64_t startSelected = 0;
+  int64_t startTabs = 0;
 };
 
 // Sets one property. Editing the titles ("options") of a Tabs container also
