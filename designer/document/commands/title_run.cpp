@@ -36,12 +36,9 @@ std::string_view textOf(const std::string& text, const Piece& piece) {
 }
 
 // The pieces that an edit of [start, end) reaches: a letter of theirs or a bar
-// around them lies in it. Only non-empty pieces, keyed by their text, with
-// how often each text occurs among them.
-struct Reached {
-  std::size_t count = 0;
-  std::size_t piece = 0;
-};
+// around them lies in it. Only non-empty pieces, keyed by their text, each
+// text with the pieces that hold it, in order.
+using Reached = std::vector<std::size_t>;
 std::unordered_map<std::string_view, Reached> reachedPieces(const std::string& text, const std::vector<Piece>& pieces,
                                                             std::size_t start, std::size_t end) {
   std::unordered_map<std::string_view, Reached> reached;
@@ -54,9 +51,7 @@ std::unordered_map<std::string_view, Reached> reachedPieces(const std::string& t
   for (; index < pieces.size() && pieces[index].first <= end; ++index) {
     const Piece& piece = pieces[index];
     if (piece.first == piece.last) continue;
-    Reached& entry = reached[textOf(text, piece)];
-    ++entry.count;
-    entry.piece = index;
+    reached[textOf(text, piece)].push_back(index);
   }
   return reached;
 }
@@ -100,7 +95,8 @@ void TitleRun::edit(const std::string& titles) {
   if (start + tail >= shorter) {
     // Text only inserted or only removed. Where the texts repeat, the same
     // edit fits at several places, from `earliest` to `start`. Typing goes on
-    // where the last edit ended, so that place is taken when it fits; else
+    // where the last edit ended, so for a keystroke that place is taken when
+    // it fits (a longer paste or selection is read as one of its own); else
     // one that adds or removes whole titles (a title and its bar), the
     // reading that leaves the others intact, the latest such; else the
     // latest place of all.
@@ -110,7 +106,7 @@ void TitleRun::edit(const std::string& titles) {
     const auto fits = [&](std::size_t at) { return at >= earliest && at <= start; };
     std::size_t chosen = start;
     bool found = false;
-    if (length > 0 && caret_ != std::string::npos) {
+    if (length == 1 && caret_ != std::string::npos) {
       if (newSize > oldSize && fits(caret_)) {
         chosen = caret_, found = true;
       } else if (newSize < oldSize && caret_ >= length && fits(caret_ - length)) {
@@ -136,17 +132,19 @@ void TitleRun::edit(const std::string& titles) {
   std::copy(fromStart_.begin() + static_cast<std::ptrdiff_t>(oldEnd), fromStart_.end(),
             fromStart.begin() + static_cast<std::ptrdiff_t>(newEnd));
 
-  // A title the edit replaced that comes back verbatim, once on each side,
-  // among the titles the edit made: it was moved (titles pasted in another
-  // order), and takes its letters along. Letters of it that stayed outside
-  // the span count as typed: they are the moved title's no more.
+  // Titles the edit replaced that come back verbatim, as often on each side,
+  // among the titles the edit made: they were moved (titles pasted in another
+  // order; equal ones keep their order), and take their letters along.
+  // Letters of them that stayed outside the span count as typed: they are the
+  // moved titles' no more.
   const std::vector<Piece> oldPieces = piecesOf(old), pieces = piecesOf(next);
   const auto replaced = reachedPieces(old, oldPieces, start, oldEnd);
   const auto made = reachedPieces(next, pieces, start, newEnd);
   std::vector<std::pair<std::size_t, std::size_t>> moved;
   for (const auto& [text, was] : replaced) {
     const auto now = made.find(text);
-    if (was.count == 1 && now != made.end() && now->second.count == 1) moved.emplace_back(was.piece, now->second.piece);
+    if (now == made.end() || now->second.size() != was.size()) continue;
+    for (std::size_t k = 0; k < was.size(); ++k) moved.emplace_back(was[k], now->second[k]);
   }
   for (const auto& [from, to] : moved) {
     for (std::size_t p = oldPieces[from].first; p < oldPieces[from].last; ++p) {
@@ -166,8 +164,9 @@ void TitleRun::edit(const std::string& titles) {
   caret_ = newEnd;
   ++edits_;
 
-  std::vector<int64_t> target = follow(previous, oldPieces, previousFromStart, pieces, start, oldEnd, newEnd);
+  std::vector<int64_t> target(oldPieces.size(), -1);
   for (const auto& [from, to] : moved) target[from] = static_cast<int64_t>(to);
+  follow(previous, oldPieces, previousFromStart, pieces, start, oldEnd, newEnd, target);
 
   // The titles of the start go where their titles went, or wait from now on.
   std::vector<bool> heldBefore(oldPieces.size(), false), held(pieces.size(), false);
@@ -194,9 +193,9 @@ void TitleRun::edit(const std::string& titles) {
   seatWaiting(pieces, held);
 }
 
-std::vector<int64_t> TitleRun::follow(const std::string& old, const std::vector<Piece>& oldPieces,
-                                      const std::vector<uint8_t>& oldFromStart, const std::vector<Piece>& pieces,
-                                      std::size_t start, std::size_t oldEnd, std::size_t newEnd) const {
+void TitleRun::follow(const std::string& old, const std::vector<Piece>& oldPieces,
+                      const std::vector<uint8_t>& oldFromStart, const std::vector<Piece>& pieces, std::size_t start,
+                      std::size_t oldEnd, std::size_t newEnd, std::vector<int64_t>& target) const {
   // Which title of the new text holds the character at a position of it; a
   // bar there is the one that ends that title.
   std::vector<uint32_t> titleAt(text_.size() + 1, 0);
@@ -210,9 +209,12 @@ std::vector<int64_t> TitleRun::follow(const std::string& old, const std::vector<
   for (std::size_t title = 0; title < place_.size(); ++title)
     if (place_[title] >= 0 && startEmpty_[title]) emptyAtStart[static_cast<std::size_t>(place_[title])] = true;
 
-  std::vector<int64_t> target(oldPieces.size(), -1);
+  std::vector<bool> movedTo(pieces.size(), false);
+  for (const int64_t place : target)
+    if (place >= 0) movedTo[static_cast<std::size_t>(place)] = true;
   std::vector<std::size_t> unexplained;
   for (std::size_t index = 0; index < oldPieces.size(); ++index) {
+    if (target[index] >= 0) continue;  // moved
     const Piece piece = oldPieces[index];
     // Letters before the span stay where they are, letters after it move
     // with the text behind it; letters of the start and all letters counted.
@@ -235,11 +237,15 @@ std::vector<int64_t> TitleRun::follow(const std::string& old, const std::vector<
       // An empty title, or one the span covers, with both its bars intact:
       // it was edited in place (a title typed into an empty one included).
       place = piece.first <= start ? static_cast<int64_t>(titleAt[piece.first]) : at(piece.first);
-    } else {
-      unexplained.push_back(index);  // a bar of it went with the span
+    }
+    // A bar of it went with the span, or it is read onto a title that a
+    // moved one took: the paste brought its text elsewhere, if anywhere.
+    if (place < 0 || movedTo[static_cast<std::size_t>(place)]) {
+      place = -1;
+      unexplained.push_back(index);
     }
   }
-  if (unexplained.empty()) return target;
+  if (unexplained.empty()) return;
 
   // Titles the span does not explain (removed, or the whole list replaced in
   // one step) take the new titles nobody took: first by equal text, equal
@@ -267,7 +273,6 @@ std::vector<int64_t> TitleRun::follow(const std::string& old, const std::vector<
     if (!claimed[j]) unclaimed.push_back(j);
   if (unclaimed.size() == unmatched.size())
     for (std::size_t k = 0; k < unmatched.size(); ++k) target[unmatched[k]] = static_cast<int64_t>(unclaimed[k]);
-  return target;
 }
 
 void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<bool>& held) {

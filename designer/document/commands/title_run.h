@@ -13,9 +13,9 @@ namespace kiv::designer {
 // Each edit changes one span of the text; what lies outside it keeps where
 // it came from, and each title of the text before the edit goes to one title
 // after it, or away:
-// - A title the edit replaced that comes back verbatim, once on each side,
-//   among the titles the edit made was moved (titles pasted in another
-//   order), and goes with its text.
+// - Titles the edit replaced that come back verbatim, as often on each side,
+//   among the titles the edit made were moved (titles pasted in another
+//   order), and go with their text, equal ones in order.
 // - A title with letters outside the span goes where most of them went (the
 //   earlier title on a tie), as a caret is carried through an edit. Letters
 //   the run typed or pasted count only where the title has none left from
@@ -26,6 +26,7 @@ namespace kiv::designer {
 //   title, with the bar before it), so that a title typed or pasted with its
 //   bar at its start lies before it.
 // - Else a title whose bars both stay was edited in place.
+// - A title read onto one a moved title took goes with the titles left.
 // - The titles left (their bar went with the span) take the titles nobody
 //   took: first those of equal text, then, when as many are left on both
 //   sides, in order (the whole list retyped at once).
@@ -33,7 +34,7 @@ namespace kiv::designer {
 // makes from then on (non-empty, held by no title of the start) take the
 // waiting ones: first those equal to a waiting one's text at the start, then
 // in order. Where the texts repeat, an edit that fits at several places is
-// read where the last edit ended when it can be. CR bytes are ignored, as
+// read where the last edit ended when it is one keystroke. CR bytes are ignored, as
 // splitPipe ignores them.
 class TitleRun {
  public:
@@ -62,10 +63,11 @@ class TitleRun {
 
  private:
   // Where each title of `old` (whose titles are `oldPieces`) went in the
-  // edit that replaced old[start, oldEnd) with text_[start, newEnd).
-  std::vector<int64_t> follow(const std::string& old, const std::vector<Piece>& oldPieces,
-                              const std::vector<uint8_t>& oldFromStart, const std::vector<Piece>& pieces,
-                              std::size_t start, std::size_t oldEnd, std::size_t newEnd) const;
+  // edit that replaced old[start, oldEnd) with text_[start, newEnd), into
+  // `target`, which holds the moved titles' places already.
+  void follow(const std::string& old, const std::vector<Piece>& oldPieces, const std::vector<uint8_t>& oldFromStart,
+              const std::vector<Piece>& pieces, std::size_t start, std::size_t oldEnd, std::size_t newEnd,
+              std::vector<int64_t>& target) const;
   // The waiting titles take the titles the run made since they began to wait.
   void seatWaiting(const std::vector<Piece>& pieces, const std::vector<bool>& held);
 
