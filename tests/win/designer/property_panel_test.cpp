@@ -3014,12 +3014,12 @@ bool previewBuildsWhole(PreviewWindowsContext& windows) {
 
 // A Tabs "A|B|C" with a control on each tab, its titles edited in the
 // Options field as a user types them. Deleting the C leaves "A|B|", of which
-// the library makes two tabs: the edit is refused saying why (the page and
-// its control), the field keeps "A|B|" while the design, the canvas and the
-// Preview keep "A|B|C", and neither Ctrl+S nor Copy Code writes "A|B|".
-// Typing D then gives "A|B|D", taken with the control still on tab 2. An
-// emptied field (no tab at all) is refused too, and new titles typed into it
-// are taken letter by letter.
+// the library makes two tabs: the keystroke is taken, C's control waits on
+// the selected tab and the status line names it, and typing D then gives
+// "A|B|D" with the control back on tab 2. An emptied field makes no tab at
+// all: the edit is refused, the field keeps it while the design, the canvas
+// and the Preview keep the titles, and neither Ctrl+S nor Copy Code writes
+// the empty list. New titles typed into it are taken letter by letter.
 TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsThem) {
   DesignNode* tabs = add("Tabs");
   ASSERT_NE(tabs, nullptr);
@@ -3065,18 +3065,37 @@ TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsTh
     EXPECT_EQ(previewType(pages[2]), L"Button") << "and the control on its third tab";
     EXPECT_TRUE(previewBuildsWhole(shell_.previewWindows)) << toUtf8(status());
   };
-  const auto deleteTheLastTitle = [&] {
+  const auto emptyTheField = [&] {
     enter(field);
-    press(std::wstring(1, kEnd) + L"\b");
-    ASSERT_EQ(element(field)->text, L"A|B|") << "the field keeps what was typed";
+    harness::hold_keys({VK_CONTROL});
+    PostMessageW(shell_.hwnd, WM_KEYDOWN, 'A', 1);
+    pump();
+    harness::hold_keys({});
+    press(L"\b");
+    ASSERT_EQ(element(field)->text, L"") << "the field keeps what was typed";
     EXPECT_EQ(status().rfind(refused, 0), 0u) << toUtf8(status());
-    EXPECT_NE(status().find(fillNumbers(trW(L"现有 # 个标签页，# 在页 #"), {L"2", L"$onTab2", L"2"})), std::wstring::npos)
-        << toUtf8(status());
   };
 
   SCOPED_TRACE("the C deleted");
-  deleteTheLastTitle();
-  standsAsBefore("A|B|C");
+  enter(field);
+  press(std::wstring(1, kEnd) + L"\b");
+  EXPECT_EQ(element(field)->text, L"A|B|");
+  EXPECT_EQ(tabs->props.getString("options", ""), "A|B|");
+  EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 0}));
+  EXPECT_EQ(status(), fillNumbers(trW(L"标题已删去，暂显示在标签页 #：#"), {L"0", L"$onTab2"}));
+  EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
+  EXPECT_EQ(previewType(pages[2]), L"Button") << "the control shows on the selected tab";
+  // D typed: "A|B|D", its control back on tab 2.
+  press(L"D");
+  EXPECT_EQ(element(field)->text, L"A|B|D");
+  EXPECT_EQ(status().find(refused), std::wstring::npos) << toUtf8(status());
+  EXPECT_EQ(selectedNode(shell_), tabs);
+  standsAsBefore("A|B|D");
+  EXPECT_EQ(tabs->props.getInt("selected", -1), 0);
+
+  SCOPED_TRACE("the field emptied");
+  emptyTheField();
+  standsAsBefore("A|B|D");
 
   // Ctrl+S saves the titles the design holds; the field shows them again.
   const std::wstring designPath = designer_test::scratchPath(L"kiv_tabs_refused_titles.kivd");
@@ -3088,37 +3107,20 @@ TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsTh
   pump();
   harness::hold_keys({});
   const std::string saved = designer_test::readBytes(designPath);
-  EXPECT_NE(saved.find("\"A|B|C\""), std::string::npos);
-  EXPECT_EQ(saved.find("\"A|B|\""), std::string::npos);
-  EXPECT_EQ(element(field)->text, L"A|B|C");
+  EXPECT_NE(saved.find("\"A|B|D\""), std::string::npos);
+  EXPECT_EQ(element(field)->text, L"A|B|D");
   DeleteFileW(designPath.c_str());
 
   // Copy Code hands out the script of the titles the design holds.
-  deleteTheLastTitle();
+  emptyTheField();
   clickOn(shell_.ids.toolbar.copyCode);
   const std::string script = designer_test::clipboardText(shell_.hwnd);
-  EXPECT_NE(script.find("\"A|B|C\""), std::string::npos) << script.substr(0, 400);
-  EXPECT_EQ(script.find("\"A|B|\""), std::string::npos);
+  EXPECT_NE(script.find("\"A|B|D\""), std::string::npos) << script.substr(0, 400);
   EXPECT_NE(script.find("$onTab2 = _UI_Button($hWin, _UI_TabsGetPage($hWin, "), std::string::npos);
-  EXPECT_EQ(element(field)->text, L"A|B|C");
-
-  // D typed after the refused "A|B|": "A|B|D", its control still on tab 2.
-  deleteTheLastTitle();
-  press(L"D");
   EXPECT_EQ(element(field)->text, L"A|B|D");
-  EXPECT_EQ(status().find(refused), std::wstring::npos) << toUtf8(status());
-  EXPECT_EQ(selectedNode(shell_), tabs);
-  standsAsBefore("A|B|D");
-  EXPECT_EQ(tabs->props.getInt("selected", -1), 0);
 
-  // An emptied field makes no tab: refused, kept in the field; new titles typed into it are taken.
-  harness::hold_keys({VK_CONTROL});
-  PostMessageW(shell_.hwnd, WM_KEYDOWN, 'A', 1);
-  pump();
-  harness::hold_keys({});
-  press(L"\b");
-  EXPECT_EQ(element(field)->text, L"");
-  EXPECT_EQ(status().rfind(refused, 0), 0u) << toUtf8(status());
+  // An emptied field again, and new titles typed into it.
+  emptyTheField();
   standsAsBefore("A|B|D");
   // The new titles take the pages in order, one letter after another; the
   // status line names the controls that wait meanwhile on tab 0.
@@ -3171,7 +3173,7 @@ TEST_F(Inspector, AControlWhoseTabTitleWentAwayIsNamedOnTheStatusLine) {
     if (*language) {
       EXPECT_EQ(waiting, L"Their tab titles are gone; on tab 0 for now: $onTab2");
     }
-    press(std::wstring(1, kEnd) + L"\b\b");  // "A|B|" is refused, "A|B" taken
+    press(std::wstring(1, kEnd) + L"\b\b");  // "A|B|" and "A|B" taken, C's control waiting
     EXPECT_EQ(tabs->props.getString("options", ""), "A|B");
     EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 0}));
     EXPECT_EQ(status(), waiting);
