@@ -33,9 +33,9 @@ namespace kiv::designer {
 // A title of the run's start whose title went away waits. Titles the run
 // makes from then on (non-empty, held by no title of the start) take the
 // waiting ones: first those equal to a waiting one's text at the start, then
-// in order. Where the texts repeat, an edit that fits at several places is
-// read where the last edit ended when it is one keystroke. CR bytes are ignored, as
-// splitPipe ignores them.
+// in order. Where the texts repeat, a keystroke that fits at several places
+// is read where the last edit ended. CR bytes are ignored, as splitPipe
+// ignores them.
 class TitleRun {
  public:
   // A title of a text, as the bytes [first, last) of it.
