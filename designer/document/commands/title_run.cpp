@@ -11,6 +11,7 @@ namespace kiv::designer {
 namespace {
 
 std::string withoutCr(const std::string& text) {
+  if (text.find('\r') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   for (char c : text)
@@ -23,12 +24,14 @@ using Piece = TitleRun::Piece;
 // The "|"-separated pieces of a text.
 std::vector<Piece> piecesOf(const std::string& text) {
   std::vector<Piece> pieces;
-  for (std::size_t first = 0;;) {
-    const std::size_t bar = text.find('|', first);
-    pieces.push_back({first, bar == std::string::npos ? text.size() : bar});
-    if (bar == std::string::npos) return pieces;
-    first = bar + 1;
-  }
+  std::size_t first = 0;
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (text[at] == '|') {
+      pieces.push_back({first, at});
+      first = at + 1;
+    }
+  pieces.push_back({first, text.size()});
+  return pieces;
 }
 
 std::string_view textOf(const std::string& text, const Piece& piece) {
@@ -62,7 +65,8 @@ constexpr uint32_t kUnset = std::numeric_limits<uint32_t>::max();
 
 TitleRun::TitleRun(const std::string& titles) : text_(withoutCr(titles)), fromStart_(text_.size(), 0) {
   for (std::size_t i = 0; i < text_.size(); ++i) fromStart_[i] = text_[i] != '|';
-  for (const Piece& piece : piecesOf(text_)) {
+  pieces_ = piecesOf(text_);
+  for (const Piece& piece : pieces_) {
     startTitles_.emplace_back(textOf(text_, piece));
     startEmpty_.push_back(piece.first == piece.last);
     place_.push_back(static_cast<int64_t>(place_.size()));
@@ -83,7 +87,7 @@ bool TitleRun::holds(const std::string& titles) const {
 }
 
 void TitleRun::edit(const std::string& titles) {
-  const std::string next = withoutCr(titles);
+  std::string next = withoutCr(titles);
   const std::string& old = text_;
   const std::size_t oldSize = old.size(), newSize = next.size();
   const std::size_t shorter = std::min(oldSize, newSize);
@@ -137,7 +141,7 @@ void TitleRun::edit(const std::string& titles) {
   // order; equal ones keep their order), and take their letters along.
   // Letters of them that stayed outside the span count as typed: they are the
   // moved titles' no more.
-  const std::vector<Piece> oldPieces = piecesOf(old), pieces = piecesOf(next);
+  const std::vector<Piece> oldPieces = std::move(pieces_), pieces = piecesOf(next);
   const auto replaced = reachedPieces(old, oldPieces, start, oldEnd);
   const auto made = reachedPieces(next, pieces, start, newEnd);
   std::vector<std::pair<std::size_t, std::size_t>> moved;
@@ -159,7 +163,8 @@ void TitleRun::edit(const std::string& titles) {
 
   const std::string previous = std::move(text_);
   const std::vector<uint8_t> previousFromStart = std::move(fromStart_);
-  text_ = next;
+  text_ = std::move(next);
+  pieces_ = pieces;
   fromStart_ = std::move(fromStart);
   caret_ = newEnd;
   ++edits_;
@@ -340,7 +345,8 @@ void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<b
 }
 
 std::size_t TitleRun::bytes() const {
-  std::size_t total = text_.capacity() + fromStart_.capacity() + place_.capacity() * sizeof(int64_t) +
+  std::size_t total = text_.capacity() + fromStart_.capacity() + pieces_.capacity() * sizeof(Piece) +
+                      place_.capacity() * sizeof(int64_t) +
                       waitingSince_.capacity() * sizeof(uint32_t) + madeAt_.capacity() * sizeof(uint32_t) +
                       moves_.capacity() * sizeof(int64_t);
   for (const std::string& title : startTitles_) total += sizeof(std::string) + title.capacity();

@@ -75,6 +75,8 @@ class TitleRun {
   // the run's start (1) or was typed or pasted in the run (0).
   std::string text_;
   std::vector<uint8_t> fromStart_;
+  // The titles of the text.
+  std::vector<Piece> pieces_;
   // The titles of the start, which of them were empty, where each one's page
   // is now (-1 while it waits) and since which edit a waiting one waits.
   std::vector<std::string> startTitles_;
