@@ -1174,6 +1174,7 @@ TEST_F(CanvasGestures, SelectingAControlOnATabPageNotShownShowsThePage) {
     ASSERT_NE(row, rows.end());
     const int rowTop = shell_.outline->bounds.y + static_cast<int>(row - rows.begin()) * rowHeight;
     EXPECT_LE(dirty.left, shell_.outline->bounds.x);
+    EXPECT_GE(dirty.right, shell_.outline->bounds.x + shell_.outline->bounds.w);
     EXPECT_LE(dirty.top, rowTop);
     EXPECT_GE(dirty.bottom, rowTop + rowHeight);
   }
