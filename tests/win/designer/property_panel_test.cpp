@@ -3242,8 +3242,8 @@ TEST_F(Inspector, AControlWhoseTabTitleWentAwayIsNamedOnTheStatusLine) {
 // Titles emptied in the field of a Tabs whose one control is on page 2 make
 // no tab: the edit is refused, and the status line says where the design has
 // the control and what the edit would have done, then the titles the design
-// keeps, the whole of it within the line at 125 % in either language.
-// Pictures light and dark.
+// keeps, the whole of it within the line at 125 % in either language, the
+// window as wide as a screen of 1366 pixels. Pictures light and dark.
 TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLine) {
   for (const char* language : {"", "en"}) {
     SCOPED_TRACE(*language ? language : "zh");
@@ -3260,6 +3260,10 @@ TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLin
         shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(tabs->uid, -1, std::move(button)), false));
     rebuildCanvas(shell_.rebuild);
     scaleTo(120);
+    RECT opened{};
+    ASSERT_TRUE(GetWindowRect(shell_.hwnd, &opened));
+    SetWindowPos(shell_.hwnd, nullptr, 0, 0, 1366, opened.bottom - opened.top, SWP_NOMOVE | SWP_NOZORDER);
+    pump();
     select(tabs);
     const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
     const int field = def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
@@ -3294,6 +3298,8 @@ TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLin
                    .c_str());
     }
     KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+    SetWindowPos(shell_.hwnd, nullptr, 0, 0, opened.right - opened.left, opened.bottom - opened.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
     scaleTo(96);
     onFocusLeft(shell_, field);
   }
