@@ -259,7 +259,7 @@ status, elapsed, pid, wrote = run_once()
 # started again.
 first_start = ""
 if never_started(wrote):
-    first_start = (f"its first start left no start mark (its main never ran), wrote nothing, "
+    first_start = ("its first start left no start mark (its main never ran), wrote nothing, "
                    f"and ended with {how_it_ended(status)} after {elapsed} s")
     say(f"{name} never started: no start mark (its main never ran), no output of its own, no report; it ended "
         f"with {how_it_ended(status)} after {elapsed} s; Wine's own error output, if any, is above. "
