@@ -3101,6 +3101,13 @@ TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsTh
   EXPECT_EQ(status(), fillNumbers(trW(L"标题已删去，暂显示在标签页 #：#"), {L"0", L"$onTab2"}));
   EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
   EXPECT_EQ(previewType(pages[2]), L"Button") << "the control shows on the selected tab";
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    snapshot(mode == 1 ? L"designer_tabs_title_waiting_light" : L"designer_tabs_title_waiting_dark");
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+  ASSERT_EQ(shell_.window->focused, element(field)) << "the typing goes on in the titles";
   // D typed: "A|B|D", its control back on tab 2.
   press(L"D");
   EXPECT_EQ(element(field)->text, L"A|B|D");
