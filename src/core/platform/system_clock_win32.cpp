@@ -7,15 +7,15 @@
 namespace mui {
 namespace {
 
-class SystemClock final : public UiClock {
+class TickCountClock final : public UiClock {
  public:
   std::uint64_t now_ms() const override { return GetTickCount64(); }
 };
 
-const SystemClock system_clock;
+const TickCountClock tick_count_clock;
 
 }  // namespace
 
-void install_system_clock() { set_ui_clock(&system_clock); }
+void install_system_clock() { set_ui_clock(&tick_count_clock); }
 
 }  // namespace mui
