@@ -15,7 +15,6 @@
 #include "src/api/frame.h"
 #include "src/core/loop/message_loop.h"
 #include "src/core/render/frame_renderer.h"
-#include "src/core/window/registry.h"
 #include "src/core/window/window.h"
 #include "tests/win/gallery/reference_pictures.h"
 #include "tests/win/gallery/script_exports.h"
@@ -26,26 +25,16 @@ namespace gallery {
 // What the frame bitmap holds where a partial frame has not drawn.
 inline constexpr uint32_t kUndrawn = 0xFFFF00FF;
 
-// Some window's animation tick runs (a fade, a slide or a turning element).
-inline bool any_window_animates() {
-  for (const auto& entry : mui::all_windows()) {
-    if (entry.second->animation_timer_armed) return true;
-  }
-  return false;
-}
-
 // Handles what is queued, timers included, until nothing has come for a
-// while (pictures decoded, long texts laid out in the background) and no
-// window animates any more, or for at most `most_ms` while something keeps
-// turning. A quiet spell between two ticks of a fade (the process held off
-// the processor) does not end it: the fade's tick still runs.
+// while (pictures decoded, long texts laid out in the background), or for
+// at most `most_ms` while something keeps turning.
 inline void settle(DWORD most_ms = 600) {
   const DWORD start = GetTickCount();
   DWORD quiet_since = start;
   while (GetTickCount() - start < most_ms) {
     if (mui::pump_once() != 0) {
       quiet_since = GetTickCount();
-    } else if (GetTickCount() - quiet_since >= 120 && !any_window_animates()) {
+    } else if (GetTickCount() - quiet_since >= 120) {
       return;
     } else {
       Sleep(5);
