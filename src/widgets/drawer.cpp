@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "src/core/base/ui_clock.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/overlays.h"
@@ -83,7 +84,7 @@ void Drawer::arrange() {
 
 void Drawer::animate_to(float target, float full_duration_ms) {
   if (progress.to == target) return;
-  const uint64_t now = GetTickCount64();
+  const uint64_t now = ui_time_ms();
   progress.from = progress.value;
   progress.to = target;
   progress.start_ms = now;
@@ -134,7 +135,7 @@ void Drawer::close_overlay() {
 
 bool Drawer::tick_animation() {
   if (!shown || window == nullptr) return false;
-  const bool running = progress.step(GetTickCount64());
+  const bool running = progress.step(ui_time_ms());
   bounds = panel_rect();
   Element::layout(window->dpi_scale);
   if (running) return true;

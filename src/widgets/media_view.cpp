@@ -1,6 +1,7 @@
 // The media view as an element: creation and set-up, the source text,
 // painting (video frame or placeholder) and the delivery of media events. Its
 // playback record's operations are in media_view_playback.cpp.
+#include "src/core/base/ui_clock.h"
 #include "src/widgets/media_view.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ void MediaView::schedule_repaint() {
   const int low = static_cast<int>(serial & 0xFFFFFFFFu);
   const int high = static_cast<int>(serial >> 32);
   if (playback.states.reported == kMediaStatePlaying && has_video() && !playback.frames_disabled) {
-    if (playback.retry_time != 0 && playback.retry_time > GetTickCount64()) {
+    if (playback.retry_time != 0 && playback.retry_time > ui_time_ms()) {
       schedule_animation(*window, this, low, high, bounds, playback.retry_time);
     } else {
       keep_animating(*window, this, low, high, bounds);

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "src/core/base/last_error.h"
+#include "src/core/base/ui_clock.h"
 #include "src/core/log/log.h"
 #include "src/core/render/graphics_devices.h"
 #include "src/core/render/render_context.h"
@@ -404,7 +405,7 @@ ID2D1Bitmap1* MediaView::pull_video_frame(RenderContext& ctx) {
   }
   const uint64_t n = p.session->frame_counter.load();
   if (n == 0 || n == p.last_frame) return p.frame_bitmap;
-  if (p.retry_time != 0 && GetTickCount64() < p.retry_time) return p.frame_bitmap;
+  if (p.retry_time != 0 && ui_time_ms() < p.retry_time) return p.frame_bitmap;
 
   uint32_t width = 0;
   uint32_t height = 0;
@@ -537,7 +538,7 @@ void MediaView::note_frame_failure(bool invalid_size) {
     return;
   }
   if (p.frame_failures < kMaxFrameFailures) ++p.frame_failures;
-  p.retry_time = GetTickCount64() + frame_retry_delay_ms(p.frame_failures);
+  p.retry_time = ui_time_ms() + frame_retry_delay_ms(p.frame_failures);
 }
 
 void MediaView::release_video_resources() {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/core/base/ui_clock.h"
 #include "src/core/loop/service_hooks.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/render_context.h"
@@ -112,7 +113,7 @@ int64_t add_notification(Window& window, std::wstring title, std::wstring body, 
   WindowNotifications& n = window.notifications;
   int64_t id = n.next_id <= 0 || n.next_id == INT64_MAX ? 1 : n.next_id;
   while (find_notification(window, id) != nullptr) id = advance_id(id);
-  NotificationRecord record{id, std::move(title), std::move(body), variant, GetTickCount64(), duration_ms};
+  NotificationRecord record{id, std::move(title), std::move(body), variant, ui_time_ms(), duration_ms};
   // Room for the new card first, so that a failed append leaves the list whole.
   n.records.reserve(static_cast<std::size_t>(kMaxNotifications));
   if (n.records.size() >= static_cast<std::size_t>(kMaxNotifications)) {
@@ -139,7 +140,7 @@ void update_notification(Window& window, NotificationRecord& record, std::wstrin
   record.body = std::move(body);
   record.variant = variant;
   record.duration_ms = duration_ms;
-  record.shown_at = GetTickCount64();
+  record.shown_at = ui_time_ms();
   update_animation_timer(window);
   window.invalidate();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/core/base/ui_clock.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
 #include "src/core/window/timers.h"
@@ -138,7 +139,7 @@ void NumberInput::on_mouse_down(int x, int y, MouseButton button) {
   const bool stepped = step_by(true);
   if (!lifetime_alive(alive)) return;
   if (stepped) {
-    press_time = last_repeat = GetTickCount64();
+    press_time = last_repeat = ui_time_ms();
     if (window != nullptr) {
       window->pressed_ticks = true;
       update_animation_timer(*window);
@@ -151,7 +152,7 @@ void NumberInput::on_mouse_down(int x, int y, MouseButton button) {
 
 bool NumberInput::tick_animation() {
   if (spin_dir == 0) return false;
-  const uint64_t now = GetTickCount64();
+  const uint64_t now = ui_time_ms();
   if (now - press_time < kSpinFirstRepeatMs || now - last_repeat < kSpinRepeatMs) return true;
   const auto alive = weak_lifetime();
   const bool stepped = step_by(false);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "src/core/base/ui_clock.h"
 #include "src/core/render/render_context.h"
 #include "src/core/theme/theme.h"
 #include "src/widgets/widget_drawing.h"
@@ -51,7 +52,7 @@ void Progress::paint(RenderContext& ctx, const Theme& theme) {
   uint32_t bar = foreground != 0 ? foreground : theme.accent;
 
   if (indeterminate) {
-    const double t = static_cast<double>(GetTickCount64() % kSweepMs) / static_cast<double>(kSweepMs);
+    const double t = static_cast<double>(ui_time_ms() % kSweepMs) / static_cast<double>(kSweepMs);
     const double triangle = t < 0.5 ? 2.0 * t : 2.0 - 2.0 * t;
     const int segment = std::max(r.w * 3 / 10, scaled(24.0f, s));
     const int x = r.x + static_cast<int>(std::max(r.w - segment, 0) * triangle);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "src/core/base/ui_clock.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/render/graphics_devices.h"
 #include "src/core/render/render_context.h"
@@ -1179,7 +1180,7 @@ void TextArea::paint(RenderContext& ctx, const Theme& theme) {
   if (scrolled_in_part || viewport_.w != viewport_laid_out.w || viewport_.h != viewport_laid_out.h) {
     invalidate_self();
   }
-  bars_drawn_at_ = GetTickCount64();
+  bars_drawn_at_ = ui_time_ms();
   // What the bars on the screen show: this frame's when it drew them whole.
   Rect side, below;
   bar_strips(&side, &below);
@@ -1226,7 +1227,7 @@ void TextArea::lay_out_while_idle() {
     invalidate_self();
     return;
   }
-  const uint64_t now = GetTickCount64();
+  const uint64_t now = ui_time_ms();
   if (!finished && now - bars_drawn_at_ < kIdleBarsEveryMs) return;
   // Lines whose estimates were right change nothing the bars show: no frame.
   const BarsShown& shown = bars_shown_;

@@ -327,7 +327,7 @@ class TextArea : public TextEditBase {
   // view where the user put it instead of bringing the caret back.
   int view_held_at_ = -1;
   uintptr_t idle_timer_ = 0;     // the thread timer that lays out lines while idle; 0 none
-  uint64_t bars_drawn_at_ = 0;   // tick count of the last frame that drew the bars
+  uint64_t bars_drawn_at_ = 0;   // ui_time_ms() of the last frame that drew the bars
   // The extents and scrolls the bars on the screen were drawn from.
   struct BarsShown {
     bool valid = false;

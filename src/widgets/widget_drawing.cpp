@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "src/core/base/ui_clock.h"
 #include "src/core/element/element.h"
 #include "src/core/render/render_context.h"
 #include "src/core/window/timers.h"
@@ -27,7 +28,7 @@ void draw_cached_text(RenderContext& ctx, Element& element, const std::wstring& 
 }
 
 void draw_turning_dots(RenderContext& ctx, int cx, int cy, float ring_radius, float dot_radius, uint32_t argb) {
-  const double phase = static_cast<double>(GetTickCount64() % 1000) / 1000.0 * kTwoPi;
+  const double phase = static_cast<double>(ui_time_ms() % 1000) / 1000.0 * kTwoPi;
   for (int i = 0; i < 8; ++i) {
     const double angle = i * kTwoPi / 8.0 + phase;
     const auto alpha = static_cast<uint32_t>((i / 7.0 * 0.82 + 0.18) * 255.0);

@@ -5,6 +5,7 @@
 
 #include "src/core/loop/service_hooks.h"
 #include "src/core/loop/task_window.h"
+#include "src/core/platform/system_clock_win32.h"
 #include "src/core/render/frame_renderer.h"
 #include "src/core/window/system_theme_win32.h"
 #include "src/core/window/window.h"
@@ -23,6 +24,7 @@ namespace mui {
 void wire_runtime() {
   static std::once_flag wired;
   std::call_once(wired, [] {
+    install_system_clock();
     install_system_sources();
     install_window_services();
     install_window_procedure();

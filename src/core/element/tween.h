@@ -20,7 +20,7 @@ enum class Easing : int32_t {
 float ease(int32_t easing, float t);
 
 // A float that moves from `from` to `to` over `duration_ms`, started at
-// `start_ms` (system tick count). To start it, set from = value, to = target,
+// `start_ms` (interface clock, ui_clock.h). To start it, set from = value, to = target,
 // start_ms = now and the duration and easing; then call step() on every tick.
 struct Tween {
   float value = 0.0f;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "src/core/base/scope_exit.h"
+#include "src/core/base/ui_clock.h"
 #include "src/core/element/element.h"
 #include "src/core/loop/service_hooks.h"
 #include "src/core/render/element_painting.h"
@@ -123,7 +124,7 @@ void paint_busy_layer(Window& window, RenderContext& ctx, const Theme& theme) {
   const float ring = 14.0f * s;
   const int cx = area.x + area.w / 2;
   const int cy = area.y + area.h / 2;
-  const double phase = static_cast<double>(GetTickCount64() % 1000) / 1000.0 * 2.0 * 3.14159265358979323846;
+  const double phase = static_cast<double>(ui_time_ms() % 1000) / 1000.0 * 2.0 * 3.14159265358979323846;
   for (int i = 0; i < 8; ++i) {
     const double angle = i * 0.125 * 2.0 * 3.14159265358979323846 + phase;
     const int x = cx + static_cast<int>(std::cos(angle) * ring);
@@ -306,7 +307,7 @@ void schedule_render_retry(Window& window) {
   ++rs.retry_count;
   const RECT client = window.client_rect();
   schedule_animation(window, window_key(window), kRenderRetryKey, 0,
-                     Rect{0, 0, client_width(client), client_height(client)}, GetTickCount64() + delay);
+                     Rect{0, 0, client_width(client), client_height(client)}, ui_time_ms() + delay);
 }
 
 void clear_render_retry(Window& window) {

@@ -18,7 +18,7 @@ struct NotificationRecord {
   std::wstring title;
   std::wstring body;
   int variant = 0;         // 0 information, 1 success, 2 warning, 3 danger
-  uint64_t shown_at = 0;   // GetTickCount64 at creation or at the last update
+  uint64_t shown_at = 0;   // ui_time_ms() at creation or at the last update
   int duration_ms = 3000;  // 1 .. 60,000
 };
 

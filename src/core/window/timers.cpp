@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/core/base/last_error.h"
+#include "src/core/base/ui_clock.h"
 #include "src/core/element/element.h"
 #include "src/core/log/log.h"
 #include "src/core/loop/service_hooks.h"
@@ -91,7 +92,7 @@ int add_timer(Window& window, int interval_ms, bool repeat, std::function<void(H
   record.interval_ms = std::max(interval_ms, kMinTimerIntervalMs);
   record.repeat = repeat;
   record.sequence = t.timer_sequence++;
-  record.due_ms = GetTickCount64() + static_cast<uint64_t>(record.interval_ms);
+  record.due_ms = ui_time_ms() + static_cast<uint64_t>(record.interval_ms);
   record.callback = std::move(callback);
   t.timers.emplace(id, std::move(record));
   if (!arm_user_timer(window)) {
@@ -126,7 +127,7 @@ bool arm_user_timer(Window& window) {
   }
   uint64_t earliest = UINT64_MAX;
   for (const auto& entry : t.timers) earliest = std::min(earliest, entry.second.due_ms);
-  const uint64_t now = GetTickCount64();
+  const uint64_t now = ui_time_ms();
   UINT elapse = kMinTimerIntervalMs;
   if (earliest > now + kMinTimerIntervalMs) {
     const uint64_t wait = earliest - now;
@@ -144,7 +145,7 @@ bool arm_user_timer(Window& window) {
 void run_due_timers(Window& window) {
   const auto alive = window.weak_lifetime();
   const HWND handle = window.handle;
-  const uint64_t now = GetTickCount64();
+  const uint64_t now = ui_time_ms();
   std::vector<std::pair<int, uint64_t>> due;
   for (const auto& entry : state(window).timers) {
     if (entry.second.due_ms <= now) due.emplace_back(entry.first, entry.second.sequence);
@@ -158,7 +159,7 @@ void run_due_timers(Window& window) {
       if (found == timers.end() || found->second.sequence != sequence) continue;
       auto call = found->second.callback;
       if (found->second.repeat) {
-        found->second.due_ms = GetTickCount64() + static_cast<uint64_t>(found->second.interval_ms);
+        found->second.due_ms = ui_time_ms() + static_cast<uint64_t>(found->second.interval_ms);
       } else {
         timers.erase(found);
       }
@@ -186,7 +187,7 @@ bool animations_active(const Window& window, uint64_t now_ms) {
 void update_animation_timer(Window& window) {
   const WindowTimers& t = state(window);
   const ServiceHooks& hooks = service_hooks();
-  const bool needed = animations_active(window, GetTickCount64()) ||
+  const bool needed = animations_active(window, ui_time_ms()) ||
                       (hooks.notifications_showing && hooks.notifications_showing(window)) || t.overlays_animating ||
                       !t.animating.empty() || !t.scheduled.empty() || window.pressed_ticks || window.perf_hud ||
                       window.busy;
@@ -205,7 +206,7 @@ void update_animation_timer(Window& window) {
 void keep_animating(Window& window, const void* owner, int a, int b, const Rect& rect) {
   const RepaintKey key{owner, a, b};
   state(window).scheduled.erase(key);
-  state(window).continuous[key] = TimedRepaint{rect, GetTickCount64()};
+  state(window).continuous[key] = TimedRepaint{rect, ui_time_ms()};
   update_animation_timer(window);
 }
 
@@ -282,7 +283,7 @@ bool tick_element(Window& window, Element& e, uint64_t now, bool& changed) {
 void on_animation_tick(Window& window) {
   WindowTimers& t = state(window);
   const auto alive = window.weak_lifetime();
-  const uint64_t now = GetTickCount64();
+  const uint64_t now = ui_time_ms();
   const float s = window.dpi_scale > 0.0f ? window.dpi_scale : 1.0f;
   bool changed = false;
   Area repaint;

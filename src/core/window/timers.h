@@ -35,7 +35,7 @@ struct TimerRecord {
   int id = 0;
   int interval_ms = 0;
   bool repeat = false;
-  uint64_t due_ms = 0;    // GetTickCount64 time of the next firing
+  uint64_t due_ms = 0;    // ui_time_ms() of the next firing
   uint64_t sequence = 0;  // tells the timer apart from a later one reusing its id
   std::function<void(HWND, int)> callback;
 };

@@ -414,10 +414,11 @@ TEST_F(MediaPlaybackTest, ClosingViewsAndWindowsWhileEventsAreInFlightLosesNothi
   ASSERT_EQ(_UI_Destroy(window, a), 1);
   ASSERT_TRUE(pump_until([&] { return player_a->closed.load(); }));
   const std::size_t at_destroy = g_received.codes.size();
-  ASSERT_TRUE(pump_until([&] {
-    runtime.backend.on_runtime_thread([] {});
-    return mui::media_event_queue().total() == 0;
-  }));
+  // The rounds need nothing of this thread (their events only queue): wait
+  // for them to end, however long the runtime thread is held off; then every
+  // event is queued, and one drain takes them all.
+  runtime.backend.on_runtime_thread([] {});
+  ASSERT_TRUE(pump_until([] { return mui::media_event_queue().total() == 0; }));
   media_test::pump_for(20);
   // Every event of the second view arrived; none of the first after its end.
   int buffering = 0;

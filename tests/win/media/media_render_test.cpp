@@ -8,6 +8,7 @@
 
 #include "src/services/media/media_events.h"
 #include "src/widgets/media_view.h"
+#include "tests/support/manual_clock.h"
 #include "tests/win/media/scripted_media.h"
 #include "tests/win/render/render_support.h"
 
@@ -131,6 +132,9 @@ TEST(MediaRender, GalleryLight) { gallery(0x0200, L"media_light"); }
 TEST(MediaRender, GalleryDark) { gallery(0x0100, L"media_dark"); }
 
 TEST(MediaRender, FailedCopiesBackOffAndASuccessResetsIt) {
+  // The back-off is measured on the library's clock, which moves only here:
+  // a wait is exact, and a wait not yet over stays so however long a frame takes.
+  test_support::ManualClock clock;
   ScopedBackend runtime;
   TestWindow w(0x0200, 300, 200);
   ASSERT_TRUE(w.window);
@@ -146,11 +150,8 @@ TEST(MediaRender, FailedCopiesBackOffAndASuccessResetsIt) {
   // Five failures in a row wait 16, 32, 64, 128 and 256 ms.
   view->playback.frame_failures = 0;
   for (uint64_t expected : {16u, 32u, 64u, 128u, 256u}) {
-    const uint64_t before = GetTickCount64();
     view->note_frame_failure(false);
-    const uint64_t wait = view->playback.retry_time - before;
-    EXPECT_GE(wait, expected);
-    EXPECT_LE(wait, expected + 20);
+    EXPECT_EQ(view->playback.retry_time - clock.now_ms(), expected);
   }
   // Within the wait a new frame is not copied.
   const int copies = player->copies.load();
@@ -167,7 +168,15 @@ TEST(MediaRender, FailedCopiesBackOffAndASuccessResetsIt) {
   w.frame();
   EXPECT_EQ(player->copies.load(), copies + 1);
   view->note_frame_failure(false);
-  EXPECT_LE(view->playback.retry_time - GetTickCount64(), 16u);
+  EXPECT_EQ(view->playback.retry_time - clock.now_ms(), 16u);
+  // The wait ends at its due time: a new frame then is copied.
+  runtime.backend.raise(player, [](MediaRuntimeEvents& e) { e.video_frame_available(); });
+  clock.advance(15);
+  w.frame();
+  EXPECT_EQ(player->copies.load(), copies + 1) << "one millisecond of the wait left";
+  clock.advance(1);
+  w.frame();
+  EXPECT_EQ(player->copies.load(), copies + 2);
 }
 
 TEST(MediaRender, AVideoTooLargeToHoldFailsTheView) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/core/base/last_error.h"
+#include "src/core/base/ui_clock.h"
 #include "src/core/layout/item_rows.h"
 #include "src/core/window/overlays.h"
 #include "src/core/window/timers.h"
@@ -128,7 +129,7 @@ TEST(DrawerInput, TheSlideAndScrimFollowTheTick) {
   // still half way when the next tick comes: the tick moves the panel part
   // of the way and lays it out there.
   drawer->progress.duration_ms = 1.0e9f;
-  drawer->progress.start_ms = GetTickCount64() - 500000000ull;
+  drawer->progress.start_ms = mui::ui_time_ms() - 500000000ull;
   ASSERT_TRUE(PostMessageW(s.handle(), WM_TIMER, mui::kAnimationTimerId, 0));
   pump();
   const mui::Rect half = drawer->panel_rect();
@@ -146,7 +147,7 @@ TEST(DrawerInput, TheSlideAndScrimFollowTheTick) {
   EXPECT_GT(render_test::channel(sliding.at(20, 300), 16), dimmed(1.0f));
 
   drawer->progress.duration_ms = 220.0f;
-  drawer->progress.start_ms = GetTickCount64() - 20000;
+  drawer->progress.start_ms = mui::ui_time_ms() - 20000;
   ASSERT_TRUE(PostMessageW(s.handle(), WM_TIMER, mui::kAnimationTimerId, 0));
   pump();
   EXPECT_EQ(drawer->panel_rect(), (mui::Rect{280, 0, 200, 360}));
@@ -194,7 +195,7 @@ TEST(DrawerInput, AnOutsidePressSlidesItOutAndGoesNoFurther) {
   EXPECT_EQ(clicks, 1) << "the presses that closed the drawer went nowhere else";
   EXPECT_FALSE(drawer->opening);
   EXPECT_EQ(answers(), std::vector<std::string>{answer(id, 0)});
-  drawer->progress.start_ms = GetTickCount64() - 60000;
+  drawer->progress.start_ms = mui::ui_time_ms() - 60000;
   ASSERT_TRUE(PostMessageW(s.handle(), WM_TIMER, mui::kAnimationTimerId, 0));
   pump();
   EXPECT_FALSE(s.element(inside)->visible);

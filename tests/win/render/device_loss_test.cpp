@@ -6,6 +6,7 @@
 #include "src/core/loop/startup.h"
 #include "src/core/platform/system_library.h"
 #include "src/core/render/frame_presenter.h"
+#include "tests/support/manual_clock.h"
 #include "tests/win/render/render_support.h"
 
 namespace {
@@ -189,18 +190,16 @@ TEST(DeviceLoss, ShutdownReleasesDevicesAndFactoriesAndTheNextWindowMakesThemAga
 }
 
 TEST(DeviceLoss, RetriesBackOffAndStopAfterEight) {
+  test_support::ManualClock clock;
   TestWindow w;
   ASSERT_TRUE(w.window);
   const uint64_t expected_delays[] = {16, 32, 64, 128, 256, 512, 1000, 1000};
   const mui::RepaintKey key{w->lifetime.get(), 2, 0};
   for (uint64_t delay : expected_delays) {
-    const uint64_t before = GetTickCount64();
     mui::schedule_render_retry(*w);
-    const uint64_t after = GetTickCount64();
     ASSERT_TRUE(w->timing.scheduled.count(key));
-    const uint64_t due = w->timing.scheduled[key].time_ms;
-    EXPECT_GE(due, before + delay);
-    EXPECT_LE(due, after + delay);
+    EXPECT_EQ(w->timing.scheduled[key].time_ms, clock.now_ms() + delay);
+    clock.advance(1);
   }
   EXPECT_EQ(w->render.retry_count, 8);
   w->timing.scheduled.clear();

@@ -645,12 +645,15 @@ TEST(Frame, AShownWindowPresentsItsFrameAgainOnceTheLoopIsIdle) {
     const int presents_at_show = WrappedPresenter::presents;
     const int frames_at_show = counted->paints;
     if (c.whole_frame_pending) w->render.full_redraw_pending = true;
-    // The loop idles for a while: the timer comes once, and nothing else asks for a frame.
+    // The loop idles for a while: the timer comes once, and nothing else asks
+    // for a frame. The last round runs after the wait, when the timer is due
+    // however long the process was held off during it.
     const ULONGLONG until = GetTickCount64() + 600;
-    while (GetTickCount64() < until) {
+    for (bool last = false; !last;) {
+      last = GetTickCount64() >= until;
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      Sleep(5);
+      if (!last) Sleep(5);
     }
     EXPECT_EQ(WrappedPresenter::presents - presents_at_show, 1) << "presented again once, when the loop was idle";
     EXPECT_EQ(counted->paints - frames_at_show, c.frames_drawn);

@@ -3,8 +3,9 @@
 // (through the opener seam, so no browser starts), the card's title padding,
 // the accordion's layout, the rating's hover preview, a loading button's
 // focus, the animations that run only while painted, the hover fades that
-// draw frames only for elements whose look follows them, and the progress
-// arithmetic.
+// draw frames only for elements whose look follows them, a held spin
+// button's repeat, and the progress arithmetic. Animations run by a manual
+// clock that the tests advance.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -21,6 +22,7 @@
 #include "src/widgets/card.h"
 #include "src/widgets/checkbox.h"
 #include "src/widgets/link.h"
+#include "src/widgets/number_input.h"
 #include "src/widgets/progress.h"
 #include "src/widgets/rating.h"
 #include "src/widgets/spinner.h"
@@ -28,6 +30,7 @@
 #include "src/widgets/text.h"
 #include "tests/support/gallery.h"
 #include "tests/support/harness/real_pointer.h"
+#include "tests/support/manual_clock.h"
 
 namespace {
 
@@ -206,6 +209,7 @@ TEST(ButtonLoading, AFocusedButtonLosesTheFocusAndItsPress) {
 }
 
 TEST(WidgetAnimation, RunsWhilePaintedAndStopsWhenIdle) {
+  test_support::ManualClock clock;
   Gallery g(300, 200);
   ASSERT_TRUE(g.ready());
   auto* button = g.add<mui::Button>({10, 10, 100, 30}, L"Save", mui::kButtonPrimary);
@@ -228,7 +232,12 @@ TEST(WidgetAnimation, RunsWhilePaintedAndStopsWhenIdle) {
   button->set_loading(false);
   bar->indeterminate = false;
   g.draw(false);
-  Sleep(150);
+  // The last requests are 120 ms old: still alive; a millisecond later, gone.
+  clock.advance(120);
+  mui::on_animation_tick(w);
+  EXPECT_EQ(w.timing.continuous.size(), 3u);
+  EXPECT_TRUE(w.animation_timer_armed);
+  clock.advance(1);
   mui::on_animation_tick(w);
   EXPECT_TRUE(w.timing.continuous.empty());
   EXPECT_FALSE(w.animation_timer_armed);
@@ -246,22 +255,6 @@ int pump_frames(HWND h) {
   return frames;
 }
 
-// Frames drawn while the messages are pumped for `ms`.
-int frames_over(HWND h, ULONGLONG ms) {
-  int frames = 0;
-  for (const ULONGLONG until = GetTickCount64() + ms; GetTickCount64() < until;) {
-    frames += pump_frames(h);
-    Sleep(5);
-  }
-  return frames + pump_frames(h);
-}
-
-// Pumps until no frame came for 300 ms (at most 5 s).
-void settle(HWND h) {
-  for (const ULONGLONG until = GetTickCount64() + 5000; GetTickCount64() < until;) {
-    if (frames_over(h, 300) == 0) return;
-  }
-}
 
 // Puts the shown window where the real pointer is not, so that only the
 // moves the test routes change what is hovered.
@@ -320,29 +313,68 @@ TEST(WidgetAnimation, AHoverFadeDrawsFramesOnlyForElementsWhoseLookFollowsIt) {
   constexpr int kWidth = 300, kHeight = 200;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The fade runs by the clock's steps: the same number of ticks however
+    // long the process is held off between them.
+    test_support::ManualClock clock;
     Gallery g(kWidth, kHeight);
     ASSERT_TRUE(g.ready());
     mui::Element* target = c.place(g);
     mui::Window& w = g.window();
     show_away_from_the_pointer(w, kWidth, kHeight);
     const gallery::Image before = g.draw(false);
-    settle(w.handle);
+    clock.tick(w, 1000, [&] { pump_frames(w.handle); });  // whatever the showing started has ended
 
     mui::route_mouse_move(w, kHoverTarget.x + 60, kHoverTarget.y + 16);
     ASSERT_EQ(w.hovered, target);
     pump_frames(w.handle);  // the frame of the hover change itself
-    const int fade_frames = frames_over(w.handle, 800);
+    int fade_frames = 0, fade_steps = 0;
+    clock.tick(w, 800, [&] {
+      const float progress = target->hover_progress;
+      fade_frames += pump_frames(w.handle);
+      if (progress > 0.0f && progress < 1.0f) ++fade_steps;
+    });
     EXPECT_EQ(target->hover_progress, 1.0f) << "the fade itself still runs to its end";
+    EXPECT_GE(fade_steps, 2) << "the fade moves over several ticks";
     const gallery::Image after = g.draw(false);
     ASSERT_FALSE(before.empty());
     if (c.shows) {
-      EXPECT_GE(fade_frames, 2) << "the fade is drawn";
+      EXPECT_GE(fade_frames, fade_steps) << "every step of the fade is drawn";
       EXPECT_NE(before.pixels, after.pixels) << "the hovered look differs";
     } else {
       EXPECT_EQ(fade_frames, 0) << "nothing to draw while only the hover fades";
       EXPECT_EQ(before.pixels, after.pixels) << "it looks the same hovered";
     }
   }
+}
+
+// A held spin button steps at the press, again 400 ms later and then every
+// 60 ms, by the library's clock: the same steps however the ticks are spaced.
+TEST(WidgetAnimation, AHeldSpinButtonRepeatsByTheClock) {
+  test_support::ManualClock clock;
+  Gallery g(300, 200);
+  ASSERT_TRUE(g.ready());
+  auto* box = g.add<mui::NumberInput>({10, 10, 120, 30}, 0.0, 0.0, 100.0, 1.0);
+  mui::Window& w = g.window();
+  g.draw(false);
+  mui::route_mouse_down(w, 125, 14, mui::MouseButton::Left);  // the upper (up) button
+  ASSERT_EQ(box->value, 1.0) << "one step at the press";
+  ASSERT_TRUE(w.pressed_ticks);
+  const struct {
+    uint64_t advance;
+    double value;
+  } steps[] = {{399, 1.0}, {1, 2.0}, {59, 2.0}, {1, 3.0}, {60, 4.0}};
+  uint64_t held = 0;
+  for (const auto& step : steps) {
+    held += step.advance;
+    SCOPED_TRACE(held);
+    clock.advance(step.advance);
+    mui::on_animation_tick(w);
+    EXPECT_EQ(box->value, step.value);
+  }
+  mui::route_mouse_up(w, 125, 14, mui::MouseButton::Left);
+  clock.tick(w, 1000);
+  EXPECT_EQ(box->value, 4.0) << "released: no more repeats";
+  EXPECT_FALSE(w.pressed_ticks);
 }
 
 TEST(ProgressArithmetic, PercentAndFillRoundHalfUp) {
