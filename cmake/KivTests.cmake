@@ -19,7 +19,11 @@ if(WIN32)
   # Wine): a program that ends before it writes anything leaves only that to
   # say why.
   set(KIV_WINE_DEBUG "WINEDEBUG=-all,err+all")
-  set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};${KIV_WINE_DEBUG}")
+  # The runner (wine-test.sh) notes each program it starts a second time in
+  # the build tree's test-restarts.log, which the test command's summary and
+  # the stress script read.
+  set(KIV_TEST_RESTARTS ${CMAKE_BINARY_DIR}/test-restarts.log)
+  set(KIV_TEST_ENVIRONMENT "WINEPREFIX=${KIV_WINEPREFIX};${KIV_WINE_DEBUG};KIV_TEST_RESTARTS=${KIV_TEST_RESTARTS}")
   # The loopback HTTP and HTTPS server of the network tests; programs that use
   # it find its ports through KIV_LOOPBACK_DIR.
   set(KIV_LOOPBACK_DIR ${CMAKE_BINARY_DIR}/loopback)

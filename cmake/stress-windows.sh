@@ -20,7 +20,11 @@
 # the 32-bit build, or the x86-64 build where 32-bit programs are emulated;
 # --build DIR runs the tests of another build tree of the same kind instead.
 # Each run's whole log is kept in <build tree>/stress/. It ends by saying how
-# many runs failed and which, with the failing tests of each; its exit status
+# many runs failed and which, with the failing tests of each, and how many
+# test programs the runner (cmake/wine-test.sh) started a second time, in
+# which runs, because their first start left no start mark (the lines it
+# leaves in the tree's test-restarts.log, kept as run-<n>.restarts beside the
+# run's log): a second start that passed shows nowhere else. Its exit status
 # is 0 when every run passed and 1 when any failed (the count itself would
 # wrap at 256 and read as a pass).
 set -u
@@ -111,19 +115,40 @@ else
 fi
 
 failed=()
+restarted_runs=() restarts=0
+restarts_file="$tree/test-restarts.log"
 for run in $(seq "$runs"); do
   log="$logs/run-$run.log"
+  rm -f "$restarts_file" "$logs/run-$run.restarts"
   started=$SECONDS
   if "${run_tests[@]}" "$@" >"$log" 2>&1; then
-    echo "stress: run $run of $runs passed ($((SECONDS - started)) s)"
+    verdict=passed
   else
+    verdict=FAILED
     failed+=("$run")
-    echo "stress: run $run of $runs FAILED ($((SECONDS - started)) s); its output ($log):"
+  fi
+  restarted=""
+  if [ -s "$restarts_file" ]; then
+    mv "$restarts_file" "$logs/run-$run.restarts"
+    restarted_runs+=("$run")
+    restarts=$((restarts + $(wc -l <"$logs/run-$run.restarts")))
+    restarted="; started a second time: $(sed 's/^restarted: \([^ ]*\).*/\1/' "$logs/run-$run.restarts" | paste -sd ' ' -)"
+  fi
+  if [ "$verdict" = passed ]; then
+    echo "stress: run $run of $runs passed ($((SECONDS - started)) s)$restarted"
+  else
+    echo "stress: run $run of $runs FAILED ($((SECONDS - started)) s)$restarted; its output ($log):"
     sed "s/^/  run $run | /" "$log"
   fi
 done
 
 stop_busy
+if [ "$restarts" = 0 ]; then
+  echo "stress: no test program was started a second time"
+else
+  echo "stress: $restarts second start(s) of a test program whose first start left no start mark, in ${#restarted_runs[@]} of $runs runs: run ${restarted_runs[*]}"
+  for run in "${restarted_runs[@]}"; do sed "s/^/  run $run: /" "$logs/run-$run.restarts"; done
+fi
 if [ "${#failed[@]}" = 0 ]; then
   echo "stress: all $runs runs passed"
   exit 0

@@ -84,6 +84,26 @@ cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 drop_tree native
 
+# run_windows_tests <preset> [ctest arguments...]: runs a stage's Windows
+# tests, then lists, whether they passed or not, every program the runner
+# (cmake/wine-test.sh) started a second time because its first start left no
+# start mark (Wine's start of the process failed; the program's own log has
+# Wine's output), from the lines the runner left in the tree's
+# test-restarts.log; a second start that passed shows nowhere else.
+run_windows_tests() {
+  local preset=$1; shift
+  local restarts="build/$preset/test-restarts.log" status=0
+  rm -f "$restarts"
+  ctest --preset "$preset" "$@" || status=$?
+  if [ -s "$restarts" ]; then
+    echo "   test programs the runner started a second time (their first start left no start mark):"
+    sed 's/^/   /' "$restarts"
+  else
+    echo "   no test program was started a second time"
+  fi
+  return "$status"
+}
+
 windows_suite() {  # <preset> [ctest arguments...]
   local preset=$1; shift
   local batches=OFF
@@ -91,7 +111,7 @@ windows_suite() {  # <preset> [ctest arguments...]
   cmake --preset "$preset" "${windows_args[@]}" -DKIV_UNITY_BUILD=$batches >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   use_template
-  ctest --preset "$preset" -j "$jobs" "$@"
+  run_windows_tests "$preset" -j "$jobs" "$@"
   drop_tree "$preset"
 }
 
@@ -111,7 +131,7 @@ windows_abi_stage() {
   cmake --build --preset windows -j "$jobs" --target KIV KivDesigner win_abi kiv_test_support kiv_unit_precompiled
   KIV_JOBS=$jobs python3 cmake/syntax-check.py build/windows tests bench smoke
   use_template
-  KIV_TEST_UNDER_EMULATOR=1 ctest --preset windows -j "$jobs" -R '^win_abi$'
+  KIV_TEST_UNDER_EMULATOR=1 run_windows_tests windows -j "$jobs" -R '^win_abi$'
   drop_tree windows
 }
 

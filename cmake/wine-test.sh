@@ -17,8 +17,10 @@
 #       (static destructors, atexit handlers, DLL detach) overwrites it with
 #       {"passed": false, "exit_code": 3} before the process ends. The
 #       program creates the file, empty, when it starts and keeps it open for
-#       that overwrite: a program that ends before main wrote it leaves it
-#       empty, which reads as unreadable.
+#       that overwrite, and its main writes the start mark there first,
+#       {"started": true}, before its first test: a program that ends before
+#       its main ran leaves the file empty, one that ends after that but
+#       before its verdict leaves the mark alone. Neither is a verdict.
 #
 # How the program ended decides, read from its wait status (a program's exit
 # code of 129 or more is a code, not a signal):
@@ -44,14 +46,26 @@
 # says how the program ended, after how many seconds, how far its tests got,
 # and why the run counts as it does.
 #
-# A program that wrote nothing at all (no byte on its standard output, no
-# line on its standard error other than Wine's own, no report, and its record
-# absent or empty) most likely never got going: Wine's start of the process
-# failed. It is started once more, once only, with a "wine-test:" line that
-# says so, and the verdict is that of the second start, with a line that says
-# that too. A program that wrote anything is never started again. The
-# program's output is passed on as it comes, Wine's own error lines included
-# (the test environment keeps Wine's err channel on for them).
+# A program whose main never ran (no start mark: its record absent or empty)
+# and that wrote nothing else (no byte on its standard output, no line on its
+# standard error other than Wine's own, no report) never got going: Wine's
+# start of the process failed. It is started once more, once only, with a
+# "wine-test:" line that says so, and the verdict is that of the second
+# start, with a line that says that too. A program that left the start mark
+# ran, however quietly (a passing program prints nothing until its summary),
+# and is never started again: killed from outside, out of memory or by a
+# crash on Wine's Unix side, it fails as the table above says. A program that
+# wrote anything is never started again either. The program's output is
+# passed on as it comes, Wine's own error lines included (the test
+# environment keeps Wine's err channel on for them).
+#
+# Every second start also leaves a line where the test command's summary
+# finds it: when KIV_TEST_RESTARTS names a file (the build tree's
+# test-restarts.log, set by CTest), the runner appends to it
+#   restarted: <test> (its first start left no start mark ...)
+# with the CTest test's name (the program's, with .<part> for a program split
+# into parts), before the second start. cmake/test-all.sh prints those lines
+# after each Windows stage, and cmake/stress-windows.sh counts them.
 #
 # A python3 supervisor waits for the program, because only the wait status
 # tells an exit code from a signal. The program dies with the supervisor
@@ -189,16 +203,43 @@ def count(value):
     return None
 
 
-def wrote_nothing(wrote):
-    """The program wrote nothing at all: no output of its own, no report, and
-    a record that is absent or empty (the program creates it, empty, as soon
-    as its own code runs)."""
+def never_started(wrote):
+    """The program's main never ran and it wrote nothing else: no start mark
+    (the record is absent, or empty as the program creates it before main),
+    no output of its own and no report."""
     if wrote or os.path.exists(report_path):
         return False
     try:
         return os.path.getsize(record_path) == 0
     except OSError:
         return True
+
+
+def test_name():
+    """The CTest test's name: the program's, and .<part> for a part of a
+    program split into parts (GoogleTest's shards, counted from 1)."""
+    test = name[:-4] if name.lower().endswith(".exe") else name
+    total, index = os.environ.get("GTEST_TOTAL_SHARDS", ""), os.environ.get("GTEST_SHARD_INDEX", "")
+    if total.isdigit() and index.isdigit():
+        test += f".{int(index) + 1}"
+    return test
+
+
+def note_restart(why):
+    """Appends the restart to the file KIV_TEST_RESTARTS names, if any, in one
+    write, so that lines of programs running side by side do not mix."""
+    path = os.environ.get("KIV_TEST_RESTARTS", "")
+    if not path:
+        return
+    line = f"restarted: {test_name()} ({why})\n".encode()
+    try:
+        descriptor = os.open(path, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o644)
+        try:
+            os.write(descriptor, line)
+        finally:
+            os.close(descriptor)
+    except OSError as error:
+        say(f"the restart could not be noted in {path}: {error}")
 
 
 def how_it_ended(status):
@@ -211,15 +252,19 @@ def how_it_ended(status):
 
 
 status, elapsed, pid, wrote = run_once()
-# A program that wrote nothing at all most likely never got going (Wine's
-# start of the process failed; what Wine said about it is above): it is
-# started once more, once only, and the verdict is that of the second start.
-# A program that wrote anything is never started again.
+# A program whose main never ran and that wrote nothing never got going
+# (Wine's start of the process failed; what Wine said about it is above): it
+# is started once more, once only, and the verdict is that of the second
+# start. A program that left its start mark, or wrote anything, is never
+# started again.
 first_start = ""
-if wrote_nothing(wrote):
-    first_start = f"its first start wrote nothing at all and ended with {how_it_ended(status)} after {elapsed} s"
-    say(f"{name} wrote nothing at all (no output, no report, no record) and ended with {how_it_ended(status)} "
-        f"after {elapsed} s; Wine's own error output, if any, is above. It is started once more, once only.")
+if never_started(wrote):
+    first_start = ("its first start left no start mark (its main never ran), wrote nothing, "
+                   f"and ended with {how_it_ended(status)} after {elapsed} s")
+    say(f"{name} never started: no start mark (its main never ran), no output of its own, no report; it ended "
+        f"with {how_it_ended(status)} after {elapsed} s; Wine's own error output, if any, is above. "
+        "It is started once more, once only.")
+    note_restart(first_start)
     status, elapsed, pid, wrote = run_once()
 
 
@@ -248,7 +293,9 @@ elif failures == 0:
 else:
     progress = f"after its {tests} tests had finished, {failures} of them failing"
 
-# The record: absent, saying passed (with exit code 0), or anything else.
+# The record: absent, saying passed (with exit code 0), or anything else: a
+# verdict that failed, the start mark alone (main ran, wrote no verdict),
+# empty (main never ran) or unreadable.
 if not os.path.exists(record_path):
     record = "missing"
 else:
@@ -258,15 +305,25 @@ else:
         record = "passed"
     elif isinstance(entry, dict) and isinstance(entry.get("passed"), bool):
         record = f"failed (passed: {str(entry['passed']).lower()}, exit code {entry.get('exit_code')})"
+    elif entry == {"started": True}:
+        record = "the start mark alone (its main ran and wrote no verdict)"
+    elif os.path.getsize(record_path) == 0:
+        record = "empty (its main never ran)"
     else:
         record = "unreadable"
+started_alone = record.startswith("the start mark alone")
 shutil.rmtree(work, ignore_errors=True)
 say_second_start()
+
+# A program that ran and was ended before its verdict: said, since a quiet
+# run's log shows nothing else of it.
+ran_unfinished = (" It had started (its record holds the start mark alone), so it is not started again."
+                  if started_alone else "")
 
 if status == 0:
     if not report_passed:
         say(f"{name} ended with exit code 0 after {elapsed} s, {progress}: "
-            "the run counts as failed.")
+            f"the run counts as failed.{ran_unfinished}")
         sys.exit(1)
     if record != "passed" and record != "missing":
         say(f"{name} ended with exit code 0 after {elapsed} s, {progress}, but its record, "
@@ -276,7 +333,7 @@ if status == 0:
 
 if status > 0:
     if not (tests is not None and failures > 0):
-        say(f"{name} ended with exit code {status} after {elapsed} s, {progress}.")
+        say(f"{name} ended with exit code {status} after {elapsed} s, {progress}.{ran_unfinished}")
     sys.exit(status)
 
 number = -status
@@ -284,7 +341,7 @@ try:
     signal_name = signal.Signals(number).name
 except ValueError:
     signal_name = f"signal {number}"
-say(f"{name} was killed by signal {number} ({signal_name}) after {elapsed} s, {progress}.")
+say(f"{name} was killed by signal {number} ({signal_name}) after {elapsed} s, {progress}.{ran_unfinished}")
 if number == signal.SIGKILL:
     # It comes from the kernel's out-of-memory killer, from the Wine server
     # (see above) or from another process.

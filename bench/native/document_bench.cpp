@@ -7,6 +7,11 @@
 // stays within the 16 MiB file limit (a larger one is refused as soon as the
 // text reaches the limit, which measures nothing). BM_LoadSaveRatio times
 // both conversions and both floors in the same run and prints the ratios.
+//
+// A keystroke in a Tabs container's titles goes through the run of title
+// edits it belongs to (TitleRun): the rows time one after "a|a|…" was pasted
+// over as many empty titles, at 4,096 and 16,384 titles, and one in a single
+// title of the same length; BM_TitleKeystrokeRatio prints the ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +22,13 @@
 #include <chrono>
 #include <string>
 
+#include "designer/document/commands/title_run.h"
 #include "designer/document/document_json.h"
 
 namespace {
 
 using kiv::designer::Document;
+using kiv::designer::TitleRun;
 
 constexpr int kNodes = 32768;
 // The most nodes whose pretty-printed text stays below 16 MiB.
@@ -167,5 +174,94 @@ void BM_LoadSaveRatio(benchmark::State& state) {
     state.counters["both/floor"] = (load + save) / (parse + write);
 }
 BENCHMARK(BM_LoadSaveRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// `titles` empty titles, and the same count of titles "a".
+std::string emptyTitles(int titles) { return std::string(static_cast<std::size_t>(titles - 1), '|'); }
+std::string letterTitles(int titles) {
+    std::string text;
+    for (int i = 0; i < titles; ++i) text += i ? "|a" : "a";
+    return text;
+}
+
+// A run whose text is `text`, and the two texts a keystroke at `at` goes
+// between: a letter typed there, and taken away again by Backspace.
+struct Keystrokes {
+    TitleRun run;
+    std::string without, with;
+    Keystrokes(const std::string& start, const std::string& text, std::size_t at)
+        : run(start), without(text), with(std::string(text).insert(at, 1, 'b')) {
+        if (start != text) run.edit(text);
+    }
+    // One keystroke: the letter typed on even calls, taken away on odd ones.
+    void press(int64_t count) { run.edit(count % 2 == 0 ? with : without); }
+};
+
+// After "a|a|…" was pasted over as many empty titles, a letter typed at the
+// end of the middle title.
+Keystrokes afterPaste(int titles) {
+    return Keystrokes(emptyTitles(titles), letterTitles(titles), static_cast<std::size_t>(titles / 2) * 2 + 1);
+}
+// A single title as long as the text of afterPaste, typed in the middle.
+Keystrokes oneTitle(int titles) {
+    const std::string text(static_cast<std::size_t>(titles) * 2 - 1, 'a');
+    return Keystrokes(text, text, static_cast<std::size_t>(titles));
+}
+
+void BM_TitlePasteOverEmpty(benchmark::State& state) {
+    const auto titles = static_cast<int>(state.range(0));
+    const std::string empty = emptyTitles(titles), letters = letterTitles(titles);
+    for (auto _ : state) {
+        TitleRun run(empty);
+        run.edit(letters);
+        benchmark::DoNotOptimize(run.places().data());
+    }
+}
+BENCHMARK(BM_TitlePasteOverEmpty)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+void BM_TitleKeystrokeAfterPaste(benchmark::State& state) {
+    Keystrokes keys = afterPaste(static_cast<int>(state.range(0)));
+    int64_t count = 0;
+    for (auto _ : state) {
+        keys.press(count++);
+        benchmark::DoNotOptimize(keys.run.places().data());
+    }
+}
+BENCHMARK(BM_TitleKeystrokeAfterPaste)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
+
+void BM_TitleKeystrokeInOneTitle(benchmark::State& state) {
+    Keystrokes keys = oneTitle(static_cast<int>(state.range(0)));
+    int64_t count = 0;
+    for (auto _ : state) {
+        keys.press(count++);
+        benchmark::DoNotOptimize(keys.run.places().data());
+    }
+}
+BENCHMARK(BM_TitleKeystrokeInOneTitle)->Arg(16384)->Unit(benchmark::kMicrosecond);
+
+// Each iteration presses a key in each of the three runs; the counters are
+// the ratios of the summed times: 16,384 titles against 4,096, and 16,384
+// titles against one title of the same length.
+void BM_TitleKeystrokeRatio(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Keystrokes small = afterPaste(4096), large = afterPaste(16384), single = oneTitle(16384);
+    double smallTime = 0, largeTime = 0, singleTime = 0;
+    int64_t count = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        small.press(count);
+        const auto t1 = Clock::now();
+        large.press(count);
+        const auto t2 = Clock::now();
+        single.press(count);
+        const auto t3 = Clock::now();
+        ++count;
+        smallTime += std::chrono::duration<double>(t1 - t0).count();
+        largeTime += std::chrono::duration<double>(t2 - t1).count();
+        singleTime += std::chrono::duration<double>(t3 - t2).count();
+    }
+    state.counters["16384/4096"] = largeTime / smallTime;
+    state.counters["titles/one title"] = largeTime / singleTime;
+}
+BENCHMARK(BM_TitleKeystrokeRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "designer/app/shell_dialogs.h"
@@ -26,10 +28,13 @@ std::vector<FileFilter> translated(std::vector<FileFilter> entries) {
 std::vector<FileFilter> designFilters() { return translated({{L"KIV 设计文件", L"*.kivd"}, {L"所有文件", L"*.*"}}); }
 std::vector<FileFilter> scriptFilters() { return translated({{L"AutoIt 脚本", L"*.au3"}, {L"所有文件", L"*.*"}}); }
 
+// `offered` is the file name the dialog shows at first; one too long for
+// the dialog's buffer is not offered.
 std::wstring runDialog(HWND owner, const std::vector<FileFilter>& filters, const wchar_t* defaultExtension, DWORD flags,
-                       bool save) {
+                       bool save, const std::wstring& offered = std::wstring()) {
   const std::wstring filter = buildFileFilter(filters);
   std::vector<wchar_t> name(kFileNameCapacity, L'\0');
+  if (offered.size() < name.size()) std::copy(offered.begin(), offered.end(), name.begin());
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = owner;
@@ -54,8 +59,8 @@ class SystemDialogs final : public ShellDialogs {
   std::wstring openScriptDialog(HWND owner) override {
     return runDialog(owner, scriptFilters(), L"au3", kOpenFlags, false);
   }
-  std::wstring saveScriptDialog(HWND owner) override {
-    return runDialog(owner, scriptFilters(), L"au3", kSaveFlags, true);
+  std::wstring saveScriptDialog(HWND owner, const std::wstring& fileName) override {
+    return runDialog(owner, scriptFilters(), L"au3", kSaveFlags, true, fileName);
   }
   std::wstring openFileDialog(HWND owner, const std::vector<FileFilter>& filters) override {
     return runDialog(owner, filters, nullptr, kResourceFlags, false);

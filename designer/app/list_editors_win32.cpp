@@ -75,7 +75,7 @@ std::wstring helpText(ShellState& shell, Kind kind) {
   }
   if (std::all_of(titles.begin(), titles.end(), [](const std::string& title) { return title.empty(); }))
     columns = std::to_wstring(titles.size());
-  return trW(L"列") + L": " + columns + trW(L"　·　每行一条记录，↑ ↓ 调顺序，✕ 删除");
+  return trW(L"列") + labelColon() + columns + trW(L"　·　每行一条记录，↑ ↓ 调顺序，✕ 删除");
 }
 
 void rebuildRows(ShellState& shell, Kind kind) {
@@ -159,7 +159,8 @@ void showRefusal(ShellState& shell, Kind kind) {
   ListEditorWindow& editor = editorOf(shell, kind);
   const DesignFault& fault = shell.commands.refusalFault();
   const std::size_t row = rowOverItemLimit(shell, kind);
-  const std::wstring why = row != 0 ? rowWords(row) + labelColon() + designRuleWords(fault) : refusalWords(fault);
+  const std::wstring why =
+      row != 0 ? rowWords(row) + labelColon() + designRuleWords(fault) : refusalWords(fault, &shell.document);
   KivImpl_UI_SetText(editor.window, editor.help, (trW(L"修改未生效") + labelColon() + why).c_str());
   if (mui::Window* w = mui::find_window(editor.window)) KivImpl_UI_SetColor(editor.window, editor.help, 0, w->theme.danger);
 }

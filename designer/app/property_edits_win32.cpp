@@ -269,12 +269,36 @@ void refuseWholeNumbersOnly(ShellState& shell) {
   reportRefusedFieldEdit(shell, changingFieldLabel(shell) + labelColon() + trW(L"只能填整数"));
 }
 
+namespace {
+
+// After an edit typed into a field, the other fields show what the design
+// holds where the edit changed their values too (the selected page of a Tabs
+// moves with its title as the titles are typed); only the inspector's panel
+// holding each is drawn again. A field showing a refused value keeps it until
+// it is left.
+void otherFieldsShowStored(ShellState& shell) {
+  const InspectorSections& sections = shell.inspectorSections;
+  if (shell.window == nullptr || sections.changingField == 0) return;
+  for (const auto& [id, field] : sections.editFields) {
+    if (id == sections.changingField || sections.refusedFields.contains(id)) continue;
+    const mui::Element* input = shell.window->element_by_id(id);
+    if (input == nullptr) continue;
+    const std::wstring stored = field.stored();
+    if (input->text == stored) continue;
+    const mui::RepaintConfinement panel(shell.window, inspectorPanelHolding(shell, id));
+    KivImpl_UI_SetText(shell.hwnd, id, stored.c_str());
+  }
+}
+
+}  // namespace
+
 bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeable) {
   if (command && shell.commands.push(shell.document, std::move(command), mergeable)) {
     // Edits that skip the preview's rebuild (handler names) reach the code
     // preview here; the rebuild that follows the others finds it current.
     refreshCodePreview(shell);
     fieldShowsStored(shell);
+    otherFieldsShowStored(shell);
     // The head's warnings follow the value as it is typed: a flag goes with
     // the keystroke that fixes the value, a name warning with the one that
     // mends the name. The field typed in stays where it is on screen as the
@@ -297,7 +321,8 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
   // words what the field must hold (the check's own text is the file's).
   if (!shell.commands.refusal().empty() && changingEditField(shell) != nullptr) {
     const std::wstring field = changingFieldLabel(shell);
-    reportRefusedFieldEdit(shell, field + labelColon() + fieldRefusalWords(shell.commands.refusalFault(), field));
+    reportRefusedFieldEdit(shell,
+                           field + labelColon() + fieldRefusalWords(shell.commands.refusalFault(), field, &shell.document));
   } else {
     reportRefusedEdit(shell);
   }
@@ -319,7 +344,7 @@ void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise) {
     setStatus(shell, otherwise.empty() ? trW(L"修改未生效") : otherwise);
     return;
   }
-  shell.shownEditNotice = trW(L"修改未生效") + labelColon() + refusalWords(shell.commands.refusalFault());
+  shell.shownEditNotice = trW(L"修改未生效") + labelColon() + refusalWords(shell.commands.refusalFault(), &shell.document);
   setStatus(shell, shell.shownEditNotice);
 }
 

@@ -133,11 +133,17 @@ std::wstring designRuleWords(const DesignFault& fault);
 // Any refusal of the design check for the status line: the property or
 // control the rule is about, then what it requires. The one wording of every
 // refusal the designer shows; the check's own message stays the file's.
-std::wstring refusalWords(const DesignFault& fault);
+// Given the design an edit was refused for (`design`, which the refused edit
+// left as it was), a Tabs page the edit would leave on no tab is said
+// against it instead: where the design has the page, and what the edit
+// would have done ("$btnA is on page 2, and the edit would leave no tab").
+std::wstring refusalWords(const DesignFault& fault, const Document* design = nullptr);
 // A refusal said at the field it was typed in: what the rule requires,
 // after the property the rule is about when that is another than the
-// field's (the rows of a grid whose columns were typed).
-std::wstring fieldRefusalWords(const DesignFault& fault, const std::wstring& fieldLabel);
+// field's (the rows of a grid whose columns were typed); `design` as for
+// refusalWords.
+std::wstring fieldRefusalWords(const DesignFault& fault, const std::wstring& fieldLabel,
+                               const Document* design = nullptr);
 // The property's label as the inspector shows it, in the current language;
 // empty when the type has no such property.
 std::wstring propertyLabel(const std::string& type, const std::string& key);

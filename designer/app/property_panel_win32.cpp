@@ -46,7 +46,9 @@ void setText(InspectorControls& c, int id, const std::wstring& text) {
   if (id != 0) KivImpl_UI_SetText(c.hwnd, id, text.c_str());
 }
 
-std::wstring caption(const wchar_t* word, const wchar_t* value) { return trW(word) + L": " + trW(value); }
+// "对齐：起始": the word, the colon of the language and the value, as the
+// toolbar's captions are written.
+std::wstring caption(const wchar_t* word, const wchar_t* value) { return trW(word) + labelColon() + trW(value); }
 
 // The warnings of the node's head: its values the library cannot take, a name
 // the script cannot use as it is, a control outside its parent.
@@ -265,7 +267,7 @@ void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
   const bool editW = cap(kCapW);
   const bool editH = cap(kCapH);
 
-  std::wstring selection = trW(L"类型") + L": " + fromUtf8(node->type);
+  std::wstring selection = trW(L"类型") + labelColon() + fromUtf8(node->type);
   if (isWindow) selection += trW(L"（窗口）");
   setText(c, c.selectionLine, selection);
   for (int field : {c.nameField, c.textField, c.xField, c.yField, c.wField, c.hField})
@@ -320,7 +322,7 @@ void refreshInspectorHead(InspectorControls& c, const DesignNode* node) {
   if (!convertible) {
     setText(c, c.convertButton, trW(L"转换：—"));
   } else {
-    setText(c, c.convertButton, trW(L"转换") + L": " + fromUtf8(widgetDisplayName(*c.catalog, nextType)));
+    setText(c, c.convertButton, trW(L"转换") + labelColon() + fromUtf8(widgetDisplayName(*c.catalog, nextType)));
   }
 }
 

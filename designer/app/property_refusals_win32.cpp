@@ -291,9 +291,44 @@ std::wstring designRuleWords(const DesignFault& fault) {
   return notAccepted();
 }
 
-std::wstring fieldRefusalWords(const DesignFault& fault, const std::wstring& fieldLabel) {
+namespace {
+
+// What a refused edit would have done to a Tabs page, said against the design
+// it was refused for: where the design has the control (or the selected
+// page) and the tabs the edit would leave. Short, so that the status line
+// still has room for the value the field keeps. Empty for another fault, or
+// when the design does not hold the Tabs.
+std::wstring refusedTabsPageWords(const DesignFault& fault, const Document* design) {
+  if (design == nullptr || fault.rule != DesignRule::WidgetRule || fault.widgetRule != WidgetRule::TabsPage ||
+      fault.found < 0)
+    return std::wstring();
+  const DesignNode* tabs = design->findNodeByUid(fault.uid);
+  if (tabs == nullptr || tabs->type != "Tabs") return std::wstring();
+  const std::wstring lastPage = count(fault.high - 1);
+  if (fault.childUid == 0) {
+    const std::wstring selected = count(tabs->props.getInt("selected", 0));
+    if (fault.high <= 0) return fillNumbers(trW(L"选中页面为 #，修改后将没有标签页"), {selected});
+    if (tabs->props.getInt("selected", 0) == fault.found)
+      return fillNumbers(trW(L"选中页面为 #，修改后标签页只到页 #"), {selected, lastPage});
+    return fillNumbers(trW(L"修改后将有 # 个标签页，选中页面将为 #"), {count(fault.high), count(fault.found)});
+  }
+  const std::wstring control = controlNameWords(fault.childName, fault.childUid);
+  const DesignNode* child = design->findNodeByUid(fault.childUid);
+  if (child != nullptr && child->parent == tabs) {
+    const std::wstring page = count(child->slot);
+    if (fault.high <= 0) return fillNumbers(trW(L"# 在页 #，修改后将没有标签页"), {control, page});
+    if (child->slot == fault.found) return fillNumbers(trW(L"# 在页 #，修改后标签页只到页 #"), {control, page, lastPage});
+  }
+  // A control the edit would move (or bring) onto a page past the tabs.
+  return fillNumbers(trW(L"修改后将有 # 个标签页，# 将在页 #"), {count(fault.high), control, count(fault.found)});
+}
+
+}  // namespace
+
+std::wstring fieldRefusalWords(const DesignFault& fault, const std::wstring& fieldLabel, const Document* design) {
   const std::wstring property = propertyLabel(fault.type, fault.key);
-  const std::wstring rule = designRuleWords(fault);
+  const std::wstring tabsPage = refusedTabsPageWords(fault, design);
+  const std::wstring rule = tabsPage.empty() ? designRuleWords(fault) : tabsPage;
   return property.empty() || property == fieldLabel ? rule : property + labelColon() + rule;
 }
 
@@ -324,7 +359,7 @@ std::wstring conversionLossWords(const std::string& oldType, const std::string& 
   return text;
 }
 
-std::wstring refusalWords(const DesignFault& fault) {
+std::wstring refusalWords(const DesignFault& fault, const Document* design) {
   using D = DesignRule;
   std::wstring subject;
   switch (fault.rule) {
@@ -353,7 +388,8 @@ std::wstring refusalWords(const DesignFault& fault) {
     case D::SlotNotAllowed: subject = controlWords(fault.type); break;
     default: break;
   }
-  const std::wstring rule = designRuleWords(fault);
+  const std::wstring tabsPage = refusedTabsPageWords(fault, design);
+  const std::wstring rule = tabsPage.empty() ? designRuleWords(fault) : tabsPage;
   return subject.empty() ? rule : subject + labelColon() + rule;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "designer/app/main_window.h"
 #include "designer/app/property_panel_editing.h"
@@ -98,6 +99,31 @@ bool rightColumnOrigin(ShellState& shell, RECT& main, int& columnX, int& columnY
   return true;
 }
 
+// The file name Generate's Save As offers: the design's own name with
+// ".au3". That is the design file's name; a design not saved yet is named
+// by its main window's title. Characters a file name cannot hold are left
+// out, and so are blanks and dots at either end; empty when nothing remains.
+std::wstring offeredScriptName(const Document& document) {
+  std::wstring name;
+  if (!document.filePath.empty()) {
+    name = fromUtf8(document.filePath);
+    const std::size_t folder = name.find_last_of(L"\\/");
+    if (folder != std::wstring::npos) name.erase(0, folder + 1);
+    const std::size_t extension = name.rfind(L'.');
+    if (extension != std::wstring::npos && extension > 0) name.erase(extension);
+  } else {
+    for (const DesignSurface& surface : document.surfaces)
+      if (surface.isMain && surface.tree) name = fromUtf8(surface.tree->props.getString("title", ""));
+  }
+  std::wstring kept;
+  for (const wchar_t c : name)
+    if (c >= 0x20 && std::wstring_view(L"<>:\"/\\|?*").find(c) == std::wstring_view::npos) kept.push_back(c);
+  const std::size_t first = kept.find_first_not_of(L" .");
+  if (first == std::wstring::npos) return std::wstring();
+  kept = kept.substr(first, kept.find_last_not_of(L" .") - first + 1);
+  return kept + L".au3";
+}
+
 }  // namespace
 
 std::wstring handlerClashMessage(const HandlerClash& clash) {
@@ -128,7 +154,7 @@ void exportAu3(ShellState& shell) {
     return;
   }
   if (refuseClashingHandler(shell)) return;
-  const std::wstring path = shell.dialogs->saveScriptDialog(shell.hwnd);
+  const std::wstring path = shell.dialogs->saveScriptDialog(shell.hwnd, offeredScriptName(shell.document));
   if (path.empty()) {
     setStatus(shell, L"已取消导出");
     return;

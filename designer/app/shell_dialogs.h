@@ -25,7 +25,8 @@ class ShellDialogs {
   // Each returns the chosen full path, or the empty text when cancelled.
   virtual std::wstring designFileDialog(HWND owner, bool save) = 0;
   virtual std::wstring openScriptDialog(HWND owner) = 0;
-  virtual std::wstring saveScriptDialog(HWND owner) = 0;
+  // `fileName` is the name the dialog offers at first (may be empty).
+  virtual std::wstring saveScriptDialog(HWND owner, const std::wstring& fileName) = 0;
   virtual std::wstring openFileDialog(HWND owner, const std::vector<FileFilter>& filters) = 0;
 };
 

@@ -1,10 +1,11 @@
 // The canvas's input side: selection by click, Shift+click and marquee, the
 // handle and window-handle resizes, the title-bar drag that scrolls the
 // canvas, single, group and container drags with grid and sibling snapping,
-// the wheel over the preview's scroll views, the scrolling of a selected node
-// into view, the keyboard commands and the palette's drop target. While a gesture runs
-// only the laid-out rectangles of preview elements change; the document
-// changes when the shell's handler receives the gesture's callback.
+// the wheel over the preview's scroll views, the showing of a selected node
+// (its tab page, its scroll views scrolled to it), the keyboard commands and
+// the palette's drop target. While a gesture runs only the laid-out
+// rectangles of preview elements change; the document changes when the
+// shell's handler receives the gesture's callback.
 #include <windows.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "designer/document/geometry/gesture_geometry.h"
 #include "src/core/base/scope_exit.h"
 #include "src/core/window/window.h"
+#include "src/widgets/tabs.h"
 
 namespace kiv::designer {
 namespace {
@@ -81,6 +83,19 @@ void DesignCanvas::selectOnly(uint64_t uid, mui::Element* element) {
 void DesignCanvas::revealSelection() {
   mui::Element* selected = selectedPreview.get();
   if (selected == nullptr) return;
+  // A control on a tab page that is not shown is shown with its page, as a
+  // click on its tab shows it in the running window. Only the view changes:
+  // the design's selected page (the one the window opens on) stays.
+  bool pageShown = false;
+  for (mui::Element* page = selected; page != nullptr && page != this; page = page->parent) {
+    auto* tabs = dynamic_cast<mui::Tabs*>(page->parent);
+    if (tabs == nullptr || !page->hidden_by_container) continue;
+    const auto found = std::find(tabs->pages.begin(), tabs->pages.end(), page);
+    if (found == tabs->pages.end()) continue;
+    tabs->set_selected(static_cast<int>(found - tabs->pages.begin()));
+    pageShown = true;
+  }
+  if (pageShown && window != nullptr) window->relayout();
   // The handles stand out of the element by half their size and their outline.
   constexpr int64_t kHandleReach = 4;
   int64_t top = int64_t{selected->bounds.y} - kHandleReach;
@@ -105,8 +120,8 @@ void DesignCanvas::revealSelection() {
     top = std::max(top - shift, viewTop);
     bottom = std::min(bottom - shift, viewBottom);
   }
-  if (!scrolled) return;
-  if (window != nullptr) window->relayout();
+  if (!scrolled && !pageShown) return;
+  if (scrolled && window != nullptr) window->relayout();
   repaintWindow();
 }
 

@@ -90,10 +90,11 @@ class DesignCanvas : public mui::Element {
   // A single selection of the node and its preview element, reported and
   // scrolled into view.
   void selectOnly(uint64_t uid, mui::Element* element);
-  // Scrolls the scrolling elements between the primary's preview element and
-  // the canvas, innermost first, each as little as it takes, so that the
-  // element shows with its handles (as much of it as the view holds, from its
-  // top). Nothing moves for an element that shows already.
+  // Shows the tab pages that hold the primary's preview element, and scrolls
+  // the scrolling elements between it and the canvas, innermost first, each
+  // as little as it takes, so that the element shows with its handles (as
+  // much of it as the view holds, from its top). Nothing moves for an
+  // element that shows already. The design's own selected pages stay.
   void revealSelection();
   // Whether the preview element lies wholly outside the visible part of a
   // scrolling or clipping element between it and the canvas (a button

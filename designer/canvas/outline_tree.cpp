@@ -23,6 +23,11 @@ float usableScale(float s) { return s > 0.0f ? s : 1.0f; }
 
 std::wstring OutlineTree::flagMark() { return L"\u26A0 " + trW(L"已略去"); }
 
+std::wstring OutlineTree::pageMark(const DesignNode& node) {
+  if (node.parent == nullptr || node.parent->type != "Tabs") return std::wstring();
+  return withNumbers(trW(L"页 #"), node.slot);
+}
+
 std::wstring_view OutlineTree::type_name() const { return L"OutlineTree"; }
 
 bool OutlineTree::focus_on_press(int, int) { return false; }
@@ -69,6 +74,7 @@ uint64_t OutlineTree::shownDigest(const std::vector<Row>& list) const {
     const uint8_t marks = (node.children.empty() ? 0 : 1) | (collapsed.count(node.uid) != 0 ? 2 : 0) |
                           (flagged.count(node.uid) != 0 ? 4 : 0);
     mix(&node.uid, sizeof node.uid);
+    mix(&node.slot, sizeof node.slot);
     mix(&row.depth, sizeof row.depth);
     mix(&marks, sizeof marks);
     mixString(node.type);
@@ -179,6 +185,14 @@ void OutlineTree::paint(mui::RenderContext& ctx, const mui::Theme& theme) {
       textRight = std::max(textX, textRight - markWidth);
       ctx.draw_text(mark, mui::Rect{textRight, rowY, markWidth, h}, markColor, 12.0f, theme.font_family,
                     mui::kAlignTrailing, mui::kAlignCentre, true, false);
+      textRight -= static_cast<int>(6 * s);
+    }
+    if (const std::wstring page = pageMark(node); !page.empty()) {
+      // The page a Tabs' child is on, at the row's end in the quieter colour.
+      const int pageWidth = static_cast<int>(ctx.measure_text(12.0f, page, theme.font_family, false)) + 1;
+      textRight = std::max(textX, textRight - pageWidth);
+      ctx.draw_text(page, mui::Rect{textRight, rowY, pageWidth, h}, selected ? theme.text_inverted : theme.text_secondary,
+                    12.0f, theme.font_family, mui::kAlignTrailing, mui::kAlignCentre, false, false);
       textRight -= static_cast<int>(6 * s);
     }
     ctx.draw_text(label, mui::Rect{textX, rowY, std::max(0, textRight - textX), h}, textColor, 12.0f,

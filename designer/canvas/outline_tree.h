@@ -39,6 +39,9 @@ class OutlineTree : public mui::Element {
   int updateContentHeight();
   // What a flagged control's row says at its end, in the current language.
   static std::wstring flagMark();
+  // What the row of a Tabs' child says at its end: the page it is on ("页 2",
+  // counted from 0 as the selected page is); empty for any other node.
+  static std::wstring pageMark(const DesignNode& node);
   // Marks the rows in view for repainting when what they show (the nodes,
   // their names, the selection, the flags) is no longer what was last drawn:
   // the design changed under the tree, which has no other way to know.

@@ -217,4 +217,18 @@ TEST(TheEnd, APassingProgramEndsBeforeItsExitHandlersRun) {
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos);
 }
 
+// A program ended in the middle of its tests, as a kill from outside ends it,
+// leaves the start mark its main wrote before the first test, and nothing
+// else: the runner reads that mark, fails the run, and does not start the
+// program a second time, though it printed nothing.
+TEST(TheEnd, AProgramEndedWhileItsTestsRunLeavesItsStartMark) {
+  const ChildRun run = run_scenario("EndedFromOutsideWhileItsTestsRun");
+  SCOPED_TRACE("the scenario's standard error:\n" + beginning_of(run.report) + "\nits standard output:\n" +
+               beginning_of(run.output));
+  ASSERT_TRUE(run.ended) << "still running after " << kHangSeconds << " s";
+  EXPECT_EQ(run.exit_code, 5u);
+  EXPECT_EQ(run.record, "{\"started\": true}\n");
+  EXPECT_EQ(run.report, "");
+}
+
 }  // namespace

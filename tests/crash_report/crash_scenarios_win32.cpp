@@ -55,6 +55,25 @@ TEST(CrashScenario, AnExitHandlerThatWouldCrash) {
   std::atexit(crash);
 }
 
+// The process is ended with exit code 5 in the middle of its tests, the way a
+// kill from outside ends it (out of memory, another process's
+// TerminateProcess, a crash on Wine's Unix side): no report, no verdict, and
+// nothing printed first, as a passing program in brief mode prints nothing
+// until its summary. When KIV_FIRST_START_FILE names a file, only the start
+// that creates it is ended so; a later start passes, as a program killed by
+// something passing would on a second start.
+TEST(CrashScenario, EndedFromOutsideWhileItsTestsRun) {
+  wchar_t path[MAX_PATH + 1];
+  const DWORD length = GetEnvironmentVariableW(L"KIV_FIRST_START_FILE", path, ARRAYSIZE(path));
+  if (length > 0 && length < ARRAYSIZE(path)) {
+    const HANDLE file =
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;  // not the first start
+    CloseHandle(file);
+  }
+  TerminateProcess(GetCurrentProcess(), 5);
+}
+
 // The stand-in for KIV.dll (crash_report_library/KIV.dll beside this
 // program), loaded and armed so that its detach faults when main unloads it
 // after the tests have passed.

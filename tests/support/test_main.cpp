@@ -1,9 +1,15 @@
-// The main of every Windows test program. After the tests and the global
+// The main of every Windows test program. Before anything else it marks the
+// start in the file KIV_TEST_RECORD names, {"started": true}: the runner
+// (cmake/wine-test.sh) starts a program a second time only when its first
+// start never got here, and fails one that did and then ended without its
+// report and verdict (killed from outside, out of memory, a crash on Wine's
+// Unix side), however quietly its tests ran. After the tests and the global
 // environments' teardown (where the runtime's shutdown is checked), it
 // unloads KIV.dll if the program loaded it, so that the library's own
 // teardown runs while the crash report still watches (a fault there is
 // reported and fails the run), then writes the verdict to the file
-// KIV_TEST_RECORD names, when that is set: one line of JSON,
+// KIV_TEST_RECORD names, when that is set, over the start mark: one line of
+// JSON,
 //   {"passed": true, "exit_code": 0}
 // and, the output flushed, ends the process at once with its exit code
 // (TerminateProcess of itself). Nothing after the verdict can turn a pass
@@ -97,6 +103,13 @@ bool unload_the_library() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A mark that cannot be written is said on the standard error, which counts
+  // as output of the program's own: the runner does not start it again.
+  if (!test_support::write_test_start_mark() && GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
+    std::fprintf(stderr, "The test record's start mark could not be written: system error %lu\n",
+                 static_cast<unsigned long>(GetLastError()));
+    std::fflush(stderr);
+  }
   testing::InitGoogleTest(&argc, argv);
   const bool emulated = under_emulator();
   if (emulated) leave_out_what_cannot_run_under_the_emulator();

@@ -55,9 +55,9 @@ char* append_int(char* out, const char* end, int value) {
   return out;
 }
 
-}  // namespace
-
-bool write_test_record(bool passed, int exit_code) {
+// Replaces whatever the file held with `line`. A record cut short reads as no
+// verdict, so an error here cannot pass a run.
+bool replace_record(const char* line, DWORD size) {
   const HANDLE file = g_record.handle;
   if (file == nullptr) {
     SetLastError(ERROR_ENVVAR_NOT_FOUND);
@@ -67,18 +67,26 @@ bool write_test_record(bool passed, int exit_code) {
     SetLastError(g_record.open_error);
     return false;
   }
+  DWORD written = 0;
+  const LARGE_INTEGER start{};
+  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteFile(file, line, size, &written, nullptr) &&
+         written == size && SetEndOfFile(file);
+}
+
+}  // namespace
+
+bool write_test_record(bool passed, int exit_code) {
   char line[64];
   const char* end = line + sizeof line;
   char* out = append(line, end, passed ? "{\"passed\": true, \"exit_code\": " : "{\"passed\": false, \"exit_code\": ");
   out = append_int(out, end, exit_code);
   out = append(out, end, "}\n");
-  // The line replaces whatever the file held. A record cut short reads as no
-  // verdict, so an error here cannot pass a run.
-  const DWORD size = static_cast<DWORD>(out - line);
-  DWORD written = 0;
-  const LARGE_INTEGER start{};
-  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteFile(file, line, size, &written, nullptr) &&
-         written == size && SetEndOfFile(file);
+  return replace_record(line, static_cast<DWORD>(out - line));
+}
+
+bool write_test_start_mark() {
+  static const char kMark[] = "{\"started\": true}\n";
+  return replace_record(kMark, sizeof kMark - 1);
 }
 
 }  // namespace test_support

@@ -1,6 +1,7 @@
 #include "designer/document/commands/property_commands.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "designer/catalog/list_formats.h"
 #include "designer/catalog/widget_catalog.h"
@@ -46,28 +47,49 @@ bool SetPropCmd::apply(Document& document) {
     const std::string& newText = newValue.stringValue;
     // The run of edits this one goes on with, or one that starts here: the
     // pages follow the titles from where the typing began.
-    if (!run || !run->titles.holds(oldText)) run = std::make_shared<ListRun>(ListRun{TitleRun(oldText), slotsBefore, selectedBefore});
+    if (!run || !run->titles.holds(oldText))
+      run = std::make_shared<ListRun>(ListRun{TitleRun(oldText), slotsBefore, selectedBefore,
+                                              static_cast<int64_t>(tabPageCount(oldText))});
     run->titles.edit(newText);
-    const std::vector<int64_t> targets = run->titles.places();
-    // A removed item's page, and a selection that lost its item, fall back to
-    // the selection when the list still reaches it, else to the last item: for
-    // Tabs the last tab the library builds (tab 0 when it builds none).
-    const auto count = static_cast<int64_t>(node->type == "Tabs" ? tabPageCount(newText) : splitPipe(newText).size());
+    const std::vector<int64_t>& places = run->titles.places();
+    // Counted as the library builds them: for Tabs no tab after a final "|",
+    // and none of an empty text.
+    const bool isTabs = node->type == "Tabs";
+    const auto count = static_cast<int64_t>(isTabs ? tabPageCount(newText) : splitPipe(newText).size());
     const int64_t last = std::max<int64_t>(count, 1) - 1;
-    const int64_t fallback = run->startSelected <= last ? run->startSelected : last;
-    // A Tabs container's selected page follows its title; another list's
-    // selection keeps its index while the list still has that item.
-    selectedAfter = node->type == "Tabs" ? follow(targets, run->startSelected, fallback) : fallback;
+    const auto onTab = [count](int64_t at) { return at >= 0 && at < count; };
+    if (isTabs) {
+      // The selected page follows its title while the title has a tab. While
+      // it waits, the selection stays on the tab it was on before this edit,
+      // as that tab's title moves, else at its index where the titles still
+      // reach it, else on the last tab. Pages whose title went away, or has
+      // no tab (the last title emptied), wait on the selected tab; a page
+      // that had no tab when the run began stays with its title.
+      const int64_t own = follow(places, run->startSelected, -1);
+      const int64_t carried = follow(run->titles.moves(), selectedBefore, -1);
+      const bool ownStands = onTab(own) || (own >= 0 && run->startSelected >= run->startTabs);
+      selectedAfter = ownStands        ? own
+                      : onTab(carried) ? carried
+                      : selectedBefore <= last ? selectedBefore
+                                               : last;
+    } else {
+      // Another list's selection keeps its index while the list still has
+      // that item.
+      selectedAfter = run->startSelected <= last ? run->startSelected : last;
+    }
+    const int64_t fallback = selectedAfter;
     pagesOnFallback.clear();
     fallbackPage = fallback;
+    std::unordered_map<uint64_t, int32_t> startSlots;
+    for (const SlotChange& atStart : run->startSlots) startSlots.emplace(atStart.uid, atStart.slot);
     for (const SlotChange& before : slotsBefore) {
-      int32_t startSlot = before.slot;
-      for (const SlotChange& atStart : run->startSlots)
-        if (atStart.uid == before.uid) startSlot = atStart.slot;
-      const int64_t slot = follow(targets, startSlot, fallback);
-      slotsAfter.push_back({before.uid, static_cast<int32_t>(slot)});
-      if (startSlot >= 0 && startSlot < static_cast<int64_t>(targets.size()) && targets[static_cast<std::size_t>(startSlot)] < 0)
-        pagesOnFallback.push_back(before.uid);
+      const auto found = startSlots.find(before.uid);
+      const int32_t startSlot = found == startSlots.end() ? before.slot : found->second;
+      const int64_t place = follow(places, startSlot, -1);
+      const bool waits = startSlot >= 0 && startSlot < static_cast<int64_t>(places.size()) && !onTab(place) &&
+                         (place < 0 || startSlot < run->startTabs);
+      slotsAfter.push_back({before.uid, static_cast<int32_t>(waits || place < 0 ? fallback : place)});
+      if (waits) pagesOnFallback.push_back(before.uid);
     }
     tabsCaptured = true;
   }

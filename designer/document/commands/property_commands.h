@@ -20,16 +20,19 @@ struct SlotChange {
 };
 
 // A run of edits of one list's text (the steps one undo step merges), from
-// the titles, the pages' slots and the selection it began with.
+// the titles, the pages' slots, the selection and the count of tabs it began
+// with.
 struct ListRun {
   TitleRun titles;
   std::vector<SlotChange> startSlots;
   int64_t startSelected = 0;
+  int64_t startTabs = 0;
 };
 
 // Sets one property. Editing the titles ("options") of a Tabs container also
 // moves its selected page and its pages' slots along with their titles, read
-// over the whole run of edits that merge into one step (TitleRun); editing
+// over the whole run of edits that merge into one step (TitleRun); a page
+// whose title went away, or has no tab, waits on the selected tab; editing
 // another list that a "selected" index points into (a Combo's options, a
 // Sidebar's items) moves the index to the last item when the list no longer
 // reaches it, so that removing the selected option leaves a valid selection.
@@ -59,7 +62,8 @@ class SetPropCmd final : public Command {
   bool hadOldValue = false;
   bool hadSelected = false;
   // The run a list edit belongs to, and the controls whose title the run took
-  // away, shown meanwhile on the fallback page.
+  // away or left without a tab, shown meanwhile on the fallback page (the
+  // selected one).
   std::shared_ptr<ListRun> run;
   std::vector<uint64_t> pagesOnFallback;
   int64_t fallbackPage = 0;

@@ -1,13 +1,17 @@
 #include "designer/document/commands/title_run.h"
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace kiv::designer {
 namespace {
 
 std::string withoutCr(const std::string& text) {
+  if (text.find('\r') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   for (char c : text)
@@ -20,52 +24,56 @@ using Piece = TitleRun::Piece;
 // The "|"-separated pieces of a text.
 std::vector<Piece> piecesOf(const std::string& text) {
   std::vector<Piece> pieces;
-  for (std::size_t first = 0;;) {
-    const std::size_t bar = text.find('|', first);
-    pieces.push_back({first, bar == std::string::npos ? text.size() : bar});
-    if (bar == std::string::npos) return pieces;
-    first = bar + 1;
-  }
+  std::size_t first = 0;
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (text[at] == '|') {
+      pieces.push_back({first, at});
+      first = at + 1;
+    }
+  pieces.push_back({first, text.size()});
+  return pieces;
+}
+
+std::string_view textOf(const std::string& text, const Piece& piece) {
+  return std::string_view(text).substr(piece.first, piece.last - piece.first);
 }
 
 // The pieces that an edit of [start, end) reaches: a letter of theirs or a bar
-// around them lies in it. Only non-empty pieces, keyed by their text, with
-// how often each text occurs among them.
-struct Reached {
-  std::size_t count = 0;
-  std::size_t piece = 0;
-};
+// around them lies in it. Only non-empty pieces, keyed by their text, each
+// text with the pieces that hold it, in order.
+using Reached = std::vector<std::size_t>;
 std::unordered_map<std::string_view, Reached> reachedPieces(const std::string& text, const std::vector<Piece>& pieces,
                                                             std::size_t start, std::size_t end) {
   std::unordered_map<std::string_view, Reached> reached;
   if (start >= end) return reached;
-  for (std::size_t index = 0; index < pieces.size(); ++index) {
+  // Pieces only grow along the text: the first one the span reaches is found
+  // by a binary search, and the walk stops past the span.
+  auto index = static_cast<std::size_t>(
+      std::lower_bound(pieces.begin(), pieces.end(), start, [](const Piece& p, std::size_t at) { return p.last < at; }) -
+      pieces.begin());
+  for (; index < pieces.size() && pieces[index].first <= end; ++index) {
     const Piece& piece = pieces[index];
-    if (piece.first == piece.last || start > piece.last || end < piece.first) continue;
-    Reached& entry = reached[std::string_view(text).substr(piece.first, piece.last - piece.first)];
-    ++entry.count;
-    entry.piece = index;
+    if (piece.first == piece.last) continue;
+    reached[textOf(text, piece)].push_back(index);
   }
   return reached;
 }
 
+constexpr uint32_t kUnset = std::numeric_limits<uint32_t>::max();
+
 }  // namespace
 
-TitleRun::TitleRun(const std::string& titles) : text_(withoutCr(titles)), origin_(text_.size(), -1) {
-  int32_t title = 0;
-  for (std::size_t i = 0; i < text_.size(); ++i) {
-    if (text_[i] == '|') {
-      origin_[i] = title++;  // the bar after title n is bar n
-    } else {
-      origin_[i] = title;
-    }
-  }
-  titleCount_ = static_cast<std::size_t>(title) + 1;
-  for (const Piece& piece : piecesOf(text_)) {
-    startTitles_.push_back(text_.substr(piece.first, piece.last - piece.first));
+TitleRun::TitleRun(const std::string& titles) : text_(withoutCr(titles)), fromStart_(text_.size(), 0) {
+  for (std::size_t i = 0; i < text_.size(); ++i) fromStart_[i] = text_[i] != '|';
+  pieces_ = piecesOf(text_);
+  for (const Piece& piece : pieces_) {
+    startTitles_.emplace_back(textOf(text_, piece));
     startEmpty_.push_back(piece.first == piece.last);
     place_.push_back(static_cast<int64_t>(place_.size()));
   }
+  waitingSince_.assign(place_.size(), 0);
+  madeAt_.assign(place_.size(), 0);
+  moves_ = place_;
 }
 
 bool TitleRun::holds(const std::string& titles) const {
@@ -79,7 +87,7 @@ bool TitleRun::holds(const std::string& titles) const {
 }
 
 void TitleRun::edit(const std::string& titles) {
-  const std::string next = withoutCr(titles);
+  std::string next = withoutCr(titles);
   const std::string& old = text_;
   const std::size_t oldSize = old.size(), newSize = next.size();
   const std::size_t shorter = std::min(oldSize, newSize);
@@ -91,7 +99,8 @@ void TitleRun::edit(const std::string& titles) {
   if (start + tail >= shorter) {
     // Text only inserted or only removed. Where the texts repeat, the same
     // edit fits at several places, from `earliest` to `start`. Typing goes on
-    // where the last edit ended, so that place is taken when it fits; else
+    // where the last edit ended, so for a keystroke that place is taken when
+    // it fits (a longer paste or selection is read as one of its own); else
     // one that adds or removes whole titles (a title and its bar), the
     // reading that leaves the others intact, the latest such; else the
     // latest place of all.
@@ -101,7 +110,7 @@ void TitleRun::edit(const std::string& titles) {
     const auto fits = [&](std::size_t at) { return at >= earliest && at <= start; };
     std::size_t chosen = start;
     bool found = false;
-    if (length > 0 && caret_ != std::string::npos) {
+    if (length == 1 && caret_ != std::string::npos) {
       if (newSize > oldSize && fits(caret_)) {
         chosen = caret_, found = true;
       } else if (newSize < oldSize && caret_ >= length && fits(caret_ - length)) {
@@ -122,148 +131,224 @@ void TitleRun::edit(const std::string& titles) {
 
   // What lies outside the span keeps where it came from; what the span holds
   // now was typed or pasted in the run.
-  std::vector<int32_t> origin(newSize, -1);
-  std::copy(origin_.begin(), origin_.begin() + static_cast<std::ptrdiff_t>(start), origin.begin());
-  std::copy(origin_.begin() + static_cast<std::ptrdiff_t>(oldEnd), origin_.end(),
-            origin.begin() + static_cast<std::ptrdiff_t>(newEnd));
+  std::vector<uint8_t> fromStart(newSize, 0);
+  std::copy(fromStart_.begin(), fromStart_.begin() + static_cast<std::ptrdiff_t>(start), fromStart.begin());
+  std::copy(fromStart_.begin() + static_cast<std::ptrdiff_t>(oldEnd), fromStart_.end(),
+            fromStart.begin() + static_cast<std::ptrdiff_t>(newEnd));
 
-  // A title the edit replaced that comes back verbatim, once on each side,
-  // among the titles the edit made: it was moved (titles pasted in another
-  // order), and takes its letters' places along. Letters of it that stayed
-  // outside the span carry no title any more.
-  const std::vector<Piece> oldPieces = piecesOf(old), newPieces = piecesOf(next);
+  // Titles the edit replaced that come back verbatim, as often on each side,
+  // among the titles the edit made: they were moved (titles pasted in another
+  // order; equal ones keep their order), and take their letters along.
+  // Letters of them that stayed outside the span count as typed: they are the
+  // moved titles' no more.
+  const std::vector<Piece> oldPieces = std::move(pieces_), pieces = piecesOf(next);
   const auto replaced = reachedPieces(old, oldPieces, start, oldEnd);
-  const auto made = reachedPieces(next, newPieces, start, newEnd);
-  std::vector<std::pair<Piece, Piece>> moved;
+  const auto made = reachedPieces(next, pieces, start, newEnd);
+  std::vector<std::pair<std::size_t, std::size_t>> moved;
   for (const auto& [text, was] : replaced) {
     const auto now = made.find(text);
-    if (was.count == 1 && now != made.end() && now->second.count == 1)
-      moved.emplace_back(oldPieces[was.piece], newPieces[now->second.piece]);
+    if (now == made.end() || now->second.size() != was.size()) continue;
+    for (std::size_t k = 0; k < was.size(); ++k) moved.emplace_back(was[k], now->second[k]);
   }
   for (const auto& [from, to] : moved) {
-    for (std::size_t p = from.first; p < from.last; ++p) {
-      if (p < start) origin[p] = -1;
-      if (p >= oldEnd) origin[p - oldEnd + newEnd] = -1;
+    for (std::size_t p = oldPieces[from].first; p < oldPieces[from].last; ++p) {
+      if (p < start) fromStart[p] = 0;
+      if (p >= oldEnd) fromStart[p - oldEnd + newEnd] = 0;
     }
   }
   for (const auto& [from, to] : moved)
-    std::copy(origin_.begin() + static_cast<std::ptrdiff_t>(from.first),
-              origin_.begin() + static_cast<std::ptrdiff_t>(from.last),
-              origin.begin() + static_cast<std::ptrdiff_t>(to.first));
+    std::copy(fromStart_.begin() + static_cast<std::ptrdiff_t>(oldPieces[from].first),
+              fromStart_.begin() + static_cast<std::ptrdiff_t>(oldPieces[from].last),
+              fromStart.begin() + static_cast<std::ptrdiff_t>(pieces[to].first));
 
   const std::string previous = std::move(text_);
-  text_ = next;
-  origin_ = std::move(origin);
+  const std::vector<uint8_t> previousFromStart = std::move(fromStart_);
+  text_ = std::move(next);
+  pieces_ = pieces;
+  fromStart_ = std::move(fromStart);
   caret_ = newEnd;
-  place(previous, oldPieces, start, oldEnd, newEnd);
+  ++edits_;
+
+  std::vector<int64_t> target(oldPieces.size(), -1);
+  for (const auto& [from, to] : moved) target[from] = static_cast<int64_t>(to);
+  follow(previous, oldPieces, previousFromStart, pieces, start, oldEnd, newEnd, target);
+
+  // The titles of the start go where their titles went, or wait from now on.
+  std::vector<bool> heldBefore(oldPieces.size(), false), held(pieces.size(), false);
+  for (std::size_t title = 0; title < place_.size(); ++title) {
+    int64_t& at = place_[title];
+    if (at < 0) continue;
+    heldBefore[static_cast<std::size_t>(at)] = true;
+    at = target[static_cast<std::size_t>(at)];
+    if (at < 0)
+      waitingSince_[title] = edits_;
+    else
+      held[static_cast<std::size_t>(at)] = true;
+  }
+  // A title nobody holds keeps the edit that made it as it goes on.
+  std::vector<uint32_t> madeAt(pieces.size(), kUnset);
+  for (std::size_t j = 0; j < oldPieces.size(); ++j)
+    if (!heldBefore[j] && target[j] >= 0) {
+      uint32_t& when = madeAt[static_cast<std::size_t>(target[j])];
+      when = std::min(when, madeAt_[j]);
+    }
+  for (std::size_t k = 0; k < pieces.size(); ++k) madeAt[k] = held[k] ? 0 : madeAt[k] == kUnset ? edits_ : madeAt[k];
+  madeAt_ = std::move(madeAt);
+  moves_ = std::move(target);
+  seatWaiting(pieces, held);
 }
 
-void TitleRun::place(const std::string& old, const std::vector<Piece>& oldPieces, std::size_t start, std::size_t oldEnd,
-                     std::size_t newEnd) {
-  const std::size_t titles = titleCount_;
-  const std::vector<Piece> pieces = piecesOf(text_);
-  // Which title of the new text holds the character at a position of it.
+void TitleRun::follow(const std::string& old, const std::vector<Piece>& oldPieces,
+                      const std::vector<uint8_t>& oldFromStart, const std::vector<Piece>& pieces, std::size_t start,
+                      std::size_t oldEnd, std::size_t newEnd, std::vector<int64_t>& target) const {
+  // Which title of the new text holds the character at a position of it; a
+  // bar there is the one that ends that title.
   std::vector<uint32_t> titleAt(text_.size() + 1, 0);
   for (std::size_t i = 0; i < text_.size(); ++i) titleAt[i + 1] = titleAt[i] + (text_[i] == '|');
-  const auto moved = [&](std::size_t position) { return position - oldEnd + newEnd; };
+  const auto at = [&](std::size_t oldPosition) {
+    return static_cast<int64_t>(titleAt[oldPosition < start ? oldPosition : oldPosition - oldEnd + newEnd]);
+  };
   // A bar of the old text survives the edit when it lies outside the span.
   const auto kept = [&](std::size_t bar) { return bar < start || bar >= oldEnd; };
+  std::vector<bool> emptyAtStart(oldPieces.size(), false);
+  for (std::size_t title = 0; title < place_.size(); ++title)
+    if (place_[title] >= 0 && startEmpty_[title]) emptyAtStart[static_cast<std::size_t>(place_[title])] = true;
 
-  // For each title of the start, the title now holding most of its letters
-  // (the earlier on a tie). Titles only grow along the text, so a title's
-  // letters in one title now are counted in one stretch. Also where each bar
-  // of the start stands now, and which titles hold a letter of the start.
-  struct Count {
-    int64_t current = -1;
-    std::size_t inCurrent = 0;
-    int64_t best = -1;
-    std::size_t inBest = 0;
-  };
-  std::vector<Count> counts(titles);
-  std::vector<int64_t> beforeBar(titles, -1);  // the title now ending at a bar of the start
-  std::vector<bool> holdsStartLetters(pieces.size(), false);
-  for (std::size_t i = 0; i < text_.size(); ++i) {
-    const int32_t from = origin_[i];
-    if (from < 0) continue;
-    if (text_[i] == '|') {
-      beforeBar[static_cast<std::size_t>(from)] = titleAt[i];
-      continue;
+  std::vector<bool> movedTo(pieces.size(), false);
+  for (const int64_t place : target)
+    if (place >= 0) movedTo[static_cast<std::size_t>(place)] = true;
+  std::vector<std::size_t> unexplained;
+  for (std::size_t index = 0; index < oldPieces.size(); ++index) {
+    if (target[index] >= 0) continue;  // moved
+    const Piece piece = oldPieces[index];
+    // Letters before the span stay where they are, letters after it move
+    // with the text behind it; letters of the start and all letters counted.
+    const std::size_t beforeEnd = std::min(piece.last, start), afterFirst = std::max(piece.first, oldEnd);
+    std::size_t startBefore = 0, startAfter = 0, startInside = 0;
+    for (std::size_t p = piece.first; p < piece.last; ++p)
+      (p < beforeEnd ? startBefore : p >= afterFirst ? startAfter : startInside) += oldFromStart[p];
+    const std::size_t before = beforeEnd > piece.first ? beforeEnd - piece.first : 0;
+    const std::size_t after = piece.last > afterFirst ? piece.last - afterFirst : 0;
+    const bool firstBar = index > 0, lastBar = index + 1 < oldPieces.size();
+    const bool barsKept = (!firstBar || kept(piece.first - 1)) && (!lastBar || kept(piece.last));
+    int64_t& place = target[index];
+    if (emptyAtStart[index] && startBefore + startAfter + startInside == 0 && barsKept && (firstBar || lastBar)) {
+      place = lastBar ? at(piece.last) : at(piece.first - 1) + 1;
+    } else if (startBefore + startAfter > 0) {
+      place = startBefore >= startAfter ? at(piece.first) : at(afterFirst);
+    } else if (before + after > 0) {
+      place = before >= after ? at(piece.first) : at(afterFirst);
+    } else if (barsKept) {
+      // An empty title, or one the span covers, with both its bars intact:
+      // it was edited in place (a title typed into an empty one included).
+      place = piece.first <= start ? static_cast<int64_t>(titleAt[piece.first]) : at(piece.first);
     }
-    holdsStartLetters[static_cast<std::size_t>(titleAt[i])] = true;
-    Count& count = counts[static_cast<std::size_t>(from)];
-    if (count.current != titleAt[i]) count.current = titleAt[i], count.inCurrent = 0;
-    if (++count.inCurrent > count.inBest) count.best = titleAt[i], count.inBest = count.inCurrent;
-  }
-
-  std::vector<int64_t> place(titles, -1);
-  for (std::size_t title = 0; title < titles; ++title) {
-    int64_t& at = place[title];
-    if (counts[title].best >= 0) {
-      at = counts[title].best;
-    } else if (titles == 1) {
-      at = 0;  // the only title has no bar: it is the text, wherever it is
-    } else if (startEmpty_[title]) {
-      // A title empty at the start stands between its bars, whatever is
-      // typed into it: it goes with the bar that ends it (the last title,
-      // with the bar before it), so that a title typed with its bar at its
-      // start lies before it.
-      at = title + 1 < titles ? beforeBar[title] : beforeBar[title - 1] >= 0 ? beforeBar[title - 1] + 1 : -1;
-    } else if (place_[title] >= 0) {
-      // A title whose letters of the start are gone (retyped, or emptied)
-      // goes on from the title it stood in before this edit, as a caret is
-      // carried through it: where most of the letters outside the span went,
-      // else in place while both its bars stay.
-      const Piece piece = oldPieces[static_cast<std::size_t>(place_[title])];
-      const std::size_t before = piece.first < start ? std::min(piece.last, start) - piece.first : 0;
-      const std::size_t firstAfter = std::max(piece.first, oldEnd);
-      const std::size_t after = piece.last > firstAfter ? piece.last - firstAfter : 0;
-      const bool barsKept = (piece.first == 0 || kept(piece.first - 1)) && (piece.last == old.size() || kept(piece.last));
-      if (before + after > 0) {
-        at = before >= after ? titleAt[piece.first] : titleAt[moved(firstAfter)];
-      } else if (barsKept) {
-        at = piece.first <= start ? titleAt[piece.first] : titleAt[moved(piece.first)];
-      }
+    // A bar of it went with the span, or it is read onto a title that a
+    // moved one took: the paste brought its text elsewhere, if anywhere.
+    if (place < 0 || movedTo[static_cast<std::size_t>(place)]) {
+      place = -1;
+      unexplained.push_back(index);
     }
   }
+  if (unexplained.empty()) return;
 
-  // Titles without a place wait. They take the titles nobody holds: first
-  // those whose text equals theirs at the start (equal ones in order), then,
-  // in order, the titles the run made (non-empty, without a letter of the
-  // start).
+  // Titles the span does not explain (removed, or the whole list replaced in
+  // one step) take the new titles nobody took: first by equal text, equal
+  // titles in their order; then, when as many are left on both sides, in
+  // order. What is left went away.
   std::vector<bool> claimed(pieces.size(), false);
-  for (const int64_t at : place)
-    if (at >= 0) claimed[static_cast<std::size_t>(at)] = true;
-  const std::string_view text(text_);
-  for (std::size_t title = 0; title < titles; ++title) {
-    if (place[title] >= 0) continue;
-    for (std::size_t j = 0; j < pieces.size(); ++j) {
-      if (claimed[j] || text.substr(pieces[j].first, pieces[j].last - pieces[j].first) != startTitles_[title]) continue;
-      place[title] = static_cast<int64_t>(j);
-      claimed[j] = true;
-      break;
-    }
-  }
-  // A made title is taken after the title the one before holds, so that
-  // titles keep their order ("Q|X|Yq|Z" from "X|Y|Z": Y goes to Yq, not Q).
-  int64_t after = -1;
-  for (std::size_t title = 0; title < titles; ++title) {
-    if (place[title] >= 0) {
-      after = place[title];
+  for (const int64_t place : target)
+    if (place >= 0) claimed[static_cast<std::size_t>(place)] = true;
+  std::unordered_map<std::string_view, std::deque<std::size_t>> freeByText;
+  for (std::size_t j = 0; j < pieces.size(); ++j)
+    if (!claimed[j]) freeByText[textOf(text_, pieces[j])].push_back(j);
+  std::vector<std::size_t> unmatched;
+  for (const std::size_t index : unexplained) {
+    const auto found = freeByText.find(textOf(old, oldPieces[index]));
+    if (found == freeByText.end() || found->second.empty()) {
+      unmatched.push_back(index);
       continue;
     }
-    std::size_t made = static_cast<std::size_t>(after + 1);
-    while (made < pieces.size() &&
-           (claimed[made] || pieces[made].first == pieces[made].last || holdsStartLetters[made]))
-      ++made;
-    if (made == pieces.size()) continue;
-    place[title] = after = static_cast<int64_t>(made);
-    claimed[made] = true;
+    target[index] = static_cast<int64_t>(found->second.front());
+    claimed[found->second.front()] = true;
+    found->second.pop_front();
   }
-  place_ = std::move(place);
+  std::vector<std::size_t> unclaimed;
+  for (std::size_t j = 0; j < pieces.size(); ++j)
+    if (!claimed[j]) unclaimed.push_back(j);
+  if (unclaimed.size() == unmatched.size())
+    for (std::size_t k = 0; k < unmatched.size(); ++k) target[unmatched[k]] = static_cast<int64_t>(unclaimed[k]);
+}
+
+void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<bool>& held) {
+  bool anyWaiting = false;
+  for (const int64_t at : place_) anyWaiting = anyWaiting || at < 0;
+  if (!anyWaiting) return;
+  // The titles the run made that nobody holds, in order.
+  std::vector<std::size_t> free;
+  for (std::size_t k = 0; k < pieces.size(); ++k)
+    if (!held[k] && pieces[k].first != pieces[k].last) free.push_back(k);
+  if (free.empty()) return;
+  std::vector<bool> taken(free.size(), false);
+  // The next free title at or after an index of `free`, skipping taken ones
+  // (path-compressed, so that the walks stay linear).
+  std::vector<std::size_t> skip(free.size() + 1);
+  for (std::size_t i = 0; i <= free.size(); ++i) skip[i] = i;
+  const auto nextFree = [&](std::size_t i) {
+    std::size_t root = i;
+    while (skip[root] != root) root = skip[root];
+    while (skip[i] != root) i = std::exchange(skip[i], root);
+    return root;
+  };
+  const auto take = [&](std::size_t title, std::size_t i) {
+    place_[title] = static_cast<int64_t>(free[i]);
+    madeAt_[free[i]] = 0;
+    taken[i] = true;
+    skip[i] = i + 1;
+  };
+  const auto eligible = [&](std::size_t title, std::size_t i) { return madeAt_[free[i]] >= waitingSince_[title]; };
+
+  // First the titles whose text equals a waiting one's text at the start.
+  std::unordered_map<std::string_view, std::deque<std::size_t>> byText;
+  for (std::size_t i = 0; i < free.size(); ++i) byText[textOf(text_, pieces[free[i]])].push_back(i);
+  for (std::size_t title = 0; title < place_.size(); ++title) {
+    if (place_[title] >= 0) continue;
+    const auto found = byText.find(startTitles_[title]);
+    if (found == byText.end()) continue;
+    std::deque<std::size_t>& equal = found->second;
+    while (!equal.empty() && taken[equal.front()]) equal.pop_front();
+    for (auto it = equal.begin(); it != equal.end(); ++it)
+      if (!taken[*it] && eligible(title, *it)) {
+        take(title, *it);
+        equal.erase(it);
+        break;
+      }
+  }
+  // Then in order: a made title is taken after the title the one before
+  // holds, so that titles keep their order ("Q|X|Yq|Z" from "X|Y|Z": Y goes
+  // to Yq, not Q).
+  int64_t after = -1;
+  for (std::size_t title = 0; title < place_.size(); ++title) {
+    if (place_[title] >= 0) {
+      after = place_[title];
+      continue;
+    }
+    std::size_t i = nextFree(static_cast<std::size_t>(
+        std::upper_bound(free.begin(), free.end(), after,
+                         [](int64_t value, std::size_t k) { return value < static_cast<int64_t>(k); }) -
+        free.begin()));
+    while (i < free.size() && !eligible(title, i)) i = nextFree(i + 1);
+    if (i == free.size()) continue;
+    take(title, i);
+    after = place_[title];
+  }
 }
 
 std::size_t TitleRun::bytes() const {
-  std::size_t total = text_.capacity() + origin_.capacity() * sizeof(int32_t) + place_.capacity() * sizeof(int64_t);
+  std::size_t total = text_.capacity() + fromStart_.capacity() + pieces_.capacity() * sizeof(Piece) +
+                      place_.capacity() * sizeof(int64_t) +
+                      waitingSince_.capacity() * sizeof(uint32_t) + madeAt_.capacity() * sizeof(uint32_t) +
+                      moves_.capacity() * sizeof(int64_t);
   for (const std::string& title : startTitles_) total += sizeof(std::string) + title.capacity();
   return total + startEmpty_.capacity() / 8;
 }

@@ -61,6 +61,8 @@ struct DesignFault {
   DesignRule rule = DesignRule::None;
   // The widget type the rule is about; empty for the document or a window.
   std::string type;
+  // The node the rule is about, by uid; 0 where the rule is the document's.
+  uint64_t uid = 0;
   // The property or event (or, for HandlerSignature, the handler name) concerned.
   std::string key;
   // The narrower reason behind PropertyValue and WidgetRule.

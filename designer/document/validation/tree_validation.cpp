@@ -34,6 +34,7 @@ DesignFault about(DesignRule rule, const DesignNode& node, std::string key = {})
   DesignFault fault;
   fault.rule = rule;
   fault.type = node.type;
+  fault.uid = node.uid;
   fault.key = std::move(key);
   return fault;
 }

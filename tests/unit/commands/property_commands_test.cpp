@@ -200,8 +200,9 @@ TEST(SetPropCmd, TabsPagesKeepTheirTitlesThroughEqualTitles) {
       {"A|B|C", 2, {{"AB|C", {0, 0, 1}, 1}}},
       {"Abc|D", 1, {{"A|bc|D", {1, 2}, 2}}},
       {"Ab|D", 1, {{"A|b|D", {0, 2}, 2}}},
-      // The last title deleted letter by letter keeps its page at its index.
-      {"A|B|C", 2, {{"A|B|", {0, 1, 2}, 2}}},
+      // The last title emptied has no tab: its page waits on the selected
+      // tab, and the selection falls back to the last tab.
+      {"A|B|C", 2, {{"A|B|", {0, 1, 1}, 1}}},
       // The library makes no tab after a final "|" and none of an empty
       // text: removed titles fall back to the last tab it builds, or tab 0.
       {"A|B|C", 2, {{"A|", {0, 0, 0}, 0}}},
@@ -237,6 +238,11 @@ struct Typing {
   // Backspace from the end until the field is empty.
   Typing& eraseAll() {
     while (!now.empty()) texts.push_back(now.erase(now.size() - 1));
+    return *this;
+  }
+  // `count` letters taken away by Backspace from the end.
+  Typing& backspace(std::size_t count) {
+    while (count-- > 0 && !now.empty()) texts.push_back(now.erase(now.size() - 1));
     return *this;
   }
   // `letters` typed one by one at `at` (the end by default).
@@ -317,6 +323,70 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitlesThroughAWholeTypingRun) {
   }
 }
 
+// Runs of a few edits that reading each edit against the text before it gets
+// right, and a run must keep: each row is one undo step, one control per tab,
+// the design checked at every step as the designer checks it, and every step
+// taken.
+TEST(SetPropCmd, TabsPagesKeepWhatEachEditReadAloneGetsRight) {
+  struct Case {
+    const char* what;
+    const char* start;
+    int64_t selected;
+    Typing typing;
+    std::vector<int32_t> slots;
+    int64_t selectedAfter;
+  };
+  const Case cases[] = {
+      // C's page waits on the tab selected then (A's), not on the tab
+      // selected when the run began.
+      {"a bar pasted in front, then the last title deleted", "A|B|C", 0,
+       Typing("A|B|C").paste("|A|B|C").paste("|A|B"), {1, 2, 1}, 1},
+      {"\"|A\" pasted over \"A|\"", "A||C", 0, Typing("A||C").paste("|A|C"), {1, 0, 2}, 1},
+      {"B emptied, then \"A|\" deleted", "A|B|C", 2, Typing("A|B|C").paste("A||C").paste("|C"), {1, 0, 1}, 1},
+      {"a title pasted in front of the only one, which is then retyped", "B", 0,
+       Typing("B").paste("A|B").paste("A|C"), {1}, 1},
+      {"B retyped as x, then \"x|A\" pasted over \"A|x\"", "A|B|C", 1,
+       Typing("A|B|C").paste("A|x|C").paste("x|A|C"), {1, 0, 2}, 0},
+      // The keystroke that leaves "A|B|" is taken: C's control waits on the
+      // selected tab until D is typed.
+      {"the last title deleted key by key, then D typed", "A|B|C", 0, Typing("A|B|C").backspace(1).type("D"),
+       {0, 1, 2}, 0},
+      {"the last title and its bar deleted, then D typed", "A|B|C", 2, Typing("A|B|C").backspace(2).type("|D"),
+       {0, 1, 2}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": \"" + c.start + "\"");
+    Document doc = windowOnlyDocument();
+    DesignNode* tabs = makeTitledTabs(doc, c.start, c.selected);
+    doc.syncSurfaceMetadata();
+    const std::string before = canonicalJson(doc);
+    CommandStack stack;
+    stack.setDesignCheck(validateDocumentKeepingFlags);
+    stack.setFlagFinder(findLibraryLimitFlags);
+    for (const std::string& text : c.typing.texts)
+      EXPECT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(tabs->uid, "options", PropValue(text)), true)) << text;
+    EXPECT_EQ(tabs->props.getString("options", ""), c.typing.now);
+    EXPECT_EQ(slotsOf(*tabs), c.slots);
+    EXPECT_EQ(tabs->props.getInt("selected", -9), c.selectedAfter);
+    expectOneUndoStep(doc, stack, before);
+  }
+
+  // Midway through the last rows: the control of the emptied title waits on
+  // the selected tab, and the command names it.
+  Document doc = windowOnlyDocument();
+  DesignNode* tabs = makeTitledTabs(doc, "A|B|C", 2);
+  doc.syncSurfaceMetadata();
+  CommandStack stack;
+  stack.setDesignCheck(validateDocumentKeepingFlags);
+  stack.setFlagFinder(findLibraryLimitFlags);
+  ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(tabs->uid, "options", PropValue("A|B|")), true));
+  const auto* run = dynamic_cast<const SetPropCmd*>(stack.undoEntries().back().command.get());
+  EXPECT_EQ(run->pagesOnFallback, (std::vector<uint64_t>{tabs->children[2]->uid}));
+  EXPECT_EQ(run->fallbackPage, 1);
+  EXPECT_EQ(slotsOf(*tabs), (std::vector<int32_t>{0, 1, 1}));
+  EXPECT_EQ(tabs->props.getInt("selected", -9), 1);
+}
+
 // While a run has taken a control's title away, the control waits on the
 // fallback page and the command names it; a title the run makes later takes
 // it back off, and a refused step changes neither.
@@ -344,7 +414,10 @@ TEST(SetPropCmd, ARunNamesTheControlsItLeftOnTheFallbackPage) {
   EXPECT_EQ(run()->pagesOnFallback, (std::vector<uint64_t>{onB, onC}));
   ASSERT_TRUE(type("A|D"));
   EXPECT_EQ(run()->pagesOnFallback, (std::vector<uint64_t>{onC}));
-  EXPECT_EQ(slotsOf(*tabs), (std::vector<int32_t>{0, 1, 1}));
+  // The selection stays on A, the tab it was on; C's control waits there.
+  EXPECT_EQ(run()->fallbackPage, 0);
+  EXPECT_EQ(tabs->props.getInt("selected", -9), 0);
+  EXPECT_EQ(slotsOf(*tabs), (std::vector<int32_t>{0, 1, 0}));
   ASSERT_TRUE(type("A|D|E"));
   EXPECT_TRUE(run()->pagesOnFallback.empty());
   EXPECT_EQ(slotsOf(*tabs), (std::vector<int32_t>{0, 1, 2}));
@@ -403,15 +476,21 @@ TEST(SetPropCmd, RandomTitleEditsKeepPagesOnTheirTitles) {
     SetPropCmd edit(tabs->uid, "options", PropValue(edited));
     ASSERT_TRUE(edit.apply(doc));
     const std::vector<int32_t> slots = slotsOf(*tabs);
-    EXPECT_EQ(tabs->props.getInt("selected", -9), slots[static_cast<std::size_t>(selected)]);
+    const int64_t selectedAfter = tabs->props.getInt("selected", -9);
+    EXPECT_EQ(selectedAfter, slots[static_cast<std::size_t>(selected)]);
+    const auto tabsAfter = static_cast<std::size_t>(tabPageCount(edited));
+    const auto tabsBefore = static_cast<std::size_t>(tabPageCount(titles));
     if (kind == 0) {
-      for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(slots[i], static_cast<int32_t>(i));
+      // The last title emptied has no tab: its page waits on the selected tab.
+      for (std::size_t i = 0; i < count; ++i)
+        ASSERT_EQ(slots[i], i < tabsAfter || i >= tabsBefore ? static_cast<int32_t>(i) : selectedAfter);
       continue;
     }
     // With equal titles around it, a different one of them may count as the
     // removed one: some title must explain the result.
     const std::vector<std::string> oldTitles = splitPipe(titles), newTitles = splitPipe(edited);
-    const int64_t fallback = std::min<int64_t>(selected, std::max<int64_t>(1, tabPageCount(edited)) - 1);
+    // A removed title's page waits on the tab selected after the edit.
+    const int64_t fallback = selectedAfter;
     bool explained = false;
     for (std::size_t gone = 0; gone < count && !explained; ++gone) {
       if (kind == 1 && gone != 0) break;
@@ -421,6 +500,11 @@ TEST(SetPropCmd, RandomTitleEditsKeepPagesOnTheirTitles) {
       int32_t previous = -1;
       for (std::size_t i = 0; i < count && explained; ++i) {
         if (i == skip) continue;
+        // An empty title that the removal left last has no tab: its page
+        // waits on the selected tab, when it had a tab before.
+        if (oldTitles[i].empty() && newTitles.back().empty() && i < tabsBefore && tabsAfter < newTitles.size() &&
+            slots[i] == fallback)
+          continue;
         const auto slot = static_cast<std::size_t>(slots[i]);
         // An empty title with a title inserted right at it may go to the
         // inserted title, as a title typed into it would.

@@ -103,10 +103,11 @@ TEST(TabsPages, AnAddedControlGoesToATabTheLibraryMakes) {
 }
 
 // The titles of a Tabs with a control on each of A, B and C, edited as a
-// user types into the field: deleting the C leaves "A|B|", which would put
-// page 2 on no tab, and is refused saying so while the design keeps "A|B|C";
-// typing D gives "A|B|D", taken with the page still on tab 2. Emptying the
-// field is refused; typing new titles is taken.
+// user types into the field: deleting the C leaves "A|B|", of which the
+// library makes two tabs; the keystroke is taken and page 2 waits on the
+// selected tab until typing D gives "A|B|D" and takes it back to tab 2.
+// Emptying the field would leave the pages on no tab at all and is refused
+// saying so; typing new titles is taken.
 TEST(TabsPages, TitlesThatLeaveAPageOffTheTabsAreRefusedAndTypingATitleIsTaken) {
   TabsDesign design("A|B|C", 2, {0, 1, 2});
   Document& doc = design.doc;
@@ -124,13 +125,10 @@ TEST(TabsPages, TitlesThatLeaveAPageOffTheTabsAreRefusedAndTypingATitleIsTaken) 
   };
   const std::string opened = canonicalJson(doc);
 
-  EXPECT_FALSE(type("A|B|"));
-  EXPECT_EQ(stack.refusalFault().widgetRule, WidgetRule::TabsPage);
-  EXPECT_EQ(stack.refusalFault().key, "options");
-  EXPECT_EQ(stack.refusalFault().found, 2);
-  EXPECT_EQ(stack.refusalFault().high, 2);
-  EXPECT_EQ(stack.refusalFault().childName, "page2");
-  EXPECT_TRUE(canonicalJson(doc) == opened);
+  ASSERT_TRUE(type("A|B|")) << stack.refusal();
+  EXPECT_EQ(slots(), (std::vector<int32_t>{0, 1, 1}));
+  EXPECT_EQ(design.tabs->props.getInt("selected", -1), 1);
+  EXPECT_TRUE(findLibraryLimitFlags(doc).empty());
 
   ASSERT_TRUE(type("A|B|D")) << stack.refusal();
   EXPECT_EQ(design.tabs->props.getString("options", ""), "A|B|D");
@@ -139,10 +137,17 @@ TEST(TabsPages, TitlesThatLeaveAPageOffTheTabsAreRefusedAndTypingATitleIsTaken) 
   EXPECT_TRUE(findLibraryLimitFlags(doc).empty());
 
   stack.closeMerging();
+  const std::string typed = canonicalJson(doc);
   EXPECT_FALSE(type(""));
   EXPECT_EQ(stack.refusalFault().widgetRule, WidgetRule::TabsPage);
+  EXPECT_EQ(stack.refusalFault().key, "options");
+  EXPECT_EQ(stack.refusalFault().found, 0);
   EXPECT_EQ(stack.refusalFault().high, 0);
-  EXPECT_EQ(design.tabs->props.getString("options", ""), "A|B|D");
+  EXPECT_EQ(stack.refusalFault().childName, "page0");
+  EXPECT_TRUE(canonicalJson(doc) == typed);
+  ASSERT_TRUE(stack.undo(doc));
+  EXPECT_TRUE(canonicalJson(doc) == opened);
+  ASSERT_TRUE(stack.redo(doc));
   ASSERT_TRUE(type("X")) << stack.refusal();
   ASSERT_TRUE(type("X|")) << stack.refusal();
   ASSERT_TRUE(type("X|Y")) << stack.refusal();

@@ -22,8 +22,10 @@
 #include "designer/app/shell_actions.h"
 #include "designer/canvas/canvas_rebuild.h"
 #include "designer/canvas/library_calls.h"
+#include "designer/canvas/outline_tree.h"
 #include "designer/canvas/palette_drag.h"
 #include "designer/catalog/widget_catalog.h"
+#include "designer/document/commands/node_commands.h"
 #include "designer/document/commands/property_commands.h"
 #include "designer/document/editing/edit_plans.h"
 #include "designer/document/geometry/gesture_geometry.h"
@@ -31,6 +33,7 @@
 #include "src/core/layout/item_rows.h"
 #include "src/core/window/window.h"
 #include "src/widgets/context_menu.h"
+#include "src/widgets/tabs.h"
 #include "tests/support/harness/posted_input.h"
 #include "tests/unit/catalog/golden.h"
 #include "tests/win/designer/running_designer.h"
@@ -56,6 +59,49 @@ PaletteButton* findPaletteButton(mui::Element& parent, const std::string& type) 
   }
   return nullptr;
 }
+
+// The update rectangles of the frames a window paints while this lives: its
+// window procedure is wrapped for the time, so that every WM_PAINT the pump
+// hands it is seen with the area it repaints.
+class PaintedFrames {
+ public:
+  explicit PaintedFrames(HWND window) : window_(window) {
+    current_ = this;
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintedFrames::record)));
+  }
+  ~PaintedFrames() {
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    current_ = nullptr;
+  }
+  PaintedFrames(const PaintedFrames&) = delete;
+  PaintedFrames& operator=(const PaintedFrames&) = delete;
+
+  // How many of the frames painted some of the area.
+  int touching(const mui::Rect& area) const {
+    int count = 0;
+    for (const RECT& frame : frames_) {
+      if (frame.left < area.x + area.w && area.x < frame.right && frame.top < area.y + area.h && area.y < frame.bottom)
+        ++count;
+    }
+    return count;
+  }
+
+ private:
+  static LRESULT CALLBACK record(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    PaintedFrames* self = current_;
+    if (message == WM_PAINT) {
+      RECT area{};
+      if (GetUpdateRect(window, &area, FALSE)) self->frames_.push_back(area);
+    }
+    return CallWindowProcW(self->original_, window, message, wparam, lparam);
+  }
+
+  HWND window_;
+  WNDPROC original_ = nullptr;
+  std::vector<RECT> frames_;
+  static inline PaintedFrames* current_ = nullptr;
+};
 
 class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
  protected:
@@ -866,9 +912,10 @@ TEST_F(CanvasGestures, ADragStepRepaintsTheMiddleColumnOnly) {
 
 // A property edit builds the preview again, which changes only what the
 // middle column shows: the frame it asks for leaves the rest as it was
-// drawn. A rebuild after a rename, which changes the control's row in the
-// structure tree too, takes the row in (the status line, which would
-// repaint the whole window, is left as it was).
+// drawn, and no frame until the queue is empty paints the structure tree. A
+// rebuild after a rename, which changes the control's row in the structure
+// tree too, takes the row in (the status line, which would repaint the whole
+// window, is left as it was), and the tree is painted once.
 TEST_F(CanvasGestures, ARebuildRepaintsTheMiddleColumnAndATreeRowThatChanged) {
   const DesignNode* button = nullptr;
   for (const auto& node : form()->children) {
@@ -883,9 +930,26 @@ TEST_F(CanvasGestures, ARebuildRepaintsTheMiddleColumnAndATreeRowThatChanged) {
   const mui::Element* middle = shell_.window->element_by_id(shell_.ids.middle);
   ASSERT_NE(middle, nullptr);
   const int margin = static_cast<int>(24.0f * shell_.window->dpi_scale) + 1;
-  // The frame the window paints leaves on screen what a whole frame draws.
-  const auto paintedMatchesAWholeFrame = [&](const wchar_t* name) {
-    pump();
+  // The part of the structure tree in view, less the room around a
+  // rectangle repainted beside it (the middle column's).
+  mui::Rect tree = shell_.outline->bounds;
+  for (const mui::Element* above = shell_.outline->parent; above != nullptr; above = above->parent) {
+    if (!above->scrollable && !above->clips_children) continue;
+    mui::Rect shown{};
+    ASSERT_TRUE(mui::intersect(tree, above->bounds, shown));
+    tree = shown;
+  }
+  tree = mui::Rect{tree.x + margin, tree.y + margin, tree.w - 2 * margin, tree.h - 2 * margin};
+  ASSERT_GT(tree.w, 0);
+  ASSERT_GT(tree.h, 0);
+  // The frame the window paints leaves on screen what a whole frame draws;
+  // the frames painted until the queue is empty paint the tree that often.
+  const auto paintedMatchesAWholeFrame = [&](const wchar_t* name, int treePaints) {
+    {
+      const PaintedFrames frames(shell_.hwnd);
+      pump();
+      EXPECT_EQ(frames.touching(tree), treePaints) << name;
+    }
     const render_test::Image painted = render_test::capture(*shell_.window);
     mui::render_frame(*shell_.window, nullptr);
     EXPECT_EQ(render_test::differing_pixels(painted, render_test::capture(*shell_.window)), 0) << name;
@@ -900,7 +964,7 @@ TEST_F(CanvasGestures, ARebuildRepaintsTheMiddleColumnAndATreeRowThatChanged) {
   EXPECT_GE(dirty.top, middle->bounds.y - margin);
   EXPECT_LE(dirty.right, middle->bounds.x + middle->bounds.w + margin);
   EXPECT_LE(dirty.bottom, middle->bounds.y + middle->bounds.h + margin);
-  paintedMatchesAWholeFrame(L"designer_rebuilt_text");
+  paintedMatchesAWholeFrame(L"designer_rebuilt_text", 0);
 
   ASSERT_TRUE(pushEdit(shell_, std::make_unique<RenameCmd>(uid, "renamedButton"), false));
   ASSERT_TRUE(rebuildCanvas(shell_.rebuild));
@@ -915,7 +979,7 @@ TEST_F(CanvasGestures, ARebuildRepaintsTheMiddleColumnAndATreeRowThatChanged) {
   EXPECT_GE(dirty.right, shell_.outline->bounds.x + shell_.outline->bounds.w);
   EXPECT_LE(dirty.top, rowTop);
   EXPECT_GE(dirty.bottom, rowTop + rowHeight);
-  paintedMatchesAWholeFrame(L"designer_rebuilt_name");
+  paintedMatchesAWholeFrame(L"designer_rebuilt_name", 1);
 }
 
 // A scroll view holding 40 buttons: the structure tree's selection of a
@@ -986,6 +1050,137 @@ TEST_F(CanvasGestures, SelectingAHiddenChildScrollsItsScrollViewToIt) {
   pump();
   EXPECT_EQ(preview(viewUid).scroll_offset, 0);
   EXPECT_TRUE(showsIn(buttons.front(), viewUid));
+}
+
+// A Tabs "A|B|C" with a button on its first page and one on its third. The
+// structure tree says which page each button is on. Selecting, in the tree,
+// the button on the page not shown shows that page on the canvas with the
+// button's handles, as a click on its tab shows it in the running window,
+// and a rebuild keeps it shown while the button stays selected. Only the view
+// changes: the design keeps its selected page and its history. Selecting the
+// other button shows the first page again. A title typed before the others
+// moves both buttons a page on, and the tree repaints their rows to say so.
+// Pictures light and dark.
+TEST_F(CanvasGestures, SelectingAControlOnATabPageNotShownShowsThePage) {
+  dropFromPalette(shell_, "Tabs", form()->uid, 272, 96);
+  DesignNode* tabs = form()->children.back().get();
+  ASSERT_EQ(tabs->type, "Tabs") << toUtf8(status());
+  const uint64_t tabsUid = tabs->uid;
+  ASSERT_TRUE(shell_.commands.push(
+      shell_.document, std::make_unique<SetPropCmd>(tabsUid, "options", PropValue(std::string("A|B|C"))), false));
+  ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                   std::make_unique<SetPropCmd>(tabsUid, "selected", PropValue(int64_t{0})), false));
+  std::vector<uint64_t> onPage;  // the buttons on pages 0 and 2
+  for (const int32_t page : {0, 2}) {
+    DesignNodePtr button = WidgetCatalog::instance().createNode("Button", shell_.document);
+    button->name = "onTab" + std::to_string(page);
+    button->slot = page;
+    onPage.push_back(button->uid);
+    ASSERT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(tabsUid, -1, std::move(button)), false));
+  }
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+  pump();
+  const auto shownPage = [&] {
+    const auto* shown = dynamic_cast<const mui::Tabs*>(&preview(tabsUid));
+    return shown != nullptr ? shown->selected_index : -1;
+  };
+  // Whether the button's element and every element around it show.
+  const auto shows = [&](uint64_t uid) {
+    for (const mui::Element* e = &preview(uid); e != nullptr; e = e->parent)
+      if (!e->visible || e->hidden_by_container) return false;
+    return true;
+  };
+  ASSERT_EQ(shownPage(), 0);
+  ASSERT_FALSE(shows(onPage[1]));
+
+  // The tree's rows of the buttons end with their pages, in either language.
+  const struct {
+    const char* language;
+    std::vector<std::wstring> marks;  // the Tabs' row, then the buttons'
+  } languages[] = {{"", {L"", L"页 0", L"页 2"}}, {"en", {L"", L"page 0", L"page 2"}}};
+  for (const auto& language : languages) {
+    currentLanguage() = language.language;
+    std::vector<std::wstring> marks;
+    for (const uint64_t uid : {tabsUid, onPage[0], onPage[1]})
+      marks.push_back(OutlineTree::pageMark(*shell_.document.findNodeByUid(uid)));
+    EXPECT_EQ(marks, language.marks) << (*language.language ? language.language : "zh");
+  }
+  currentLanguage() = "";
+
+  const uint64_t revision = shell_.commands.currentRevision();
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  shell_.outline->onSelect(onPage[1]);
+  pump();
+  ASSERT_EQ(shell_.canvas->primary, onPage[1]);
+  EXPECT_EQ(shownPage(), 2);
+  EXPECT_TRUE(shows(onPage[1]));
+  EXPECT_FALSE(shows(onPage[0]));
+  EXPECT_EQ(tabs->props.getInt("selected", -1), 0) << "the design opens on its first page still";
+  EXPECT_EQ(shell_.commands.currentRevision(), revision);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
+
+  const uint64_t root = shell_.document.activeTree()->uid;
+  struct Palette {
+    const wchar_t* name;
+    int64_t mode;  // the design window's "theme": 1 dark, 2 light
+  };
+  for (const Palette& palette : {Palette{L"light", 2}, Palette{L"dark", 1}}) {
+    SCOPED_TRACE(toUtf8(palette.name));
+    // A rebuild keeps the page of the selected button shown.
+    ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                     std::make_unique<SetPropCmd>(root, "theme", PropValue(palette.mode)), false));
+    ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+    pump();
+    ASSERT_EQ(shell_.canvas->primary, onPage[1]);
+    EXPECT_EQ(shownPage(), 2);
+    const std::wstring name = std::wstring(L"designer_tab_page_selected_") + palette.name;
+    const render_test::Image selected = snapshot(name.c_str());
+    const mui::Rect b = preview(onPage[1]).bounds;
+    shell_.canvas->clearSelection();
+    const render_test::Image plain = snapshot((name + L"_none").c_str());
+    selectNodeByUid(shell_, onPage[1]);
+    ASSERT_FALSE(selected.empty());
+    ASSERT_FALSE(plain.empty());
+    // Each handle: a white square outlined in the accent colour, where the
+    // canvas without the selection shows no such outline.
+    const uint32_t accent = shell_.canvas->designTheme.accent;
+    for (const HandleCentre& c : handleCentres(Rect{b.x, b.y, b.w, b.h})) {
+      const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
+      SCOPED_TRACE(std::to_string(x - b.x) + "," + std::to_string(y - b.y));
+      EXPECT_TRUE(closeTo(selected.at(x, y), 0xFFFFFFFF, 16)) << std::hex << selected.at(x, y);
+      EXPECT_TRUE(closeTo(selected.at(x - 3, y), accent, 40)) << std::hex << selected.at(x - 3, y);
+      EXPECT_NE(selected.at(x - 3, y), plain.at(x - 3, y));
+    }
+  }
+
+  shell_.outline->onSelect(onPage[0]);
+  pump();
+  EXPECT_EQ(shownPage(), 0);
+  EXPECT_TRUE(shows(onPage[0]));
+
+  // "X|" typed before the titles: the buttons go to pages 1 and 3, and the
+  // tree's rows of both are painted again.
+  ASSERT_TRUE(shell_.commands.push(
+      shell_.document, std::make_unique<SetPropCmd>(tabsUid, "options", PropValue(std::string("X|A|B|C"))), false));
+  ASSERT_EQ(shell_.document.findNodeByUid(onPage[1])->slot, 3);
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+  const std::vector<OutlineTree::Row> rows = shell_.outline->rows();
+  const int rowHeight = static_cast<int>(shell_.outline->rowHeight * shell_.window->dpi_scale);
+  RECT dirty{};
+  ASSERT_TRUE(GetUpdateRect(shell_.hwnd, &dirty, FALSE));
+  for (const uint64_t uid : onPage) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.node->uid == uid; });
+    ASSERT_NE(row, rows.end());
+    const int rowTop = shell_.outline->bounds.y + static_cast<int>(row - rows.begin()) * rowHeight;
+    EXPECT_LE(dirty.left, shell_.outline->bounds.x);
+    EXPECT_GE(dirty.right, shell_.outline->bounds.x + shell_.outline->bounds.w);
+    EXPECT_LE(dirty.top, rowTop);
+    EXPECT_GE(dirty.bottom, rowTop + rowHeight);
+  }
+  EXPECT_EQ(OutlineTree::pageMark(*shell_.document.findNodeByUid(onPage[1])), L"页 3");
+  pump();
+  snapshot(L"designer_tab_pages_in_tree");
 }
 
 // The wheel over a scroll view on the canvas scrolls it as in the running

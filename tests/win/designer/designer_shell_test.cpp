@@ -87,7 +87,11 @@ class AnsweringDialogs : public ShellDialogs {
     KillTimer(nullptr, timer);
     return chosen;
   }
-  std::wstring saveScriptDialog(HWND) override { return scriptPath; }
+  std::wstring offeredScriptName;  // the name the last script dialog offered
+  std::wstring saveScriptDialog(HWND, const std::wstring& fileName) override {
+    offeredScriptName = fileName;
+    return scriptPath;
+  }
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return {}; }
 };
 
@@ -291,6 +295,33 @@ TEST_F(DesignerShell, ExportAndClipboardHoldTheGeneratorsScript) {
     if (c != '\r') expectedLf.push_back(c);
   }
   codegen_test::expectSameText(expectedLf, crlfFree, "clipboard text");
+}
+
+// Generate's Save As offers the design's name with ".au3": the design
+// file's name, else (not saved yet) its main window's title, without what a
+// file name cannot hold; nothing when no name remains.
+TEST_F(DesignerShell, GenerateOffersTheDesignsNameAsTheScriptsFileName) {
+  const struct {
+    const char* filePath;
+    const char* title;
+    const wchar_t* offered;
+  } cases[] = {
+      {"C:\\designs\\login form.kivd", "登录", L"login form.au3"},
+      {"Z:/work/v1.2.kivd", "Orders", L"v1.2.au3"},
+      {"", "登录", L"登录.au3"},
+      {"", " Orders: 2024/12? ", L"Orders 202412.au3"},
+      {"", "...", L""},
+  };
+  dialogs_.scriptPath.clear();  // each dialog is cancelled
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.filePath) + " / " + c.title);
+    shell_.document.filePath = c.filePath;
+    shell_.document.activeTree()->props.set("title", PropValue(std::string(c.title)));
+    dialogs_.offeredScriptName = L"(not asked)";
+    exportAu3(shell_);
+    EXPECT_EQ(dialogs_.offeredScriptName, c.offered);
+  }
+  shell_.document.filePath.clear();
 }
 
 // A design file may bind a handler named like a function the script already

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -104,6 +105,19 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
     runDeferredAction(shell_);  // refreshes the inspector for the selection
   }
   mui::Element* element(int id) { return shell_.window->element_by_id(id); }
+  // Moves the main window to a display of that many dots per inch, as the
+  // system tells it (96 is 100 %), at the same size in logical pixels.
+  void scaleTo(int dpi) {
+    mui::Window& window = *shell_.window;
+    if (window.dpi == dpi) return;
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(window.handle, &r));
+    const auto scaled = [&](LONG v) { return static_cast<LONG>(std::lround(static_cast<double>(v) * dpi / window.dpi)); };
+    RECT suggested{r.left, r.top, r.left + scaled(r.right - r.left), r.top + scaled(r.bottom - r.top)};
+    SendMessageW(window.handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_FLOAT_EQ(window.dpi_scale, dpi / 96.0f);
+    pump();
+  }
   // Types into an inspector input as a user does: focus, then characters.
   void type(int id, const std::wstring& text) {
     ASSERT_NE(element(id), nullptr);
@@ -3014,12 +3028,12 @@ bool previewBuildsWhole(PreviewWindowsContext& windows) {
 
 // A Tabs "A|B|C" with a control on each tab, its titles edited in the
 // Options field as a user types them. Deleting the C leaves "A|B|", of which
-// the library makes two tabs: the edit is refused saying why (the page and
-// its control), the field keeps "A|B|" while the design, the canvas and the
-// Preview keep "A|B|C", and neither Ctrl+S nor Copy Code writes "A|B|".
-// Typing D then gives "A|B|D", taken with the control still on tab 2. An
-// emptied field (no tab at all) is refused too, and new titles typed into it
-// are taken letter by letter.
+// the library makes two tabs: the keystroke is taken, C's control waits on
+// the selected tab and the status line names it, and typing D then gives
+// "A|B|D" with the control back on tab 2. An emptied field makes no tab at
+// all: the edit is refused, the field keeps it while the design, the canvas
+// and the Preview keep the titles, and neither Ctrl+S nor Copy Code writes
+// the empty list. New titles typed into it are taken letter by letter.
 TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsThem) {
   DesignNode* tabs = add("Tabs");
   ASSERT_NE(tabs, nullptr);
@@ -3065,18 +3079,46 @@ TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsTh
     EXPECT_EQ(previewType(pages[2]), L"Button") << "and the control on its third tab";
     EXPECT_TRUE(previewBuildsWhole(shell_.previewWindows)) << toUtf8(status());
   };
-  const auto deleteTheLastTitle = [&] {
+  const auto emptyTheField = [&] {
     enter(field);
-    press(std::wstring(1, kEnd) + L"\b");
-    ASSERT_EQ(element(field)->text, L"A|B|") << "the field keeps what was typed";
+    harness::hold_keys({VK_CONTROL});
+    PostMessageW(shell_.hwnd, WM_KEYDOWN, 'A', 1);
+    pump();
+    harness::hold_keys({});
+    press(L"\b");
+    ASSERT_EQ(element(field)->text, L"") << "the field keeps what was typed";
     EXPECT_EQ(status().rfind(refused, 0), 0u) << toUtf8(status());
-    EXPECT_NE(status().find(fillNumbers(trW(L"现有 # 个标签页，# 在页 #"), {L"2", L"$onTab2", L"2"})), std::wstring::npos)
+    EXPECT_NE(status().find(fillNumbers(trW(L"# 在页 #，修改后将没有标签页"), {L"$onTab0", L"0"})), std::wstring::npos)
         << toUtf8(status());
   };
 
   SCOPED_TRACE("the C deleted");
-  deleteTheLastTitle();
-  standsAsBefore("A|B|C");
+  enter(field);
+  press(std::wstring(1, kEnd) + L"\b");
+  EXPECT_EQ(element(field)->text, L"A|B|");
+  EXPECT_EQ(tabs->props.getString("options", ""), "A|B|");
+  EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 0}));
+  EXPECT_EQ(status(), fillNumbers(trW(L"标题已删去，暂显示在标签页 #：#"), {L"0", L"$onTab2"}));
+  EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
+  EXPECT_EQ(previewType(pages[2]), L"Button") << "the control shows on the selected tab";
+  const int was = shell_.window->theme_mode;
+  for (const int mode : {1, 2}) {
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+    snapshot(mode == 1 ? L"designer_tabs_title_waiting_light" : L"designer_tabs_title_waiting_dark");
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+  ASSERT_EQ(shell_.window->focused, element(field)) << "the typing goes on in the titles";
+  // D typed: "A|B|D", its control back on tab 2.
+  press(L"D");
+  EXPECT_EQ(element(field)->text, L"A|B|D");
+  EXPECT_EQ(status().find(refused), std::wstring::npos) << toUtf8(status());
+  EXPECT_EQ(selectedNode(shell_), tabs);
+  standsAsBefore("A|B|D");
+  EXPECT_EQ(tabs->props.getInt("selected", -1), 0);
+
+  SCOPED_TRACE("the field emptied");
+  emptyTheField();
+  standsAsBefore("A|B|D");
 
   // Ctrl+S saves the titles the design holds; the field shows them again.
   const std::wstring designPath = designer_test::scratchPath(L"kiv_tabs_refused_titles.kivd");
@@ -3088,37 +3130,20 @@ TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsTh
   pump();
   harness::hold_keys({});
   const std::string saved = designer_test::readBytes(designPath);
-  EXPECT_NE(saved.find("\"A|B|C\""), std::string::npos);
-  EXPECT_EQ(saved.find("\"A|B|\""), std::string::npos);
-  EXPECT_EQ(element(field)->text, L"A|B|C");
+  EXPECT_NE(saved.find("\"A|B|D\""), std::string::npos);
+  EXPECT_EQ(element(field)->text, L"A|B|D");
   DeleteFileW(designPath.c_str());
 
   // Copy Code hands out the script of the titles the design holds.
-  deleteTheLastTitle();
+  emptyTheField();
   clickOn(shell_.ids.toolbar.copyCode);
   const std::string script = designer_test::clipboardText(shell_.hwnd);
-  EXPECT_NE(script.find("\"A|B|C\""), std::string::npos) << script.substr(0, 400);
-  EXPECT_EQ(script.find("\"A|B|\""), std::string::npos);
+  EXPECT_NE(script.find("\"A|B|D\""), std::string::npos) << script.substr(0, 400);
   EXPECT_NE(script.find("$onTab2 = _UI_Button($hWin, _UI_TabsGetPage($hWin, "), std::string::npos);
-  EXPECT_EQ(element(field)->text, L"A|B|C");
-
-  // D typed after the refused "A|B|": "A|B|D", its control still on tab 2.
-  deleteTheLastTitle();
-  press(L"D");
   EXPECT_EQ(element(field)->text, L"A|B|D");
-  EXPECT_EQ(status().find(refused), std::wstring::npos) << toUtf8(status());
-  EXPECT_EQ(selectedNode(shell_), tabs);
-  standsAsBefore("A|B|D");
-  EXPECT_EQ(tabs->props.getInt("selected", -1), 0);
 
-  // An emptied field makes no tab: refused, kept in the field; new titles typed into it are taken.
-  harness::hold_keys({VK_CONTROL});
-  PostMessageW(shell_.hwnd, WM_KEYDOWN, 'A', 1);
-  pump();
-  harness::hold_keys({});
-  press(L"\b");
-  EXPECT_EQ(element(field)->text, L"");
-  EXPECT_EQ(status().rfind(refused, 0), 0u) << toUtf8(status());
+  // An emptied field again, and new titles typed into it.
+  emptyTheField();
   standsAsBefore("A|B|D");
   // The new titles take the pages in order, one letter after another; the
   // status line names the controls that wait meanwhile on tab 0.
@@ -3132,6 +3157,42 @@ TEST_F(Inspector, TabsTitlesThatLeaveAPageOffTheTabsAreRefusedAndTheFieldKeepsTh
   EXPECT_TRUE(findLibraryLimitFlags(shell_.document).empty());
   EXPECT_EQ(previewType(tabsUid), builtTabs);
   EXPECT_TRUE(validateDocumentForGenerate(shell_.document, nullptr));
+}
+
+// A title typed before the others moves every page along, the selected one
+// too: the "Selected page" field shows the stored page after each keystroke
+// taken (3 once "X|" stands before "A|B|C"), while the titles are still being
+// typed, and back again as the bar is deleted.
+TEST_F(Inspector, TheSelectedPageFieldShowsTheStoredPageAfterEachTitleKeystroke) {
+  DesignNode* tabs = add("Tabs");
+  ASSERT_NE(tabs, nullptr);
+  setProp(tabs, "options", PropValue(std::string("A|B|C")));
+  setProp(tabs, "selected", PropValue(int64_t{2}));
+  rebuildCanvas(shell_.rebuild);
+  select(tabs);
+  const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
+  const int field = def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+  const int selectedField = property(tabs, "selected");
+  ASSERT_NE(field, 0);
+  ASSERT_NE(selectedField, 0);
+  ASSERT_EQ(element(selectedField)->text, L"2");
+  enter(field);
+  PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_HOME, 1);
+  pump();
+  const struct {
+    wchar_t key;
+    const char* titles;
+    int64_t selected;
+  } steps[] = {{L'X', "XA|B|C", 2}, {L'|', "X|A|B|C", 3}, {L'\b', "XA|B|C", 2}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.titles);
+    keys(std::wstring(1, step.key));
+    ASSERT_EQ(tabs->props.getString("options", ""), step.titles) << toUtf8(status());
+    ASSERT_EQ(tabs->props.getInt("selected", -1), step.selected);
+    EXPECT_EQ(element(field)->text, fromUtf8(step.titles));
+    EXPECT_EQ(element(selectedField)->text, std::to_wstring(step.selected));
+    EXPECT_EQ(shell_.window->focused, element(field)) << "the typing goes on in the titles";
+  }
 }
 
 // A title deleted while typing leaves its control on the fallback tab: the
@@ -3171,7 +3232,7 @@ TEST_F(Inspector, AControlWhoseTabTitleWentAwayIsNamedOnTheStatusLine) {
     if (*language) {
       EXPECT_EQ(waiting, L"Their tab titles are gone; on tab 0 for now: $onTab2");
     }
-    press(std::wstring(1, kEnd) + L"\b\b");  // "A|B|" is refused, "A|B" taken
+    press(std::wstring(1, kEnd) + L"\b\b");  // "A|B|" and "A|B" taken, C's control waiting
     EXPECT_EQ(tabs->props.getString("options", ""), "A|B");
     EXPECT_EQ(pagesOf(*tabs), (std::vector<int32_t>{0, 1, 0}));
     EXPECT_EQ(status(), waiting);
@@ -3186,6 +3247,135 @@ TEST_F(Inspector, AControlWhoseTabTitleWentAwayIsNamedOnTheStatusLine) {
     EXPECT_EQ(tabs->props.getString("options", ""), "A|B|C") << "one step undoes the whole run";
   }
   currentLanguage() = "";
+}
+
+// Titles emptied in the field of a Tabs whose one control is on page 2 make
+// no tab: the edit is refused, and the status line says where the design has
+// the control and what the edit would have done, then the titles the design
+// keeps, the whole of it within the line at 125 % in either language, the
+// window as wide as a screen of 1366 pixels. Pictures light and dark.
+TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLine) {
+  for (const char* language : {"", "en"}) {
+    SCOPED_TRACE(*language ? language : "zh");
+    currentLanguage() = language;
+    const std::wstring refused = trW(L"修改未生效");
+    DesignNode* tabs = add("Tabs");
+    ASSERT_NE(tabs, nullptr);
+    setProp(tabs, "options", PropValue(std::string("A|B|C")));
+    DesignNodePtr button = WidgetCatalog::instance().createNode("Button", shell_.document);
+    button->name = "btnA";
+    button->slot = 2;
+    DesignNode* btnA = button.get();
+    ASSERT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(tabs->uid, -1, std::move(button)), false));
+    rebuildCanvas(shell_.rebuild);
+    scaleTo(120);
+    RECT opened{};
+    ASSERT_TRUE(GetWindowRect(shell_.hwnd, &opened));
+    SetWindowPos(shell_.hwnd, nullptr, 0, 0, 1366, opened.bottom - opened.top, SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    select(tabs);
+    const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
+    const int field = def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+    ASSERT_NE(field, 0);
+    enter(field);
+    harness::hold_keys({VK_CONTROL});
+    PostMessageW(shell_.hwnd, WM_KEYDOWN, 'A', 1);
+    pump();
+    harness::hold_keys({});
+    keys(L"\b");
+    ASSERT_EQ(element(field)->text, L"");
+    EXPECT_EQ(tabs->props.getString("options", ""), "A|B|C");
+    EXPECT_EQ(btnA->slot, 2);
+    const std::wstring said = status();
+    EXPECT_EQ(said.rfind(refused, 0), 0u) << toUtf8(said);
+    EXPECT_NE(said.find(fillNumbers(trW(L"# 在页 #，修改后将没有标签页"), {L"$btnA", L"2"})), std::wstring::npos)
+        << toUtf8(said);
+    EXPECT_EQ(said.size() - said.rfind(L"\"A|B|C\""), 7u) << "ends with the titles kept: " << toUtf8(said);
+    // The whole text within the status line, as the library measures it.
+    const mui::Element* line = element(shell_.ids.status);
+    ASSERT_NE(line, nullptr);
+    shell_.window->relayout();
+    std::unique_ptr<mui::RenderContext> measure = mui::make_measuring_context(*shell_.window);
+    const float size = line->font_size > 0.0f ? line->font_size : shell_.window->theme.font_size;
+    const std::wstring& family = line->font_family.empty() ? shell_.window->theme.font_family : line->font_family;
+    EXPECT_LE(measure->measure_text(size, said, family, false), static_cast<float>(line->bounds.w)) << toUtf8(said);
+    const int was = shell_.window->theme_mode;
+    for (const int mode : {1, 2}) {
+      KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+      snapshot((std::wstring(L"designer_tabs_emptied_refused_") + (*language ? L"en" : L"zh") +
+                (mode == 1 ? L"_light" : L"_dark"))
+                   .c_str());
+    }
+    KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+    SetWindowPos(shell_.hwnd, nullptr, 0, 0, opened.right - opened.left, opened.bottom - opened.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    scaleTo(96);
+    onFocusLeft(shell_, field);
+  }
+  currentLanguage() = "";
+}
+
+// A refused edit of a Tabs is said against the design it was refused for
+// (btnA on page 2 of "A|B|C", page 2 selected): where the design has the
+// control or the selected page, and what the edit would have done. The same
+// fault said of the design itself (a flagged value) keeps describing it.
+TEST_F(Inspector, ARefusedTabsPageIsSaidAgainstTheDesign) {
+  DesignNode* tabs = add("Tabs");
+  ASSERT_NE(tabs, nullptr);
+  setProp(tabs, "options", PropValue(std::string("A|B|C")));
+  setProp(tabs, "selected", PropValue(int64_t{2}));
+  DesignNodePtr button = WidgetCatalog::instance().createNode("Button", shell_.document);
+  button->name = "btnA";
+  button->slot = 2;
+  const uint64_t btnA = button->uid;
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(tabs->uid, -1, std::move(button)), false));
+  const auto fault = [&](uint64_t child, int64_t found, int64_t tabCount) {
+    DesignFault f;
+    f.rule = DesignRule::WidgetRule;
+    f.widgetRule = WidgetRule::TabsPage;
+    f.type = "Tabs";
+    f.key = "options";
+    f.uid = tabs->uid;
+    f.found = found;
+    f.high = tabCount;
+    f.childUid = child;
+    if (child != 0) f.childName = "btnA";
+    return f;
+  };
+  const struct {
+    const char* what;
+    DesignFault fault;
+    const wchar_t* zh;
+    const wchar_t* en;
+  } cases[] = {
+      {"no tab left", fault(btnA, 0, 0), L"$btnA 在页 2，修改后将没有标签页",
+       L"$btnA is on page 2, and the edit would leave no tab"},
+      {"its tab gone", fault(btnA, 2, 2), L"$btnA 在页 2，修改后标签页只到页 1",
+       L"$btnA is on page 2, and the edit would leave tabs only up to page 1"},
+      {"moved past the tabs", fault(btnA, 3, 3), L"修改后将有 3 个标签页，$btnA 将在页 3",
+       L"the edit would leave 3 tabs and put $btnA on page 3"},
+      {"selected, no tab left", fault(0, 0, 0), L"选中页面为 2，修改后将没有标签页",
+       L"the selected page is 2, and the edit would leave no tab"},
+      {"selected, its tab gone", fault(0, 2, 2), L"选中页面为 2，修改后标签页只到页 1",
+       L"the selected page is 2, and the edit would leave tabs only up to page 1"},
+      {"selected past the tabs", fault(0, 5, 3), L"修改后将有 3 个标签页，选中页面将为 5",
+       L"the edit would leave 3 tabs and select page 5"},
+  };
+  for (const char* language : {"", "en"}) {
+    currentLanguage() = language;
+    const std::wstring field = propertyLabel("Tabs", "options");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (*language ? " en" : " zh"));
+      const std::wstring words = *language ? c.en : c.zh;
+      EXPECT_EQ(fieldRefusalWords(c.fault, field, &shell_.document), words);
+      const std::wstring refusal = refusalWords(c.fault, &shell_.document);
+      EXPECT_EQ(refusal.substr(refusal.size() - std::min(refusal.size(), words.size())), words);
+    }
+  }
+  currentLanguage() = "";
+  EXPECT_NE(refusalWords(fault(btnA, 0, 0)).find(fillNumbers(trW(L"现有 # 个标签页，# 在页 #"), {L"0", L"$btnA", L"0"})),
+            std::wstring::npos);
 }
 
 // A design of an earlier version holding a Tabs with a control on its empty

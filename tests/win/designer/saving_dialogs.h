@@ -29,7 +29,11 @@ class SavingDialogs : public ShellDialogs {
   }
   std::wstring designFileDialog(HWND, bool) override { return designPath; }
   std::wstring openScriptDialog(HWND) override { return {}; }
-  std::wstring saveScriptDialog(HWND) override { return scriptPath; }
+  std::wstring offeredScriptName;  // the name the last script dialog offered
+  std::wstring saveScriptDialog(HWND, const std::wstring& fileName) override {
+    offeredScriptName = fileName;
+    return scriptPath;
+  }
   std::wstring openFileDialog(HWND, const std::vector<FileFilter>&) override { return chosenFile; }
 };
 

@@ -2,7 +2,8 @@
 // was. A common file dialog otherwise moves it to the folder the user chose a
 // file in, and every relative path resolved afterwards would be read from
 // there. The real system dialogs are driven here: a timer on the dialog's
-// own thread types a full path into the dialog and presses OK.
+// own thread types a full path into the dialog and presses OK. The script's
+// save dialog shows the file name it is given.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <dlgs.h>
@@ -17,6 +18,7 @@ namespace kiv::designer {
 namespace {
 
 std::wstring g_answer;
+std::wstring g_offered;  // the file name the dialog showed when it opened
 int g_ticks = 0;
 
 // Types g_answer into the file name box of this thread's open dialog and
@@ -28,6 +30,9 @@ void CALLBACK answerDialog(HWND, UINT, UINT_PTR timer, DWORD) {
   if (g_ticks == 1) {
     // The file name box: a combo box in the current dialog, an edit box in
     // the older layout.
+    wchar_t shown[MAX_PATH] = {};
+    if (GetDlgItemTextW(dialog, cmb13, shown, MAX_PATH) == 0) GetDlgItemTextW(dialog, edt1, shown, MAX_PATH);
+    g_offered = shown;
     SetDlgItemTextW(dialog, cmb13, g_answer.c_str());
     SetDlgItemTextW(dialog, edt1, g_answer.c_str());
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -56,12 +61,13 @@ TEST(SystemFileDialogs, KeepTheCurrentFolder) {
     const wchar_t* file;
     bool exists;  // open dialogs require an existing file, save dialogs get a new one
     std::function<std::wstring()> run;
+    const wchar_t* offered = L"";  // the file name the dialog shows at first
   };
   const Case cases[] = {
       {"open design", L"open.kivd", true, [&] { return dialogs.designFileDialog(nullptr, false); }},
       {"save design", L"saved.kivd", false, [&] { return dialogs.designFileDialog(nullptr, true); }},
       {"open script", L"open.au3", true, [&] { return dialogs.openScriptDialog(nullptr); }},
-      {"save script", L"saved.au3", false, [&] { return dialogs.saveScriptDialog(nullptr); }},
+      {"save script", L"saved.au3", false, [&] { return dialogs.saveScriptDialog(nullptr, L"登录.au3"); }, L"登录.au3"},
       {"image", L"picture.png", true, [&] { return chooseImageFile(dialogs, nullptr); }},
   };
   for (const Case& c : cases) {
@@ -74,12 +80,14 @@ TEST(SystemFileDialogs, KeepTheCurrentFolder) {
       CloseHandle(file);
     }
     g_answer = path;
+    g_offered = L"(no dialog)";
     g_ticks = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, answerDialog);
     const std::wstring chosen = c.run();
     KillTimer(nullptr, timer);
     EXPECT_EQ(_wcsicmp(chosen.c_str(), path.c_str()), 0) << "chose \"" << std::string(chosen.begin(), chosen.end())
                                                          << "\"";
+    EXPECT_EQ(g_offered, c.offered);
     EXPECT_EQ(currentFolder(), start);
     SetCurrentDirectoryW(start.c_str());
     DeleteFileW(path.c_str());

@@ -402,7 +402,7 @@ TEST_F(TextsTour, TheCodePreviewCommandAndItsWindowReadApart) {
   };
   const Case cases[] = {
       {"en", L"View Code", L"Close Code", L"Code Preview \u2014 Sign in", L"Type: Window\u00A0(window)"},
-      {"zh", L"预览代码", L"关闭预览", L"预览代码 \u2014 登录", L"类型: Window（窗口）"},
+      {"zh", L"预览代码", L"关闭预览", L"预览代码 \u2014 登录", L"类型：Window（窗口）"},
   };
   for (const Case& c : cases) {
     speak(c.code);
@@ -509,7 +509,8 @@ TEST_F(TextsTour, EveryButtonCaptionFitsItsButton) {
 
 // In English no text of the inspector is Chinese, whatever is selected; in
 // Chinese none is the English pack's word for a text the designer has in
-// Chinese (an item of a choice list included).
+// Chinese (an item of a choice list included), and none joins a Chinese word
+// to its value with an ASCII colon.
 TEST_F(TextsTour, TheInspectorSpeaksTheChosenLanguageForEveryType) {
   speak("en");
   std::vector<std::wstring> chineseInEnglish;
@@ -545,10 +546,16 @@ TEST_F(TextsTour, TheInspectorSpeaksTheChosenLanguageForEveryType) {
   }
   speak("zh");
   std::vector<std::wstring> englishInChinese;
+  // A Chinese caption joins its word and value with the full-width colon the
+  // toolbar uses ("对齐：起始"), never with ": ".
+  std::set<std::wstring> asciiColons;
   for (const ShownText& shown : inspectorTextsOfEveryType()) {
     if (englishWords.count(shown.text) != 0) englishInChinese.push_back(fromUtf8(shown.selected) + L": " + shown.text);
+    const std::size_t colon = shown.text.find(L':');
+    if (colon != std::wstring::npos && chinese(shown.text.substr(0, colon))) asciiColons.insert(shown.text);
   }
   EXPECT_EQ(englishInChinese, std::vector<std::wstring>{});
+  EXPECT_EQ(asciiColons, std::set<std::wstring>{});
 }
 
 // The copy message counts the lines the pasted script has: one per line
