@@ -57,6 +57,16 @@ void pump_for(DWORD ms) {
   }
 }
 
+// Has the window draw a whole frame and handles what that frame queues. A
+// whole frame gives every picture of the window its loading step, those it
+// leaves out too: once the decoded pixels they need are there, each has its
+// bitmap afterwards or waits for budget, however long the frame took.
+void draw_whole_frame(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+  for (int i = 0; i < 1000 && call<int>("_UI_PumpOnce") > 0; ++i) {
+  }
+}
+
 std::wstring text_of(const char* getter, HWND window, int id) {
   wchar_t buffer[256] = {};
   call<int>(getter, window, id, buffer, 256);
@@ -446,7 +456,7 @@ TEST(ImageExports, ThePictureInViewHasTheFirstClaimOnTheBitmapBudget) {
     ASSERT_GT(ids.back(), 0);
   }
   EXPECT_EQ(wait_settled(w.get(), ids[0]), kLoaded) << "the picture in view";
-  pump_for(300);  // the frames after the decode have made what fits
+  draw_whole_frame(w.get());  // the pictures below share its decoded pixels
   int waiting = -1;
   for (int i = 1; i <= kBelow; ++i) {
     SCOPED_TRACE(i);
@@ -495,7 +505,7 @@ TEST(ImageExports, PicturesWaitingForTheBitmapBudgetLoadOnceItFrees) {
     const HWND holder = holding_window->get();
     const std::vector<int> holding = column(holder, kHolding);
     ASSERT_EQ(wait_settled(holder, holding[0]), kLoaded) << "the picture in view";
-    pump_for(300);  // the frames after the decode have made what fits
+    draw_whole_frame(holder);  // the pictures below share its decoded pixels
     std::vector<int> loaded;
     std::vector<int> waiting;
     for (int id : holding) (load_state(holder, id) == kLoaded ? loaded : waiting).push_back(id);
@@ -507,8 +517,10 @@ TEST(ImageExports, PicturesWaitingForTheBitmapBudgetLoadOnceItFrees) {
       other = std::make_unique<ShownWindow>(420, 320);
       waiting_window = other->get();
       waiting = column(waiting_window, kOthers + 1);
+      const int in_view = waiting.front();
       waiting.erase(waiting.begin());
-      pump_for(500);
+      EXPECT_EQ(wait_settled(waiting_window, in_view), kLoaded) << "the other window's picture in view";
+      draw_whole_frame(waiting_window);
       for (int id : waiting) ASSERT_EQ(load_state(waiting_window, id), kLoading);
     }
     ASSERT_FALSE(waiting.empty()) << "the budget took every picture";

@@ -309,8 +309,12 @@ TEST(ImageRender, NetworkPicturesFadeInOnceAndSvgAddressesLoad) {
   auto* missing = add_image<mui::Image>(w, {200, 50, 64, 64}, loopback::http_url(L"/svg/missing.svg").c_str());
   w->relayout();
   w.frame();
+  // The first frame asks the network for both. The picture's bytes still go
+  // to the decoder, but the drawing's document is made by the frame's paint
+  // when its bytes came while the frame ran, as they can on a loaded machine:
+  // it may have loaded already, and it never fails as a file that is missing.
   EXPECT_EQ(picture->load_state(), mui::kLoadLoading);
-  EXPECT_EQ(drawing->load_state(), mui::kLoadLoading);
+  EXPECT_NE(drawing->load_state(), mui::kLoadFailed);
   ASSERT_TRUE(settle(w, {picture, drawing, missing}));
   EXPECT_EQ(picture->load_state(), mui::kLoadLoaded);
   EXPECT_TRUE(picture->fading_in) << "a network picture fades in";

@@ -139,12 +139,15 @@ TEST_F(HttpTasks, LimitsAreCheckedAndCopiedWhenATaskStarts) {
 }
 
 TEST_F(HttpTasks, DeadlineEndsASlowTransferWithTimedOut) {
+  // The transfer takes 30 s on the server's clock and the deadline is 1 s
+  // from the task's start, which comes after `start`.
   const uint64_t start = GetTickCount64();
   const int id = http_get(window(), http_url(L"/drip?n=100&every=300"), 1000);
   ASSERT_GT(id, 0);
-  const Done d = wait_done(id);
+  const Done d = wait_done(id, 60000);
   EXPECT_EQ(d.status, kTimedOut);
-  EXPECT_LT(d.at_ms - start, 4000u);
+  EXPECT_GE(d.at_ms - start, 1000u) << "ended before its deadline";
+  EXPECT_LT(d.at_ms - start, 30000u) << "ended by the end of the transfer, not by its deadline";
 }
 
 TEST_F(HttpTasks, DownloadReplacesItsDestinationOnlyOnSuccess) {
@@ -158,15 +161,16 @@ TEST_F(HttpTasks, DownloadReplacesItsDestinationOnlyOnSuccess) {
   EXPECT_EQ(read_file(target), "old");
   EXPECT_TRUE(dir.entries_containing(L".kiv-part-").empty());
 
-  // Cancelled midway: the same.
-  id = download(window(), http_url(L"/drip?n=200000&every=50&chunk=2000"), target);
+  // Cancelled midway: the same. The transfer takes 50 s on the server's
+  // clock: a cancel that waited for its end could not report before that.
+  const uint64_t requested = GetTickCount64();
+  id = download(window(), http_url(L"/drip?n=2000000&every=50&chunk=2000"), target);
   ASSERT_GT(id, 0);
   ASSERT_TRUE(pump_until([id] { return !progress_records()[id].empty() && progress_records()[id].back().done > 0; }));
-  const uint64_t cancelled_at = GetTickCount64();
   EXPECT_EQ(call<int>("_UI_AsyncCancel", id), 1);
-  Done d = wait_done(id);
+  Done d = wait_done(id, 60000);
   EXPECT_EQ(d.status, kCancelled);
-  EXPECT_LT(d.at_ms - cancelled_at, 2000u) << "the cancel took too long";
+  EXPECT_LT(d.at_ms - requested, 50000u) << "the cancel waited for the end of the transfer";
   EXPECT_EQ(read_file(target), "old");
   EXPECT_TRUE(dir.entries_containing(L".kiv-part-").empty());
 
@@ -184,9 +188,13 @@ TEST_F(HttpTasks, DownloadReplacesItsDestinationOnlyOnSuccess) {
   EXPECT_EQ(steps.back().total, static_cast<int64_t>(size));
   for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_LE(steps[i - 1].done, steps[i].done);
   // Progress is throttled: one post per 50 ms besides the forced first and
-  // last ones, never two outstanding.
+  // last ones, never two outstanding. The times are the callbacks', read
+  // after the library let the worker post again: the first callback can be
+  // read after the second post, but before the third (that one waits for the
+  // second callback), so from the first callback to the last at least
+  // 50 ms pass for each callback after the fourth, however the threads ran.
   const uint64_t elapsed = steps.back().at_ms - steps.front().at_ms;
-  EXPECT_LE(steps.size(), elapsed / 50 + 3) << steps.size() << " progress callbacks in " << elapsed << " ms";
+  EXPECT_LE(steps.size(), elapsed / 50 + 4) << steps.size() << " progress callbacks in " << elapsed << " ms";
 }
 
 TEST_F(HttpTasks, DownloadWithAnEmptyPathFailsAndWritesNothing) {

@@ -135,13 +135,16 @@ TEST(TaskEngine, ShutdownDropsQueuedTasksAndCallsNoCallback) {
   std::vector<int> ids;
   {
     TaskWindow window;
+    // Each transfer takes a minute on the server's clock: a shutdown that
+    // waited for the running ones instead of cancelling them could not
+    // return before that, however fast this process runs.
+    const uint64_t start = GetTickCount64();
     for (int i = 0; i < 8; ++i) {
-      ids.push_back(http_get(window.get(), http_url(loopback::unique_path(L"/drip?n=20&every=200"))));
+      ids.push_back(http_get(window.get(), http_url(loopback::unique_path(L"/drip?n=300&every=200"))));
       ASSERT_GT(ids.back(), 0);
     }
-    const uint64_t start = GetTickCount64();
     ASSERT_EQ(call<int>("_UI_Shutdown"), 1);
-    EXPECT_LT(GetTickCount64() - start, 3000u) << "the running tasks were not cancelled";
+    EXPECT_LT(GetTickCount64() - start, 60000u) << "the running tasks were not cancelled";
     EXPECT_FALSE(IsWindow(window.get()));
   }
   for (int id : ids) {

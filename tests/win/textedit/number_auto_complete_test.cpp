@@ -15,9 +15,13 @@ namespace edit_test {
 namespace {
 
 std::vector<double> g_values;
+std::vector<ULONGLONG> g_value_times;  // the clock at each value callback
 std::vector<std::wstring> g_texts;
 std::vector<int> g_keys;
-void __stdcall record_value(HWND, int, double v) { g_values.push_back(v); }
+void __stdcall record_value(HWND, int, double v) {
+  g_values.push_back(v);
+  g_value_times.push_back(GetTickCount64());
+}
 void __stdcall record_text(HWND, int, const wchar_t* text) { g_texts.push_back(text); }
 void __stdcall record_key(HWND, int, int key, int) { g_keys.push_back(key); }
 
@@ -26,6 +30,7 @@ int number_input(EditorWindow& w, double value, double min, double max, double s
   EXPECT_GT(id, 0);
   pump();
   g_values.clear();
+  g_value_times.clear();
   g_texts.clear();
   EXPECT_EQ(call<int>("_UI_OnNumberChange", w.handle(), id, &record_value), 1);
   EXPECT_EQ(call<int>("_UI_OnChange", w.handle(), id, &record_text), 1);
@@ -140,27 +145,46 @@ TEST(NumberInput, SpinButtons) {
   w.type(L"z");
   EXPECT_EQ(w.text(other), L"z") << "a spin press leaves the focus where it was";
 
-  // Holding the button: one step at once, the next after 400 ms, then about
-  // every 60 ms; one undo takes back the whole press.
+  // Holding the button: one step at once, the next after 400 ms, then every
+  // 60 ms; one undo takes back the whole press. How far one pump gets while
+  // the button is held depends on how this process is scheduled, so the steps
+  // are timed by the callbacks themselves: the library reads the clock (the
+  // same GetTickCount64) for the press only after the press's callback, and
+  // for each repeat before that repeat's callback, so repeat k is called back
+  // at least 400 + 60 * (k - 1) ms after the press was.
   ASSERT_EQ(call<int>("_UI_NumberInputSetRange", w.handle(), id, 0.0, 1000.0), 1);
   ASSERT_EQ(call<int>("_UI_NumberInputSetStep", w.handle(), id, 1.0), 1);
   ASSERT_EQ(call<int>("_UI_NumberInputSetValue", w.handle(), id, 0.0), 1);
-  // The clock is read before the press, so the first repeat can only be seen
-  // later than 400 ms from it however slowly this process is scheduled.
-  const ULONGLONG start = GetTickCount64();
+  g_values.clear();
+  g_value_times.clear();
   spin_press(w, 10, true);
-  EXPECT_EQ(value_of(w, id), 1.0);
-  ULONGLONG first_repeat = 0;
-  while (GetTickCount64() - start < 20000 && value_of(w, id) < 3.0) {
+  ASSERT_FALSE(g_values.empty()) << "the press steps";
+  EXPECT_EQ(g_values.front(), 1.0) << "one step at once";
+  // Held until three repeats came; the guard only ends a repeat that never comes.
+  const ULONGLONG guard = GetTickCount64() + 30000;
+  while (g_values.size() < 4 && GetTickCount64() < guard) {
     pump();
-    if (first_repeat == 0 && value_of(w, id) > 1.0) first_repeat = GetTickCount64() - start;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
-  EXPECT_GE(first_repeat, 400u) << "no repeat before 400 ms";
+  EXPECT_GE(g_values.size(), 4u) << "holding the button repeats";
+  for (std::size_t k = 1; k < g_values.size(); ++k) {
+    EXPECT_EQ(g_values[k], static_cast<double>(k + 1)) << "one step per repeat, repeat " << k;
+    EXPECT_GE(g_value_times[k] - g_value_times[0], 400u + 60u * (k - 1)) << "repeat " << k << " came too early";
+  }
   spin_release(w, 10);
+  const std::size_t steps = g_values.size();
   const double held = value_of(w, id);
-  EXPECT_GE(held, 3.0) << "holding the button repeats";
-  for (int i = 0; i < 10; ++i) pump();
-  EXPECT_EQ(value_of(w, id), held) << "the release stops the repeat";
+  EXPECT_EQ(held, g_values.back());
+  // A repeat still running would step 60 ms after the last one: the pumping
+  // goes on until the clock shows more than that since the release.
+  const ULONGLONG released = GetTickCount64();
+  do {
+    pump();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  } while (GetTickCount64() - released < 200);
+  pump();
+  EXPECT_EQ(g_values.size(), steps) << "the release stops the repeat";
+  EXPECT_EQ(value_of(w, id), held);
   EXPECT_EQ(call<int>("_UI_EditUndo", w.handle(), id), 1);
   EXPECT_EQ(w.text(id), L"0");
   EXPECT_EQ(value_of(w, id), 0.0);

@@ -362,6 +362,29 @@ std::vector<RECT> pump_frames(HWND h) {
   return frames;
 }
 
+// Pumps, with the frames drawn meanwhile, until a pump that began `quiet_ms`
+// after the last frame drew none (or a minute passed): what fell due while
+// this process was held off the processor is drawn by the next pump, so the
+// wait ends when the window has nothing left to draw, however the process
+// was scheduled. `last_frame` gets the clock just after the last frame.
+std::vector<RECT> pump_frames_until_quiet(HWND h, ULONGLONG quiet_ms, ULONGLONG* last_frame = nullptr) {
+  std::vector<RECT> frames;
+  const ULONGLONG start = GetTickCount64();
+  ULONGLONG quiet_since = start;
+  for (;;) {
+    const ULONGLONG before = GetTickCount64();
+    const std::vector<RECT> drawn = pump_frames(h);
+    if (!drawn.empty()) {
+      frames.insert(frames.end(), drawn.begin(), drawn.end());
+      quiet_since = GetTickCount64();
+      if (last_frame != nullptr) *last_frame = quiet_since;
+    } else if (before - quiet_since >= quiet_ms || before - start >= 60000) {
+      return frames;
+    }
+    Sleep(5);
+  }
+}
+
 TEST(TextArea, ALargeLoadIsOneFrameAndLinesLaidOutWhenIdleRedrawOnlyBarsThatChanged) {
   constexpr int kLines = 20000;
   constexpr int kX = 10, kW = 600;
@@ -380,12 +403,8 @@ TEST(TextArea, ALargeLoadIsOneFrameAndLinesLaidOutWhenIdleRedrawOnlyBarsThatChan
     const int id = w.editor(L"", "_UI_TextArea", kX, 10, kW, 300);
     // A window shown under the pointer fades its hover in for half a second,
     // a frame per tick however long frames take on a loaded machine: the
-    // window has settled once no frame came for half a second.
-    const ULONGLONG shown = GetTickCount64();
-    for (ULONGLONG quiet_since = shown; GetTickCount64() - quiet_since < 500 && GetTickCount64() - shown < 30000;) {
-      if (!pump_frames(h).empty()) quiet_since = GetTickCount64();
-      Sleep(5);
-    }
+    // window has settled once half a second has passed with no frame.
+    pump_frames_until_quiet(h, 500);
 
     w.set_text(id, c.text);
     const ULONGLONG start = GetTickCount64();
@@ -411,12 +430,8 @@ TEST(TextArea, ALargeLoadIsOneFrameAndLinesLaidOutWhenIdleRedrawOnlyBarsThatChan
     }
     EXPECT_EQ(load.size(), 1u) << "the load is drawn in one frame; frames drawn:" << drawn;
     ULONGLONG last = GetTickCount64();
-    while (GetTickCount64() - last < 1000 && GetTickCount64() - start < 60000) {
-      const std::vector<RECT> frames = pump_frames(h);
-      if (!frames.empty()) last = GetTickCount64();
-      idle.insert(idle.end(), frames.begin(), frames.end());
-      Sleep(5);
-    }
+    const std::vector<RECT> frames = pump_frames_until_quiet(h, 1000, &last);
+    idle.insert(idle.end(), frames.begin(), frames.end());
     for (const RECT& r : idle) EXPECT_GE(r.left, kTextRight) << "only the bar, not the text";
     if (c.rows_change) {
       EXPECT_GE(idle.size(), 1u) << "the bar shows the laid-out rows";
