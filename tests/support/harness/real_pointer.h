@@ -19,13 +19,48 @@
 
 namespace harness {
 
+namespace real_pointer_detail {
+
+// Where the last put_real_pointer put the pointer (screen pixels), while a
+// test has put it anywhere since it started; parking clears it.
+inline thread_local bool put = false;
+inline thread_local POINT target{};
+inline thread_local HHOOK late_move_hook = nullptr;
+
+// Wine's own move at the real pointer can reach the window late: the display
+// server reports each warp of the pointer on its own schedule, and on a busy
+// machine the report of an earlier put can arrive after the next put's posted
+// input was handled, as a move back to where the pointer was before (during a
+// drag, with the mouse captured, it pulls the dragged element back). A move of
+// the system's own (the mouse hook sees those, not posted ones) at a point
+// other than where the pointer was last put is such a late echo: the test
+// moved the pointer on since. The hook skips it. The system's moves at the
+// pointer's place pass; so does everything in a test that never put it.
+inline LRESULT CALLBACK skip_late_moves(int code, WPARAM message, LPARAM details) {
+  if (code >= 0 && put && (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE)) {
+    const POINT at = reinterpret_cast<const MOUSEHOOKSTRUCT*>(details)->pt;
+    if (at.x != target.x || at.y != target.y) return 1;
+  }
+  return CallNextHookEx(nullptr, code, message, details);
+}
+
+}  // namespace real_pointer_detail
+
 // Puts the real pointer on `client`, physical client pixels of `window` (a
 // point outside the client area is fine: a release outside the window). The
 // system queues a move at the new place, handled after what is already
 // posted; it lands where the posted input went, so it changes nothing.
 inline void put_real_pointer(HWND window, POINT client) {
+  namespace detail = real_pointer_detail;
   POINT screen = client;
-  if (ClientToScreen(window, &screen)) SetCursorPos(screen.x, screen.y);
+  if (!ClientToScreen(window, &screen)) return;
+  if (detail::late_move_hook == nullptr) {
+    detail::late_move_hook =
+        SetWindowsHookExW(WH_MOUSE, &detail::skip_late_moves, nullptr, GetCurrentThreadId());
+  }
+  detail::put = true;
+  detail::target = screen;
+  SetCursorPos(screen.x, screen.y);
 }
 
 // Posts a pointer message whose lParam is a client point (moves, presses,
@@ -41,6 +76,7 @@ inline bool post_pointer(HWND window, UINT message, WPARAM wparam, LPARAM client
 // The bottom-right pixel of the screen: the test windows are centred and
 // smaller than the screen, so none lies under it.
 inline void park_real_pointer() {
+  real_pointer_detail::put = false;
   SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
 }
 

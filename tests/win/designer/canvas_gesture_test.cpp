@@ -395,6 +395,30 @@ TEST_F(CanvasGestures, ClickAndDragTolerances) {
   EXPECT_EQ(panel->children[0]->x, 16);
 }
 
+// The system's report of an earlier pointer place can come after the posted
+// move that took the pointer on (the display server reports warps on its own
+// schedule): during a drag such a late move at the press point pulled the
+// button back, and the release recorded nothing. The helpers skip the
+// system's moves away from where they last put the pointer.
+TEST_F(CanvasGestures, ALateMoveOfTheSystemsOwnDoesNotPullADragBack) {
+  DesignNode* button = form()->children.back().get();
+  const uint64_t uid = button->uid;
+  const int startX = button->x;
+  const Point at = centre(preview(uid).bounds);
+  const Point to{at.x + 40, at.y};
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  press(at);
+  moveTo(to);
+  ASSERT_TRUE(shell_.canvas->singleDrag.moving);
+  POINT late{at.x, at.y};
+  ASSERT_TRUE(ClientToScreen(shell_.hwnd, &late));
+  SetCursorPos(late.x, late.y);  // a move of the system's own at the press point
+  pump();
+  release(to);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps + 1);
+  EXPECT_GE(shell_.document.findNodeByUid(uid)->x, startX + 32);
+}
+
 TEST_F(CanvasGestures, HandlersSnapToTheGridAndKeepSmallSizes) {
   DesignNode* button = form()->children.back().get();
   const uint64_t uid = button->uid;
