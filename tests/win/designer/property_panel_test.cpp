@@ -105,19 +105,6 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
     runDeferredAction(shell_);  // refreshes the inspector for the selection
   }
   mui::Element* element(int id) { return shell_.window->element_by_id(id); }
-  // Moves the main window to a display of that many dots per inch, as the
-  // system tells it (96 is 100 %), at the same size in logical pixels.
-  void scaleTo(int dpi) {
-    mui::Window& window = *shell_.window;
-    if (window.dpi == dpi) return;
-    RECT r{};
-    ASSERT_TRUE(GetWindowRect(window.handle, &r));
-    const auto scaled = [&](LONG v) { return static_cast<LONG>(std::lround(static_cast<double>(v) * dpi / window.dpi)); };
-    RECT suggested{r.left, r.top, r.left + scaled(r.right - r.left), r.top + scaled(r.bottom - r.top)};
-    SendMessageW(window.handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    ASSERT_FLOAT_EQ(window.dpi_scale, dpi / 96.0f);
-    pump();
-  }
   // Types into an inspector input as a user does: focus, then characters.
   void type(int id, const std::wstring& text) {
     ASSERT_NE(element(id), nullptr);
@@ -3269,7 +3256,7 @@ TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLin
     ASSERT_TRUE(
         shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(tabs->uid, -1, std::move(button)), false));
     rebuildCanvas(shell_.rebuild);
-    scaleTo(120);
+    scaleTo(*shell_.window, 120);
     RECT opened{};
     ASSERT_TRUE(GetWindowRect(shell_.hwnd, &opened));
     SetWindowPos(shell_.hwnd, nullptr, 0, 0, 1366, opened.bottom - opened.top, SWP_NOMOVE | SWP_NOZORDER);
@@ -3310,7 +3297,7 @@ TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLin
     KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
     SetWindowPos(shell_.hwnd, nullptr, 0, 0, opened.right - opened.left, opened.bottom - opened.top,
                  SWP_NOMOVE | SWP_NOZORDER);
-    scaleTo(96);
+    scaleTo(*shell_.window, 96);
     onFocusLeft(shell_, field);
   }
   currentLanguage() = "";

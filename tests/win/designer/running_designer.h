@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -117,6 +118,19 @@ class RunningDesigner : public testing::Test {
     const mui::Window* preview = shell_.codePreview.window ? mui::find_window(shell_.codePreview.window) : nullptr;
     const mui::Element* editor = preview ? preview->element_by_id(shell_.codePreview.editor) : nullptr;
     return editor ? toUtf8(editor->text) : std::string();
+  }
+
+  // Moves a window to a display of that many dots per inch, as the system
+  // tells it (96 is 100 %), at the same size in logical pixels.
+  void scaleTo(mui::Window& window, int dpi) {
+    if (window.dpi == dpi) return;
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(window.handle, &r));
+    const auto scaled = [&](LONG v) { return static_cast<LONG>(std::lround(static_cast<double>(v) * dpi / window.dpi)); };
+    RECT suggested{r.left, r.top, r.left + scaled(r.right - r.left), r.top + scaled(r.bottom - r.top)};
+    SendMessageW(window.handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_FLOAT_EQ(window.dpi_scale, dpi / 96.0f);
+    pump();
   }
 
   // The main window as it looks now, kept as a PNG for a look.

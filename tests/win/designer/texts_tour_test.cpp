@@ -77,19 +77,6 @@ class TextsTour : public designer_test::BilingualDesigner<designer_test::SavingD
     shell_.canvas->extraSelection.clear();
     runDeferredAction(shell_);
   }
-  // Moves the window to a display of that many dots per inch, as the system
-  // tells it (96 is 100 %), at the same size in logical pixels.
-  void scaleTo(mui::Window& window, int dpi) {
-    if (window.dpi == dpi) return;
-    RECT r{};
-    ASSERT_TRUE(GetWindowRect(window.handle, &r));
-    const auto scaled = [&](LONG v) { return static_cast<LONG>(std::lround(static_cast<double>(v) * dpi / window.dpi)); };
-    RECT suggested{r.left, r.top, r.left + scaled(r.right - r.left), r.top + scaled(r.bottom - r.top)};
-    SendMessageW(window.handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    ASSERT_FLOAT_EQ(window.dpi_scale, dpi / 96.0f);
-    pump();
-  }
-
   // Every shown button of the window whose caption is wider than the button
   // less its margins, as "caption (needs N, has M)".
   static std::vector<std::wstring> overflowingCaptions(mui::Window& window) {
