@@ -1,12 +1,12 @@
 // The media view as an element: creation and set-up, the source text,
 // painting (video frame or placeholder) and the delivery of media events. Its
 // playback record's operations are in media_view_playback.cpp.
-#include "src/core/base/ui_clock.h"
 #include "src/widgets/media_view.h"
 
 #include <cmath>
 
 #include "src/core/base/last_error.h"
+#include "src/core/base/ui_clock.h"
 #include "src/core/log/log.h"
 #include "src/core/render/render_context.h"
 #include "src/core/text/builtin_strings.h"

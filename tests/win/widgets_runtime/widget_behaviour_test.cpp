@@ -255,7 +255,6 @@ int pump_frames(HWND h) {
   return frames;
 }
 
-
 // Puts the shown window where the real pointer is not, so that only the
 // moves the test routes change what is hovered.
 void show_away_from_the_pointer(mui::Window& w, int width, int height) {
