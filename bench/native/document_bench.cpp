@@ -11,7 +11,14 @@
 // A keystroke in a Tabs container's titles goes through the run of title
 // edits it belongs to (TitleRun): the rows time one after "a|a|…" was pasted
 // over as many empty titles, at 4,096 and 16,384 titles, and one in a single
-// title of the same length; BM_TitleKeystrokeRatio prints the ratios.
+// title of the same length; BM_TitleKeystrokeRatio prints the ratios. The
+// rows for titles that wait beside titles made before they began to wait
+// (which they may not take) time, at 16,384 and 65,535 titles (the most a
+// list holds), the delete that makes them wait and a keystroke after it, for
+// "a|…" with "b|…" pasted after it and the "a" titles deleted, and for equal
+// texts ("a|…|x" with "a|…" pasted after it and the first "a" titles
+// deleted); BM_TitleWaitingRatio prints their growth and their ratio to a
+// keystroke in one title of the same length.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +28,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "designer/document/commands/title_run.h"
 #include "designer/document/document_json.h"
@@ -177,9 +185,12 @@ BENCHMARK(BM_LoadSaveRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // `titles` empty titles, and the same count of titles "a".
 std::string emptyTitles(int titles) { return std::string(static_cast<std::size_t>(titles - 1), '|'); }
-std::string letterTitles(int titles) {
+std::string letterTitles(int titles, char letter = 'a') {
     std::string text;
-    for (int i = 0; i < titles; ++i) text += i ? "|a" : "a";
+    for (int i = 0; i < titles; ++i) {
+        if (i) text += '|';
+        text += letter;
+    }
     return text;
 }
 
@@ -189,8 +200,12 @@ struct Keystrokes {
     TitleRun run;
     std::string without, with;
     Keystrokes(const std::string& start, const std::string& text, std::size_t at)
-        : run(start), without(text), with(std::string(text).insert(at, 1, 'b')) {
-        if (start != text) run.edit(text);
+        : Keystrokes({start, text}, at) {}
+    // A run through `texts`, from the first to the last.
+    Keystrokes(const std::vector<std::string>& texts, std::size_t at)
+        : run(texts.front()), without(texts.back()), with(std::string(texts.back()).insert(at, 1, 'b')) {
+        for (std::size_t i = 1; i < texts.size(); ++i)
+            if (texts[i] != texts[i - 1]) run.edit(texts[i]);
     }
     // One keystroke: the letter typed on even calls, taken away on odd ones.
     void press(int64_t count) { run.edit(count % 2 == 0 ? with : without); }
@@ -236,7 +251,7 @@ void BM_TitleKeystrokeInOneTitle(benchmark::State& state) {
         benchmark::DoNotOptimize(keys.run.places().data());
     }
 }
-BENCHMARK(BM_TitleKeystrokeInOneTitle)->Arg(16384)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleKeystrokeInOneTitle)->Arg(16384)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
 // Each iteration presses a key in each of the three runs; the counters are
 // the ratios of the summed times: 16,384 titles against 4,096, and 16,384
@@ -263,5 +278,70 @@ void BM_TitleKeystrokeRatio(benchmark::State& state) {
     state.counters["titles/one title"] = largeTime / singleTime;
 }
 BENCHMARK(BM_TitleKeystrokeRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Titles that wait beside titles made before they began to wait: the texts
+// of the run, up to the delete that makes `titles` titles wait.
+std::vector<std::string> waitingBesideMade(int titles) {
+    const std::string start = letterTitles(titles), made = letterTitles(titles, 'b');
+    return {start, start + "|" + made, made};
+}
+std::vector<std::string> waitingBesideEqual(int titles) {
+    const std::string start = letterTitles(titles) + "|x";
+    return {start, start + "|" + letterTitles(titles), "x|" + letterTitles(titles)};
+}
+// A letter typed after the first letter of the text the delete left.
+Keystrokes afterWaiting(const std::vector<std::string>& texts) { return Keystrokes(texts, 1); }
+
+template <std::vector<std::string> (*Shape)(int)>
+void BM_TitleDeleteThatWaits(benchmark::State& state) {
+    const std::vector<std::string> texts = Shape(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TitleRun run(texts[0]);
+        run.edit(texts[1]);
+        state.ResumeTiming();
+        run.edit(texts[2]);
+        benchmark::DoNotOptimize(run.places().data());
+    }
+}
+BENCHMARK(BM_TitleDeleteThatWaits<waitingBesideMade>)->Arg(16384)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleDeleteThatWaits<waitingBesideEqual>)->Arg(16384)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+template <std::vector<std::string> (*Shape)(int)>
+void BM_TitleKeystrokeWhileWaiting(benchmark::State& state) {
+    Keystrokes keys = afterWaiting(Shape(static_cast<int>(state.range(0))));
+    int64_t count = 0;
+    for (auto _ : state) {
+        keys.press(count++);
+        benchmark::DoNotOptimize(keys.run.places().data());
+    }
+}
+BENCHMARK(BM_TitleKeystrokeWhileWaiting<waitingBesideMade>)->Arg(16384)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleKeystrokeWhileWaiting<waitingBesideEqual>)->Arg(16384)->Arg(65535)->Unit(benchmark::kMicrosecond);
+
+// Each iteration presses a key in each run; the counters are the ratios of
+// the summed times: 65,535 titles against 16,384 for each shape, and each
+// shape at 65,535 against one title of the same length.
+void BM_TitleWaitingRatio(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Keystrokes runs[] = {afterWaiting(waitingBesideMade(16384)), afterWaiting(waitingBesideMade(65535)),
+                         afterWaiting(waitingBesideEqual(16384)), afterWaiting(waitingBesideEqual(65535)),
+                         oneTitle(65535)};
+    double times[5] = {};
+    int64_t count = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < 5; ++i) {
+            const auto before = Clock::now();
+            runs[i].press(count);
+            times[i] += std::chrono::duration<double>(Clock::now() - before).count();
+        }
+        ++count;
+    }
+    state.counters["made 65535/16384"] = times[1] / times[0];
+    state.counters["equal 65535/16384"] = times[3] / times[2];
+    state.counters["made/one title"] = times[1] / times[4];
+    state.counters["equal/one title"] = times[3] / times[4];
+}
+BENCHMARK(BM_TitleWaitingRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

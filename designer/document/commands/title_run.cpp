@@ -61,6 +61,49 @@ std::unordered_map<std::string_view, Reached> reachedPieces(const std::string& t
 
 constexpr uint32_t kUnset = std::numeric_limits<uint32_t>::max();
 
+// The edits that made a row of titles, in a tree of maxima: the first title
+// of a stretch made at or after a given edit is found in logarithmic time,
+// however many older (or removed) titles lie before it.
+class LatestMade {
+ public:
+  static constexpr int64_t kGone = -1;
+
+  explicit LatestMade(const std::vector<int64_t>& madeAt) {
+    while (leaves_ < madeAt.size()) leaves_ *= 2;
+    most_.assign(2 * leaves_, kGone);
+    std::copy(madeAt.begin(), madeAt.end(), most_.begin() + static_cast<std::ptrdiff_t>(leaves_));
+    for (std::size_t node = leaves_ - 1; node > 0; --node) most_[node] = std::max(most_[2 * node], most_[2 * node + 1]);
+  }
+
+  // The first index in [from, end) made at `edit` or later, or `end`.
+  std::size_t firstAtLeast(std::size_t from, std::size_t end, int64_t edit) const {
+    const std::size_t found = search(1, 0, leaves_, from, end, edit);
+    return found < end ? found : end;
+  }
+
+  // Takes a title out: no search finds it again.
+  void remove(std::size_t index) {
+    std::size_t node = leaves_ + index;
+    most_[node] = kGone;
+    for (node /= 2; node > 0; node /= 2) most_[node] = std::max(most_[2 * node], most_[2 * node + 1]);
+  }
+
+ private:
+  // Only the nodes that straddle an end of [from, end) are split without a
+  // find; a node wholly inside whose maximum is high enough holds the answer.
+  std::size_t search(std::size_t node, std::size_t low, std::size_t high, std::size_t from, std::size_t end,
+                     int64_t edit) const {
+    if (high <= from || low >= end || most_[node] < edit) return std::numeric_limits<std::size_t>::max();
+    if (high - low == 1) return low;
+    const std::size_t middle = low + (high - low) / 2;
+    const std::size_t left = search(2 * node, low, middle, from, end, edit);
+    return left != std::numeric_limits<std::size_t>::max() ? left : search(2 * node + 1, middle, high, from, end, edit);
+  }
+
+  std::size_t leaves_ = 1;
+  std::vector<int64_t> most_;
+};
+
 }  // namespace
 
 TitleRun::TitleRun(const std::string& titles) : text_(withoutCr(titles)), fromStart_(text_.size(), 0) {
@@ -281,65 +324,79 @@ void TitleRun::follow(const std::string& old, const std::vector<Piece>& oldPiece
 }
 
 void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<bool>& held) {
-  bool anyWaiting = false;
-  for (const int64_t at : place_) anyWaiting = anyWaiting || at < 0;
-  if (!anyWaiting) return;
-  // The titles the run made that nobody holds, in order.
+  // A waiting title takes only titles made since it began to wait: those
+  // made before every waiting title began are left out from the start.
+  uint32_t earliestWait = kUnset;
+  for (std::size_t title = 0; title < place_.size(); ++title)
+    if (place_[title] < 0) earliestWait = std::min(earliestWait, waitingSince_[title]);
+  if (earliestWait == kUnset) return;
+  // The titles the run made that nobody holds and a waiting title may take,
+  // in order.
   std::vector<std::size_t> free;
   for (std::size_t k = 0; k < pieces.size(); ++k)
-    if (!held[k] && pieces[k].first != pieces[k].last) free.push_back(k);
+    if (!held[k] && pieces[k].first != pieces[k].last && madeAt_[k] >= earliestWait) free.push_back(k);
   if (free.empty()) return;
   std::vector<bool> taken(free.size(), false);
-  // The next free title at or after an index of `free`, skipping taken ones
-  // (path-compressed, so that the walks stay linear).
-  std::vector<std::size_t> skip(free.size() + 1);
-  for (std::size_t i = 0; i <= free.size(); ++i) skip[i] = i;
-  const auto nextFree = [&](std::size_t i) {
-    std::size_t root = i;
-    while (skip[root] != root) root = skip[root];
-    while (skip[i] != root) i = std::exchange(skip[i], root);
-    return root;
-  };
   const auto take = [&](std::size_t title, std::size_t i) {
     place_[title] = static_cast<int64_t>(free[i]);
     madeAt_[free[i]] = 0;
     taken[i] = true;
-    skip[i] = i + 1;
   };
-  const auto eligible = [&](std::size_t title, std::size_t i) { return madeAt_[free[i]] >= waitingSince_[title]; };
+  // Many free titles can still be too old for one waiting title, or taken
+  // already: the searches below pass over them in a tree of maxima, not one
+  // by one.
 
-  // First the titles whose text equals a waiting one's text at the start.
-  std::unordered_map<std::string_view, std::deque<std::size_t>> byText;
-  for (std::size_t i = 0; i < free.size(); ++i) byText[textOf(text_, pieces[free[i]])].push_back(i);
+  // First the titles whose text equals a waiting one's text at the start:
+  // the free titles grouped by text, each group in order.
+  std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> groups;  // text -> [first, end)
+  for (const std::size_t k : free) ++groups[textOf(text_, pieces[k])].second;
+  std::size_t next = 0;
+  for (auto& [text, range] : groups) {
+    const std::size_t count = range.second;
+    range = {next, next + count};
+    next += count;
+  }
+  std::vector<std::size_t> grouped(free.size());  // a place in the groups -> an index of `free`
+  {
+    std::unordered_map<std::string_view, std::size_t> filled;
+    for (std::size_t i = 0; i < free.size(); ++i) {
+      const std::string_view text = textOf(text_, pieces[free[i]]);
+      grouped[groups[text].first + filled[text]++] = i;
+    }
+  }
+  std::vector<int64_t> madeAt(free.size());
+  for (std::size_t g = 0; g < free.size(); ++g) madeAt[g] = madeAt_[free[grouped[g]]];
+  LatestMade byText(madeAt);
   for (std::size_t title = 0; title < place_.size(); ++title) {
     if (place_[title] >= 0) continue;
-    const auto found = byText.find(startTitles_[title]);
-    if (found == byText.end()) continue;
-    std::deque<std::size_t>& equal = found->second;
-    while (!equal.empty() && taken[equal.front()]) equal.pop_front();
-    for (auto it = equal.begin(); it != equal.end(); ++it)
-      if (!taken[*it] && eligible(title, *it)) {
-        take(title, *it);
-        equal.erase(it);
-        break;
-      }
+    const auto found = groups.find(startTitles_[title]);
+    if (found == groups.end()) continue;
+    const auto [first, end] = found->second;
+    const std::size_t g = byText.firstAtLeast(first, end, waitingSince_[title]);
+    if (g == end) continue;
+    take(title, grouped[g]);
+    byText.remove(g);
   }
+
   // Then in order: a made title is taken after the title the one before
   // holds, so that titles keep their order ("Q|X|Yq|Z" from "X|Y|Z": Y goes
   // to Yq, not Q).
+  for (std::size_t i = 0; i < free.size(); ++i) madeAt[i] = taken[i] ? LatestMade::kGone : madeAt_[free[i]];
+  LatestMade inOrder(madeAt);
   int64_t after = -1;
   for (std::size_t title = 0; title < place_.size(); ++title) {
     if (place_[title] >= 0) {
       after = place_[title];
       continue;
     }
-    std::size_t i = nextFree(static_cast<std::size_t>(
+    const auto from = static_cast<std::size_t>(
         std::upper_bound(free.begin(), free.end(), after,
                          [](int64_t value, std::size_t k) { return value < static_cast<int64_t>(k); }) -
-        free.begin()));
-    while (i < free.size() && !eligible(title, i)) i = nextFree(i + 1);
+        free.begin());
+    const std::size_t i = inOrder.firstAtLeast(from, free.size(), waitingSince_[title]);
     if (i == free.size()) continue;
     take(title, i);
+    inOrder.remove(i);
     after = place_[title];
   }
 }
