@@ -353,6 +353,9 @@ TEST(SetPropCmd, TabsPagesKeepWhatEachEditReadAloneGetsRight) {
        {0, 1, 2}, 0},
       {"the last title and its bar deleted, then D typed", "A|B|C", 2, Typing("A|B|C").backspace(2).type("|D"),
        {0, 1, 2}, 2},
+      // The last "A" comes back in the paste and takes its page along; AA's
+      // letter read onto that title goes with the titles left, to BA.
+      {"\"A|BA\" pasted over \"AA|A\"", "A|AA|A", 2, Typing("A|AA|A").paste("A|A|BA"), {0, 2, 1}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": \"" + c.start + "\"");

@@ -151,6 +151,10 @@ struct Titles {
     }
   }
   std::size_t end(std::size_t title) const { return starts[title] + texts[title].size(); }
+  // The title that holds the byte at `at` of the text (a bar: the title it ends).
+  std::size_t at(std::size_t at) const {
+    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+  }
   bool unique(std::size_t title) const { return std::count(texts.begin(), texts.end(), texts[title]) == 1; }
 };
 
@@ -162,8 +166,49 @@ struct Action {
   std::vector<std::string> texts;
   std::size_t title = 0;                // the title typed in, or deleted
   std::vector<std::size_t> order;       // a reorder: the titles [title, title + n) become these
+  // What its first keystroke or paste did: the bytes [from, to) of the text
+  // replaced by `put`.
+  std::size_t from = 0, to = 0;
+  std::string put;
   bool crossesBars = false;             // took a bar away without a whole title
 };
+
+// The titles of `titles` that an edit joins into one: it replaced
+// [from, to), which held a bar between them, with text that has no bar. A
+// title whose letters all went with the span was deleted, not joined; an
+// empty one cannot be told from its bar, and is taken as joined.
+std::vector<bool> joinedTitles(const Titles& titles, std::size_t from, std::size_t to, const std::string& put) {
+  std::vector<bool> joined(titles.texts.size(), false);
+  const std::size_t first = titles.at(from), last = titles.at(to);
+  if (first == last || put.find('|') != std::string::npos) return joined;
+  std::size_t count = 0;
+  for (std::size_t title = first; title <= last; ++title) {
+    joined[title] = titles.texts[title].empty() || titles.starts[title] < from || titles.end(title) > to;
+    count += joined[title];
+  }
+  if (count < 2) joined.assign(joined.size(), false);
+  return joined;
+}
+
+// The ways the text alone reads a step: the one span it changed, or, where
+// the step only took bytes away from a repeating text, each place they fit.
+struct Span {
+  std::size_t from, to;
+  std::string put;
+};
+std::vector<Span> readingsOf(const std::string& oldText, const std::string& newText) {
+  const std::size_t oldSize = oldText.size(), newSize = newText.size();
+  const std::size_t shorter = std::min(oldSize, newSize);
+  std::size_t start = 0;
+  while (start < shorter && oldText[start] == newText[start]) ++start;
+  std::size_t tail = 0;
+  while (tail < shorter && oldText[oldSize - 1 - tail] == newText[newSize - 1 - tail]) ++tail;
+  if (start + tail < shorter) return {{start, oldSize - tail, newText.substr(start, newSize - tail - start)}};
+  std::vector<Span> readings;
+  if (newSize < oldSize)
+    for (std::size_t at = shorter - tail; at <= start; ++at) readings.push_back({at, at + oldSize - newSize, ""});
+  return readings;
+}
 
 }  // namespace
 
@@ -204,7 +249,11 @@ TEST(SetPropCmd, RandomTypingRunsKeepPagesWithTheirTitles) {
 
     std::string field = start;
     std::string history = "\"" + start + "\" tab " + std::to_string(selected);
-    bool joined = false;  // a bar went away without its title: titles may share a tab from then on
+    // Pages that stand joined, by the page that names their group: a step
+    // that joins titles puts their pages in one group, and a group keeps the
+    // pages that go on sharing a tab (standing, or waiting on it together).
+    std::vector<std::size_t> group(count);
+    for (std::size_t page = 0; page < count; ++page) group[page] = page;
     const std::size_t actions = 1 + pick(6);
     for (std::size_t a = 0; a < actions; ++a) {
       const Titles titles(field);
@@ -231,6 +280,7 @@ TEST(SetPropCmd, RandomTypingRunsKeepPagesWithTheirTitles) {
           if (action.title + 1 == n) continue;
           action.kind = Action::JoinBars;
           action.crossesBars = true;
+          action.from = last, action.to = last + 1;
           action.texts.push_back(text.erase(last, 1));
           break;
         case 3:  // a whole title selected with its bar and deleted
@@ -273,6 +323,8 @@ TEST(SetPropCmd, RandomTypingRunsKeepPagesWithTheirTitles) {
           action.crossesBars = field.find('|', from) < to;
           std::string typed = letters(3);
           if (pick(2) == 0) typed.insert(pick(typed.size()), 1, '|');
+          action.from = from, action.to = to;
+          action.put = action.kind == Action::PasteOver ? typed : typed.substr(0, 1);
           if (action.kind == Action::PasteOver || typed.empty()) {
             action.texts.push_back(text.replace(from, to - from, typed));
           } else {
@@ -290,7 +342,6 @@ TEST(SetPropCmd, RandomTypingRunsKeepPagesWithTheirTitles) {
           break;
         }
       }
-      joined = joined || action.crossesBars;
 
       for (std::size_t k = 0; k < action.texts.size(); ++k) {
         const std::string& next = action.texts[k];
@@ -326,16 +377,44 @@ TEST(SetPropCmd, RandomTypingRunsKeepPagesWithTheirTitles) {
             EXPECT_EQ(slots[page], selectedNow) << "page " << page;
           }
         }
-        // Two titles that both stand never share a tab, unless the run took
-        // a bar away between titles and so joined them.
-        if (!joined) {
-          std::vector<int32_t> standing;
-          for (std::size_t page = 0; page < slots.size(); ++page)
-            if (!waiting(page, edit.pagesOnFallback)) standing.push_back(slots[page]);
-          std::sort(standing.begin(), standing.end());
-          EXPECT_TRUE(std::adjacent_find(standing.begin(), standing.end()) == standing.end())
-              << "two titles share a tab: " << ::testing::PrintToString(slots);
+        // Two titles that both stand never share a tab, but for titles this
+        // step joined into one, read as the user made it or as its text
+        // alone reads (the two can differ where titles repeat): their pages
+        // may share it while they stay together.
+        if (k == 0 && inStep && action.crossesBars) {
+          std::vector<std::vector<bool>> joins{joinedTitles(titles, action.from, action.to, action.put)};
+          for (const Span& reading : readingsOf(docBefore, next))
+            joins.push_back(joinedTitles(titles, reading.from, reading.to, reading.put));
+          for (const std::vector<bool>& joined : joins) {
+            std::size_t into = slots.size();
+            for (std::size_t page = 0; page < slots.size(); ++page) {
+              if (waiting(page, waitingBefore) || !joined[static_cast<std::size_t>(slotsBefore[page])]) continue;
+              if (into == slots.size()) into = group[page];
+              const std::size_t from = group[page];
+              for (std::size_t& label : group)
+                if (label == from) label = into;
+            }
+          }
         }
+        for (std::size_t page = 0; page < slots.size(); ++page)
+          for (std::size_t other = page + 1; other < slots.size(); ++other) {
+            if (slots[page] != slots[other] || waiting(page, edit.pagesOnFallback) ||
+                waiting(other, edit.pagesOnFallback))
+              continue;
+            EXPECT_EQ(group[page], group[other])
+                << "pages " << page << " and " << other << " share a tab: " << ::testing::PrintToString(slots);
+          }
+        // A group keeps the pages that stay on one tab together.
+        std::vector<std::size_t> regrouped(slots.size());
+        for (std::size_t page = 0; page < slots.size(); ++page) {
+          regrouped[page] = page;
+          for (std::size_t other = 0; other < page; ++other)
+            if (group[other] == group[page] && slots[other] == slots[page]) {
+              regrouped[page] = regrouped[other];
+              break;
+            }
+        }
+        group = std::move(regrouped);
         if (inStep && action.texts.size() == 1) {
           // Typing in one title never moves the page of another.
           if (action.kind == Action::Letter) {
