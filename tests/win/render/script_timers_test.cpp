@@ -13,6 +13,38 @@ namespace {
 
 using render_test::TestWindow;
 
+// A manual clock that ends hands the time on forward: whatever outlives it
+// (the next test's due times, an inner clock's steps) never sees time go back.
+TEST(ManualClock, TimeGoesOnForwardFromWhereAnEndedClockStood) {
+  std::uint64_t reached = 0;
+  {
+    test_support::ManualClock clock;
+    clock.advance(3'600'000);
+    reached = clock.now_ms();
+  }
+  EXPECT_GE(mui::ui_time_ms(), reached);
+  {
+    // The next one starts there, and an inner one that ran further ahead
+    // carries the outer one's time along when it ends.
+    test_support::ManualClock outer;
+    EXPECT_GE(outer.now_ms(), reached);
+    {
+      test_support::ManualClock inner;
+      inner.advance(60'000);
+      reached = inner.now_ms();
+    }
+    EXPECT_GE(mui::ui_time_ms(), reached);
+    outer.advance(1);
+    EXPECT_GE(mui::ui_time_ms(), reached);
+    reached = mui::ui_time_ms();
+  }
+  EXPECT_GE(mui::ui_time_ms(), reached);
+  // Time still runs with the system's clock under the lead.
+  const std::uint64_t before = mui::ui_time_ms();
+  ::Sleep(30);
+  EXPECT_GT(mui::ui_time_ms(), before);
+}
+
 TEST(ScriptTimers, ComeDueByTheClockAndARepeatingOneRunsAgainItsIntervalAfterItRan) {
   test_support::ManualClock clock;
   TestWindow w;
