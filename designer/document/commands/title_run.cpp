@@ -343,8 +343,7 @@ void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<b
     taken[i] = true;
   };
   // Many free titles can still be too old for one waiting title, or taken
-  // already: the searches below pass over them in a tree of maxima, not one
-  // by one.
+  // already: both passes below skip them in a tree of maxima, not one by one.
 
   // First the titles whose text equals a waiting one's text at the start:
   // the free titles grouped by text, each group in order.
