@@ -36,18 +36,28 @@ std::vector<int32_t> pageSlots(const DesignNode& tabs) {
   return out;
 }
 
+// How far two texts agree from their start and from their end; where the
+// two overlap in the shorter text, one text is the other with bytes only
+// inserted or only taken away.
+struct CommonEnds {
+  std::size_t oldSize, newSize, shorter, start = 0, tail = 0;
+  CommonEnds(const std::string& oldText, const std::string& newText)
+      : oldSize(oldText.size()), newSize(newText.size()), shorter(std::min(oldSize, newSize)) {
+    while (start < shorter && oldText[start] == newText[start]) ++start;
+    while (tail < shorter && oldText[oldSize - 1 - tail] == newText[newSize - 1 - tail]) ++tail;
+  }
+  bool onlyInsertedOrRemoved() const { return start + tail >= shorter; }
+};
+
 // Where each title goes when an edit is read alone, against the text just
 // before it: the one span it changed, the letters outside it, the bars it
 // kept, and the titles it left matched by text, then in order when as many
 // are left on both sides.
 std::vector<int64_t> placesReadAlone(const std::string& oldText, const std::string& newText) {
-  const std::size_t oldSize = oldText.size(), newSize = newText.size();
-  const std::size_t shorter = std::min(oldSize, newSize);
-  std::size_t start = 0;
-  while (start < shorter && oldText[start] == newText[start]) ++start;
-  std::size_t tail = 0;
-  while (tail < shorter && oldText[oldSize - 1 - tail] == newText[newSize - 1 - tail]) ++tail;
-  if (start + tail >= shorter) {
+  const CommonEnds ends(oldText, newText);
+  const std::size_t oldSize = ends.oldSize, newSize = ends.newSize, shorter = ends.shorter;
+  std::size_t start = ends.start, tail = ends.tail;
+  if (ends.onlyInsertedOrRemoved()) {
     const std::string& longer = oldSize > newSize ? oldText : newText;
     const std::size_t length = longer.size() - shorter;
     const std::size_t earliest = shorter - tail;
@@ -197,16 +207,13 @@ struct Span {
   std::string put;
 };
 std::vector<Span> readingsOf(const std::string& oldText, const std::string& newText) {
-  const std::size_t oldSize = oldText.size(), newSize = newText.size();
-  const std::size_t shorter = std::min(oldSize, newSize);
-  std::size_t start = 0;
-  while (start < shorter && oldText[start] == newText[start]) ++start;
-  std::size_t tail = 0;
-  while (tail < shorter && oldText[oldSize - 1 - tail] == newText[newSize - 1 - tail]) ++tail;
-  if (start + tail < shorter) return {{start, oldSize - tail, newText.substr(start, newSize - tail - start)}};
+  const CommonEnds ends(oldText, newText);
+  if (!ends.onlyInsertedOrRemoved())
+    return {{ends.start, ends.oldSize - ends.tail, newText.substr(ends.start, ends.newSize - ends.tail - ends.start)}};
   std::vector<Span> readings;
-  if (newSize < oldSize)
-    for (std::size_t at = shorter - tail; at <= start; ++at) readings.push_back({at, at + oldSize - newSize, ""});
+  if (ends.newSize < ends.oldSize)
+    for (std::size_t at = ends.shorter - ends.tail; at <= ends.start; ++at)
+      readings.push_back({at, at + ends.oldSize - ends.newSize, ""});
   return readings;
 }
 
