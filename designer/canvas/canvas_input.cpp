@@ -68,6 +68,7 @@ std::vector<Rect> siblingRects(const mui::Element& parent, Excluded excluded) {
 }  // namespace
 
 void DesignCanvas::notifySelectionChanged() {
+  endShownPages();
   if (!onSelectionChanged) return;
   onSelectionChanged(document != nullptr && primary != 0 ? document->findNodeByUid(primary) : nullptr);
 }
@@ -80,18 +81,60 @@ void DesignCanvas::selectOnly(uint64_t uid, mui::Element* element) {
   notifySelectionChanged();
 }
 
+void DesignCanvas::endShownPages() {
+  if (shownPages.empty()) return;
+  // The preview elements of the selection. The primary may have none of its
+  // own yet while the shell finds it again after an edit.
+  std::vector<const mui::Element*> selected;
+  if (const mui::Element* element = selectedPreview.get()) {
+    selected.push_back(element);
+  } else if (primary != 0) {
+    if (const mui::Element* element = findPreviewByUid(primary)) selected.push_back(element);
+  }
+  for (const uint64_t uid : extraSelection)
+    if (const mui::Element* element = findPreviewByUid(uid)) selected.push_back(element);
+  const auto holdsSelected = [&](const mui::Element* page) {
+    for (const mui::Element* element : selected)
+      for (const mui::Element* e = element; e != nullptr && e != this; e = e->parent)
+        if (e == page) return true;
+    return false;
+  };
+  bool ended = false;
+  std::erase_if(shownPages, [&](const ShownPage& shown) {
+    auto* tabs = dynamic_cast<mui::Tabs*>(shown.tabs.get());
+    if (tabs == nullptr) return true;
+    const int index = tabs->selected_index;
+    const mui::Element* page =
+        index >= 0 && static_cast<std::size_t>(index) < tabs->pages.size() ? tabs->pages[index] : nullptr;
+    if (page != nullptr && holdsSelected(page)) return false;
+    tabs->set_selected(shown.designPage);
+    ended = true;
+    return true;
+  });
+  if (!ended) return;
+  if (window != nullptr) window->relayout();
+  repaintWindow();
+}
+
 void DesignCanvas::revealSelection() {
+  // A page shown for a control selected before gives way first: the one
+  // selected now may be on another page of the same Tabs, or on none.
+  endShownPages();
   mui::Element* selected = selectedPreview.get();
   if (selected == nullptr) return;
   // A control on a tab page that is not shown is shown with its page, as a
   // click on its tab shows it in the running window. Only the view changes:
-  // the design's selected page (the one the window opens on) stays.
+  // the design's selected page (the one the window opens on) stays, and the
+  // canvas goes back to it once no control on the shown page is selected.
   bool pageShown = false;
   for (mui::Element* page = selected; page != nullptr && page != this; page = page->parent) {
     auto* tabs = dynamic_cast<mui::Tabs*>(page->parent);
     if (tabs == nullptr || !page->hidden_by_container) continue;
     const auto found = std::find(tabs->pages.begin(), tabs->pages.end(), page);
     if (found == tabs->pages.end()) continue;
+    const bool noted = std::any_of(shownPages.begin(), shownPages.end(),
+                                   [tabs](const ShownPage& shown) { return shown.tabs.get() == tabs; });
+    if (!noted) shownPages.push_back(ShownPage{ElementRef(tabs), tabs->selected_index});
     tabs->set_selected(static_cast<int>(found - tabs->pages.begin()));
     pageShown = true;
   }

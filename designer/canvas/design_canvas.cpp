@@ -162,6 +162,7 @@ void DesignCanvas::clearSelection() {
   selectedPreview.reset();
   extraSelection.clear();
   resetInteraction();
+  endShownPages();
 }
 
 void DesignCanvas::resetInteraction() {

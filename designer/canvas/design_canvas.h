@@ -83,9 +83,14 @@ class DesignCanvas : public mui::Element {
   uint64_t uidAt(int x, int y);
   // The first preview element (pre-order) that stands for the node.
   mui::Element* findPreviewByUid(uint64_t uid);
+  // Selects nothing; a tab page shown for a control gives way to the
+  // design's selected page.
   void clearSelection();
   void resetInteraction();
-  // Reports the primary's node (null for none) through onSelectionChanged.
+  // The selection changed: each tab page shown for a control that no longer
+  // holds a selected control gives way to the design's selected page
+  // (endShownPages), and the primary's node (null for none) is reported
+  // through onSelectionChanged.
   void notifySelectionChanged();
   // A single selection of the node and its preview element, reported and
   // scrolled into view.
@@ -94,7 +99,9 @@ class DesignCanvas : public mui::Element {
   // the scrolling elements between it and the canvas, innermost first, each
   // as little as it takes, so that the element shows with its handles (as
   // much of it as the view holds, from its top). Nothing moves for an
-  // element that shows already. The design's own selected pages stay.
+  // element that shows already. The design's own selected pages stay; a
+  // page shown so lasts while a control on it is selected (the rebuilds
+  // call this again for the new preview), and ends with that selection.
   void revealSelection();
   // Whether the preview element lies wholly outside the visible part of a
   // scrolling or clipping element between it and the canvas (a button
@@ -266,6 +273,21 @@ class DesignCanvas : public mui::Element {
   // Set while the wheel is handed to a preview element: the wheel that element
   // passes up its parents goes on past the canvas.
   bool routingWheel = false;
+
+  // A Tabs element of the preview that revealSelection turned to the page of
+  // a selected control, with the page it was built on: the design's
+  // selected page, which the canvas shows otherwise. A rebuilt preview's
+  // Tabs starts on the design's page again, and this one reads as gone.
+  struct ShownPage {
+    ElementRef tabs;
+    int designPage = 0;
+  };
+  std::vector<ShownPage> shownPages;
+  // Turns each Tabs of shownPages whose shown page holds none of the
+  // selected controls (the primary and the extra selection, at any depth of
+  // the page) back to the design's page, and forgets it. Only the view
+  // changes, as with revealSelection: the design and its history stay.
+  void endShownPages();
 };
 
 }  // namespace kiv::designer

@@ -39,6 +39,9 @@
 #include "tests/win/designer/running_designer.h"
 #include "tests/win/designer/saving_dialogs.h"
 
+int KivImpl_UI_ThemeSetMode(HWND window, int mode);
+int KivImpl_UI_ScrollBy(HWND window, int id, int delta);
+
 namespace kiv::designer {
 namespace {
 
@@ -103,10 +106,12 @@ class PaintedFrames {
   static inline PaintedFrames* current_ = nullptr;
 };
 
-class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
+// Bilingual: the cases that switch the designer's language find the packs
+// read, whichever cases ran before them.
+class CanvasGestures : public designer_test::BilingualDesigner<SavingDialogs> {
  protected:
   void SetUp() override {
-    RunningDesigner::SetUp();
+    BilingualDesigner::SetUp();
     if (HasFatalFailure()) return;
     // 100 % zoom: window points and unzoomed canvas points coincide.
     for (int step = 0; step < 3; ++step) cycleZoom(shell_);
@@ -118,6 +123,7 @@ class CanvasGestures : public designer_test::RunningDesigner<SavingDialogs> {
   void TearDown() override {
     harness::hold_keys({});
     closeDesigner();
+    currentLanguage().clear();
     pump();
     harness::park_real_pointer();
   }
@@ -1205,6 +1211,161 @@ TEST_F(CanvasGestures, SelectingAControlOnATabPageNotShownShowsThePage) {
   EXPECT_EQ(OutlineTree::pageMark(*shell_.document.findNodeByUid(onPage[1])), L"页 3");
   pump();
   snapshot(L"designer_tab_pages_in_tree");
+}
+
+// A Tabs "A|B|C" that opens on its first page, with a button there, and a
+// button and a panel holding another on its third page. Once the canvas
+// shows the third page for its button, the page lasts while a control on it
+// is selected (the one in the panel too, or the button with the Tabs added
+// by Shift+click), and the canvas shows the design's first page again as
+// soon as the selection holds none: the Tabs chosen in the tree or clicked
+// on the canvas (its "Selected page" field reads 0, as the canvas shows), a
+// control beside it or on the first page, the window, nothing. Whichever
+// page shows stays through a language switch, a Generate and a rebuild.
+// Selecting changes neither the design nor its history. Pictures of the Tabs
+// selected after its third page was shown, light and dark, in either
+// language.
+TEST_F(CanvasGestures, APageShownForAControlEndsWithItsSelection) {
+  dropFromPalette(shell_, "Tabs", form()->uid, 272, 96);
+  DesignNode* tabs = form()->children.back().get();
+  ASSERT_EQ(tabs->type, "Tabs") << toUtf8(status());
+  const uint64_t tabsUid = tabs->uid;
+  const uint64_t beside = form()->children.front()->uid;
+  ASSERT_NE(beside, tabsUid);
+  // Within the design window, beside the form's own controls.
+  ASSERT_TRUE(shell_.commands.push(shell_.document, std::make_unique<ResizeCmd>(tabsUid, 264, 40, 144, 200), false));
+  ASSERT_TRUE(shell_.commands.push(
+      shell_.document, std::make_unique<SetPropCmd>(tabsUid, "options", PropValue(std::string("A|B|C"))), false));
+  ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                   std::make_unique<SetPropCmd>(tabsUid, "selected", PropValue(int64_t{0})), false));
+  // A control of the type added to the parent, on that page of the Tabs.
+  const auto add = [&](uint64_t parent, const char* type, int32_t page, int w, int h) {
+    DesignNodePtr node = WidgetCatalog::instance().createNode(type, shell_.document);
+    node->slot = page;
+    node->x = node->y = 8;
+    node->w = w;
+    node->h = h;
+    const uint64_t uid = node->uid;
+    EXPECT_TRUE(
+        shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(parent, -1, std::move(node)), false));
+    return uid;
+  };
+  const uint64_t onFirst = add(tabsUid, "Button", 0, 100, 32);
+  const uint64_t onThird = add(tabsUid, "Button", 2, 100, 32);
+  const uint64_t panel = add(tabsUid, "Panel", 2, 160, 56);
+  const uint64_t inPanel = add(panel, "Button", -1, 100, 32);
+  ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status());
+  pump();
+  const uint64_t root = shell_.document.activeTree()->uid;
+  const auto shownPage = [&] {
+    const auto* shown = dynamic_cast<const mui::Tabs*>(&preview(tabsUid));
+    return shown != nullptr ? shown->selected_index : -1;
+  };
+  // The Tabs' "Selected page" field in the inspector; 0 while another
+  // control is selected.
+  const auto selectedPageField = [&] {
+    for (const auto& [id, field] : shell_.inspectorSections.editFields)
+      if (field.label() == propertyLabel("Tabs", "selected")) return id;
+    return 0;
+  };
+  const auto tabsStrip = [&] {
+    const mui::Rect b = preview(tabsUid).bounds;
+    return Point{b.x + b.w / 2, b.y + 10};
+  };
+  ASSERT_EQ(shownPage(), 0);
+  const uint64_t revision = shell_.commands.currentRevision();
+  const std::size_t steps = shell_.commands.undoEntries().size();
+  dialogs_.scriptPath = designer_test::scratchPath(L"kiv_tab_page_shown.au3");
+
+  const struct {
+    const char* selection;
+    std::function<void()> select;
+    int page;  // the page the canvas shows then
+  } cases[] = {
+      {"the button in the panel on the third page", [&] { shell_.outline->onSelect(inPanel); }, 2},
+      {"the Tabs added with Shift+click",
+       [&] {
+         harness::hold_keys({VK_SHIFT});
+         press(tabsStrip());
+         release(tabsStrip());
+         harness::hold_keys({});
+       },
+       2},
+      {"the Tabs in the tree", [&] { shell_.outline->onSelect(tabsUid); }, 0},
+      {"the Tabs clicked on the canvas",
+       [&] {
+         press(tabsStrip());
+         release(tabsStrip());
+       },
+       0},
+      {"a control beside the Tabs", [&] { shell_.outline->onSelect(beside); }, 0},
+      {"the button on the first page", [&] { shell_.outline->onSelect(onFirst); }, 0},
+      {"the window", [&] { shell_.outline->onSelect(root); }, 0},
+      {"nothing", [&] { shell_.canvas->clearSelection(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selection);
+    shell_.outline->onSelect(onThird);
+    pump();
+    ASSERT_EQ(shownPage(), 2);
+    c.select();
+    pump();
+    EXPECT_EQ(shownPage(), c.page);
+    if (shell_.canvas->primary == tabsUid && shell_.canvas->extraSelection.empty()) {
+      const int field = selectedPageField();
+      EXPECT_NE(field, 0);
+      EXPECT_EQ(textOf(field), L"0");
+    }
+    const struct {
+      const char* step;
+      std::function<void()> run;
+    } afterwards[] = {{"a language switch", [&] { switchLanguage(shell_); }},
+                      {"a Generate",
+                       [&] {
+                         const Point button = centre(shell_.window->element_by_id(shell_.ids.toolbar.generate)->bounds);
+                         press(button);
+                         release(button);
+                       }},
+                      {"a rebuild", [&] { ASSERT_TRUE(rebuildCanvas(shell_.rebuild)) << toUtf8(status()); }}};
+    for (const auto& after : afterwards) {
+      after.run();
+      pump();
+      EXPECT_EQ(shownPage(), c.page) << "after " << after.step;
+    }
+  }
+  EXPECT_EQ(tabs->props.getInt("selected", -1), 0) << "the design opens on its first page still";
+  EXPECT_EQ(shell_.commands.currentRevision(), revision);
+  EXPECT_EQ(shell_.commands.undoEntries().size(), steps);
+  EXPECT_TRUE(shell_.commands.redoEntries().empty());
+  EXPECT_FALSE(designer_test::readBytes(dialogs_.scriptPath).empty()) << "Generate wrote the script";
+  DeleteFileW(dialogs_.scriptPath.c_str());
+
+  // The Tabs selected after its third page was shown: the first page with
+  // its button, and the handles around the Tabs.
+  const int was = shell_.window->theme_mode;
+  for (const char* language : {"", "en"}) {
+    currentLanguage() = language;
+    relabelUi(shell_);
+    for (const int mode : {1, 2}) {
+      KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+      shell_.outline->onSelect(onThird);
+      shell_.outline->onSelect(tabsUid);
+      pump();
+      ASSERT_EQ(shownPage(), 0);
+      // The inspector scrolled so that the "Selected page" field shows.
+      const mui::Element* field = shell_.window->element_by_id(selectedPageField());
+      const mui::Element* scroll = shell_.window->element_by_id(shell_.ids.inspectorScroll);
+      ASSERT_NE(field, nullptr);
+      ASSERT_NE(scroll, nullptr);
+      KivImpl_UI_ScrollBy(shell_.hwnd, shell_.ids.inspectorScroll,
+                          static_cast<int>((field->bounds.y - scroll->bounds.y) / shell_.window->dpi_scale) - 120);
+      shell_.window->relayout();
+      const std::wstring name = std::wstring(L"designer_tab_page_ended_") + (*language ? L"en_" : L"zh_") +
+                                (mode == 1 ? L"light" : L"dark");
+      ASSERT_FALSE(snapshot(name.c_str()).empty());
+    }
+  }
+  KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
 }
 
 // The wheel over a scroll view on the canvas scrolls it as in the running
