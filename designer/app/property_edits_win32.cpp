@@ -329,14 +329,27 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
   return false;
 }
 
-void reportPagesOnFallback(ShellState& shell) {
+namespace {
+
+// What the status line says of the controls that the run of title edits of
+// the last undo step leaves on the fallback page (pagesOnFallbackWords);
+// empty when that step is no such run or leaves none there.
+std::wstring lastRunFallbackWords(const ShellState& shell, bool runEnded) {
   const std::vector<HistoryEntry>& steps = shell.commands.undoEntries();
   const auto* edit = steps.empty() ? nullptr : dynamic_cast<const SetPropCmd*>(steps.back().command.get());
-  if (edit == nullptr || edit->pagesOnFallback.empty()) return;
+  if (edit == nullptr || edit->pagesOnFallback.empty()) return std::wstring();
   std::vector<const DesignNode*> controls;
   for (const uint64_t uid : edit->pagesOnFallback) controls.push_back(shell.document.findNodeByUid(uid));
-  shell.shownEditNotice = pagesOnFallbackWords(controls, edit->fallbackPage);
-  setStatus(shell, shell.shownEditNotice);
+  return pagesOnFallbackWords(controls, edit->fallbackPage, runEnded);
+}
+
+}  // namespace
+
+void reportPagesOnFallback(ShellState& shell) {
+  const std::wstring words = lastRunFallbackWords(shell, false);
+  if (words.empty()) return;
+  shell.shownEditNotice = words;
+  setStatus(shell, words);
 }
 
 void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise) {
@@ -535,18 +548,28 @@ std::wstring notTakenWords(const std::vector<InspectorSections::NotTaken>& value
 }  // namespace
 
 void onFocusLeft(ShellState& shell, int lostId) {
+  // The run of typing that ends here may be one of title edits that left
+  // controls on the fallback tab: no title typed later takes them back, so
+  // the line that said they wait there for now says they stay.
+  const std::wstring stay = shell.commands.mergingOpen() ? lastRunFallbackWords(shell, true) : std::wstring();
   shell.commands.closeMerging();
   InspectorSections& sections = shell.inspectorSections;
   sections.handlerRun = {};
-  const auto refused = sections.refusedFields.find(lostId);
-  if (refused == sections.refusedFields.end()) return;
-  const std::wstring message = refused->second;
-  const std::optional<InspectorSections::NotTaken> shown = showStoredValue(shell, lostId);
-  if (!shown) return;
-  // The status line may have moved on meanwhile; it says again what was kept.
+  std::wstring message;
+  std::vector<InspectorSections::NotTaken> left;  // the typed value the line says was not taken
+  if (const auto refused = sections.refusedFields.find(lostId); refused != sections.refusedFields.end()) {
+    const std::wstring kept = refused->second;
+    if (const std::optional<InspectorSections::NotTaken> shown = showStoredValue(shell, lostId)) {
+      // The status line may have moved on meanwhile; it says again what was kept.
+      message = kept;
+      left = {*shown};
+    }
+  }
+  if (!stay.empty()) message = message.empty() ? stay : message + L" \u2014 " + stay;
+  if (message.empty()) return;
   setStatus(shell, message);
   shell.shownEditNotice = statusText(shell);
-  sections.leftRefused = {*shown};
+  sections.leftRefused = std::move(left);
 }
 
 StoredValuesShown::StoredValuesShown(ShellState& shell) : shell_(shell) {

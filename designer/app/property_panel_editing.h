@@ -78,7 +78,8 @@ bool pushEdit(ShellState& shell, std::unique_ptr<Command> command, bool mergeabl
 void reportRefusedEdit(ShellState& shell, const std::wstring& otherwise = std::wstring());
 // After an edit of a list's titles taken while its run has left controls on
 // the fallback page (their title went away), the status line names them and
-// the page until the next edit taken.
+// the page until the next edit taken. When the run ends with controls still
+// there (onFocusLeft), the line says they stay.
 void reportPagesOnFallback(ShellState& shell);
 void applyLayoutEdit(ShellState& shell, LayoutField field, int32_t value, bool mergeable);
 void validateClickAction(ShellState& shell, int64_t kind);
@@ -87,7 +88,9 @@ void validateHandlerName(ShellState& shell, const std::string& eventKey, const s
 // Keyboard focus left the element (an id of the main window, 0 for none): a
 // run of typing ends there, so the next keystroke is a new undo step, and a
 // field left showing a refused value shows the stored one again while the
-// status line says what was kept.
+// status line says what was kept. A run of title edits that ends with
+// controls on the fallback page leaves them there: the status line says so
+// (after what was kept, when the field showed a refused value).
 void onFocusLeft(ShellState& shell, int lostId);
 // Held for the whole of an action that saves the design or hands its script
 // out (save, export, copy, closing the designer), which take what the design
@@ -155,8 +158,10 @@ std::wstring conversionLossWords(const std::string& oldType, const std::string& 
 
 // The controls a run of title edits left on the fallback page because their
 // title went away (by script name, else by number), and that page, for the
-// status line; empty when there are none.
-std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls, int64_t page);
+// status line: while the run goes on they wait there for now, as a title
+// typed later in it may still take them; once the run has ended
+// (`runEnded`) they stay there. Empty when there are none.
+std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls, int64_t page, bool runEnded = false);
 
 // Where the designer says that values of the design go beyond what the
 // library takes (a file of an earlier version may hold them): in the

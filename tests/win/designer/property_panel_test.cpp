@@ -3236,6 +3236,119 @@ TEST_F(Inspector, AControlWhoseTabTitleWentAwayIsNamedOnTheStatusLine) {
   currentLanguage() = "";
 }
 
+// A run of title edits ends when the titles field is left (Tab moves the
+// keyboard on, or a click into another field). A control it leaves on the
+// fallback tab stays there: the status line that said it waits there for
+// now says so, in either language, after what the field kept when it
+// showed a refused value; a title typed once the run has ended no longer
+// takes it back. A run that ends with no control waiting leaves the line as
+// it was. Pictures of the line light and dark.
+TEST_F(Inspector, WhenARunOfTitleEditsEndsTheStatusLineSaysTheControlsStayOnTheFallbackTab) {
+  enum class Line { Stay, KeptThenStay, Unchanged };
+  const struct {
+    const char* run;
+    std::wstring typed;  // after the End key in "A|B|C"
+    bool refusedLast;    // the titles emptied at last, which is refused
+    bool byTab;          // the field left by Tab, else by a click into the name field
+    Line line;
+  } cases[] = {
+      {"C deleted, then Tab", L"\b\b", false, true, Line::Stay},
+      {"C deleted, then a click into another field", L"\b", false, false, Line::Stay},
+      {"C deleted and the titles emptied, then Tab", L"\b", true, true, Line::KeptThenStay},
+      {"C deleted and D typed, then Tab", L"\bD", false, true, Line::Unchanged},
+  };
+  const int was = shell_.window->theme_mode;
+  for (const char* language : {"", "en"}) {
+    currentLanguage() = language;
+    relabelUi(shell_);
+    const std::wstring stay = fillNumbers(trW(L"标题已删去，留在标签页 #：#"), {L"0", L"$onTab2"});
+    EXPECT_EQ(stay, *language ? L"Their tab titles are gone; they stay on tab 0: $onTab2"
+                              : L"标题已删去，留在标签页 0：$onTab2");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(*language ? language : "zh") + ": " + c.run);
+      const std::size_t steps = shell_.commands.undoEntries().size();
+      DesignNode* tabs = add("Tabs");
+      ASSERT_NE(tabs, nullptr);
+      setProp(tabs, "options", PropValue(std::string("A|B|C")));
+      // Beside the form's own controls.
+      ASSERT_TRUE(
+          shell_.commands.push(shell_.document, std::make_unique<ResizeCmd>(tabs->uid, 264, 40, 144, 200), false));
+      for (int32_t page = 0; page < 3; ++page) {
+        DesignNodePtr button = WidgetCatalog::instance().createNode("Button", shell_.document);
+        button->name = "onTab" + std::to_string(page);
+        button->slot = page;
+        ASSERT_TRUE(shell_.commands.push(shell_.document,
+                                         std::make_unique<AddNodeCmd>(tabs->uid, -1, std::move(button)), false));
+      }
+      rebuildCanvas(shell_.rebuild);
+      select(tabs);
+      const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
+      const int field =
+          def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+      ASSERT_NE(field, 0);
+      const auto press = [&](const std::wstring& typed) {
+        for (const wchar_t key : typed) {
+          if (key == kEnd) {
+            PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_END, 1);
+          } else {
+            keys(std::wstring(1, key));
+          }
+          pump();
+        }
+      };
+      enter(field);
+      press(std::wstring(1, kEnd) + c.typed);
+      if (c.refusedLast) {
+        harness::hold_keys({VK_CONTROL});
+        PostMessageW(shell_.hwnd, WM_KEYDOWN, 'A', 1);
+        pump();
+        harness::hold_keys({});
+        press(L"\b");
+        ASSERT_EQ(element(field)->text, L"");
+      }
+      const std::wstring before = status();
+      const std::wstring kept = shell_.inspectorSections.refusedFields.contains(field)
+                                    ? shell_.inspectorSections.refusedFields.at(field)
+                                    : std::wstring();
+      const std::vector<int32_t> pages = pagesOf(*tabs);
+      if (c.byTab) {
+        PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_TAB, 1);
+        pump();
+      } else {
+        clickOn(shell_.inspector.nameField);
+      }
+      ASSERT_NE(shell_.window->focused, element(field)) << "the titles field was left";
+      EXPECT_EQ(pagesOf(*tabs), pages) << "leaving the field moves no page";
+      switch (c.line) {
+        case Line::Stay: EXPECT_EQ(status(), stay); break;
+        case Line::KeptThenStay:
+          ASSERT_FALSE(kept.empty());
+          EXPECT_EQ(status(), kept + L" \u2014 " + stay);
+          EXPECT_EQ(element(field)->text, fromUtf8(tabs->props.getString("options", "")));
+          break;
+        case Line::Unchanged: EXPECT_EQ(status(), before); break;
+      }
+      if (c.line != Line::Unchanged && c.byTab && !c.refusedLast) {
+        for (const int mode : {1, 2}) {
+          KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+          const std::wstring name = std::wstring(L"designer_tabs_title_stays_") + (*language ? L"en_" : L"zh_") +
+                                    (mode == 1 ? L"light" : L"dark");
+          snapshot(name.c_str());
+        }
+        KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
+        // A title typed in a new run finds the control on tab 0, where it stays.
+        enter(field);
+        press(std::wstring(1, kEnd) + L"|D");
+        EXPECT_EQ(tabs->props.getString("options", ""), "A|B|D");
+        EXPECT_EQ(pagesOf(*tabs)[2], 0);
+      }
+      while (shell_.commands.undoEntries().size() > steps) ASSERT_TRUE(shell_.commands.undo(shell_.document));
+      rebuildCanvas(shell_.rebuild);
+    }
+  }
+  currentLanguage() = "";
+}
+
 // Titles emptied in the field of a Tabs whose one control is on page 2 make
 // no tab: the edit is refused, and the status line says where the design has
 // the control and what the edit would have done, then the titles the design
