@@ -334,19 +334,19 @@ namespace {
 // What the status line says of the controls that the run of title edits of
 // the last undo step leaves on the fallback page (pagesOnFallbackWords);
 // empty when that step is no such run or leaves none there.
-std::wstring lastRunFallbackWords(const ShellState& shell, bool runEnded) {
+std::wstring lastRunFallbackWords(const ShellState& shell, FallbackWording wording) {
   const std::vector<HistoryEntry>& steps = shell.commands.undoEntries();
   const auto* edit = steps.empty() ? nullptr : dynamic_cast<const SetPropCmd*>(steps.back().command.get());
   if (edit == nullptr || edit->pagesOnFallback.empty()) return std::wstring();
   std::vector<const DesignNode*> controls;
   for (const uint64_t uid : edit->pagesOnFallback) controls.push_back(shell.document.findNodeByUid(uid));
-  return pagesOnFallbackWords(controls, edit->fallbackPage, runEnded);
+  return pagesOnFallbackWords(controls, edit->fallbackPage, wording);
 }
 
 }  // namespace
 
 void reportPagesOnFallback(ShellState& shell) {
-  const std::wstring words = lastRunFallbackWords(shell, false);
+  const std::wstring words = lastRunFallbackWords(shell, FallbackWording::WaitingForNow);
   if (words.empty()) return;
   shell.shownEditNotice = words;
   setStatus(shell, words);
@@ -551,7 +551,10 @@ void onFocusLeft(ShellState& shell, int lostId) {
   // The run of typing that ends here may be one of title edits that left
   // controls on the fallback tab: no title typed later takes them back, so
   // the line that said they wait there for now says they stay.
-  const std::wstring stay = shell.commands.mergingOpen() ? lastRunFallbackWords(shell, true) : std::wstring();
+  const bool runOpen = shell.commands.mergingOpen();
+  const std::wstring stay = runOpen ? lastRunFallbackWords(shell, FallbackWording::Staying) : std::wstring();
+  const std::wstring stayAfterKept =
+      runOpen ? lastRunFallbackWords(shell, FallbackWording::StayingAfterKept) : std::wstring();
   shell.commands.closeMerging();
   InspectorSections& sections = shell.inspectorSections;
   sections.handlerRun = {};
@@ -565,7 +568,7 @@ void onFocusLeft(ShellState& shell, int lostId) {
       left = {*shown};
     }
   }
-  if (!stay.empty()) message = message.empty() ? stay : message + L" \u2014 " + stay;
+  if (!stay.empty()) message = message.empty() ? stay : message + L" \u2014 " + stayAfterKept;
   if (message.empty()) return;
   setStatus(shell, message);
   shell.shownEditNotice = statusText(shell);

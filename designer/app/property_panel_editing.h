@@ -156,12 +156,17 @@ std::wstring propertyLabel(const std::string& type, const std::string& key);
 std::wstring conversionLossWords(const std::string& oldType, const std::string& newType,
                                  const ConversionLosses& losses);
 
+// How the status line speaks of the controls a run of title edits left on
+// the fallback page: while the run goes on they wait there for now, as a
+// title typed later in it may still take them; once the run has ended they
+// stay there. After what a refused field kept, the line has room for a
+// short clause only.
+enum class FallbackWording { WaitingForNow, Staying, StayingAfterKept };
 // The controls a run of title edits left on the fallback page because their
 // title went away (by script name, else by number), and that page, for the
-// status line: while the run goes on they wait there for now, as a title
-// typed later in it may still take them; once the run has ended
-// (`runEnded`) they stay there. Empty when there are none.
-std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls, int64_t page, bool runEnded = false);
+// status line. Empty when there are none.
+std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls, int64_t page,
+                                  FallbackWording wording);
 
 // Where the designer says that values of the design go beyond what the
 // library takes (a file of an earlier version may hold them): in the

@@ -139,7 +139,8 @@ std::wstring measuredValueWords(const PropSpec& propDef, const DesignFault& faul
 
 }  // namespace
 
-std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls, int64_t page, bool runEnded) {
+std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls, int64_t page,
+                                  FallbackWording wording) {
   std::wstring names;
   for (const DesignNode* control : controls) {
     if (control == nullptr) continue;
@@ -147,7 +148,9 @@ std::wstring pagesOnFallbackWords(const std::vector<const DesignNode*>& controls
     names += controlNameWords(control->name, control->uid);
   }
   if (names.empty()) return std::wstring();
-  const std::wstring words = runEnded ? trW(L"标题已删去，留在标签页 #：#") : trW(L"标题已删去，暂显示在标签页 #：#");
+  const std::wstring words = wording == FallbackWording::WaitingForNow ? trW(L"标题已删去，暂显示在标签页 #：#")
+                             : wording == FallbackWording::Staying     ? trW(L"标题已删去，留在标签页 #：#")
+                                                                       : trW(L"留在标签页 #：#");
   return fillNumbers(words, {std::to_wstring(page), names});
 }
 

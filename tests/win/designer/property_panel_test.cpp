@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -105,6 +106,45 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
     runDeferredAction(shell_);  // refreshes the inspector for the selection
   }
   mui::Element* element(int id) { return shell_.window->element_by_id(id); }
+  // The status line's whole text fits its line, as the library measures it.
+  void expectStatusFitsItsLine() {
+    const std::wstring said = status();
+    const mui::Element* line = element(shell_.ids.status);
+    ASSERT_NE(line, nullptr);
+    shell_.window->relayout();
+    std::unique_ptr<mui::RenderContext> measure = mui::make_measuring_context(*shell_.window);
+    const float size = line->font_size > 0.0f ? line->font_size : shell_.window->theme.font_size;
+    const std::wstring& family = line->font_family.empty() ? shell_.window->theme.font_family : line->font_family;
+    EXPECT_LE(measure->measure_text(size, said, family, false), static_cast<float>(line->bounds.w)) << toUtf8(said);
+  }
+  // For its lifetime, the designer at 125 % in a window as wide as a screen
+  // of 1366 pixels, where a long status line meets the end of its room.
+  class NarrowScreen {
+   public:
+    // The window goes back to its size at its own scale: the size it had at
+    // 125 % may have been cut to the screen.
+    explicit NarrowScreen(Inspector& test) : test_(test), dpi_(test.shell_.window->dpi) {
+      GetWindowRect(test_.shell_.hwnd, &opened_);
+      test_.scaleTo(*test_.shell_.window, 120);
+      RECT scaled{};
+      GetWindowRect(test_.shell_.hwnd, &scaled);
+      SetWindowPos(test_.shell_.hwnd, nullptr, 0, 0, 1366, scaled.bottom - scaled.top, SWP_NOMOVE | SWP_NOZORDER);
+      test_.pump();
+    }
+    ~NarrowScreen() {
+      test_.scaleTo(*test_.shell_.window, dpi_);
+      SetWindowPos(test_.shell_.hwnd, nullptr, 0, 0, opened_.right - opened_.left, opened_.bottom - opened_.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
+      test_.pump();
+    }
+    NarrowScreen(const NarrowScreen&) = delete;
+    NarrowScreen& operator=(const NarrowScreen&) = delete;
+
+   private:
+    Inspector& test_;
+    int dpi_;
+    RECT opened_{};
+  };
   // Types into an inspector input as a user does: focus, then characters.
   void type(int id, const std::wstring& text) {
     ASSERT_NE(element(id), nullptr);
@@ -3264,6 +3304,9 @@ TEST_F(Inspector, WhenARunOfTitleEditsEndsTheStatusLineSaysTheControlsStayOnTheF
     const std::wstring stay = fillNumbers(trW(L"标题已删去，留在标签页 #：#"), {L"0", L"$onTab2"});
     EXPECT_EQ(stay, *language ? L"Their tab titles are gone; they stay on tab 0: $onTab2"
                               : L"标题已删去，留在标签页 0：$onTab2");
+    // After what the refused field kept, the line has room for a clause.
+    const std::wstring stayAfterKept = fillNumbers(trW(L"留在标签页 #：#"), {L"0", L"$onTab2"});
+    EXPECT_EQ(stayAfterKept, *language ? L"staying on tab 0: $onTab2" : L"留在标签页 0：$onTab2");
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(*language ? language : "zh") + ": " + c.run);
       const std::size_t steps = shell_.commands.undoEntries().size();
@@ -3321,11 +3364,21 @@ TEST_F(Inspector, WhenARunOfTitleEditsEndsTheStatusLineSaysTheControlsStayOnTheF
       EXPECT_EQ(pagesOf(*tabs), pages) << "leaving the field moves no page";
       switch (c.line) {
         case Line::Stay: EXPECT_EQ(status(), stay); break;
-        case Line::KeptThenStay:
+        case Line::KeptThenStay: {
           ASSERT_FALSE(kept.empty());
-          EXPECT_EQ(status(), kept + L" \u2014 " + stay);
+          EXPECT_EQ(status(), kept + L" \u2014 " + stayAfterKept);
           EXPECT_EQ(element(field)->text, fromUtf8(tabs->props.getString("options", "")));
+          const NarrowScreen narrow(*this);
+          expectStatusFitsItsLine();
+          for (const int mode : {1, 2}) {
+            KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
+            snapshot((std::wstring(L"designer_tabs_title_kept_then_stays_") + (*language ? L"en_" : L"zh_") +
+                      (mode == 1 ? L"light" : L"dark"))
+                         .c_str());
+          }
+          KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
           break;
+        }
         case Line::Unchanged: EXPECT_EQ(status(), before); break;
       }
       if (c.line != Line::Unchanged && c.byTab && !c.refusedLast) {
@@ -3369,11 +3422,8 @@ TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLin
     ASSERT_TRUE(
         shell_.commands.push(shell_.document, std::make_unique<AddNodeCmd>(tabs->uid, -1, std::move(button)), false));
     rebuildCanvas(shell_.rebuild);
-    scaleTo(*shell_.window, 120);
-    RECT opened{};
-    ASSERT_TRUE(GetWindowRect(shell_.hwnd, &opened));
-    SetWindowPos(shell_.hwnd, nullptr, 0, 0, 1366, opened.bottom - opened.top, SWP_NOMOVE | SWP_NOZORDER);
-    pump();
+    std::optional<NarrowScreen> narrow;
+    narrow.emplace(*this);
     select(tabs);
     const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
     const int field = def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
@@ -3392,14 +3442,7 @@ TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLin
     EXPECT_NE(said.find(fillNumbers(trW(L"# 在页 #，修改后将没有标签页"), {L"$btnA", L"2"})), std::wstring::npos)
         << toUtf8(said);
     EXPECT_EQ(said.size() - said.rfind(L"\"A|B|C\""), 7u) << "ends with the titles kept: " << toUtf8(said);
-    // The whole text within the status line, as the library measures it.
-    const mui::Element* line = element(shell_.ids.status);
-    ASSERT_NE(line, nullptr);
-    shell_.window->relayout();
-    std::unique_ptr<mui::RenderContext> measure = mui::make_measuring_context(*shell_.window);
-    const float size = line->font_size > 0.0f ? line->font_size : shell_.window->theme.font_size;
-    const std::wstring& family = line->font_family.empty() ? shell_.window->theme.font_family : line->font_family;
-    EXPECT_LE(measure->measure_text(size, said, family, false), static_cast<float>(line->bounds.w)) << toUtf8(said);
+    expectStatusFitsItsLine();
     const int was = shell_.window->theme_mode;
     for (const int mode : {1, 2}) {
       KivImpl_UI_ThemeSetMode(shell_.hwnd, mode);
@@ -3408,9 +3451,7 @@ TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLin
                    .c_str());
     }
     KivImpl_UI_ThemeSetMode(shell_.hwnd, was);
-    SetWindowPos(shell_.hwnd, nullptr, 0, 0, opened.right - opened.left, opened.bottom - opened.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
-    scaleTo(*shell_.window, 96);
+    narrow.reset();
     onFocusLeft(shell_, field);
   }
   currentLanguage() = "";
