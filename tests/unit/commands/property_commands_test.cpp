@@ -103,6 +103,11 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitles) {
       // the joined title, which holds the letters of both.
       {"X|YZ", 1, {0, 1, 1}},
       {"XY|Z", 1, {0, 0, 1}},
+      // A title replaced by two: its page goes to the first of them.
+      {"X|P|Q|Z", 3, {0, 1, 3}},
+      // X and Y pasted back, Z's title replaced by Q: as many titles are left
+      // on both sides, and they pair up.
+      {"Q|X|Y", 0, {1, 2, 0}},
   };
   for (const Case& c : cases) {
     Document doc = makeSampleDocument();
@@ -185,12 +190,26 @@ TEST(SetPropCmd, TabsPagesKeepTheirTitlesThroughEqualTitles) {
       {"X|Y|Z", 2, {{"Z|X|Y", {1, 2, 0}, 0}}},
       {"B|A|B", 2, {{"A|B|B", {1, 0, 2}, 2}}},
       {"C|A|B|C", 3, {{"A|B|C|C", {2, 0, 1, 3}, 3}}},
+      {"B|B|A", 0, {{"A|B|B", {1, 2, 0}, 1}}},
+      // A paste that brings a title back more often than it went moves none
+      // of them: a page stays by its letters, and a title left takes the
+      // first free title of its text.
+      {"Ab|A", 0, {{"A|A|B", {0, 1}, 0}}},
+      {"A|A|C", 0, {{"D|A|A|A", {1, 2, 3}, 1}}},
       // A removed title's page falls back to the selection or the last tab;
       // the others stay with their titles, equal ones included.
       {"X|Y|Z", 2, {{"X|Y", {0, 1, 1}, 1}}},
       {"A|B|A|B", 0, {{"A|A|B", {0, 0, 1, 2}, 0}}},
       {"A|AB|C", 2, {{"AB|C", {1, 0, 1}, 1}}},
       {"A|B|C", 0, {{"A||C", {0, 1, 2}, 0}, {"A|C", {0, 0, 1}, 0}}},
+      // Titles that repeat, removed at a place they fit several times: the
+      // latest ones went.
+      {"A|B|A|B", 0, {{"A|B", {0, 1, 0, 0}, 0}}},
+      // The selected title removed: the selection keeps its index.
+      {"A|B|C", 0, {{"B|C", {0, 0, 1}, 0}}},
+      // An empty title the run makes takes no waiting page; once a letter is
+      // typed into it, it does.
+      {"A|B|C", 0, {{"A|C", {0, 0, 1}, 0}, {"A||C", {0, 0, 2}, 0}, {"A|D|C", {0, 1, 2}, 0}}},
       // A bar typed at a title's end leaves it; the titles after it move.
       {"A|B", 1, {{"A||B", {0, 2}, 2}}},
       // A whole title pasted before its twin: the twin's page goes with it.
@@ -243,6 +262,16 @@ struct Typing {
   // `count` letters taken away by Backspace from the end.
   Typing& backspace(std::size_t count) {
     while (count-- > 0 && !now.empty()) texts.push_back(now.erase(now.size() - 1));
+    return *this;
+  }
+  // The letter before `at` deleted by Backspace.
+  Typing& backspaceAt(std::size_t at) {
+    texts.push_back(now.erase(at - 1, 1));
+    return *this;
+  }
+  // The letter at `at` deleted by Delete.
+  Typing& deleteAt(std::size_t at) {
+    texts.push_back(now.erase(at, 1));
     return *this;
   }
   // `letters` typed one by one at `at` (the end by default).
@@ -303,6 +332,45 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitlesThroughAWholeTypingRun) {
       // takes the page that waited.
       {"a title replaced by one typed after the rest", "A|B|C", 0, Typing("A|B|C").paste("A|C").type("|D"), {0, 2, 1},
        0},
+      // The waiting page takes the title of its own text before one in order,
+      // also where the texts carry CR bytes.
+      {"a title deleted, then another and it pasted after the rest", "A|B|C", 0,
+       Typing("A|B|C").paste("A|C").paste("A|C|X|B"), {0, 3, 1}, 0},
+      {"a title with a CR deleted, then another and it pasted after the rest", "A|B\r|C", 0,
+       Typing("A|B\r|C").paste("A|C").paste("A|C|X|B"), {0, 3, 1}, 0},
+      {"a title replaced by one typed after the rest, a CR pasted in", "A|B|C", 0,
+       Typing("A|B|C").paste("A\r|C").type("|D"), {0, 2, 1}, 0},
+      // A joined title counts as made when its oldest part was: "a" came
+      // before W's page began to wait, so "ab" takes no page.
+      {"a title pasted in front, W deleted, another joined to the first, P deleted", "P|W|Q", 2,
+       Typing("P|W|Q").paste("a|P|W|Q").paste("a|P|Q").paste("a|b|P|Q").paste("ab|P|Q").paste("ab|Q"), {1, 1, 1}, 1},
+      // While the selected page waits, the selection stays on the tab it was
+      // on as that tab's title moves.
+      {"the selected title deleted between titles typed in front", "A|B|C", 1,
+       Typing("A|B|C").type("N|", 0).paste("N|A|C").type("M|", 0), {2, 3, 3}, 3},
+      // Titles pasted in another order carry their letters as letters of the
+      // start: split again, A's page stays with the A.
+      {"titles pasted in another order, one extended and split", "A|B", 0,
+       Typing("A|B").paste("B|A").type("bcd").type("|", 3), {1, 0}, 1},
+      // Tab's "b" stayed outside the paste and now ends Gob: it is Tab's no
+      // more, and counts as typed there.
+      {"titles pasted in another order sharing a last letter, then split", "Go|Tab", 0,
+       Typing("Go|Tab").paste("Tab|Gob").type("|", 6), {1, 0}, 1},
+      // A retyped title split: its page goes where most of its letters went,
+      // the first piece on a tie.
+      {"a title retyped, then split in half", "A|B", 1, Typing("A|B").paste("A|Cd").type("|", 3), {0, 1}, 1},
+      {"a title retyped, then split after its first letter", "A|B", 1, Typing("A|B").paste("A|Cde").type("|", 3),
+       {0, 2}, 2},
+      // The empty title, joined to B, holds a letter of the start: a title
+      // typed in front of the joined one takes neither page.
+      {"a letter typed into an empty title, joined to the next, a title typed in front", "A||B", 1,
+       Typing("A||B").type("x", 2).paste("A|xyB").type("N|", 2), {0, 2, 2}, 2},
+      // One keystroke that fits at several places of "|||" is read where the
+      // last edit ended.
+      {"a title selected, a bar typed over it, then Backspace", "A||B", 1,
+       Typing("A||B").paste("|||B").backspaceAt(1), {0, 1, 2}, 1},
+      {"a letter typed into the first empty title, then Delete", "|||A", 2, Typing("|||A").type("A", 0).deleteAt(1),
+       {0, 1, 1, 2}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": \"" + c.start + "\"");
@@ -552,6 +620,21 @@ TEST(SetPropCmd, ASelectionStaysInsideItsShortenedList) {
     ASSERT_TRUE(stack.undo(doc));
     EXPECT_EQ(canonicalJson(doc), before) << c.type;
   }
+
+  // Through a run of edits the index is the one the run began with: an item
+  // shortened away and typed back is selected again, and one undo restores
+  // the start.
+  Document doc = makeSampleDocument();
+  DesignNode* combo = addNode(doc, *findByType(doc, "Panel"), "Combo");
+  combo->props.set("options", PropValue("a|b|c"));
+  combo->props.set("selected", PropValue(int64_t{2}));
+  const std::string before = canonicalJson(doc);
+  CommandStack stack;
+  ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(combo->uid, "options", PropValue("a|b")), true));
+  EXPECT_EQ(combo->props.getInt("selected", -1), 1);
+  ASSERT_TRUE(stack.push(doc, std::make_unique<SetPropCmd>(combo->uid, "options", PropValue("a|b|d")), true));
+  EXPECT_EQ(combo->props.getInt("selected", -1), 2);
+  expectOneUndoStep(doc, stack, before);
 }
 
 TEST(SetClickActionCmd, SetsTheFamilyTogether) {
