@@ -275,8 +275,8 @@ void TitleRun::follow(const std::string& old, const std::vector<Piece>& oldPiece
     const bool firstBar = index > 0, lastBar = index + 1 < oldPieces.size();
     const bool barsKept = (!firstBar || kept(piece.first - 1)) && (!lastBar || kept(piece.last));
     int64_t& place = target[index];
-    if (emptyAtStart[index] && startBefore + startAfter + startInside == 0 && barsKept && (firstBar || lastBar)) {
-      place = lastBar ? at(piece.last) : at(piece.first - 1) + 1;
+    if (emptyAtStart[index] && startBefore + startAfter + startInside == 0 && barsKept && lastBar) {
+      place = at(piece.last);
     } else if (startBefore + startAfter > 0) {
       place = startBefore >= startAfter ? at(piece.first) : at(afterFirst);
     } else if (before + after > 0) {

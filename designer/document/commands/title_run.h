@@ -22,9 +22,10 @@ namespace kiv::designer {
 //   the run's start, so that a letter typed in front of a title does not
 //   pull it away.
 // - A title empty at the run's start, and still without a letter of the
-//   start, whose bars both stay goes with the bar that ends it (the last
-//   title, with the bar before it), so that a title typed or pasted with its
-//   bar at its start lies before it.
+//   start, whose bars both stay goes with the bar that ends it, so that a
+//   title typed or pasted with its bar at its end lies before it. The last
+//   title has no such bar: it goes where its typed letters went, so that a
+//   bar typed in front of them makes a title before it, not its new place.
 // - Else a title whose bars both stay was edited in place.
 // - A title read onto one a moved title took goes with the titles left.
 // - The titles left (their bar went with the span) take the titles nobody

@@ -323,6 +323,13 @@ TEST(SetPropCmd, TabsPagesFollowTheirTitlesThroughAWholeTypingRun) {
       {"a whole title typed before an empty one", "|A|B", 0, Typing("|A|B").type("N|", 0), {1, 2, 3}, 1},
       {"a whole title pasted before an empty one, shared letters", "|A|Tab2B", 2,
        Typing("|A|Tab2B").paste("Ba||A|Tab2B"), {1, 2, 3}, 3},
+      // Letters typed into the last title, empty when the run began, then a
+      // bar typed in front of them: the page stays with its letters, and the
+      // bar makes an empty title before them.
+      {"the last title typed, then a bar in front of it", "A|B|", 0, Typing("A|B|").type("C").type("|", 4),
+       {0, 1, 3}, 0},
+      {"a title typed after the last one, then a bar in front of it", "||A", 1,
+       Typing("||A").paste("|A").type("|A").type("|", 3), {0, 3, 1}, 3},
       // Edits that leave every page where it was.
       {"a letter typed in front, the old one deleted", "A|B|C", 0, Typing("A|B|C").paste("CA|B|C").paste("C|B|C"),
        {0, 1, 2}, 0},
