@@ -71,6 +71,11 @@ namespace {
 using designer_test::leftOutUids;
 using designer_test::SavingDialogs;
 
+// The keys of an edit in a field: characters typed, Backspace as '\b', and
+// Home and End as these two.
+constexpr wchar_t kHome = L'\x02';
+constexpr wchar_t kEnd = L'\x03';
+
 class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
  protected:
   DesignNode* child(const char* type, int nth = 0) {
@@ -194,6 +199,23 @@ class Inspector : public designer_test::BilingualDesigner<SavingDialogs> {
     KivImpl_UI_ScrollBy(shell_.hwnd, shell_.ids.inspectorScroll,
                         static_cast<int>((target->bounds.y - scroll->bounds.y) / scale) - 120);
     shell_.window->relayout();
+  }
+  // The inspector field that holds a Tabs' titles; 0 for none.
+  int tabsTitlesField(const DesignNode* tabs) {
+    const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
+    return def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+  }
+  // Keys pressed one by one in the field that has the keyboard: characters,
+  // Backspace as '\b', and End as kEnd.
+  void press(const std::wstring& typed) {
+    for (const wchar_t key : typed) {
+      if (key == kEnd) {
+        PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_END, 1);
+      } else {
+        keys(std::wstring(1, key));
+      }
+      pump();
+    }
   }
   // The registered field of the node's property, in the inspector's current
   // build and language; 0 for none.
@@ -2026,11 +2048,6 @@ TEST_F(Inspector, TheSelectionStatusSaysWhenANodeHasNoName) {
   currentLanguage() = "";
 }
 
-// The keys of an edit in a field: characters typed, Backspace as '\b', and
-// Home and End as these two.
-constexpr wchar_t kHome = L'\x02';
-constexpr wchar_t kEnd = L'\x03';
-
 // The flagged values of the old design files, each fixed in its inspector
 // field as a user fixes it: the caret put where the value is wrong, then key
 // by key. Every keystroke is taken while the value is still beyond the
@@ -3241,20 +3258,9 @@ TEST_F(Inspector, AControlWhoseTabTitleWentAwayIsNamedOnTheStatusLine) {
     }
     rebuildCanvas(shell_.rebuild);
     select(tabs);
-    const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
-    const int field = def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+    const int field = tabsTitlesField(tabs);
     ASSERT_NE(field, 0);
     enter(field);
-    const auto press = [&](const std::wstring& typed) {
-      for (const wchar_t key : typed) {
-        if (key == kEnd) {
-          PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_END, 1);
-        } else {
-          keys(std::wstring(1, key));
-        }
-        pump();
-      }
-    };
     const std::wstring waiting = fillNumbers(trW(L"标题已删去，暂显示在标签页 #：#"), {L"0", L"$onTab2"});
     if (*language) {
       EXPECT_EQ(waiting, L"Their tab titles are gone; on tab 0 for now: $onTab2");
@@ -3325,20 +3331,8 @@ TEST_F(Inspector, WhenARunOfTitleEditsEndsTheStatusLineSaysTheControlsStayOnTheF
       }
       rebuildCanvas(shell_.rebuild);
       select(tabs);
-      const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
-      const int field =
-          def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+      const int field = tabsTitlesField(tabs);
       ASSERT_NE(field, 0);
-      const auto press = [&](const std::wstring& typed) {
-        for (const wchar_t key : typed) {
-          if (key == kEnd) {
-            PostMessageW(shell_.hwnd, WM_KEYDOWN, VK_END, 1);
-          } else {
-            keys(std::wstring(1, key));
-          }
-          pump();
-        }
-      };
       enter(field);
       press(std::wstring(1, kEnd) + c.typed);
       if (c.refusedLast) {
@@ -3425,8 +3419,7 @@ TEST_F(Inspector, EmptiedTabsTitlesAreRefusedInWordsTrueToTheDesignThatFitTheLin
     std::optional<NarrowScreen> narrow;
     narrow.emplace(*this);
     select(tabs);
-    const WidgetDef* def = WidgetCatalog::instance().find("Tabs");
-    const int field = def->textProp.primaryTextKey == "options" ? shell_.inspector.textField : property(tabs, "options");
+    const int field = tabsTitlesField(tabs);
     ASSERT_NE(field, 0);
     enter(field);
     harness::hold_keys({VK_CONTROL});
