@@ -336,14 +336,16 @@ void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<b
   for (std::size_t k = 0; k < pieces.size(); ++k)
     if (!held[k] && pieces[k].first != pieces[k].last && madeAt_[k] >= earliestWait) free.push_back(k);
   if (free.empty()) return;
-  std::vector<bool> taken(free.size(), false);
+  // Many free titles can still be too old for one waiting title, or taken
+  // already: both passes below skip them in a tree of maxima, not one by one.
+  std::vector<int64_t> madeAt(free.size());
+  for (std::size_t i = 0; i < free.size(); ++i) madeAt[i] = madeAt_[free[i]];
+  LatestMade inOrder(madeAt);
   const auto take = [&](std::size_t title, std::size_t i) {
     place_[title] = static_cast<int64_t>(free[i]);
     madeAt_[free[i]] = 0;
-    taken[i] = true;
+    inOrder.remove(i);
   };
-  // Many free titles can still be too old for one waiting title, or taken
-  // already: both passes below skip them in a tree of maxima, not one by one.
 
   // First the titles whose text equals a waiting one's text at the start:
   // the free titles grouped by text, each group in order.
@@ -363,7 +365,6 @@ void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<b
       grouped[groups[text].first + filled[text]++] = i;
     }
   }
-  std::vector<int64_t> madeAt(free.size());
   for (std::size_t g = 0; g < free.size(); ++g) madeAt[g] = madeAt_[free[grouped[g]]];
   LatestMade byText(madeAt);
   for (std::size_t title = 0; title < place_.size(); ++title) {
@@ -380,8 +381,6 @@ void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<b
   // Then in order: a made title is taken after the title the one before
   // holds, so that titles keep their order ("Q|X|Yq|Z" from "X|Y|Z": Y goes
   // to Yq, not Q).
-  for (std::size_t i = 0; i < free.size(); ++i) madeAt[i] = taken[i] ? LatestMade::kGone : madeAt_[free[i]];
-  LatestMade inOrder(madeAt);
   int64_t after = -1;
   for (std::size_t title = 0; title < place_.size(); ++title) {
     if (place_[title] >= 0) {
@@ -395,7 +394,6 @@ void TitleRun::seatWaiting(const std::vector<Piece>& pieces, const std::vector<b
     const std::size_t i = inOrder.firstAtLeast(from, free.size(), waitingSince_[title]);
     if (i == free.size()) continue;
     take(title, i);
-    inOrder.remove(i);
     after = place_[title];
   }
 }
